@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the Debug build with sanitizers in build/test and runs every test; exits non-zero
+# when a test fails. Extra arguments go to ctest (e.g. -R Gbk).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+bash "$repo_root/scripts/install-deps.sh"
+setup_ccache
+build_dir="$repo_root/build/test"
+configure "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZE=ON -DPELMORA_TESTS=ON \
+    -DPELMORA_BENCH=OFF
+build "$build_dir"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=0
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j8 "$@"

@@ -1,0 +1,55 @@
+#pragma once
+// The table packet: our own versioned binary form of a whole table (field definitions, stored
+// index definitions, the auto-increment counter and every row). The layout is described byte by
+// byte in docs/data-file.md, "The table packet".
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/row.h"
+#include "engine/schema.h"
+#include "engine/status.h"
+
+namespace pelmora::engine {
+
+// DO NOT CHANGE: stored in data files (docs/data-file.md, "The table packet").
+inline constexpr char kPacketMagic[4] = {'P', 'L', 'M', 'T'};
+// DO NOT CHANGE: stored in data files. A new layout gets a new number; readers keep reading the
+// old ones.
+inline constexpr uint16_t kPacketVersion = 1;
+
+struct TableContent {
+    SchemaPtr schema;
+    std::vector<IndexDef> indexes;
+    int64_t autoIncCounter = 0;  // the highest auto-increment value ever handed out
+    std::vector<RowPtr> rows;
+};
+
+// Header bytes for the given definitions, counter and row count. Throws EngineError for a field
+// size below zero and for rows in a table without fields, neither of which could be read back.
+std::string encodePacketHeader(const Schema& schema, const std::vector<IndexDef>& indexes,
+                               int64_t autoIncCounter, uint64_t rowCount);
+// Appends the encoding of the rows (each row's fields in schema order) to out. Throws EngineError,
+// leaving out as it was, for a row with another field count than the schema or an integer cell
+// outside its field type's range (which no reader would accept). Boolean cells are written as 0/1.
+void encodePacketRows(const Schema& schema, const std::vector<RowPtr>& rows, std::string& out);
+// Header and rows. t.schema must be set.
+std::string encodePacket(const TableContent& t);
+
+// Decodes a whole packet. Rows get fresh, strictly ascending row ids from newRowId() in packet
+// order and all share one schema object. Damage of any kind gives Status::corrupt and leaves out
+// unchanged; the decoder never reads outside bytes.
+Status decodePacket(std::string_view bytes, TableContent& out);
+// Decodes only the header at the start of bytes (which may go on with rows): fills the schema,
+// indexes and counter of out and empties its rows; rowCount gets the header's row count and
+// headerLength the header's byte length. On failure out is left unchanged.
+Status decodePacketHeader(std::string_view bytes, TableContent& out, uint64_t& rowCount,
+                          size_t& headerLength);
+// Decodes exactly rowCount rows from bytes, which must hold exactly them, appending them to out
+// (with fresh row ids as decodePacket gives). On failure out keeps only the rows it had before.
+Status decodePacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount,
+                        std::vector<RowPtr>& out);
+
+}  // namespace pelmora::engine

@@ -1,0 +1,133 @@
+#pragma once
+// An immutable, packed table row.
+//
+// A row is one allocation: a header, a null bitmap, one 8-byte slot per field and a tail with
+// the bytes of string, memo and blob cells (their slot holds offset and length into the tail).
+// Rows are never changed once built: an edit builds a new row with the same row id. The store
+// and every dataset of a table share row objects, so a loaded table costs one copy of its rows.
+// Reference counts are not atomic: rows belong to the one thread that runs the program.
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/value.h"
+
+namespace pelmora::engine {
+
+class Schema;
+class RowPtr;
+
+class Row {
+public:
+    // Builds a row from one value per field of the schema (null, or the cell kind of the field's
+    // type; the caller converts beforehand). rowId identifies the row across edits.
+    static RowPtr make(const Schema& schema, const std::vector<Value>& values, uint64_t rowId);
+    // Same row contents under another row id.
+    static RowPtr withId(const Row& row, uint64_t rowId);
+
+    uint64_t rowId() const { return rowId_; }
+    int fieldCount() const { return int(nfields_); }
+    bool isNull(int f) const { return (bitmap()[f >> 3] >> (f & 7) & 1) != 0; }
+    int64_t intAt(int f) const {
+        int64_t v;
+        std::memcpy(&v, slot(f), 8);
+        return v;
+    }
+    double floatAt(int f) const {
+        double v;
+        std::memcpy(&v, slot(f), 8);
+        return v;
+    }
+    bool boolAt(int f) const { return intAt(f) != 0; }
+    std::string_view bytesAt(int f) const {
+        uint32_t off, len;
+        std::memcpy(&off, slot(f), 4);
+        std::memcpy(&len, slot(f) + 4, 4);
+        return std::string_view(tail() + off, len);
+    }
+    // The cell as a Value of the kind that the field type holds (null when null).
+    Value valueAt(int f, FieldType t) const;
+
+    void ref() const { ++refs_; }
+    void unref() const {
+        if (--refs_ == 0) destroy(this);
+    }
+
+private:
+    Row() = default;
+    static void destroy(const Row* r);
+    const unsigned char* bitmap() const { return reinterpret_cast<const unsigned char*>(this + 1); }
+    size_t bitmapBytes() const { return (nfields_ + 7) / 8; }
+    const char* slot(int f) const {
+        return reinterpret_cast<const char*>(this + 1) + bitmapBytes() + size_t(f) * 8;
+    }
+    const char* tail() const {
+        return reinterpret_cast<const char*>(this + 1) + bitmapBytes() + size_t(nfields_) * 8;
+    }
+
+    friend class RowWriter;
+    uint64_t rowId_ = 0;
+    mutable uint32_t refs_ = 0;
+    uint32_t nfields_ = 0;
+    uint32_t tailBytes_ = 0;
+};
+
+// Builds one row in place: the fast path for decoders. Every field starts null; bytes cells
+// must be set in field order and their total must not exceed the tail size given.
+class RowWriter {
+public:
+    RowWriter(uint32_t nfields, size_t tailBytes, uint64_t rowId);
+    ~RowWriter();
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+
+    void setInt(int f, int64_t v);
+    void setFloat(int f, double v);
+    void setBytes(int f, const char* data, uint32_t len);
+    RowPtr finish();
+
+private:
+    void markPresent(int f);
+    Row* row_;
+    unsigned char* bits_;
+    char* slots_;
+    char* tail_;
+    uint32_t used_ = 0;
+    size_t capacity_;
+};
+
+// Owning handle of a row (intrusive reference count).
+class RowPtr {
+public:
+    RowPtr() = default;
+    explicit RowPtr(const Row* r) : p_(r) {
+        if (p_) p_->ref();
+    }
+    RowPtr(const RowPtr& o) : p_(o.p_) {
+        if (p_) p_->ref();
+    }
+    RowPtr(RowPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    RowPtr& operator=(RowPtr o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~RowPtr() {
+        if (p_) p_->unref();
+    }
+    const Row* get() const { return p_; }
+    const Row* operator->() const { return p_; }
+    const Row& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    bool operator==(const RowPtr& o) const { return p_ == o.p_; }
+
+private:
+    const Row* p_ = nullptr;
+};
+
+// A fresh row id, unique within the process.
+uint64_t newRowId();
+
+}  // namespace pelmora::engine

@@ -1,0 +1,97 @@
+#pragma once
+// The saved state of one table inside an open data file's store, and the merge of a dataset's
+// changes into it.
+//
+// A table's rows are kept in chunks of at most kChunkRows rows, in stored order, with strictly
+// ascending row ids (decoding hands out ascending ids and inserts get fresh, larger ones), so a
+// row is found by binary search. Each chunk keeps its compressed segment (zstream.h) once made:
+// a save recompresses only the chunks that the merge touched.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/row.h"
+#include "engine/schema.h"
+#include "engine/zstream.h"
+
+namespace pelmora::engine {
+
+constexpr size_t kChunkRows = 2048;
+
+struct Chunk {
+    std::vector<RowPtr> rows;
+    // The chunk's rows encoded and compressed as one segment; valid only when `compressed`.
+    Segment segment;
+    bool compressed = false;
+};
+
+struct TableState {
+    SchemaPtr schema;
+    std::vector<IndexDef> indexes;
+    // The highest auto-increment value ever handed out in this table.
+    int64_t autoIncCounter = 0;
+    // Chunks are shared between states; a chunk is never changed once a state holding it has
+    // been published (a merge copies the chunks it changes).
+    std::vector<std::shared_ptr<Chunk>> chunks;
+
+    size_t rowCount() const;
+    std::vector<RowPtr> allRows() const;
+    // Builds chunks from rows in stored order (rows must have ascending ids).
+    static std::vector<std::shared_ptr<Chunk>> chunksOf(const std::vector<RowPtr>& rows);
+};
+
+// What a dataset hands to the store when it is saved.
+struct ChangeSet {
+    // True when the dataset was created from its definitions or read from a stream: its rows
+    // replace the table (definitions, indexes and rows); the counter only ever grows.
+    bool replace = false;
+    SchemaPtr schema;
+    std::vector<IndexDef> indexes;
+    std::vector<RowPtr> rows;      // replace: every row, in stored order
+    std::vector<RowPtr> inserted;  // merge: new rows, in insertion order (ascending ids)
+    std::vector<RowPtr> modified;  // merge: new contents of loaded rows (same row ids)
+    std::vector<uint64_t> deleted; // merge: ids of loaded rows deleted
+    int64_t autoIncCounter = 0;    // highest value the dataset itself assigned or saw
+};
+
+// Applies a change set to a saved state. Rows changed or deleted by another dataset meanwhile
+// are handled row by row: a change to a row that is gone is dropped (deleted wins), a delete of
+// a row that is gone is ignored. The base is not changed. Stored rows keep ascending ids: a
+// new row whose id is not above the table's last id is stored under a fresh id, and
+// `renamed` receives (old id, stored row) for each such row so the dataset can follow.
+TableState mergeChanges(const TableState& base, const ChangeSet& changes,
+                        std::vector<std::pair<uint64_t, RowPtr>>& renamed);
+
+// The live handle of one stored table, shared by the store and every dataset bound to it.
+class BoundTable {
+public:
+    BoundTable(std::string name, TableState state)
+        : name_(std::move(name)), state_(std::move(state)) {
+        handedOut_ = state_.autoIncCounter;
+    }
+    const std::string& name() const { return name_; }
+    const TableState& state() const { return state_; }
+    void setState(TableState s) {
+        if (s.autoIncCounter > handedOut_) handedOut_ = s.autoIncCounter;
+        state_ = std::move(s);
+    }
+    // The next auto-increment value: never given before by any dataset of this table.
+    int64_t reserveAutoInc() { return ++handedOut_; }
+    // Notes a value given elsewhere (an explicit value posted by a dataset).
+    void noteAutoInc(int64_t v) {
+        if (v > handedOut_) handedOut_ = v;
+    }
+    int64_t handedOut() const { return handedOut_; }
+    // Set when the store no longer holds this table (its data file was closed or the table
+    // deleted): bound datasets then save nowhere.
+    bool detached = false;
+
+private:
+    std::string name_;
+    TableState state_;
+    int64_t handedOut_ = 0;
+};
+
+}  // namespace pelmora::engine

@@ -1,0 +1,78 @@
+#pragma once
+// The seams between the program's logic and the outside world: message boxes, file and folder
+// choosers, today/now and starting other programs. The program installs widget-backed
+// implementations at start-up (platform/widgets/qt_seams.h); tests install scripted ones
+// (tests/support/scripted_seams.h). Logic code reaches them only through the accessors below.
+// Nothing here includes QtWidgets.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace pelmora::platform {
+
+// The four kinds of message box, captioned "信息", "警告", "错误" and "确认".
+enum class MessageKind { Information, Warning, Error, Confirmation };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+QString captionOf(MessageKind kind);
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Shows a modal message box and returns the button pressed (Cancel, or No for Yes/No
+    // boxes, when the box is closed otherwise).
+    virtual Answer ask(MessageKind kind, const QString& text, Buttons buttons) = 0;
+
+    void information(const QString& text) { ask(MessageKind::Information, text, Buttons::Ok); }
+    void warning(const QString& text) { ask(MessageKind::Warning, text, Buttons::Ok); }
+    void error(const QString& text) { ask(MessageKind::Error, text, Buttons::Ok); }
+    // A Yes/No confirmation; true only for Yes.
+    bool confirm(const QString& text) {
+        return ask(MessageKind::Confirmation, text, Buttons::YesNo) == Answer::Yes;
+    }
+};
+
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    // Each returns the chosen path, or an empty text when the user cancelled.
+    virtual QString openFile(const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString saveFile(const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString chooseFolder(const QString& caption, const QString& dir) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    QDate today() const { return now().date(); }
+};
+
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    // Starts a program detached; false when it could not be started.
+    virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+    // Opens a web address, a "mailto:" link or a document with the desktop's handler.
+    virtual bool openUrl(const QString& url) = 0;
+};
+
+// The installed seams. Before anything is installed, the clock is the system clock, the
+// launcher starts real processes, and the prompter and file chooser answer Cancel/No and
+// an empty path (safe defaults for code running without a user).
+Prompter& prompter();
+FileChooser& fileChooser();
+Clock& clock();
+Launcher& launcher();
+
+// Install an implementation; nullptr restores the default. The caller keeps ownership and
+// must keep the object alive while it is installed.
+void installPrompter(Prompter* p);
+void installFileChooser(FileChooser* f);
+void installClock(Clock* c);
+void installLauncher(Launcher* l);
+
+}  // namespace pelmora::platform

@@ -1,0 +1,141 @@
+#pragma once
+// The data file: an SQLite database holding the container table CDS_PDAData, one row per
+// logical table, each row's FileContent holding the table's packet (docs/data-file.md).
+//
+// A DataFile is the in-process store of one open data file: it keeps the decoded state of every
+// table that was loaded, hands out auto-increment values, and merges each dataset's changes
+// into the stored table when the dataset is saved. Every save is one SQLite transaction (or
+// part of an open UnitOfWork), so a crash leaves the file at its last committed state.
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/dataset.h"
+#include "engine/status.h"
+#include "engine/table_state.h"
+
+struct sqlite3;
+
+namespace pelmora::storage {
+
+using engine::Dataset;
+
+// One row of the container table, without its content.
+struct ContainerRow {
+    int64_t recordId = 0;
+    std::string fileType;
+    QString fileVersion;
+    QString remark;
+    QString fileTitle;
+};
+
+class UnitOfWork;
+
+class DataFile {
+public:
+    // Creates an empty data file at `path` when no file of that name exists; an existing file
+    // is left untouched. IoError when the file cannot be created.
+    static Status create(const QString& path);
+    // Opens an existing data file. IoError when it is missing or cannot be opened, Corrupt when
+    // it is not a data file of this program.
+    static Status open(const QString& path, std::unique_ptr<DataFile>& out);
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    const QString& path() const { return path_; }
+
+    // ---- container rows
+    bool hasTable(const std::string& fileType) const;
+    std::vector<ContainerRow> containerRows() const;
+    // Appends a container row with an empty table image of `ds`'s definitions (the dataset is
+    // created empty first). Nothing happens when the row exists.
+    Status createTable(Dataset& ds, const std::string& fileType, const QString& title,
+                       const QString& version);
+    Status setFileVersion(const std::string& fileType, const QString& version);
+    // Removes a table's container row; datasets bound to it then save nowhere.
+    Status deleteTable(const std::string& fileType);
+
+    // ---- table access
+    // Fills the dataset with the table (definitions, indexes, all rows) and binds it to the
+    // stored table. NotFound (dataset untouched) when the data file has no such table;
+    // Corrupt when the image cannot be read with the given flag (dataset then closed). The
+    // filter text (GBK) replaces the dataset's filter and is on when not blank; an invalid one
+    // fails the load (InvalidArgument, dataset closed).
+    Status load(Dataset& ds, const std::string& fileType, bool inflate, std::string filter = {});
+    // Saves the dataset into the table: a dataset bound to this table merges its changes, any
+    // other replaces the table. Posts (or drops) a pending edit first. NotFound when the data
+    // file has no such table (nothing changes); IoError when the file cannot be written (the
+    // dataset keeps its unsaved changes, the file its last committed state).
+    Status save(Dataset& ds, const std::string& fileType, bool deflate);
+
+    // The raw image and segment map of a table as stored (for tests and tools).
+    Status readImage(const std::string& fileType, std::string& image, std::string& segmentMap) const;
+
+    // Copies the data file to another path in a consistent state (no save may be running).
+    Status copyTo(const QString& target) const;
+
+    // Runs SQL on the database: for tests (simulating a full disk) and maintenance tools.
+    Status execSql(const std::string& sql);
+
+private:
+    friend class UnitOfWork;
+    explicit DataFile(QString path, sqlite3* db);
+    Status exec(const char* sql);
+    Status begin();
+    Status commit();
+    void rollback();
+    std::shared_ptr<engine::BoundTable> cachedTable(const std::string& fileType, bool compressed) const;
+    Status readTable(const std::string& fileType, bool inflate, engine::TableState& out) const;
+    Status writeImage(const std::string& fileType, const std::string& image,
+                      const std::string& segmentMap);
+
+    struct Cached {
+        std::shared_ptr<engine::BoundTable> table;
+        bool compressed = true;
+    };
+    // A save made inside an open unit of work, undone if the unit rolls back.
+    struct Staged {
+        std::string fileType;
+        std::shared_ptr<engine::BoundTable> table;
+        engine::TableState before;
+        bool wasCached = false;
+        bool wasCompressed = true;
+        std::weak_ptr<void> datasetAlive;
+        Dataset* dataset = nullptr;
+        std::shared_ptr<engine::BoundTable> binding;
+        engine::ChangeLogSnapshot log;
+        std::vector<std::pair<uint64_t, engine::RowPtr>> renamed;
+    };
+    void undoStaged();
+
+    QString path_;
+    sqlite3* db_ = nullptr;
+    mutable std::map<std::string, Cached> cache_;
+    UnitOfWork* openUnit_ = nullptr;
+    std::vector<Staged> staged_;
+    bool unitFailed_ = false;
+};
+
+// Groups several saves into one transaction: all of them reach the file, or none does (and the
+// datasets and the store are as before the first of them). Units do not nest: an inner unit
+// joins the outer one. Without commit(), the destructor rolls back.
+class UnitOfWork {
+public:
+    explicit UnitOfWork(DataFile& file);
+    ~UnitOfWork();
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+    // Commits; IoError (and everything rolled back) when a save inside failed or the commit did.
+    Status commit();
+
+private:
+    DataFile* file_;
+    bool outer_ = false;
+    bool done_ = false;
+};
+
+}  // namespace pelmora::storage

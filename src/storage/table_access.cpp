@@ -1,0 +1,94 @@
+#include "storage/table_access.h"
+
+#include "engine/zstream.h"
+#include "platform/gbk.h"
+#include "platform/seams.h"
+
+namespace pelmora::storage {
+
+namespace {
+
+std::unique_ptr<DataFile>& openFile() {
+    static std::unique_ptr<DataFile> file;
+    return file;
+}
+
+const QString kOpenFailed = QStringLiteral("文件打开出错!");
+const QString kWriteFailed = QStringLiteral("数据文件写入失败，本次修改没有保存！");
+
+}  // namespace
+
+DataFile* containerDataSet() { return openFile().get(); }
+
+void setContainerDataSet(std::unique_ptr<DataFile> file) { openFile() = std::move(file); }
+
+void releaseContainerDataSet() { openFile().reset(); }
+
+bool CreateContainerFile(const QString& fileName) { return bool(DataFile::create(fileName)); }
+
+bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, bool inflate) {
+    DataFile* file = containerDataSet();
+    if (!file || !file->hasTable(fileType)) return true;
+    // The filter goes in with the rows, so an invalid text fails the load as a whole.
+    const std::string text = filter.trimmed().isEmpty() ? std::string() : gbk::fromUnicode(filter);
+    Status s = file->load(ds, fileType, inflate, text);
+    if (!s) {
+        if (ds.active()) ds.close();
+        platform::prompter().warning(kOpenFailed);
+        return false;
+    }
+    return true;
+}
+
+bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate) {
+    DataFile* file = containerDataSet();
+    if (!file) return false;
+    Status s = file->save(ds, fileType, deflate);
+    if (s) return true;
+    if (s.code() == Status::Code::IoError)
+        platform::prompter().error(kWriteFailed + "\n" + QString::fromStdString(s.message()));
+    return false;
+}
+
+void EnsureTable(Dataset& ds, const std::string& fileType, const QString& title) {
+    DataFile* file = containerDataSet();
+    if (!file || file->hasTable(fileType)) return;
+    Status s = file->createTable(ds, fileType, title, GetAppVersion());
+    if (!s) platform::prompter().error(kWriteFailed + "\n" + QString::fromStdString(s.message()));
+}
+
+bool DeleteCurrentAndSave(Dataset& ds, const std::string& fileType, bool ask, bool deflate) {
+    if (ds.recordCount() < 1) return false;
+    if (ask && !platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？"))) return false;
+    ds.del();
+    SaveTable(ds, fileType, deflate);
+    return true;
+}
+
+QByteArray ZCompressStream(const QByteArray& source, int levelCode) {
+    std::string out = engine::zCompress(std::string_view(source.constData(), size_t(source.size())),
+                                        levelCode);
+    return QByteArray(out.data(), qsizetype(out.size()));
+}
+
+bool ZDecompressStream(const QByteArray& source, QByteArray& dst) {
+    std::string out(dst.constData(), size_t(dst.size()));
+    Status s = engine::zDecompress(std::string_view(source.constData(), size_t(source.size())), out);
+    dst = QByteArray(out.data(), qsizetype(out.size()));
+    return bool(s);
+}
+
+QString GetExeVersionText() { return QStringLiteral(PELMORA_FILE_VERSION); }
+
+QString AppVersionOf(const QString& fileVersion) {
+    int last = fileVersion.lastIndexOf('.');
+    if (last < 0) return QString();
+    QString v = fileVersion.left(last);
+    int dot = v.lastIndexOf('.');
+    if (dot >= 0) v.remove(dot, 1);
+    return v;
+}
+
+QString GetAppVersion() { return AppVersionOf(GetExeVersionText()); }
+
+}  // namespace pelmora::storage

@@ -1,0 +1,56 @@
+#pragma once
+// Table access as every window uses it: the program's open data file (ContainerDataSet) and
+// the operations that load a table into a dataset, save it back, create it when missing and
+// delete the current row. These talk to the user through the prompter seam.
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "storage/data_file.h"
+
+namespace pelmora::storage {
+
+// ---- the open data file
+// Null until start-up opened it and after it was released.
+DataFile* containerDataSet();
+// Installs the open data file (the previous one, if any, is closed).
+void setContainerDataSet(std::unique_ptr<DataFile> file);
+void releaseContainerDataSet();
+
+// Creates an empty data file when no file of that name exists. False when it cannot be made.
+bool CreateContainerFile(const QString& fileName);
+
+// Loads a table into the dataset and, when the filter text is not blank, filters it with the
+// text as given. True on success and when the data file has no such table (the dataset is then
+// left exactly as it was); after a read failure or an invalid filter, shows "文件打开出错!" as a
+// warning, leaves the dataset closed and returns False. Inflate is on for every table but
+// NoteMainNew.
+bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, bool inflate = true);
+// Stores the dataset as the table and writes the data file. Does nothing when the data file
+// has no such table. A write failure is shown as an error; the dataset keeps its unsaved
+// changes and the data file its last committed state. True when the table was written.
+bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate = true);
+// Creates the table, empty, from the dataset's own definitions when the data file lacks it.
+void EnsureTable(Dataset& ds, const std::string& fileType, const QString& title);
+// Deletes the dataset's current row (after the question "您确信要删除当前记录吗？" when ask is
+// set) and saves the table. False when the view is empty or the answer is not Yes.
+bool DeleteCurrentAndSave(Dataset& ds, const std::string& fileType, bool ask, bool deflate = true);
+
+// ---- compression of table images
+// Level codes: 1 none, 2 fastest, 3 default, 4 best, anything else fastest.
+QByteArray ZCompressStream(const QByteArray& source, int levelCode);
+// False when the source is not a complete zlib stream; dst then holds what was inflated.
+bool ZDecompressStream(const QByteArray& source, QByteArray& dst);
+
+// ---- versions
+// The program's file version ("2.0.7.0"), from the build.
+QString GetExeVersionText();
+// Drops the last dot and what follows, then removes the last remaining dot: "2.0.7.0" gives
+// "2.07". Empty when the text has no dot.
+QString AppVersionOf(const QString& fileVersion);
+// The application version of this program ("2.07").
+QString GetAppVersion();
+
+}  // namespace pelmora::storage

@@ -1,0 +1,105 @@
+#include "support/scripted_seams.h"
+
+#include <gtest/gtest.h>
+
+namespace pelmora::test {
+namespace {
+
+bool offers(Buttons buttons, Answer answer) {
+    switch (buttons) {
+        case Buttons::Ok:
+            return answer == Answer::Ok;
+        case Buttons::OkCancel:
+            return answer == Answer::Ok || answer == Answer::Cancel;
+        case Buttons::YesNo:
+            return answer == Answer::Yes || answer == Answer::No;
+        case Buttons::YesNoCancel:
+            return answer == Answer::Yes || answer == Answer::No || answer == Answer::Cancel;
+    }
+    return false;
+}
+
+Answer closedAnswer(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel:
+            break;
+    }
+    return Answer::Cancel;
+}
+
+}  // namespace
+
+Answer ScriptedPrompter::ask(MessageKind kind, const QString& text, Buttons buttons) {
+    asked.push_back({kind, text, buttons});
+    Answer answer = closedAnswer(buttons);
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    } else if (whenEmpty) {
+        answer = *whenEmpty;
+    }
+    if (!offers(buttons, answer)) {
+        ADD_FAILURE() << "scripted answer " << static_cast<int>(answer)
+                      << " is not a button of the box \"" << text.toStdString() << '"';
+    }
+    return answer;
+}
+
+QStringList ScriptedPrompter::texts() const {
+    QStringList out;
+    for (const Asked& a : asked) out.append(a.text);
+    return out;
+}
+
+QString ScriptedFileChooser::next(Call call) {
+    calls.push_back(std::move(call));
+    if (paths.empty()) return QString();
+    QString path = paths.front();
+    paths.pop_front();
+    return path;
+}
+
+QString ScriptedFileChooser::openFile(const QString& caption, const QString& dir,
+                                      const QString& filter) {
+    return next({Dialog::Open, caption, dir, filter});
+}
+
+QString ScriptedFileChooser::saveFile(const QString& caption, const QString& dir,
+                                      const QString& filter) {
+    return next({Dialog::Save, caption, dir, filter});
+}
+
+QString ScriptedFileChooser::chooseFolder(const QString& caption, const QString& dir) {
+    return next({Dialog::Folder, caption, dir, QString()});
+}
+
+bool RecordingLauncher::startProgram(const QString& program, const QStringList& arguments) {
+    programs.emplace_back(program, arguments);
+    return succeeds;
+}
+
+bool RecordingLauncher::openUrl(const QString& url) {
+    urls.append(url);
+    return succeeds;
+}
+
+ScopedSeams::ScopedSeams() {
+    platform::installPrompter(&prompter);
+    platform::installFileChooser(&files);
+    platform::installClock(&clock);
+    platform::installLauncher(&launcher);
+}
+
+ScopedSeams::~ScopedSeams() {
+    platform::installPrompter(nullptr);
+    platform::installFileChooser(nullptr);
+    platform::installClock(nullptr);
+    platform::installLauncher(nullptr);
+}
+
+}  // namespace pelmora::test
