@@ -67,7 +67,9 @@ QString Field::asString() const {
         case FieldType::String:
         case FieldType::Memo:
         case FieldType::Blob: return gbk::toUnicode(v.bytes());
-        case FieldType::Boolean: return v.intValue() ? QStringLiteral("True") : QStringLiteral("False");
+        case FieldType::Boolean:
+            return (v.isBool() ? v.boolValue() : v.intValue() != 0) ? QStringLiteral("True")
+                                                                    : QStringLiteral("False");
         case FieldType::Date:
             return QString::fromLatin1(formatDateText(v.floatValue(), false).c_str());
         case FieldType::DateTime: {
@@ -954,15 +956,15 @@ Value Dataset::coerce(const Value& v, FieldType t, int size) {
         std::string s = trimBlanks(v.bytes());
         if (s.empty()) return Value();
         if (t == FieldType::Boolean) {
-            if (equalsIgnoreCase(s, "true")) return Value(int64_t(1));
-            if (equalsIgnoreCase(s, "false")) return Value(int64_t(0));
+            if (equalsIgnoreCase(s, "true")) return Value(true);
+            if (equalsIgnoreCase(s, "false")) return Value(false);
         }
         double d;
         if (!parseNumber(s, d) || d != std::floor(d))
             throw EngineError("'" + s + "' is not a valid integer value");
         i = int64_t(d);
     }
-    if (t == FieldType::Boolean) return Value(int64_t(i != 0));
+    if (t == FieldType::Boolean) return Value(i != 0);
     if (t == FieldType::SmallInt && (i < -32768 || i > 32767))
         throw EngineError(std::to_string(i) + " is not a valid small integer");
     if ((t == FieldType::Integer || t == FieldType::AutoInc) && (i < INT32_MIN || i > INT32_MAX))

@@ -1,0 +1,393 @@
+#include "storage/table_access.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "engine/zstream.h"
+#include "platform/gbk.h"
+#include "support/scripted_seams.h"
+
+namespace pelmora::storage {
+namespace {
+
+using engine::FieldDef;
+using engine::FieldType;
+using platform::Answer;
+using platform::MessageKind;
+
+std::vector<FieldDef> ledgerFields() {
+    return {{"RecordID", FieldType::AutoInc, 0},
+            {"RecordDate", FieldType::Date, 0},
+            {"Type", FieldType::String, 10},
+            {"Money", FieldType::Currency, 0},
+            {"UserNum", FieldType::Integer, 0},
+            {"RecordType", FieldType::Integer, 0}};
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A fresh data file opened as the program's data file, with an empty "Quorvex" table.
+class TableAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.filePath("FinanceData.FDB");
+        ASSERT_TRUE(CreateContainerFile(path));
+        reopen();
+        Dataset ds;
+        ds.setFieldDefs(ledgerFields());
+        EnsureTable(ds, "Quorvex", "个人收支管理");
+    }
+    void TearDown() override { releaseContainerDataSet(); }
+
+    void reopen() {
+        releaseContainerDataSet();
+        std::unique_ptr<DataFile> file;
+        ASSERT_TRUE(DataFile::open(path, file));
+        setContainerDataSet(std::move(file));
+    }
+
+    int add(Dataset& ds, int user, double money, const char* date = "2024-03-01") {
+        ds.append();
+        ds.field("RecordDate").setAsString(date);
+        ds.field("Type").setAsString("支出");
+        ds.field("Money").setAsFloat(money);
+        ds.field("UserNum").setAsInteger(user);
+        ds.post();
+        return ds.field("RecordID").asInteger();
+    }
+
+    std::vector<int> storedIds() {
+        Dataset ds;
+        EXPECT_TRUE(LoadTable(ds, "Quorvex", ""));
+        ds.setIndexFieldNames("RecordID");
+        std::vector<int> ids;
+        for (ds.first(); !ds.eof(); ds.next()) ids.push_back(ds.field("RecordID").asInteger());
+        return ids;
+    }
+
+    test::ScopedSeams seams;
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(TableAccessTest, EnsureTableCreatesTheTableOnceWithTitleAndVersion) {
+    auto rows = containerDataSet()->containerRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].fileType, "Quorvex");
+    EXPECT_EQ(rows[0].fileTitle, "个人收支管理");
+    EXPECT_EQ(rows[0].fileVersion, "2.07");
+    EXPECT_EQ(rows[0].remark, "");
+
+    Dataset ds;
+    ds.setFieldDefs(ledgerFields());
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    add(ds, 1, 5);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    Dataset again;
+    again.setFieldDefs(ledgerFields());
+    EnsureTable(again, "Quorvex", "个人收支管理");  // present: nothing happens
+    EXPECT_EQ(storedIds(), std::vector<int>{1});
+}
+
+TEST_F(TableAccessTest, AMissingTableLeavesTheDatasetExactlyAsItWas) {
+    Dataset ds;
+    ds.setFieldDefs(ledgerFields());
+    ds.createDataSet();
+    add(ds, 1, 5);
+    ASSERT_TRUE(ds.setFilter(QString("UserNum=2")));
+    ASSERT_TRUE(ds.setFiltered(true));
+    EXPECT_TRUE(LoadTable(ds, "NoSuchTable", "UserNum=1"));
+    EXPECT_TRUE(ds.active());
+    EXPECT_EQ(ds.filter(), "UserNum=2");
+    EXPECT_EQ(ds.recordCount(), 0);
+
+    const QByteArray before = fileBytes(path);
+    EXPECT_FALSE(SaveTable(ds, "NoSuchTable"));
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_TRUE(seams.prompter.asked.empty());
+}
+
+TEST_F(TableAccessTest, SavingAUserFilteredDatasetKeepsOtherUsersRows) {
+    Dataset all;
+    ASSERT_TRUE(LoadTable(all, "Quorvex", ""));
+    add(all, 1, 1);
+    add(all, 2, 2);
+    add(all, 2, 3);
+    ASSERT_TRUE(SaveTable(all, "Quorvex"));
+
+    Dataset mine;
+    ASSERT_TRUE(LoadTable(mine, "Quorvex", "UserNum=1"));
+    EXPECT_EQ(mine.recordCount(), 1);
+    mine.first();
+    mine.del();
+    add(mine, 1, 9);
+    ASSERT_TRUE(SaveTable(mine, "Quorvex"));
+    reopen();
+    EXPECT_EQ(storedIds(), (std::vector<int>{2, 3, 4}));
+}
+
+TEST_F(TableAccessTest, TwoDatasetsOfOneTableMergeTheirSavesAndNeverShareAnId) {
+    Dataset a, b;
+    ASSERT_TRUE(LoadTable(a, "Quorvex", ""));
+    ASSERT_TRUE(LoadTable(b, "Quorvex", ""));
+    int idA = add(a, 1, 10);
+    int idB = add(b, 1, 20);
+    EXPECT_NE(idA, idB);
+    ASSERT_TRUE(SaveTable(a, "Quorvex"));
+    ASSERT_TRUE(SaveTable(b, "Quorvex"));
+    EXPECT_EQ(storedIds(), (std::vector<int>{idA, idB}));
+
+    // Each edits a different row; both edits survive, then one deletes what the other edits.
+    ASSERT_TRUE(LoadTable(a, "Quorvex", ""));
+    ASSERT_TRUE(LoadTable(b, "Quorvex", ""));
+    ASSERT_TRUE(a.locate("RecordID", engine::Value(idA)));
+    a.edit();
+    a.field("Money").setAsFloat(11);
+    a.post();
+    ASSERT_TRUE(b.locate("RecordID", engine::Value(idB)));
+    b.edit();
+    b.field("Money").setAsFloat(21);
+    b.post();
+    ASSERT_TRUE(SaveTable(b, "Quorvex"));
+    ASSERT_TRUE(SaveTable(a, "Quorvex"));
+    reopen();
+    Dataset check;
+    ASSERT_TRUE(LoadTable(check, "Quorvex", ""));
+    ASSERT_TRUE(check.locate("RecordID", engine::Value(idA)));
+    EXPECT_DOUBLE_EQ(check.field("Money").asFloat(), 11);
+    ASSERT_TRUE(check.locate("RecordID", engine::Value(idB)));
+    EXPECT_DOUBLE_EQ(check.field("Money").asFloat(), 21);
+}
+
+TEST_F(TableAccessTest, AutoIncrementValuesAreNeverGivenTwiceAlsoAfterReCreation) {
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    for (int i = 0; i < 3; ++i) add(ds, 1, i);
+    ds.last();
+    ds.del();  // id 3 was given and is gone
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    reopen();
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    EXPECT_EQ(add(ds, 1, 4), 4);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+
+    // Emptying the table by creating it anew (as the year-end carry-over does) keeps counting.
+    ds.close();
+    ds.createDataSet();
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    EXPECT_TRUE(storedIds().empty());
+    EXPECT_EQ(add(ds, 1, 5), 5);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    reopen();
+    Dataset fresh;
+    fresh.setFieldDefs(ledgerFields());
+    fresh.createDataSet();  // never loaded: replaces the table, the stored counter still wins
+    ASSERT_TRUE(SaveTable(fresh, "Quorvex"));
+    ASSERT_TRUE(LoadTable(fresh, "Quorvex", ""));
+    EXPECT_EQ(add(fresh, 1, 6), 6);
+}
+
+TEST_F(TableAccessTest, FilterTextsBlankLeadingBlanksAndInvalid) {
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    add(ds, 1, 1);
+    add(ds, 2, 2);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", "   "));
+    EXPECT_FALSE(ds.filtered());
+    EXPECT_EQ(ds.recordCount(), 2);
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", "  UserNum=2"));
+    EXPECT_TRUE(ds.filtered());
+    EXPECT_EQ(ds.filter(), "  UserNum=2");
+    EXPECT_EQ(ds.recordCount(), 1);
+
+    EXPECT_FALSE(LoadTable(ds, "Quorvex", "UserNum = = 1"));
+    EXPECT_FALSE(ds.active());
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Warning);
+    EXPECT_EQ(seams.prompter.asked[0].text, "文件打开出错!");
+}
+
+TEST_F(TableAccessTest, AnImageReadWithTheWrongCompressionFlagIsAnOpenError) {
+    Dataset notes;
+    notes.setFieldDefs({{"RecordID", FieldType::AutoInc, 0}, {"Text", FieldType::Memo, 0}});
+    EnsureTable(notes, "NoteMainNew", "家庭记事");  // created compressed, then written plain
+    notes.append();
+    notes.field("Text").setAsString("记事");
+    notes.post();
+    ASSERT_TRUE(SaveTable(notes, "NoteMainNew", false));
+    reopen();
+
+    Dataset ds;
+    EXPECT_FALSE(LoadTable(ds, "NoteMainNew", "", true));
+    EXPECT_FALSE(ds.active());
+    EXPECT_FALSE(LoadTable(ds, "Quorvex", "", false));
+    EXPECT_EQ(seams.prompter.texts(), (QStringList{"文件打开出错!", "文件打开出错!"}));
+    ASSERT_TRUE(LoadTable(ds, "NoteMainNew", "", false));
+    EXPECT_EQ(ds.field("Text").asString(), "记事");
+}
+
+TEST_F(TableAccessTest, ADamagedImageIsAnOpenErrorNotACrash) {
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    add(ds, 1, 1);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    // Flip a byte in the middle of the stored image.
+    ASSERT_TRUE(containerDataSet()->execSql(
+        "UPDATE CDS_PDAData SET FileContent = substr(FileContent,1,10) || x'00FF' || "
+        "substr(FileContent,13) WHERE FileType='Quorvex'"));
+    reopen();
+    EXPECT_FALSE(LoadTable(ds, "Quorvex", ""));
+    EXPECT_EQ(seams.prompter.texts(), QStringList{"文件打开出错!"});
+}
+
+TEST_F(TableAccessTest, StoredImagesAreOrdinaryZlibStreamsOfThePacket) {
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    for (int i = 0; i < 5000; ++i) add(ds, 1 + i % 3, i * 0.01);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    std::string image, map;
+    ASSERT_TRUE(containerDataSet()->readImage("Quorvex", image, map));
+    QByteArray raw;
+    ASSERT_TRUE(ZDecompressStream(QByteArray(image.data(), qsizetype(image.size())), raw));
+    Dataset viaPacket;
+    ASSERT_TRUE(viaPacket.loadFromPacket(std::string_view(raw.constData(), size_t(raw.size()))));
+    EXPECT_EQ(viaPacket.recordCount(), 5000);
+
+    // Without its segment map the image still loads, inflated as a whole.
+    ASSERT_TRUE(containerDataSet()->execSql("UPDATE CDS_PDAData SET SegmentMap=x'01'"));
+    reopen();
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", "UserNum=2"));
+    EXPECT_EQ(ds.recordCount(), 1667);
+    ds.first();
+    ds.edit();
+    ds.field("Money").setAsFloat(-1);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    reopen();
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", "Money < 0"));
+    EXPECT_EQ(ds.recordCount(), 1);
+}
+
+TEST_F(TableAccessTest, DeleteCurrentAndSaveAsksAndSaves) {
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", "UserNum=5"));
+    EXPECT_FALSE(DeleteCurrentAndSave(ds, "Quorvex", true));  // empty view: no question
+    EXPECT_TRUE(seams.prompter.asked.empty());
+
+    add(ds, 5, 1);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    seams.prompter.answers = {Answer::No};
+    EXPECT_FALSE(DeleteCurrentAndSave(ds, "Quorvex", true));
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(seams.prompter.asked.back().text, "您确信要删除当前记录吗？");
+    EXPECT_EQ(seams.prompter.asked.back().kind, MessageKind::Confirmation);
+
+    seams.prompter.answers = {Answer::Yes};
+    EXPECT_TRUE(DeleteCurrentAndSave(ds, "Quorvex", true));
+    reopen();
+    EXPECT_TRUE(storedIds().empty());
+}
+
+TEST_F(TableAccessTest, AFailedWriteKeepsTheChangesInMemoryAndTheFileAtItsLastState) {
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    add(ds, 1, 1);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    // A full disk: the database may not grow by a single page.
+    ASSERT_TRUE(containerDataSet()->execSql("PRAGMA max_page_count = 1"));
+    for (int i = 0; i < 2000; ++i) add(ds, 1, i);
+    EXPECT_FALSE(SaveTable(ds, "Quorvex"));
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
+    EXPECT_TRUE(seams.prompter.asked[0].text.startsWith("数据文件写入失败"));
+    EXPECT_EQ(ds.recordCount(), 2001);
+    EXPECT_TRUE(ds.hasChanges());
+
+    ASSERT_TRUE(containerDataSet()->execSql("PRAGMA max_page_count = 1000000"));
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));  // the same changes, saved later
+    reopen();
+    EXPECT_EQ(storedIds().size(), 2001u);
+}
+
+TEST_F(TableAccessTest, AUnitOfWorkSavesSeveralTablesTogetherOrNotAtAll) {
+    Dataset transfers;
+    transfers.setFieldDefs(ledgerFields());
+    EnsureTable(transfers, "TransferDetail", "转帐明细");
+    Dataset ledger;
+    ASSERT_TRUE(LoadTable(ledger, "Quorvex", ""));
+    ASSERT_TRUE(LoadTable(transfers, "TransferDetail", ""));
+    {
+        UnitOfWork unit(*containerDataSet());
+        add(ledger, 1, 1);
+        add(transfers, 1, 1);
+        ASSERT_TRUE(SaveTable(ledger, "Quorvex"));
+        ASSERT_TRUE(SaveTable(transfers, "TransferDetail"));
+        // Leaving without commit rolls both back.
+    }
+    EXPECT_TRUE(ledger.hasChanges());
+    EXPECT_TRUE(transfers.hasChanges());
+    reopen();
+    EXPECT_TRUE(storedIds().empty());
+
+    ASSERT_TRUE(LoadTable(ledger, "Quorvex", ""));
+    ASSERT_TRUE(LoadTable(transfers, "TransferDetail", ""));
+    {
+        UnitOfWork unit(*containerDataSet());
+        add(ledger, 1, 1);
+        add(transfers, 1, 1);
+        ASSERT_TRUE(SaveTable(ledger, "Quorvex"));
+        ASSERT_TRUE(SaveTable(transfers, "TransferDetail"));
+        ASSERT_TRUE(unit.commit());
+    }
+    EXPECT_FALSE(ledger.hasChanges());
+    reopen();
+    EXPECT_EQ(storedIds().size(), 1u);
+    Dataset check;
+    ASSERT_TRUE(LoadTable(check, "TransferDetail", ""));
+    EXPECT_EQ(check.recordCount(), 1);
+}
+
+TEST(DataFileOpen, MissingAndForeignFilesAreRefused) {
+    QTemporaryDir dir;
+    std::unique_ptr<DataFile> file;
+    EXPECT_EQ(DataFile::open(dir.filePath("none.FDB"), file).code(), Status::Code::IoError);
+    QFile text(dir.filePath("text.FDB"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is not a data file, only some text that is long enough to look like one");
+    text.close();
+    EXPECT_FALSE(DataFile::open(text.fileName(), file));
+    EXPECT_FALSE(file);
+    // An existing file is never overwritten by creation.
+    EXPECT_TRUE(CreateContainerFile(text.fileName()));
+    EXPECT_EQ(fileBytes(text.fileName()).left(7), "this is");
+}
+
+TEST(AppVersion, DerivedFromTheFileVersion) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2.0.7.0", "2.07"}, {"3.1.2.5", "3.12"}, {"2.0", "2"}, {"7", ""}, {"", ""}};
+    for (const auto& [file, app] : cases) EXPECT_EQ(AppVersionOf(file), app) << file;
+    EXPECT_EQ(GetExeVersionText(), "2.0.7.0");
+    EXPECT_EQ(GetAppVersion(), "2.07");
+}
+
+TEST(ZStreams, LevelCodesAndRoundTripThroughTheQtWrappers) {
+    QByteArray text = QByteArray("收支管理 ").repeated(1000);
+    for (int code : {1, 2, 3, 4, 0, 9}) {
+        QByteArray packed = ZCompressStream(text, code);
+        QByteArray back = "prefix";
+        ASSERT_TRUE(ZDecompressStream(packed, back)) << code;
+        EXPECT_EQ(back, "prefix" + text) << code;
+    }
+    EXPECT_GT(ZCompressStream(text, 1).size(), text.size());  // level 0 stores
+    QByteArray out;
+    EXPECT_FALSE(ZDecompressStream("not zlib", out));
+}
+
+}  // namespace
+}  // namespace pelmora::storage
