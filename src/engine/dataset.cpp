@@ -199,22 +199,33 @@ void Field::setValue(const Value& v) {
     ds_->writeCell(index_, Dataset::coerce(v, d.type, d.size));
 }
 
+Status Field::loadFromStream(QIODevice& in) {
+    QByteArray data = in.readAll();
+    if (!in.atEnd()) return Status::ioError("cannot read the stream");
+    setAsBytes(std::string(data.constData(), size_t(data.size())));
+    return Status::ok();
+}
+
+Status Field::saveToStream(QIODevice& out) const {
+    std::string b = asBytes();
+    if (out.write(b.data(), qint64(b.size())) != qint64(b.size()))
+        return Status::ioError("cannot write the stream");
+    return Status::ok();
+}
+
 Status Field::loadFromFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return Status::ioError("cannot read " + path.toStdString());
-    QByteArray data = f.readAll();
-    setAsBytes(std::string(data.constData(), size_t(data.size())));
-    return Status::ok();
+    return loadFromStream(f);
 }
 
 Status Field::saveToFile(const QString& path) const {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Status::ioError("cannot write " + path.toStdString());
-    std::string b = asBytes();
-    if (f.write(b.data(), qint64(b.size())) != qint64(b.size()))
-        return Status::ioError("cannot write " + path.toStdString());
-    return Status::ok();
+    Status s = saveToStream(f);
+    if (s && !f.flush()) return Status::ioError("cannot write " + path.toStdString());
+    return s;
 }
 
 // ---------------------------------------------------------------- Dataset: definitions
@@ -275,6 +286,12 @@ int Dataset::fieldIndex(std::string_view name) const {
 Field Dataset::fieldAt(int i) {
     requireSchema();
     if (i < 0 || i >= fieldCount()) throw EngineError("field index out of range");
+    return Field(this, i);
+}
+
+std::optional<Field> Dataset::findField(std::string_view name) {
+    int i = schema_ ? fieldIndex(name) : -1;
+    if (i < 0) return std::nullopt;
     return Field(this, i);
 }
 

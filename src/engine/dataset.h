@@ -13,7 +13,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QIODevice>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,9 +89,12 @@ public:
     void setValue(const Value& v);
     void clear() { setValue(Value()); }
 
-    // Blob contents from and to files; IoError when the file cannot be read or written.
+    // Blob contents from and to files and streams (read to the end / written whole); IoError
+    // when the file or stream cannot be read or written.
     Status loadFromFile(const QString& path);
     Status saveToFile(const QString& path) const;
+    Status loadFromStream(QIODevice& in);
+    Status saveToStream(QIODevice& out) const;
 
 private:
     Dataset* ds_;
@@ -239,6 +244,7 @@ public:
     // Throws EngineError naming the field when there is none.
     Field field(std::string_view name);
     int fieldIndex(std::string_view name) const;  // -1 when absent
+    std::optional<Field> findField(std::string_view name);
     // Exact, case-sensitive search of the view; moves the cursor there when found.
     bool locate(std::string_view fieldName, const Value& v);
     bool locate(std::string_view fieldName, const QString& text);

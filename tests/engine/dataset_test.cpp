@@ -122,6 +122,8 @@ TEST_F(DatasetTest, WritingOutsideEditOrInsertIsAnError) {
     addRow(ds, "2024-01-01", "支出", 1, 1);
     EXPECT_THROW(ds.field("Money").setAsFloat(2), EngineError);
     EXPECT_THROW(ds.field("NoSuchField"), EngineError);
+    EXPECT_FALSE(ds.findField("NoSuchField"));
+    EXPECT_EQ(ds.findField("money")->name(), "Money");  // names match in any letter case
 }
 
 TEST_F(DatasetTest, NavigationSetsEndFlagsLikeTheClassicLoop) {
