@@ -1,1 +1,42 @@
-int main() { return 0; }
+// Pelmora: one running copy per user, then the start-up order with the real windows, then the
+// message loop.
+
+#include <QApplication>
+#include <exception>
+
+#include "platform/seams.h"
+#include "platform/widgets/qt_seams.h"
+#include "shell/shell_window.h"
+#include "shell/single_instance.h"
+
+namespace {
+
+// An exception that reaches the message loop is shown in an error box; the program goes on.
+class PelmoraApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            pelmora::platform::prompter().error(QString::fromUtf8(e.what()));
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PelmoraApplication app(argc, argv);
+    pelmora::platform::installWidgetSeams();
+    pelmora::platform::installChineseFontSubstitutes();
+
+    pelmora::shell::SingleInstance instance;
+    if (!pelmora::shell::CheckSingleInstance(instance)) return 0;
+
+    pelmora::shell::ShellWindows shell(QCoreApplication::applicationDirPath());
+    if (!shell.start()) return 0;
+    return app.exec();
+}

@@ -1,0 +1,69 @@
+#include "shell/splash_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <memory>
+
+#include "shell/artwork.h"
+#include "storage/table_access.h"
+
+namespace pelmora::shell {
+namespace {
+
+constexpr QSize kClientSize(562, 320);
+
+std::unique_ptr<TFM_Splash>& splash() {
+    static std::unique_ptr<TFM_Splash> instance;
+    return instance;
+}
+
+}  // namespace
+
+TFM_Splash::TFM_Splash(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
+      Image1(new QLabel(this)),
+      Label1(new QLabel(this)) {
+    setObjectName(QStringLiteral("FM_Splash"));
+    setFont(FormFont());
+    setFixedSize(kClientSize);
+
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
+    Image1->setPixmap(SplashPicture(kClientSize));
+
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont versionFont = FormFont();
+    versionFont.setPixelSize(29);
+    Label1->setFont(versionFont);
+    Label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    Label1->setGeometry(kClientSize.width() - 260, kClientSize.height() - 60, 240, 40);
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TFM_Splash::showEvent(QShowEvent* event) {
+    Label1->setText(QStringLiteral("版本 ") + storage::GetAppVersion());
+    QWidget::showEvent(event);
+}
+
+void ShowSplash() {
+    if (splash()) return;
+    splash() = std::make_unique<TFM_Splash>();
+    TFM_Splash* window = splash().get();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    }
+    window->show();
+    window->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void HideSplash() {
+    if (!splash()) return;
+    splash()->close();
+    splash().reset();
+}
+
+TFM_Splash* Fm_Splash() { return splash().get(); }
+
+}  // namespace pelmora::shell

@@ -1,0 +1,167 @@
+#include "shell/startup.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/registry.h"
+#include "platform/seams.h"
+#include "shell/app_state.h"
+#include "storage/data_file.h"
+#include "storage/table_access.h"
+
+namespace pelmora::shell {
+namespace {
+
+using platform::ReadRegSetting;
+using platform::WriteRegSetting;
+
+const QString kDataFileName = QStringLiteral("FinanceData.FDB");
+const QString kLegacyDataFileName = QStringLiteral("FinanceData.dat");
+const QString kUpdater = QStringLiteral("TarnUpdate.exe");
+const QString kDefaultHotKey = QStringLiteral("CTRL+ALT+F");
+constexpr int kDefaultSkin = 5;
+
+const QString kCannotOpenDataFile = QStringLiteral("数据文件无法打开！");
+const QString kConfirmExit = QStringLiteral("您确信要退出当前系统吗？");
+const QString kUpdaterMissing =
+    QStringLiteral("请确认安装目录中存在TarnUpdate.exe程序，然后手动运行！");
+const QString kConfirmUpdate =
+    QStringLiteral("在线升级程序需要单独运行！请确认现在是否退出本系统、运行在线升级程序？");
+
+// The same path with its last extension replaced by ".Bak".
+QString backupNameOf(const QString& fileName) {
+    const QFileInfo info(fileName);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".Bak");
+}
+
+}  // namespace
+
+bool StartupHooks::login() {
+    AppState& s = appState();
+    s.CurrentUserNum = 1;
+    s.CurrentUserName = QStringLiteral("admin");
+    s.LoggedIn = true;
+    return true;
+}
+
+Startup::Startup(StartupHooks& hooks, QString appPath)
+    : hooks_(hooks), appPath_(std::move(appPath)) {}
+
+Startup::~Startup() {
+    if (openedDataFile_) storage::releaseContainerDataSet();
+}
+
+bool Startup::run() {
+    hooks_.showSplash();
+    hooks_.createMainWindow();
+    if (!formCreate()) return false;
+    hooks_.hideSplash();
+    if (!hooks_.login()) return false;
+    hooks_.createDataModule();
+    hooks_.showMainWindow(maximized_);
+    return true;
+}
+
+bool Startup::formCreate() {
+    AppState& s = appState();
+    s.MainFormShown = false;
+
+    bool isNumber = false;
+    const int skin = ReadRegSetting(QStringLiteral("SkinIndex")).toInt(&isNumber);
+    if (isNumber) {
+        s.CurrentSkinIndex = skin;
+    } else {
+        s.CurrentSkinIndex = kDefaultSkin;
+        WriteRegSetting(QStringLiteral("SkinIndex"), QString::number(kDefaultSkin));
+    }
+    hooks_.applySkin(s.CurrentSkinIndex);
+
+    hooks_.setDateTimeFormats();
+
+    s.HotKeyText = ReadRegSetting(QStringLiteral("HotKey"));
+    if (s.HotKeyText.trimmed().isEmpty()) s.HotKeyText = kDefaultHotKey;
+
+    maximized_ = ReadRegSetting(QStringLiteral("MainFormMax")) != QStringLiteral("0");
+
+    setAppFolders(appPath_);
+    prepareDataFile();
+    hooks_.checkPeriodicBackup();
+    if (!openDataFile()) return false;
+    // A fresh copy at every start; a failed copy does not stop the program.
+    storage::containerDataSet()->copyTo(backupNameOf(s.DataFileName));
+
+    hooks_.registerHotKey();
+    hooks_.writeUpdateIni();
+    hooks_.showWeekday();
+    return true;
+}
+
+void Startup::prepareDataFile() {
+    AppState& s = appState();
+    s.DataFileName = s.DataPath + kDataFileName;
+    const QString legacy = s.DataPath + kLegacyDataFileName;
+    if (!QFileInfo::exists(s.DataFileName) && QFileInfo::exists(legacy))
+        QFile::copy(legacy, s.DataFileName);
+    if (!QFileInfo::exists(s.DataFileName)) {
+        storage::CreateContainerFile(s.DataFileName);
+        WriteRegSetting(QStringLiteral("DataFile"), s.DataFileName);
+    }
+}
+
+bool Startup::openDataFile() {
+    std::unique_ptr<storage::DataFile> file;
+    if (!storage::DataFile::open(appState().DataFileName, file)) {
+        platform::prompter().ask(platform::MessageKind::Confirmation, kCannotOpenDataFile,
+                                 platform::Buttons::Ok);
+        return false;
+    }
+    storage::setContainerDataSet(std::move(file));
+    openedDataFile_ = true;
+    return true;
+}
+
+bool Startup::formShow() {
+    AppState& s = appState();
+    if (s.MainFormShown) return false;
+    s.MainFormShown = true;
+    return true;
+}
+
+void Startup::onStartTimer() {
+    if (startTimerRan_) return;
+    startTimerRan_ = true;
+    hooks_.runDuePlans();
+    hooks_.checkRecentAlerts();
+}
+
+bool Startup::closeQuery() {
+    if (exitAgreed_) return true;
+    if (!hooks_.moduleWindowsMayClose()) return false;
+    if (hooks_.exitTipEnabled() && !platform::prompter().confirm(kConfirmExit)) return false;
+    hooks_.writeExitLog();
+    if (hooks_.exitAutoBackUpEnabled()) hooks_.autoBackup();
+    exitAgreed_ = true;
+    return true;
+}
+
+void Startup::formClose() {
+    hooks_.unregisterHotKey();
+    if (openedDataFile_) {
+        storage::releaseContainerDataSet();
+        openedDataFile_ = false;
+    }
+}
+
+bool Startup::runOnlineUpdate() {
+    const QString updater = appState().AppPath + kUpdater;
+    if (!QFileInfo::exists(updater)) {
+        platform::prompter().information(kUpdaterMissing);
+        return false;
+    }
+    if (!platform::prompter().confirm(kConfirmUpdate)) return false;
+    if (!closeQuery()) return false;
+    platform::launcher().startProgram(updater, {QStringLiteral("/LIVEUPDATE")});
+    return true;
+}
+
+}  // namespace pelmora::shell

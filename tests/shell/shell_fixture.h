@@ -1,0 +1,103 @@
+#pragma once
+// Common ground of the shell tests: a fresh program folder, a private settings store standing in
+// for the program's registry key, scripted seams and a clean process-wide state.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "shell/app_state.h"
+#include "shell/startup.h"
+#include "storage/table_access.h"
+#include "support/scripted_seams.h"
+
+namespace pelmora::shell::test {
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(programDir.isValid());
+        ASSERT_TRUE(settingsDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        appState() = AppState{};
+    }
+    void TearDown() override {
+        storage::releaseContainerDataSet();
+        appState() = AppState{};
+    }
+
+    QString appPath() const { return programDir.path() + QLatin1Char('/'); }
+    QString dataPath(const QString& name) const {
+        return programDir.path() + QStringLiteral("/Data/") + name;
+    }
+
+    static QByteArray bytesOf(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeBytes(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    QTemporaryDir programDir;
+    QTemporaryDir settingsDir;
+    pelmora::test::ScopedSeams seams;
+};
+
+// Records every hook by name, in the order called, and answers as configured.
+class RecordingHooks final : public StartupHooks {
+public:
+    std::vector<std::string> calls;
+    bool loginSucceeds = true;
+    bool modulesMayClose = true;
+    bool exitTip = false;
+    bool exitBackUp = false;
+    int appliedSkin = -100;
+    bool shownMaximized = false;
+
+    void showSplash() override { calls.push_back("showSplash"); }
+    void hideSplash() override { calls.push_back("hideSplash"); }
+    void createMainWindow() override { calls.push_back("createMainWindow"); }
+    void applySkin(int skinIndex) override {
+        appliedSkin = skinIndex;
+        calls.push_back("applySkin");
+    }
+    void setDateTimeFormats() override { calls.push_back("setDateTimeFormats"); }
+    void checkPeriodicBackup() override { calls.push_back("checkPeriodicBackup"); }
+    void registerHotKey() override { calls.push_back("registerHotKey"); }
+    void writeUpdateIni() override { calls.push_back("writeUpdateIni"); }
+    void showWeekday() override { calls.push_back("showWeekday"); }
+    bool login() override {
+        calls.push_back("login");
+        return loginSucceeds && StartupHooks::login();
+    }
+    void createDataModule() override { calls.push_back("createDataModule"); }
+    void showMainWindow(bool maximized) override {
+        shownMaximized = maximized;
+        calls.push_back("showMainWindow");
+    }
+    void runDuePlans() override { calls.push_back("runDuePlans"); }
+    void checkRecentAlerts() override { calls.push_back("checkRecentAlerts"); }
+    bool moduleWindowsMayClose() override {
+        calls.push_back("moduleWindowsMayClose");
+        return modulesMayClose;
+    }
+    bool exitTipEnabled() override { return exitTip; }
+    void writeExitLog() override { calls.push_back("writeExitLog"); }
+    bool exitAutoBackUpEnabled() override { return exitBackUp; }
+    void autoBackup() override { calls.push_back("autoBackup"); }
+    void unregisterHotKey() override { calls.push_back("unregisterHotKey"); }
+
+    bool called(const std::string& name) const {
+        return std::find(calls.begin(), calls.end(), name) != calls.end();
+    }
+};
+
+}  // namespace pelmora::shell::test

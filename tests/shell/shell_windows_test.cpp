@@ -1,0 +1,169 @@
+#include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include "shell/about_dialog.h"
+#include "shell/main_window.h"
+#include "shell/shell_fixture.h"
+#include "shell/shell_window.h"
+#include "shell/splash_window.h"
+
+namespace pelmora::shell::test {
+namespace {
+
+using ShellWindowsTest = ShellTest;
+
+template <typename T>
+T* child(QObject* parent, const char* name) {
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+TEST_F(ShellWindowsTest, SplashShowsTheVersionOnA562By320Picture) {
+    ShowSplash();
+    TFM_Splash* splash = Fm_Splash();
+    ASSERT_NE(splash, nullptr);
+
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->size(), QSize(562, 320));
+    EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+    QLabel* version = child<QLabel>(splash, "Label1");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), QStringLiteral("版本 2.07"));
+    EXPECT_EQ(version->font().pixelSize(), 29);
+    QLabel* picture = child<QLabel>(splash, "Image1");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixmap().size(), QSize(562, 320));
+
+    HideSplash();
+    EXPECT_EQ(Fm_Splash(), nullptr);
+}
+
+TEST_F(ShellWindowsTest, AboutBoxNamesTheProductVersionAndAddresses) {
+    TFm_About box;
+    box.show();
+
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Pelmora个人理财系统"));
+    EXPECT_EQ(box.size(), QSize(330, 190));
+    EXPECT_FALSE(child<QLabel>(&box, "Image1")->pixmap().isNull());
+    EXPECT_TRUE(child<QLabel>(&box, "Label1")->text().contains(QStringLiteral("个人理财系统")));
+    EXPECT_EQ(child<QLabel>(&box, "Label2")->text(), QStringLiteral("版本 2.07"));
+    EXPECT_EQ(child<QLabel>(&box, "Label3")->text(), TFm_About::webAddress());
+    EXPECT_EQ(child<QLabel>(&box, "Label4")->text(), TFm_About::mailAddress());
+
+    child<QPushButton>(&box, "BitBtn1")->click();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.result(), QDialog::Accepted);
+}
+
+TEST_F(ShellWindowsTest, PointingAtAnAddressEmphasisesItAndClickingOpensIt) {
+    TFm_About box;
+    box.show();
+    const struct {
+        const char* label;
+        QString url;
+    } cases[] = {
+        {"Label3", TFm_About::webAddress()},
+        {"Label4", "mailto:" + TFm_About::mailAddress()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        seams.launcher.urls.clear();
+        QLabel* label = child<QLabel>(&box, c.label);
+        ASSERT_NE(label, nullptr);
+        const QFont normal = label->font();
+        const QPointF at(2, 2);
+
+        QEnterEvent enter(at, at, label->mapToGlobal(at));
+        QApplication::sendEvent(label, &enter);
+        EXPECT_TRUE(label->font().bold());
+        EXPECT_TRUE(label->font().italic());
+        EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(label, &leave);
+        EXPECT_EQ(label->font().toString(), normal.toString());
+        EXPECT_FALSE(label->testAttribute(Qt::WA_SetCursor));
+
+        QMouseEvent press(QEvent::MouseButtonPress, at, label->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &press);
+        QApplication::sendEvent(label, &release);
+        EXPECT_EQ(seams.launcher.urls, QStringList{c.url});
+    }
+}
+
+TEST_F(ShellWindowsTest, StartShowsTheMainWindowWithItsStartTimerAndClosingReleasesTheFile) {
+    ShellWindows shell(programDir.path());
+    ASSERT_TRUE(shell.start());
+
+    TFm_Main* main = shell.mainForm();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(Fm_Main(), main);
+    EXPECT_EQ(Fm_Splash(), nullptr) << "the splash is gone after start-up";
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->isMaximized());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Pelmora个人理财系统"));
+    EXPECT_EQ(main->centralWidget(), main->mdiArea());
+    EXPECT_TRUE(appState().MainFormShown);
+    QTimer* timer = child<QTimer>(main, "Timer1");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(timer->isSingleShot());
+    EXPECT_EQ(timer->interval(), 1000);
+    for (const char* command : {"N_Exit", "N_OnlineUpdate", "N_About"})
+        EXPECT_NE(main->findChild<QAction*>(command), nullptr) << command;
+    ASSERT_NE(storage::containerDataSet(), nullptr);
+
+    main->findChild<QAction*>("N_Exit")->trigger();
+
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(storage::containerDataSet(), nullptr);
+}
+
+TEST_F(ShellWindowsTest, OpenModuleWindowsAreClosedFirstAndARefusalKeepsTheProgram) {
+    class Stubborn final : public QWidget {
+    protected:
+        void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    };
+    ShellWindows shell(programDir.path());
+    ASSERT_TRUE(shell.start());
+    TFm_Main* main = shell.mainForm();
+    QMdiSubWindow* stubborn = main->mdiArea()->addSubWindow(new Stubborn);
+    stubborn->show();
+
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_NE(storage::containerDataSet(), nullptr);
+
+    main->mdiArea()->removeSubWindow(stubborn);
+    delete stubborn;
+    QMdiSubWindow* willing = main->mdiArea()->addSubWindow(new QWidget);
+    willing->show();
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(willing->isHidden());
+}
+
+TEST_F(ShellWindowsTest, OnlineUpdateCommandReportsAMissingUpdaterAndKeepsRunning) {
+    ShellWindows shell(programDir.path());
+    ASSERT_TRUE(shell.start());
+
+    shell.mainForm()->findChild<QAction*>("N_OnlineUpdate")->trigger();
+
+    EXPECT_EQ(
+        seams.prompter.texts(),
+        QStringList{QStringLiteral("请确认安装目录中存在TarnUpdate.exe程序，然后手动运行！")});
+    EXPECT_TRUE(shell.mainForm()->isVisible());
+}
+
+}  // namespace
+}  // namespace pelmora::shell::test

@@ -1,0 +1,353 @@
+#include "shell/startup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
+#include "platform/registry.h"
+#include "shell/shell_fixture.h"
+#include "storage/data_file.h"
+
+namespace pelmora::shell::test {
+namespace {
+
+using pelmora::test::Answer;
+using pelmora::test::Buttons;
+using pelmora::test::MessageKind;
+using platform::ReadRegSetting;
+using platform::WriteRegSetting;
+
+using StartupTest = ShellTest;
+
+const std::vector<std::string> kStartupOrder = {
+    "showSplash",          "createMainWindow",
+    "applySkin",           "setDateTimeFormats",
+    "checkPeriodicBackup", "registerHotKey",
+    "writeUpdateIni",      "showWeekday",
+    "hideSplash",          "login",
+    "createDataModule",    "showMainWindow",
+};
+
+TEST_F(StartupTest, RunsEveryStepInOrderAndSetsTheProgramState) {
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    ASSERT_TRUE(storage::DataFile::create(dataPath("FinanceData.FDB")));
+    RecordingHooks hooks;
+    Startup startup(hooks, programDir.path());
+
+    ASSERT_TRUE(startup.run());
+
+    EXPECT_EQ(hooks.calls, kStartupOrder);
+    const AppState& s = appState();
+    EXPECT_EQ(s.AppPath, appPath());
+    EXPECT_EQ(s.DataPath, appPath() + "Data/");
+    EXPECT_EQ(s.SysCfgPath, appPath() + "SysCfg/");
+    EXPECT_EQ(s.SysParamIniFile, appPath() + "SysCfg/SysParam.ini");
+    EXPECT_EQ(s.DataFileName, appPath() + "Data/FinanceData.FDB");
+    EXPECT_TRUE(QFileInfo(s.SysCfgPath).isDir());
+    ASSERT_NE(storage::containerDataSet(), nullptr);
+    EXPECT_EQ(storage::containerDataSet()->path(), s.DataFileName);
+    EXPECT_TRUE(s.LoggedIn);
+    EXPECT_EQ(s.CurrentUserNum, 1);
+    EXPECT_EQ(s.CurrentUserName, QStringLiteral("admin"));
+    EXPECT_FALSE(s.MainFormShown);
+    EXPECT_TRUE(seams.prompter.asked.empty());
+}
+
+TEST_F(StartupTest, FindsCopiesOrCreatesTheDataFileAndBacksItUp) {
+    enum class Present { DataFile, LegacyOnly, Nothing };
+    const struct {
+        const char* name;
+        Present present;
+        bool dataFileSettingWritten;
+    } cases[] = {
+        {"data file present", Present::DataFile, false},
+        {"legacy file only", Present::LegacyOnly, false},
+        {"no file", Present::Nothing, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("reg"));
+        const QString data = dir.filePath("Data/FinanceData.FDB");
+        const QString legacy = dir.filePath("Data/FinanceData.dat");
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("Data")));
+        if (c.present == Present::DataFile) {
+            ASSERT_TRUE(storage::DataFile::create(data));
+        }
+        if (c.present == Present::LegacyOnly) {
+            ASSERT_TRUE(storage::DataFile::create(legacy));
+        }
+        const QByteArray legacyBytes = bytesOf(legacy);
+
+        RecordingHooks hooks;
+        {
+            Startup startup(hooks, dir.path());
+            ASSERT_TRUE(startup.run());
+            ASSERT_NE(storage::containerDataSet(), nullptr);
+            EXPECT_EQ(storage::containerDataSet()->path(), data);
+        }
+        EXPECT_EQ(storage::containerDataSet(), nullptr) << "released with the start-up";
+
+        EXPECT_EQ(ReadRegSetting("DataFile"), c.dataFileSettingWritten ? data : QString());
+        if (c.present == Present::LegacyOnly) {
+            EXPECT_EQ(bytesOf(legacy), legacyBytes) << "the old file stays";
+            EXPECT_EQ(bytesOf(data), legacyBytes);
+        }
+        EXPECT_EQ(bytesOf(dir.filePath("Data/FinanceData.Bak")), bytesOf(data));
+        std::unique_ptr<storage::DataFile> bak;
+        EXPECT_TRUE(storage::DataFile::open(dir.filePath("Data/FinanceData.Bak"), bak));
+    }
+}
+
+TEST_F(StartupTest, OverwritesTheBakCopyAtEveryStart) {
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    ASSERT_TRUE(storage::DataFile::create(dataPath("FinanceData.FDB")));
+    for (int start = 0; start < 2; ++start) {
+        writeBytes(dataPath("FinanceData.Bak"), "an old copy");
+        RecordingHooks hooks;
+        Startup startup(hooks, programDir.path());
+        ASSERT_TRUE(startup.run());
+        EXPECT_EQ(bytesOf(dataPath("FinanceData.Bak")), bytesOf(dataPath("FinanceData.FDB")));
+    }
+}
+
+TEST_F(StartupTest, UnopenableDataFileEndsTheProgramBeforeTheLogin) {
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    writeBytes(dataPath("FinanceData.FDB"), "this is not a data file");
+    RecordingHooks hooks;
+    Startup startup(hooks, programDir.path());
+
+    EXPECT_FALSE(startup.run());
+
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Confirmation);
+    EXPECT_EQ(seams.prompter.asked[0].text, QStringLiteral("数据文件无法打开！"));
+    EXPECT_EQ(seams.prompter.asked[0].buttons, Buttons::Ok);
+    const std::vector<std::string> upToTheFailure(kStartupOrder.begin(), kStartupOrder.begin() + 5);
+    EXPECT_EQ(hooks.calls, upToTheFailure);
+    EXPECT_EQ(storage::containerDataSet(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(dataPath("FinanceData.Bak")));
+    EXPECT_FALSE(appState().LoggedIn);
+}
+
+TEST_F(StartupTest, CancelledLoginEndsTheProgramWithTheDataFileUntouched) {
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    ASSERT_TRUE(storage::DataFile::create(dataPath("FinanceData.FDB")));
+    const QByteArray before = bytesOf(dataPath("FinanceData.FDB"));
+    RecordingHooks hooks;
+    hooks.loginSucceeds = false;
+    {
+        Startup startup(hooks, programDir.path());
+        EXPECT_FALSE(startup.run());
+    }
+
+    EXPECT_EQ(hooks.calls.back(), "login");
+    EXPECT_FALSE(hooks.called("createDataModule"));
+    EXPECT_FALSE(hooks.called("showMainWindow"));
+    EXPECT_FALSE(appState().LoggedIn);
+    EXPECT_EQ(storage::containerDataSet(), nullptr);
+    EXPECT_EQ(bytesOf(dataPath("FinanceData.FDB")), before);
+}
+
+TEST_F(StartupTest, SkinIndexThatIsNoNumberFallsBackToFiveAndIsWrittenBack) {
+    const struct {
+        const char* stored;  // null: no value
+        int skin;
+        QString afterwards;
+    } cases[] = {
+        {nullptr, 5, "5"}, {"abc", 5, "5"}, {"", 5, "5"}, {"3", 3, "3"}, {"-1", -1, "-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(missing)");
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Zelk", "Finance").clear();
+        if (c.stored) WriteRegSetting("SkinIndex", QString::fromUtf8(c.stored));
+        RecordingHooks hooks;
+        Startup startup(hooks, programDir.path());
+        ASSERT_TRUE(startup.formCreate());
+        EXPECT_EQ(appState().CurrentSkinIndex, c.skin);
+        EXPECT_EQ(hooks.appliedSkin, c.skin);
+        EXPECT_EQ(ReadRegSetting("SkinIndex"), c.afterwards);
+    }
+}
+
+TEST_F(StartupTest, MainWindowStartsMaximisedUnlessMainFormMaxIsZero) {
+    const struct {
+        const char* stored;  // null: no value
+        bool maximized;
+    } cases[] = {{nullptr, true}, {"0", false}, {"1", true}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(missing)");
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Zelk", "Finance").clear();
+        if (c.stored) WriteRegSetting("MainFormMax", QString::fromUtf8(c.stored));
+        RecordingHooks hooks;
+        Startup startup(hooks, programDir.path());
+        ASSERT_TRUE(startup.run());
+        EXPECT_EQ(startup.mainFormMaximized(), c.maximized);
+        EXPECT_EQ(hooks.shownMaximized, c.maximized);
+    }
+}
+
+TEST_F(StartupTest, BlankHotKeyFallsBackToCtrlAltF) {
+    const struct {
+        const char* stored;  // null: no value
+        QString hotKey;
+    } cases[] = {{nullptr, "CTRL+ALT+F"}, {"   ", "CTRL+ALT+F"}, {"CTRL+SHIFT+Q", "CTRL+SHIFT+Q"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(missing)");
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Zelk", "Finance").clear();
+        if (c.stored) WriteRegSetting("HotKey", QString::fromUtf8(c.stored));
+        RecordingHooks hooks;
+        Startup startup(hooks, programDir.path());
+        ASSERT_TRUE(startup.formCreate());
+        EXPECT_EQ(appState().HotKeyText, c.hotKey);
+    }
+}
+
+TEST_F(StartupTest, FirstShowStartsTheTimerWhichRunsDuePlansThenAlertsOnce) {
+    RecordingHooks hooks;
+    Startup startup(hooks, programDir.path());
+    ASSERT_TRUE(startup.run());
+    hooks.calls.clear();
+
+    EXPECT_TRUE(startup.formShow());
+    EXPECT_TRUE(appState().MainFormShown);
+    EXPECT_FALSE(startup.formShow()) << "only the first show starts the timer";
+    startup.onStartTimer();
+    startup.onStartTimer();
+
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"runDuePlans", "checkRecentAlerts"}));
+}
+
+TEST_F(StartupTest, CloseQueryAsksWhenTheExitQuestionIsOnThenLogsAndBacksUp) {
+    const struct {
+        const char* name;
+        bool modulesMayClose;
+        bool exitTip;
+        std::optional<Answer> answer;
+        bool exitBackUp;
+        bool closes;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"no question",
+         true,
+         false,
+         std::nullopt,
+         false,
+         true,
+         {"moduleWindowsMayClose", "writeExitLog"}},
+        {"answered No", true, true, Answer::No, false, false, {"moduleWindowsMayClose"}},
+        {"answered Yes",
+         true,
+         true,
+         Answer::Yes,
+         false,
+         true,
+         {"moduleWindowsMayClose", "writeExitLog"}},
+        {"exit backup on",
+         true,
+         false,
+         std::nullopt,
+         true,
+         true,
+         {"moduleWindowsMayClose", "writeExitLog", "autoBackup"}},
+        {"a module window refuses",
+         false,
+         true,
+         std::nullopt,
+         true,
+         false,
+         {"moduleWindowsMayClose"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seams.prompter.asked.clear();
+        if (c.answer) seams.prompter.answers.push_back(*c.answer);
+        RecordingHooks hooks;
+        hooks.modulesMayClose = c.modulesMayClose;
+        hooks.exitTip = c.exitTip;
+        hooks.exitBackUp = c.exitBackUp;
+        Startup startup(hooks, programDir.path());
+
+        EXPECT_EQ(startup.closeQuery(), c.closes);
+
+        EXPECT_EQ(hooks.calls, c.calls);
+        if (c.answer) {
+            ASSERT_EQ(seams.prompter.asked.size(), 1u);
+            EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Confirmation);
+            EXPECT_EQ(seams.prompter.asked[0].text, QStringLiteral("您确信要退出当前系统吗？"));
+            EXPECT_EQ(seams.prompter.asked[0].buttons, Buttons::YesNo);
+        } else {
+            EXPECT_TRUE(seams.prompter.asked.empty());
+        }
+    }
+}
+
+TEST_F(StartupTest, ClosingUnregistersTheHotKeyAndReleasesTheDataFile) {
+    RecordingHooks hooks;
+    Startup startup(hooks, programDir.path());
+    ASSERT_TRUE(startup.run());
+    ASSERT_TRUE(startup.closeQuery());
+    hooks.calls.clear();
+
+    startup.formClose();
+
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"unregisterHotKey"}));
+    EXPECT_EQ(storage::containerDataSet(), nullptr);
+}
+
+TEST_F(StartupTest, OnlineUpdateStartsTheUpdaterAfterTheCloseQuestion) {
+    const QString missing =
+        QStringLiteral("请确认安装目录中存在TarnUpdate.exe程序，然后手动运行！");
+    const QString question =
+        QStringLiteral("在线升级程序需要单独运行！请确认现在是否退出本系统、运行在线升级程序？");
+    const QString exitQuestion = QStringLiteral("您确信要退出当前系统吗？");
+    const struct {
+        const char* name;
+        bool updaterPresent;
+        std::vector<Answer> answers;
+        bool ends;
+        QStringList boxes;
+    } cases[] = {
+        {"updater missing", false, {}, false, {missing}},
+        {"declined", true, {Answer::No}, false, {question}},
+        {"close question refused",
+         true,
+         {Answer::Yes, Answer::No},
+         false,
+         {question, exitQuestion}},
+        {"accepted", true, {Answer::Yes, Answer::Yes}, true, {question, exitQuestion}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("reg"));
+        if (c.updaterPresent) writeBytes(dir.filePath("TarnUpdate.exe"), "updater");
+        seams.prompter.asked.clear();
+        seams.launcher.programs.clear();
+        seams.prompter.answers.assign(c.answers.begin(), c.answers.end());
+        RecordingHooks hooks;
+        hooks.exitTip = true;
+        Startup startup(hooks, dir.path());
+        ASSERT_TRUE(startup.run());
+        hooks.calls.clear();
+
+        EXPECT_EQ(startup.runOnlineUpdate(), c.ends);
+
+        EXPECT_EQ(seams.prompter.texts(), c.boxes);
+        if (c.ends) {
+            ASSERT_EQ(seams.launcher.programs.size(), 1u);
+            EXPECT_EQ(seams.launcher.programs[0].first, dir.filePath("TarnUpdate.exe"));
+            EXPECT_EQ(seams.launcher.programs[0].second, QStringList{"/LIVEUPDATE"});
+            // Ending the program afterwards asks nothing and logs nothing again.
+            EXPECT_TRUE(startup.closeQuery());
+            EXPECT_EQ(seams.prompter.texts(), c.boxes);
+            EXPECT_EQ(std::count(hooks.calls.begin(), hooks.calls.end(), "writeExitLog"), 1);
+        } else {
+            EXPECT_TRUE(seams.launcher.programs.empty());
+            EXPECT_FALSE(hooks.called("writeExitLog"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pelmora::shell::test
