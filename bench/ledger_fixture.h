@@ -1,0 +1,171 @@
+#pragma once
+// Shared pieces of the storage benchmarks: the ledger table's definitions, a generator of
+// realistic ledger rows, and readings of the process's resident memory.
+
+#include <malloc.h>
+
+#include <QString>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/dataset.h"
+#include "engine/schema.h"
+#include "engine/value.h"
+#include "platform/gbk.h"
+
+namespace pelmora::bench {
+
+using engine::Dataset;
+using engine::FieldDef;
+using engine::FieldType;
+using engine::IndexDef;
+
+inline std::vector<FieldDef> ledgerFields() {
+    using T = FieldType;
+    std::vector<FieldDef> f = {
+        {"RecordID", T::AutoInc, 0},      {"RecordDate", T::Date, 0},
+        {"Type", T::String, 10},          {"Money", T::Currency, 0},
+        {"Source", T::String, 100},       {"Remark", T::String, 500},
+        {"RealBalance", T::Currency, 0},  {"Account", T::String, 40},
+        {"RecordType", T::Integer, 0},    {"UserNum", T::Integer, 0},
+        {"Memo", T::String, 500},         {"FamilyMemberNum", T::Integer, 0},
+        {"HappenTypeNum", T::Integer, 0}, {"OrderNum", T::Integer, 0},
+        {"Flag", T::SmallInt, 0},         {"IsDelete", T::SmallInt, 0},
+        {"AccountName", T::String, 50},   {"FamilyMemberName", T::String, 50},
+        {"RecordColor", T::String, 20},
+    };
+    for (int i = 1; i <= 5; ++i) f.push_back({"CustomField" + std::to_string(i), T::String, 500});
+    for (FieldDef d : std::vector<FieldDef>{{"OldRecordID", T::Integer, 0},
+                                            {"Income", T::Currency, 0},
+                                            {"banlance", T::Currency, 0},
+                                            {"PayOut", T::Currency, 0},
+                                            {"HasDetail", T::Integer, 0},
+                                            {"ProjectID", T::Integer, 0},
+                                            {"ProjectName", T::String, 80}})
+        f.push_back(std::move(d));
+    return f;
+}
+
+inline std::vector<IndexDef> ledgerIndexes() { return {IndexDef{"IdxDate", "RecordDate", ""}}; }
+
+inline constexpr int kLedgerUsers = 3;
+
+// Appends `rows` ledger rows to an open dataset of ledgerFields() and posts each. Users take
+// turns, dates run over ten years from 2015 (roughly in entry order, a few weeks out of order
+// here and there), four in five rows are expenses, amounts have two decimals, the custom fields
+// are mostly empty. The same seed gives the same rows.
+inline void appendLedgerRows(Dataset& ds, int rows, uint32_t seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+    auto gbkList = [](std::initializer_list<const char*> texts) {
+        std::vector<std::string> out;
+        for (const char* t : texts) out.push_back(gbk::fromUnicode(QString::fromUtf8(t)));
+        return out;
+    };
+    const auto expenseKinds =
+        gbkList({"餐饮", "交通", "购物", "房租", "水电", "通讯", "医疗", "娱乐", "教育", "人情"});
+    const auto incomeKinds = gbkList({"工资", "奖金", "利息", "兼职", "报销"});
+    const auto accounts = gbkList({"工商银行", "招商银行", "现金", "支付宝", "微信钱包"});
+    const auto members = gbkList({"张三", "李四", "王五"});
+    const auto projects = gbkList({"装修", "旅游", "买车"});
+    const std::string expense = gbk::fromUnicode(QStringLiteral("支出"));
+    const std::string income = gbk::fromUnicode(QStringLiteral("收入"));
+    // Two GBK bytes per character.
+    const std::string pool = gbk::fromUnicode(QString::fromUtf8(
+        "今天中午和同事在公司楼下吃饭买了一些水果蔬菜超市打折活动还信用卡给孩子交学费坐地铁"
+        "上班打车回家加油停车费电话充值网费电费燃气物业管理年度体检看病拿药朋友结婚随礼请客"
+        "周末看电影逛街买衣服鞋子书籍文具家具电器维修保险理财收益工资发放奖金补贴报销差旅"));
+    const int poolChars = int(pool.size() / 2);
+    auto chineseText = [&](int minChars, int maxChars) {
+        int n = minChars + pick(maxChars - minChars + 1);
+        std::string s;
+        s.reserve(size_t(n) * 2);
+        for (int i = 0; i < n; ++i) s.append(pool, size_t(pick(poolChars)) * 2, 2);
+        return s;
+    };
+
+    auto f = [&](const char* name) { return ds.field(name); };
+    auto fDate = f("RecordDate"), fType = f("Type"), fMoney = f("Money"), fSource = f("Source"),
+         fRemark = f("Remark"), fReal = f("RealBalance"), fAccount = f("Account"),
+         fRecordType = f("RecordType"), fUser = f("UserNum"), fMemo = f("Memo"),
+         fMemberNum = f("FamilyMemberNum"), fHappen = f("HappenTypeNum"), fOrder = f("OrderNum"),
+         fFlag = f("Flag"), fIsDelete = f("IsDelete"), fAccountName = f("AccountName"),
+         fMemberName = f("FamilyMemberName"), fColor = f("RecordColor"), fOld = f("OldRecordID"),
+         fIncome = f("Income"), fBalance = f("banlance"), fPayOut = f("PayOut"),
+         fHasDetail = f("HasDetail"), fProjectId = f("ProjectID"), fProjectName = f("ProjectName");
+    std::vector<engine::Field> custom;
+    for (int i = 1; i <= 5; ++i) custom.push_back(ds.field("CustomField" + std::to_string(i)));
+
+    const double firstDay = engine::encodeDate(2015, 1, 1);
+    const double days = engine::encodeDate(2025, 1, 1) - firstDay;
+    double balance[kLedgerUsers] = {};
+    for (int i = 0; i < rows; ++i) {
+        const int user = i % kLedgerUsers;
+        double day = firstDay + std::floor(days * i / rows);
+        if (pick(10) == 0) day -= pick(30);
+        if (day < firstDay) day = firstDay;
+        const bool isIncome = pick(5) == 0;
+        const double money = (isIncome ? 100000 + pick(2000000) : 100 + pick(300000)) / 100.0;
+        balance[user] += isIncome ? money : -money;
+        const int account = pick(int(accounts.size()));
+        const int member = pick(int(members.size()));
+
+        ds.append();
+        fDate.setAsDateTime(day);
+        fType.setAsBytes(isIncome ? income : expense);
+        fMoney.setAsCurrency(money);
+        fSource.setAsBytes(isIncome ? incomeKinds[size_t(pick(int(incomeKinds.size())))]
+                                    : expenseKinds[size_t(pick(int(expenseKinds.size())))]);
+        fRemark.setAsBytes(chineseText(5, 20));
+        fReal.setAsCurrency(balance[user]);
+        fAccount.setAsBytes(accounts[size_t(account)]);
+        fRecordType.setAsInteger(isIncome ? 1 : 0);
+        fUser.setAsInteger(user + 1);
+        if (pick(20) == 0) fMemo.setAsBytes(chineseText(10, 60));
+        fMemberNum.setAsInteger(member + 1);
+        fHappen.setAsInteger(1 + pick(15));
+        fOrder.setAsInteger(i + 1);
+        fFlag.setAsInteger(0);
+        fIsDelete.setAsInteger(0);
+        fAccountName.setAsBytes(accounts[size_t(account)]);
+        fMemberName.setAsBytes(members[size_t(member)]);
+        if (pick(8) == 0) fColor.setAsBytes("clRed");
+        for (auto& c : custom)
+            if (pick(25) == 0) c.setAsBytes(chineseText(2, 8));
+        fOld.setAsInteger(0);
+        fIncome.setAsCurrency(isIncome ? money : 0.0);
+        fPayOut.setAsCurrency(isIncome ? 0.0 : money);
+        fBalance.setAsCurrency(balance[user]);
+        fHasDetail.setAsInteger(0);
+        const int project = pick(30);
+        fProjectId.setAsInteger(project < 3 ? project + 1 : 0);
+        if (project < 3) fProjectName.setAsBytes(projects[size_t(project)]);
+        ds.post();
+    }
+}
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
+inline double procStatusMiB(const std::string& key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, key.size() + 1, key + ":") == 0)
+            return std::stod(line.substr(key.size() + 1)) / 1024.0;
+    return 0;
+}
+
+// Hands freed heap memory back to the system and restarts the peak reading (VmHWM), so that a
+// following measurement sees what it allocates itself. False when the peak cannot be reset.
+inline bool resetMemoryBaseline() {
+    malloc_trim(0);
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.close();
+    return bool(out);
+}
+
+}  // namespace pelmora::bench

@@ -1,0 +1,36 @@
+#pragma once
+// The definitions of every table of the data file, in one place: each window and the table
+// check take their field and index definitions from here.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/schema.h"
+
+namespace pelmora::storage {
+
+struct TableDef {
+    std::string fileType;     // the table's name in the data file ("Quorvex")
+    std::string title;        // the Chinese title stored when the table is created
+    std::string datasetName;  // the data-module dataset that defines it ("CDS_Quorvex")
+    std::vector<engine::FieldDef> fields;
+    std::vector<engine::IndexDef> indexes;
+};
+
+// The tables the table check visits, in the order it visits them.
+const std::vector<TableDef>& checkedTables();
+// Every table the program knows: the checked ones, then those that their own windows create
+// (UserLogin, DataManage, GoodsManage, the legacy Onloan). Throws EngineError for an unknown
+// name: asking for a table that does not exist is a programming error.
+const TableDef& tableDef(std::string_view fileType);
+bool isKnownTable(std::string_view fileType);
+
+// The definition lists by subsystem; catalogue.cpp puts them into the order of the check.
+std::vector<TableDef> shellTables();
+std::vector<TableDef> ledgerTables();
+std::vector<TableDef> liabilityTables();
+std::vector<TableDef> securityTables();
+std::vector<TableDef> toolTables();
+
+}  // namespace pelmora::storage

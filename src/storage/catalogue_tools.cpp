@@ -1,0 +1,289 @@
+// Tables of the household tools: goods, address book, documents, certificates, family notes,
+// password vault and diary.
+
+#include <string>
+
+#include "storage/catalogue.h"
+
+namespace pelmora::storage {
+
+namespace {
+
+using engine::FieldDef;
+using engine::FieldType;
+
+FieldDef S(const char* n, int size) { return {n, FieldType::String, size, false}; }
+FieldDef I(const char* n) { return {n, FieldType::Integer, 0, false}; }
+FieldDef SI(const char* n) { return {n, FieldType::SmallInt, 0, false}; }
+FieldDef AI(const char* n) { return {n, FieldType::AutoInc, 0, false}; }
+FieldDef C(const char* n) { return {n, FieldType::Currency, 0, false}; }
+FieldDef F(const char* n) { return {n, FieldType::Float, 0, false}; }
+FieldDef D(const char* n) { return {n, FieldType::Date, 0, false}; }
+FieldDef DT(const char* n) { return {n, FieldType::DateTime, 0, false}; }
+FieldDef B(const char* n) { return {n, FieldType::Blob, 0, false}; }
+FieldDef M(const char* n) { return {n, FieldType::Memo, 0, false}; }
+
+// Appends `prefix`1 ... `prefix``count` as strings of `size` bytes each.
+void appendNumbered(std::vector<FieldDef>& fields, const char* prefix, int count, int size) {
+    for (int i = 1; i <= count; ++i)
+        fields.push_back({std::string(prefix) + std::to_string(i), FieldType::String, size, false});
+}
+
+TableDef goodType() {
+    return {"GoodType",
+            "物品类别",
+            "CDS_GoodType",
+            {
+                AI("RecordID"),
+                S("GoodTypeName", 50),
+                I("ParentRecordID"),  // 0 or empty for a top-level category
+                S("Remark", 100),
+                I("UserNum"),
+            },
+            {}};
+}
+
+TableDef goodsManage() {
+    return {"GoodsManage",
+            "物品管理",
+            "CDS_GoodsManage",
+            {
+                AI("RecordID"), S("GoodsType", 50),  // the category's name, not its id
+                S("GoodsName", 200), D("BuyDate"), S("Description", 100),
+                F("Amount"),  // 剩余数量
+                C("Cost"),
+                C("Price"),  // 估值
+                S("State", 20), I("UserNum"), S("BackField1", 20), S("BackField2", 200),
+                S("Remark", 500), I("SortNum"), C("UnitPrice"),
+                F("OriginalAmount"),  // 初始数量
+                F("RetainAmount"),
+                F("UseAmount"),  // 使用数量
+            },
+            {}};
+}
+
+TableDef customerInfo() {
+    TableDef t{"CustomerInfo",
+               "帐务往来人员信息",
+               "CDS_CustomerInfo",
+               {
+                   AI("RecordID"),
+                   I("GroupID"),  // CustomerGroup.GroupID
+                   S("UserName", 30),
+                   S("EMail", 80),
+                   S("PersonMobilePhone", 50),
+                   SI("PersonSex"),  // SexDic.SexNum
+                   DT("PersonBirth"),
+                   S("PersonOICQ", 20),
+                   S("PersonICQ", 20),
+                   S("PersonMSN", 80),
+                   S("HomePhone1", 50),
+                   S("HomePhone2", 50),
+                   S("HomeState", 50),
+                   S("HomeCity", 40),
+                   S("HomeFax", 50),
+                   S("HomeZipCode", 6),
+                   S("HomeAddress", 120),
+                   S("CorpName", 120),
+                   S("CorpJob", 50),
+                   S("CorpAddress", 100),
+                   S("CorpPhone1", 50),
+                   S("CorpPhone2", 50),
+                   S("CorpZipCode", 6),
+                   S("CorpFax", 50),
+                   S("CorpHomePage", 100),
+                   S("Remark", 500),
+                   I("UserNum"),
+                   S("PY", 20),        // pinyin initials of UserName
+                   S("PYHeader", 20),  // first character of PY
+               },
+               {}};
+    appendNumbered(t.fields, "CustomField", 20, 120);
+    return t;
+}
+
+TableDef customerGroup() {
+    return {"CustomerGroup",
+            "地址本分类",
+            "CDS_CustomerGroup",
+            {
+                AI("GroupID"),
+                S("GroupName", 100),
+                I("ParentGroupID"),
+                I("SortNum"),
+                I("GroupType"),
+                I("Flag"),
+                I("ImageIndex"),
+                D("CreateDate"),
+                I("UserNum"),
+                S("Remark", 100),
+            },
+            {}};
+}
+
+TableDef customerFieldName() {
+    TableDef t{"CustomerFieldName", "通讯录自定义字段表", "CDS_CustomerFieldName", {}, {}};
+    appendNumbered(t.fields, "FieldName", 20, 50);  // captions of CustomField1 ... CustomField20
+    t.fields.push_back(I("UserNum"));
+    return t;
+}
+
+TableDef accessories() {
+    return {"Accessories",
+            "资料附件信息",
+            "CDS_Accessories",
+            {
+                AI("RecordID"),
+                I("DataID"),  // DataManage.NodeID of the owning document
+                S("FileName", 255),
+                S("FileSize", 50),  // display text such as "1.50M"
+                DT("CreateDate"),
+                S("FileType", 100),
+                B("FileContent"),
+                S("Remark", 200),
+                I("UserNum"),
+            },
+            {}};
+}
+
+TableDef dataManage() {
+    return {"DataManage",
+            "资料管理",
+            "CDS_DataManage",
+            {
+                AI("NodeID"),
+                S("Title", 100),
+                I("ParentNodeID"),
+                M("Content"),  // rich text, or plain text opened from a file
+                DT("AddDateTime"),
+                S("PassWord", 20),
+                S("Weather", 10),
+                S("Remark", 20),
+                I("ImageIndex"),
+                I("UserNum"),
+            },
+            {}};
+}
+
+TableDef certManage() {
+    return {"CertManage",
+            "证书信息",
+            "CDS_CertManage",
+            {
+                AI("RecordID"),
+                I("UserNum"),
+                S("CertName", 100),
+                S("CertType", 20),
+                I("FamilyMember"),  // FamilyMember.RecordID of the owner
+                S("CertNum", 30),
+                S("CertDepart", 50),  // 发证部门
+                D("CertDate"),        // 发证日期
+                D("ValidityDate"),    // 有效期止
+                S("Position", 50),    // 放置位置
+                S("Remark", 200),
+            },
+            {}};
+}
+
+TableDef noteType() {
+    return {"NoteType",
+            "家庭记事类别表",
+            "CDS_NoteType",
+            {
+                AI("RecordID"),
+                S("TypeName", 200),
+                I("ParentNodeID"),
+                S("Remark", 200),
+                I("OrderNum"),
+                I("UserNum"),
+            },
+            {}};
+}
+
+TableDef noteTypeAccessPass() {
+    return {"NoteTypeAccessPass",
+            "家庭记事访问密码",
+            "CDS_NoteTypeAccessPass",
+            {
+                I("RecordID"),
+                I("NoteTypeID"),  // NoteType.RecordID
+                S("Pass", 50),    // plain text; empty means unprotected
+            },
+            {}};
+}
+
+TableDef noteMainNew() {
+    return {"NoteMainNew",
+            "家庭记事表新",
+            "CDS_NoteMainNew",
+            {
+                AI("RecordID"), S("Subject", 200), D("NodeDate"), S("Property", 50),  // 性质
+                I("NoteType"),  // NoteType.RecordID
+                B("Content"),   // rich text
+            },
+            {}};
+}
+
+TableDef passGroup() {
+    return {"PassGroup",
+            "密码分类",
+            "CDS_PassGroup",
+            {
+                AI("RecordID"),
+                I("ParentGroupID"),
+                S("GroupName", 50),
+                I("SortNum"),
+                I("UserNum"),
+            },
+            {}};
+}
+
+TableDef passManage() {
+    return {"PassManage",
+            "密码管理",
+            "CDS_PassManage",
+            {
+                AI("RecordID"),
+                I("GroupID"),  // PassGroup.RecordID
+                S("Title", 200),
+                S("UserName", 50),  // account name at the site
+                S("PassWord", 50),  // enciphered, as upper-case hexadecimal text
+                S("PageAddress", 200),
+                S("PassQuestion", 100),
+                S("QuestionAnswer", 100),
+                S("Email", 100),
+                S("Remark", 400),
+                I("SortNum"),
+                DT("AddDate"),
+            },
+            {}};
+}
+
+TableDef diary() {
+    return {"Diary",
+            "日记信息表",
+            "CDS_Diary",
+            {
+                AI("RecordID"),
+                D("DiaryDate"),
+                S("Title", 100),
+                S("Content", 3000),
+                I("IsAlert"),
+                I("UserNum"),
+                I("Flag"),
+                S("Weather", 50),
+            },
+            {}};
+}
+
+}  // namespace
+
+std::vector<TableDef> toolTables() {
+    return {goodType(),           customerInfo(), customerGroup(),
+            customerFieldName(),  accessories(),  dataManage(),
+            goodsManage(),        certManage(),   noteType(),
+            noteTypeAccessPass(), noteMainNew(),  passGroup(),
+            passManage(),         diary()};
+}
+
+}  // namespace pelmora::storage
