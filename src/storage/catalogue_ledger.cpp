@@ -2,25 +2,17 @@
 // ledger itself with its line items and custom-field settings, transfers, and plans.
 
 #include "storage/catalogue.h"
+#include "storage/catalogue_fields.h"
 
 namespace pelmora::storage {
 
 namespace {
 
+using namespace fielddefs;
 using engine::FieldDef;
 using engine::FieldType;
 using engine::IndexDef;
 
-FieldDef S(const char* name, int size) { return {name, FieldType::String, size, false}; }
-FieldDef I(const char* name) { return {name, FieldType::Integer, 0, false}; }
-FieldDef SI(const char* name) { return {name, FieldType::SmallInt, 0, false}; }
-FieldDef Auto(const char* name) { return {name, FieldType::AutoInc, 0, false}; }
-FieldDef C(const char* name) { return {name, FieldType::Currency, 0, false}; }
-FieldDef F(const char* name) { return {name, FieldType::Float, 0, false}; }
-FieldDef D(const char* name) { return {name, FieldType::Date, 0, false}; }
-FieldDef DT(const char* name) { return {name, FieldType::DateTime, 0, false}; }
-FieldDef T(const char* name) { return {name, FieldType::Time, 0, false}; }
-FieldDef B(const char* name) { return {name, FieldType::Boolean, 0, false}; }
 
 }  // namespace
 
@@ -202,10 +194,10 @@ std::vector<TableDef> ledgerTables() {
                           S("Param3", 20),
                           S("Param4", 20),
                           S("Remark", 500),
-                          B("HaveEndDate"),
-                          B("Stop"),
+                          Bool("HaveEndDate"),
+                          Bool("Stop"),
                           D("StartDate"),
-                          B("HaveAlertMusic"),
+                          Bool("HaveAlertMusic"),
                           S("MusicPath", 200),
                           I("UserNum"),
                           I("PlanType"),    // 1 income/expense, 2 transfer, 3 reminder

@@ -5,29 +5,23 @@
 // Mandatory inputs are checked by the editors before they post, not by the field definitions.
 
 #include "storage/catalogue.h"
+#include "storage/catalogue_fields.h"
 
 namespace pelmora::storage {
 
 namespace {
 
+using namespace fielddefs;
 using engine::FieldDef;
 using engine::FieldType;
 
-FieldDef S(const char* n, int size) { return {n, FieldType::String, size, false}; }
-FieldDef I(const char* n) { return {n, FieldType::Integer, 0, false}; }
-FieldDef SI(const char* n) { return {n, FieldType::SmallInt, 0, false}; }
-FieldDef AI(const char* n) { return {n, FieldType::AutoInc, 0, false}; }
-FieldDef C(const char* n) { return {n, FieldType::Currency, 0, false}; }
-FieldDef F(const char* n) { return {n, FieldType::Float, 0, false}; }
-FieldDef D(const char* n) { return {n, FieldType::Date, 0, false}; }
-FieldDef DT(const char* n) { return {n, FieldType::DateTime, 0, false}; }
 
 TableDef budget() {
     return {"Budget",
             "预算信息",
             "CDS_Budget",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 I("UserNum"),
                 I("Year"),
                 SI("Month"),
@@ -48,7 +42,7 @@ TableDef onLoanAccount() {
             "个人贷款帐户",
             "CDS_OnLoanAccount",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 S("AcountName", 50),
                 S("BankName", 50),
                 S("Debtor", 20),
@@ -83,7 +77,7 @@ TableDef onLoanDetail() {
             "个人贷款明细",
             "CDS_OnLoanDetail",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 I("UserNum"),
                 I("OnLoanAccount"),
                 D("PayDate"),
@@ -103,7 +97,7 @@ TableDef months() {
             "期限字典表",
             "CDS_Months",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 I("MonthsType"),
                 S("MonthsName", 20),
                 I("Months"),
@@ -118,7 +112,7 @@ TableDef creditInfo() {
             "债权信息表",
             "CDS_Credit",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 SI("CDType"),
                 SI("UserNum"),
                 D("CDDate"),
@@ -141,7 +135,7 @@ TableDef debtInfo() {
             "债务信息表",
             "CDS_Debt",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 SI("CDType"),
                 SI("UserNum"),
                 D("CDDate"),
@@ -164,7 +158,7 @@ TableDef creditDebtDetail(const char* fileType, const char* title, const char* d
             title,
             dataset,
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 I("CDID"),
                 C("Money"),
                 D("DependDate"),
@@ -181,7 +175,7 @@ TableDef creditDebtPlan(const char* fileType, const char* title, const char* dat
             title,
             dataset,
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 I("CDID"),  // the credit or debt
                 D("ReturnDate"),
                 C("ReturnMoney"),  // planned amount
@@ -197,7 +191,7 @@ TableDef adjustRate() {
             "调整利率信息表",
             "CDS_AdjustRate",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 I("OnloanID"),
                 D("AdjustDate"),
                 F("Rate"),  // annual percent
@@ -211,7 +205,7 @@ TableDef insurance() {
             "商业保险表",
             "CDS_Insurance",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 S("InsuranceName", 80),
                 I("AccountID"),
                 S("InsuranceCompany", 100),
@@ -234,7 +228,7 @@ TableDef insuranceDetail() {
             "商业保险缴费明细表",
             "CDS_InsuranceDetail",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 I("InsuranceID"),
                 I("ChargeType"),  // 1 premium paid, 2 refund
                 F("ChargeMoney"),
@@ -251,7 +245,7 @@ TableDef budgetManage() {
             "预算管理",
             "CDS_BudgetManage",
             {
-                AI("BudgetID"),
+                Auto("BudgetID"),
                 S("Title", 200),
                 I("BudgetType"),
                 I("BudgetYear"),
@@ -271,7 +265,7 @@ TableDef budgetDetail() {
         "预算明细",
         "CDS_BudgetDetail",
         {
-            AI("DetailID"),
+            Auto("DetailID"),
             I("BudgetID"),
             I("HappenTypeNum"),  // -1 income total, -2 expense total, 0 difference, else category
             S("HappenTypeName", 20),
@@ -304,7 +298,7 @@ TableDef onloan() {
             "个人借贷管理",
             "CDS_Onloan",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 DT("HappenDate"),
                 S("Type", 10),  // "借入" or "借出"
                 C("Money"),

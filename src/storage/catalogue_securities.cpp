@@ -3,21 +3,16 @@
 // and the trading-fee rates.
 
 #include "storage/catalogue.h"
+#include "storage/catalogue_fields.h"
 
 namespace pelmora::storage {
 
 namespace {
 
+using namespace fielddefs;
 using engine::FieldDef;
 using engine::FieldType;
 
-FieldDef S(const char* name, int size) { return {name, FieldType::String, size, false}; }
-FieldDef I(const char* name) { return {name, FieldType::Integer, 0, false}; }
-FieldDef SI(const char* name) { return {name, FieldType::SmallInt, 0, false}; }
-FieldDef Auto(const char* name) { return {name, FieldType::AutoInc, 0, false}; }
-FieldDef C(const char* name) { return {name, FieldType::Currency, 0, false}; }
-FieldDef F(const char* name) { return {name, FieldType::Float, 0, false}; }
-FieldDef D(const char* name) { return {name, FieldType::Date, 0, false}; }
 
 // The fund list's texts are 255 wide characters; in GBK that is up to 510 bytes.
 constexpr int kWide255 = 510;

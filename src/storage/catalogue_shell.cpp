@@ -2,23 +2,16 @@
 // parameters, the users and their login log, and the legacy tables that only the upgrades read.
 
 #include "storage/catalogue.h"
+#include "storage/catalogue_fields.h"
 
 namespace pelmora::storage {
 
 namespace {
 
+using namespace fielddefs;
 using engine::FieldDef;
 using engine::FieldType;
 
-FieldDef S(const char* name, int size) { return {name, FieldType::String, size, false}; }
-FieldDef I(const char* name) { return {name, FieldType::Integer, 0, false}; }
-FieldDef SI(const char* name) { return {name, FieldType::SmallInt, 0, false}; }
-FieldDef Auto(const char* name) { return {name, FieldType::AutoInc, 0, false}; }
-FieldDef D(const char* name) { return {name, FieldType::Date, 0, false}; }
-FieldDef DT(const char* name) { return {name, FieldType::DateTime, 0, false}; }
-FieldDef T(const char* name) { return {name, FieldType::Time, 0, false}; }
-FieldDef B(const char* name) { return {name, FieldType::Boolean, 0, false}; }
-FieldDef Blob(const char* name) { return {name, FieldType::Blob, 0, false}; }
 
 }  // namespace
 
@@ -49,10 +42,10 @@ std::vector<TableDef> shellTables() {
                           S("Param3", 20),
                           S("Param4", 20),
                           S("Remark", 500),
-                          B("HaveEndDate"),
-                          B("Stop"),
+                          Bool("HaveEndDate"),
+                          Bool("Stop"),
                           D("StartDate"),
-                          B("HaveAlertMusic"),
+                          Bool("HaveAlertMusic"),
                           S("MusicPath", 200),
                           I("UserNum"),
                       },

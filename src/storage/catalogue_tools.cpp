@@ -4,37 +4,24 @@
 #include <string>
 
 #include "storage/catalogue.h"
+#include "storage/catalogue_fields.h"
 
 namespace pelmora::storage {
 
 namespace {
 
+using namespace fielddefs;
 using engine::FieldDef;
 using engine::FieldType;
 
-FieldDef S(const char* n, int size) { return {n, FieldType::String, size, false}; }
-FieldDef I(const char* n) { return {n, FieldType::Integer, 0, false}; }
-FieldDef SI(const char* n) { return {n, FieldType::SmallInt, 0, false}; }
-FieldDef AI(const char* n) { return {n, FieldType::AutoInc, 0, false}; }
-FieldDef C(const char* n) { return {n, FieldType::Currency, 0, false}; }
-FieldDef F(const char* n) { return {n, FieldType::Float, 0, false}; }
-FieldDef D(const char* n) { return {n, FieldType::Date, 0, false}; }
-FieldDef DT(const char* n) { return {n, FieldType::DateTime, 0, false}; }
-FieldDef B(const char* n) { return {n, FieldType::Blob, 0, false}; }
-FieldDef M(const char* n) { return {n, FieldType::Memo, 0, false}; }
 
-// Appends `prefix`1 ... `prefix``count` as strings of `size` bytes each.
-void appendNumbered(std::vector<FieldDef>& fields, const char* prefix, int count, int size) {
-    for (int i = 1; i <= count; ++i)
-        fields.push_back({std::string(prefix) + std::to_string(i), FieldType::String, size, false});
-}
 
 TableDef goodType() {
     return {"GoodType",
             "物品类别",
             "CDS_GoodType",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 S("GoodTypeName", 50),
                 I("ParentRecordID"),  // 0 or empty for a top-level category
                 S("Remark", 100),
@@ -48,7 +35,7 @@ TableDef goodsManage() {
             "物品管理",
             "CDS_GoodsManage",
             {
-                AI("RecordID"), S("GoodsType", 50),  // the category's name, not its id
+                Auto("RecordID"), S("GoodsType", 50),  // the category's name, not its id
                 S("GoodsName", 200), D("BuyDate"), S("Description", 100),
                 F("Amount"),  // 剩余数量
                 C("Cost"),
@@ -67,7 +54,7 @@ TableDef customerInfo() {
                "帐务往来人员信息",
                "CDS_CustomerInfo",
                {
-                   AI("RecordID"),
+                   Auto("RecordID"),
                    I("GroupID"),  // CustomerGroup.GroupID
                    S("UserName", 30),
                    S("EMail", 80),
@@ -107,7 +94,7 @@ TableDef customerGroup() {
             "地址本分类",
             "CDS_CustomerGroup",
             {
-                AI("GroupID"),
+                Auto("GroupID"),
                 S("GroupName", 100),
                 I("ParentGroupID"),
                 I("SortNum"),
@@ -133,13 +120,13 @@ TableDef accessories() {
             "资料附件信息",
             "CDS_Accessories",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 I("DataID"),  // DataManage.NodeID of the owning document
                 S("FileName", 255),
                 S("FileSize", 50),  // display text such as "1.50M"
                 DT("CreateDate"),
                 S("FileType", 100),
-                B("FileContent"),
+                Blob("FileContent"),
                 S("Remark", 200),
                 I("UserNum"),
             },
@@ -151,10 +138,10 @@ TableDef dataManage() {
             "资料管理",
             "CDS_DataManage",
             {
-                AI("NodeID"),
+                Auto("NodeID"),
                 S("Title", 100),
                 I("ParentNodeID"),
-                M("Content"),  // rich text, or plain text opened from a file
+                Memo("Content"),  // rich text, or plain text opened from a file
                 DT("AddDateTime"),
                 S("PassWord", 20),
                 S("Weather", 10),
@@ -170,7 +157,7 @@ TableDef certManage() {
             "证书信息",
             "CDS_CertManage",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 I("UserNum"),
                 S("CertName", 100),
                 S("CertType", 20),
@@ -190,7 +177,7 @@ TableDef noteType() {
             "家庭记事类别表",
             "CDS_NoteType",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 S("TypeName", 200),
                 I("ParentNodeID"),
                 S("Remark", 200),
@@ -217,9 +204,9 @@ TableDef noteMainNew() {
             "家庭记事表新",
             "CDS_NoteMainNew",
             {
-                AI("RecordID"), S("Subject", 200), D("NodeDate"), S("Property", 50),  // 性质
+                Auto("RecordID"), S("Subject", 200), D("NodeDate"), S("Property", 50),  // 性质
                 I("NoteType"),  // NoteType.RecordID
-                B("Content"),   // rich text
+                Blob("Content"),   // rich text
             },
             {}};
 }
@@ -229,7 +216,7 @@ TableDef passGroup() {
             "密码分类",
             "CDS_PassGroup",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 I("ParentGroupID"),
                 S("GroupName", 50),
                 I("SortNum"),
@@ -243,7 +230,7 @@ TableDef passManage() {
             "密码管理",
             "CDS_PassManage",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 I("GroupID"),  // PassGroup.RecordID
                 S("Title", 200),
                 S("UserName", 50),  // account name at the site
@@ -264,7 +251,7 @@ TableDef diary() {
             "日记信息表",
             "CDS_Diary",
             {
-                AI("RecordID"),
+                Auto("RecordID"),
                 D("DiaryDate"),
                 S("Title", 100),
                 S("Content", 3000),
