@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "platform/seams.h"
-#include "shell/app_state.h"
+#include "storage/app_state.h"
 #include "shell/artwork.h"
 #include "storage/table_access.h"
 

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "shell/app_state.h"
+#include "storage/app_state.h"
 
 namespace pelmora::shell {
 namespace {

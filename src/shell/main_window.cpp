@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "shell/about_dialog.h"
-#include "shell/app_state.h"
+#include "storage/app_state.h"
 #include "shell/artwork.h"
 #include "shell/startup.h"
 

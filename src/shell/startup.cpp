@@ -5,7 +5,7 @@
 
 #include "platform/registry.h"
 #include "platform/seams.h"
-#include "shell/app_state.h"
+#include "storage/app_state.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
 

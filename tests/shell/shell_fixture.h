@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app_state.h"
+#include "storage/app_state.h"
 #include "shell/startup.h"
 #include "storage/table_access.h"
 #include "support/scripted_seams.h"

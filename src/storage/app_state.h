@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace pelmora::shell {
+namespace pelmora {
 
 // Application title: main window caption, tray hint, message of the second instance.
 inline const QString AppTitle = QStringLiteral("Pelmora个人理财系统");
@@ -40,4 +40,4 @@ AppState& appState();
 // are missing. A folder that cannot be created is left missing; opening the data file reports it.
 void setAppFolders(const QString& appPath);
 
-}  // namespace pelmora::shell
+}  // namespace pelmora

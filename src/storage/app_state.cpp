@@ -1,8 +1,8 @@
-#include "shell/app_state.h"
+#include "storage/app_state.h"
 
 #include <QDir>
 
-namespace pelmora::shell {
+namespace pelmora {
 
 AppState& appState() {
     static AppState state;
@@ -20,4 +20,4 @@ void setAppFolders(const QString& appPath) {
     QDir().mkpath(s.SysCfgPath);
 }
 
-}  // namespace pelmora::shell
+}  // namespace pelmora
