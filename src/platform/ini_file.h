@@ -1,0 +1,56 @@
+#pragma once
+// Ini files as the program keeps them: GBK text, "[Section]" headers and "Key=Value" lines,
+// sections and keys matched without regard to letter case, values as text. A missing file,
+// section or key reads as empty. Writing changes only the line of the key (or appends the key
+// or section) and keeps every other line of the file as it was.
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+namespace pelmora::platform {
+
+class IniFile {
+public:
+    // Reads the file; a missing or unreadable file gives an empty one (it is created on save).
+    explicit IniFile(QString path);
+
+    const QString& path() const { return path_; }
+    // Section names in file order, as written in the file.
+    QStringList sections() const;
+    // Key names of a section in file order; empty when the section is missing.
+    QStringList keys(const QString& section) const;
+    bool hasKey(const QString& section, const QString& key) const;
+    // The value of the key (text after the first "=", surrounding blanks trimmed); def when the
+    // section or key is missing.
+    QString readString(const QString& section, const QString& key, const QString& def = {}) const;
+    // Sets the value: replaces the key's line, or appends the key to its section, or appends the
+    // section at the end of the file. Takes effect in memory; save() writes the file.
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void deleteKey(const QString& section, const QString& key);
+    // Writes the file in GBK. False when it cannot be written (the caller decides whether that
+    // matters; the settings helpers ignore it).
+    bool save() const;
+
+private:
+    struct Line {
+        std::string raw;  // the line's bytes as read, without the line break
+    };
+    int findSection(const QString& section) const;
+    int findKey(int sectionLine, const QString& key) const;
+    int sectionEnd(int sectionLine) const;
+
+    QString path_;
+    std::vector<Line> lines_;
+    bool crlf_ = true;
+};
+
+// One-shot helpers: read or write one value of an ini file (the write saves at once; a write
+// failure is ignored, as the program's settings are).
+QString ReadIniString(const QString& path, const QString& section, const QString& key,
+                      const QString& def = {});
+void WriteIniString(const QString& path, const QString& section, const QString& key,
+                    const QString& value);
+
+}  // namespace pelmora::platform
