@@ -26,8 +26,11 @@ public:
     // section or key is missing.
     QString readString(const QString& section, const QString& key, const QString& def = {}) const;
     // Sets the value: replaces the key's line, or appends the key to its section, or appends the
-    // section at the end of the file. Takes effect in memory; save() writes the file.
+    // section at the end of the file. Takes effect in memory; save() writes the file. The value is
+    // written as given (surrounding blanks included, though reading trims them); a line break in
+    // a section, key or value becomes a blank. An empty section or key name changes nothing.
     void writeString(const QString& section, const QString& key, const QString& value);
+    // Removes the key's line; nothing happens when the section or key is missing.
     void deleteKey(const QString& section, const QString& key);
     // Writes the file in GBK. False when it cannot be written (the caller decides whether that
     // matters; the settings helpers ignore it).
@@ -36,14 +39,19 @@ public:
 private:
     struct Line {
         std::string raw;  // the line's bytes as read, without the line break
+        std::string eol;  // its line break as read; empty only for a last line without one
     };
-    int findSection(const QString& section) const;
-    int findKey(int sectionLine, const QString& key) const;
+    // Indexes into lines_; -1 when missing. Names are GBK bytes, already trimmed.
+    int findSection(const std::string& section) const;
+    int findKey(int sectionLine, const std::string& key) const;
+    // The index of the next section header after sectionLine, or the number of lines.
     int sectionEnd(int sectionLine) const;
+    void insertLine(int at, std::string raw);
 
     QString path_;
     std::vector<Line> lines_;
-    bool crlf_ = true;
+    std::string bom_;           // a UTF-8 byte order mark the file started with, kept on save
+    std::string eol_ = "\r\n";  // the file's line break, used for lines this class adds
 };
 
 // One-shot helpers: read or write one value of an ini file (the write saves at once; a write

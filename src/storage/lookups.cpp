@@ -1,0 +1,273 @@
+#include "storage/lookups.h"
+
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/gbk.h"
+#include "platform/text.h"
+#include "storage/app_state.h"
+#include "storage/table_access.h"
+
+namespace pelmora::storage {
+
+namespace {
+
+using engine::Field;
+using engine::Value;
+
+// A walk up the category tree gives up after this many names (damaged parent links).
+constexpr int kMaxPathDepth = 64;
+
+QString currentUserFilter() {
+    return QStringLiteral("UserNum=") + QString::number(appState().CurrentUserNum);
+}
+
+// Loads the table into the scratch dataset; false when the data file lacks it or it could not
+// be read (LoadTable has reported the latter).
+bool loadScratch(Dataset& ds, const std::string& table, const QString& filter) {
+    return LoadTable(ds, table, filter) && ds.active();
+}
+
+// Moves to the first row of the view whose key field equals the key, compared as the field's
+// type holds it. A null key, or one that cannot be a value of the field, matches nothing.
+bool seek(Dataset& ds, std::string_view keyField, const Value& key) {
+    const Field field = ds.field(keyField);
+    Value want;
+    try {
+        want = Dataset::coerce(key, field.type(), 0);
+    } catch (const EngineError&) {
+        return false;
+    }
+    return !want.isNull() && ds.locate(keyField, want);
+}
+
+Value textKey(const QString& text) { return Value(gbk::fromUnicode(text)); }
+
+// The result field of the first row of the table (with the filter) whose key equals the key.
+QString textOf(const std::string& table, const QString& filter, std::string_view keyField,
+               const Value& key, std::string_view resultField) {
+    Dataset ds;
+    if (!loadScratch(ds, table, filter) || !seek(ds, keyField, key)) return QString();
+    return ds.field(resultField).asString();
+}
+
+// The text as the field would store it, so that a code longer than the field still matches
+// its own stored copy.
+std::string storedForm(const Field& field, const QString& text) {
+    const std::string bytes = gbk::fromUnicode(text);
+    return field.size() > 0 ? std::string(gbk::cutBytes(bytes, size_t(field.size()))) : bytes;
+}
+
+// True when the view holds a row whose field stores exactly these bytes.
+bool viewHolds(Dataset& ds, const Field& field, const std::string& bytes) {
+    for (ds.first(); !ds.eof(); ds.next())
+        if (field.asBytes() == bytes) return true;
+    return false;
+}
+
+struct CategoryLink {
+    QString name;
+    int parent = 0;
+};
+
+}  // namespace
+
+QString StockNameOf(const QString& code) {
+    return textOf("StockCode", QString(), "StockCode", textKey(code), "StockName");
+}
+
+QString FundNameOf(const QString& code) {
+    return textOf("FundCode", QString(), "FundCode", textKey(code), "FundName");
+}
+
+QString AccountAliasOf(int accountId) {
+    return textOf("AccountManage", currentUserFilter(), "RecordID", Value(accountId),
+                  "AccountAlias");
+}
+
+QString AccountAliasOf(const QString& accountId) {
+    bool ok = false;
+    const int id = accountId.toInt(&ok);
+    return ok ? AccountAliasOf(id) : QString();
+}
+
+QString MemberNameOf(int memberId) {
+    return textOf("FamilyMember", currentUserFilter(), "RecordID", Value(memberId), "MemberName");
+}
+
+int MemberIdOf(const QString& name) {
+    Dataset ds;
+    if (!loadScratch(ds, "FamilyMember", currentUserFilter()) ||
+        !seek(ds, "MemberName", textKey(name)))
+        return 0;
+    return ds.field("RecordID").asInteger();
+}
+
+QString StockMoneyAccountOf(int stockAccountId) {
+    return textOf("StockAccount", currentUserFilter(), "RecordID", Value(stockAccountId),
+                  "MoneyAcountCode");
+}
+
+bool StockAccountUnused(int stockAccountId) {
+    Dataset ds;
+    if (!LoadTable(ds, "StockHistory", currentUserFilter())) return false;
+    return !ds.active() || !seek(ds, "StockAcountID", Value(stockAccountId));
+}
+
+int MonthsOfType(int type) {
+    const int user = appState().CurrentUserNum;
+    Dataset ds;
+    if (!loadScratch(ds, "Months", currentUserFilter() + QStringLiteral(" Or IsSys=1"))) return 0;
+    const Field fType = ds.field("MonthsType");
+    const Field fUser = ds.field("UserNum");
+    const Field fMonths = ds.field("Months");
+    std::optional<int> systemMonths;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (fType.isNull() || fType.asInteger() != type) continue;
+        if (!fUser.isNull() && fUser.asInteger() == user) return fMonths.asInteger();
+        if (!systemMonths) systemMonths = fMonths.asInteger();
+    }
+    return systemMonths.value_or(0);
+}
+
+double LastStockPrice(const QString& code) {
+    Dataset ds;
+    if (!loadScratch(ds, "StockPrice", currentUserFilter())) return 0;
+    const Field fCode = ds.field("StockCode");
+    const Field fDate = ds.field("StockDate");
+    const Field fPrice = ds.field("StockPrice");
+    const std::string wanted = gbk::fromUnicode(code);
+    bool found = false;
+    bool bestDated = false;
+    double bestDay = 0;
+    double price = 0;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (fCode.isNull() || fCode.asBytes() != wanted) continue;
+        // An undated row counts as older than every dated one; a later row of the same date wins.
+        const bool dated = !fDate.isNull();
+        const double day = dated ? fDate.asDateTime() : 0;
+        if (found && (bestDated && (!dated || day < bestDay))) continue;
+        found = true;
+        bestDated = dated;
+        bestDay = day;
+        price = fPrice.asFloat();
+    }
+    return price;
+}
+
+QString HappenTypeDescendants(int categoryId) {
+    Dataset ds;
+    if (!loadScratch(ds, "HappenType", QString())) return QString();
+    const Field fId = ds.field("RecordID");
+    const Field fParent = ds.field("ParentNodeID");
+    std::unordered_map<int, std::vector<int>> children;
+    for (ds.first(); !ds.eof(); ds.next()) children[fParent.asInteger()].push_back(fId.asInteger());
+
+    QString out;
+    std::unordered_set<int> seen{categoryId};
+    // Depth first: a stack of the children still to visit, each level pushed in reverse so
+    // that the first child comes off first.
+    std::vector<int> pending;
+    auto pushChildren = [&](int id) {
+        auto it = children.find(id);
+        if (it == children.end()) return;
+        for (auto c = it->second.rbegin(); c != it->second.rend(); ++c) pending.push_back(*c);
+    };
+    pushChildren(categoryId);
+    while (!pending.empty()) {
+        const int id = pending.back();
+        pending.pop_back();
+        if (!seen.insert(id).second) continue;
+        out += QLatin1Char(',') + QString::number(id);
+        pushChildren(id);
+    }
+    if (!out.isEmpty()) out += QLatin1Char(',');
+    return out;
+}
+
+QString HappenTypePath(int categoryId) {
+    Dataset ds;
+    if (!loadScratch(ds, "HappenType", QString())) return QString();
+    const Field fId = ds.field("RecordID");
+    const Field fName = ds.field("TypeName");
+    const Field fParent = ds.field("ParentNodeID");
+    std::unordered_map<int, CategoryLink> links;
+    for (ds.first(); !ds.eof(); ds.next())
+        links.try_emplace(fId.asInteger(), CategoryLink{fName.asString(), fParent.asInteger()});
+
+    QStringList names;
+    auto it = links.find(categoryId);
+    while (it != links.end() && names.size() < kMaxPathDepth) {
+        names.prepend(it->second.name);
+        const int parent = it->second.parent;
+        it = parent > 0 ? links.find(parent) : links.end();
+    }
+    QString out;
+    for (const QString& name : names) out += name + QStringLiteral("-->");
+    return out;
+}
+
+void AddCustomStock(const QString& code, const QString& name) {
+    Dataset ds;
+    if (!loadScratch(ds, "CustomStock", currentUserFilter())) return;
+    Field fCode = ds.field("StockCode");
+    if (viewHolds(ds, fCode, storedForm(fCode, code))) return;
+    const QString market = StockTypeOf(code);
+    ds.append();
+    fCode.setAsString(code);
+    ds.field("StockName").setAsString(name);
+    ds.field("StockPY").setAsString(PinyinInitials(name));
+    ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
+    ds.field("StockType").setAsString(market);
+    ds.post();
+    SaveTable(ds, "CustomStock");
+}
+
+void AddCustomFund(const QString& code, const QString& name) {
+    Dataset ds;
+    if (!loadScratch(ds, "CustomFund", currentUserFilter())) return;
+    Field fCode = ds.field("FundCode");
+    if (viewHolds(ds, fCode, storedForm(fCode, code))) return;
+    ds.append();
+    fCode.setAsString(code);
+    ds.field("FundName").setAsString(name);
+    ds.field("FundPY").setAsString(PinyinInitials(name));
+    ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
+    ds.post();
+    SaveTable(ds, "CustomFund");
+}
+
+void RecalcRealBalance() {
+    Dataset ds;
+    if (!loadScratch(ds, "Quorvex", currentUserFilter())) return;
+    if (Status s = ds.setIndexFieldNames("RecordDate;RecordID"); !s) throw EngineError(s.message());
+    const Field fType = ds.field("Type");
+    const Field fMoney = ds.field("Money");
+    Field fBalance = ds.field("RealBalance");
+    const std::string income = gbk::fromUnicode(QStringLiteral("收入"));
+
+    // Rewriting RealBalance leaves each row in its place in the ordered view, so one pass
+    // visits every row once.
+    ds.disableControls();
+    double running = 0;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (!fMoney.isNull()) {
+            const double money = fMoney.asFloat();
+            running = fType.asBytes() == income ? running + money : running - money;
+        }
+        // A row that already holds the right balance is left as it is, so the save writes only
+        // the rows that changed.
+        if (!fBalance.isNull() && fBalance.asFloat() == running) continue;
+        ds.edit();
+        fBalance.setAsFloat(running);
+        ds.post();
+    }
+    ds.enableControls();
+    SaveTable(ds, "Quorvex");
+}
+
+}  // namespace pelmora::storage

@@ -1,0 +1,40 @@
+#include "ui/mdi.h"
+
+#include <QMdiArea>
+
+namespace pelmora::ui {
+namespace {
+
+bool inherits(const QObject* object, const QMetaObject& windowClass) {
+    return object && object->metaObject()->inherits(&windowClass);
+}
+
+}  // namespace
+
+QMdiSubWindow* findMDIChildWindow(QMdiArea* area, const QMetaObject& windowClass,
+                                  const QString& caption, bool show) {
+    if (!area) return nullptr;
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QMdiSubWindow* sub = *it;
+        QWidget* widget = sub->widget();
+        if (!inherits(widget, windowClass) && !inherits(sub, windowClass)) continue;
+        const QString title = widget ? widget->windowTitle() : sub->windowTitle();
+        if (!caption.isEmpty() && title != caption) continue;
+        if (show) {
+            if (widget) widget->show();
+            sub->show();
+            area->setActiveSubWindow(sub);
+            sub->raise();
+        }
+        return sub;
+    }
+    return nullptr;
+}
+
+bool FindMDIChild(QMdiArea* area, const QMetaObject& windowClass, const QString& caption,
+                  bool show) {
+    return findMDIChildWindow(area, windowClass, caption, show) != nullptr;
+}
+
+}  // namespace pelmora::ui

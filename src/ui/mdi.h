@@ -1,0 +1,35 @@
+#pragma once
+// FindMDIChild: the search for an open module window among the main window's MDI children
+// (TFm_Main::mdiArea()). Openers call it with `show` set before creating a window; writers call
+// it with `show` clear to learn whether a window that shows their table is open.
+
+#include <QMdiSubWindow>
+#include <QMetaObject>
+#include <QString>
+
+class QMdiArea;
+
+namespace pelmora::ui {
+
+// The sub-window of the first match, searching the area's sub-windows from the newest to the
+// oldest: its widget (or the sub-window itself) is of `windowClass` or a class derived from it,
+// and, when `caption` is not empty, its caption equals `caption` exactly. With `show` set the
+// match is shown and brought to the front as the active sub-window. Null when nothing matches
+// or `area` is null.
+QMdiSubWindow* findMDIChildWindow(QMdiArea* area, const QMetaObject& windowClass,
+                                  const QString& caption, bool show);
+
+// True when findMDIChildWindow finds a window.
+bool FindMDIChild(QMdiArea* area, const QMetaObject& windowClass, const QString& caption,
+                  bool show);
+
+// The matching module window of class W (a QObject class with Q_OBJECT), or null.
+template <class W>
+W* FindMDIChild(QMdiArea* area, const QString& caption = {}, bool show = true) {
+    QMdiSubWindow* sub = findMDIChildWindow(area, W::staticMetaObject, caption, show);
+    if (!sub) return nullptr;
+    if (W* w = qobject_cast<W*>(sub->widget())) return w;
+    return qobject_cast<W*>(sub);
+}
+
+}  // namespace pelmora::ui

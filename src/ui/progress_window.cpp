@@ -1,0 +1,103 @@
+#include "ui/progress_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+namespace pelmora::ui {
+namespace {
+
+constexpr QSize kClientSize(377, 58);
+
+std::unique_ptr<TFm_Progress>& progressWindow() {
+    static std::unique_ptr<TFm_Progress> instance;
+    return instance;
+}
+
+}  // namespace
+
+TFm_Progress::TFm_Progress(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowStaysOnTopHint),
+      Label1(new QLabel(this)),
+      ProgressBar1(new QProgressBar(this)) {
+    setObjectName(QStringLiteral("Fm_Progress"));
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+    setFont(font);
+    setFixedSize(kClientSize);
+
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFixedHeight(12);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setFixedHeight(21);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, FMaxValue);
+    ProgressBar1->setValue(FProgress);
+
+    // Both controls hug the bottom edge, the label above the bar; the space above stays empty.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    layout->addWidget(Label1);
+    layout->addWidget(ProgressBar1);
+}
+
+void TFm_Progress::setTitle(const QString& value) {
+    FTitle = value;
+    setWindowTitle(value);
+}
+
+void TFm_Progress::setTip(const QString& value) {
+    FTip = value;
+    Label1->setText(value);
+}
+
+void TFm_Progress::setMaxValue(int value) {
+    FMaxValue = value;
+    // A range of 0..0 would turn the bar into a busy indicator; an empty maximum shows an
+    // empty bar instead.
+    ProgressBar1->setRange(0, std::max(value, 1));
+}
+
+void TFm_Progress::setProgress(int value) {
+    FProgress = value;
+    // The bar ignores values outside its range; steps beyond the maximum keep it full.
+    ProgressBar1->setValue(std::clamp(value, ProgressBar1->minimum(), ProgressBar1->maximum()));
+    QCoreApplication::processEvents();
+}
+
+void ShowProgress(int maximum, const QString& title, const QString& tip) {
+    HideProgress();
+    progressWindow() = std::make_unique<TFm_Progress>();
+    TFm_Progress* window = progressWindow().get();
+    window->setTitle(title);
+    window->setTip(tip);
+    window->setMaxValue(maximum);
+    window->setProgress(0);
+    window->show();
+    // Centred with its frame, which is known once the window is shown.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void HideProgress() {
+    if (!progressWindow()) return;
+    progressWindow()->close();
+    progressWindow().reset();
+}
+
+TFm_Progress* Fm_Progress() { return progressWindow().get(); }
+
+}  // namespace pelmora::ui
