@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/dates.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
@@ -10,6 +11,9 @@
 #include "storage/table_access.h"
 
 namespace pelmora::shell {
+
+void StartupHooks::setDateTimeFormats() { SetDateTimeFormats(); }
+
 namespace {
 
 using platform::ReadRegSetting;

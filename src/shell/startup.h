@@ -20,8 +20,8 @@ public:
     virtual void createMainWindow() {}
     virtual void applySkin([[maybe_unused]] int skinIndex) {}
     // Date separator "-", short date "yyyy-MM-dd", long date "yyyy'年'M'月'd'日'", times
-    // "HH:mm:ss".
-    virtual void setDateTimeFormats() {}
+    // "HH:mm:ss" (SetDateTimeFormats).
+    virtual void setDateTimeFormats();
     // The automatic backup when it is due; works on the data file on disk before it is opened.
     virtual void checkPeriodicBackup() {}
     virtual void registerHotKey() {}
