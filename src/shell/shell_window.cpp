@@ -18,6 +18,8 @@ void ShellWindows::hideSplash() { HideSplash(); }
 
 void ShellWindows::createMainWindow() { main_ = std::make_unique<TFm_Main>(startup_); }
 
+void ShellWindows::createDataModule() { dataModule_ = storage::CreateDataModule(); }
+
 void ShellWindows::showMainWindow(bool maximized) {
     if (maximized) {
         main_->showMaximized();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "shell/startup.h"
+#include "storage/data_module.h"
 
 namespace pelmora::shell {
 
@@ -26,6 +27,9 @@ public:
     void showSplash() override;
     void hideSplash() override;
     void createMainWindow() override;
+    // Creates the program's data module (DM_Main), which checks every table for the user who
+    // has just logged in.
+    void createDataModule() override;
     void showMainWindow(bool maximized) override;
     bool moduleWindowsMayClose() override;
 
@@ -33,6 +37,8 @@ private:
     Startup startup_;
     // Destroyed before startup_, which it refers to.
     std::unique_ptr<TFm_Main> main_;
+    // Lives from the start-up login to the end of the run.
+    std::unique_ptr<storage::TDM_Main> dataModule_;
 };
 
 }  // namespace pelmora::shell

@@ -123,6 +123,10 @@ TEST_F(ShellWindowsTest, StartShowsTheMainWindowWithItsStartTimerAndClosingRelea
     for (const char* command : {"N_Exit", "N_OnlineUpdate", "N_About"})
         EXPECT_NE(main->findChild<QAction*>(command), nullptr) << command;
     ASSERT_NE(storage::containerDataSet(), nullptr);
+    // The data module came with the login and checked every table.
+    EXPECT_NE(storage::DM_Main(), nullptr);
+    EXPECT_TRUE(storage::containerDataSet()->hasTable("InsuranceDetail"));
+    EXPECT_TRUE(seams.prompter.asked.empty());
 
     main->findChild<QAction*>("N_Exit")->trigger();
 

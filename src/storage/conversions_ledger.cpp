@@ -1,0 +1,272 @@
+// Upgrades of the ledger "Quorvex" from its older layouts and versions, and its creation with
+// the opening row.
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "platform/gbk.h"
+#include "platform/seams.h"
+#include "storage/app_state.h"
+#include "storage/table_check.h"
+
+namespace pelmora::storage::tablecheck {
+
+namespace {
+
+const std::string kLedger = "Quorvex";
+
+Value gbkText(const QString& text) { return Value(gbk::fromUnicode(text)); }
+
+const QString kIncome = QStringLiteral("收入");
+const QString kOpeningSource = QStringLiteral("开户");
+const QString kOpeningRemark = QStringLiteral("开户时初始结余额");
+const QString kOldOpeningRemark = QStringLiteral("开户时初始节余额");
+
+double todayNumber() {
+    const QDate d = platform::clock().today();
+    return engine::encodeDate(d.year(), d.month(), d.day());
+}
+
+// One field of every row of a loaded table by the row's RecordID (the first row of an id wins).
+std::map<int64_t, Value> columnById(Dataset& ds, std::string_view key, std::string_view field) {
+    std::map<int64_t, Value> out;
+    if (!ds.active()) return out;
+    for (ds.first(); !ds.eof(); ds.next())
+        if (const auto id = idOf(valueOf(ds, key))) out.emplace(*id, valueOf(ds, field));
+    return out;
+}
+
+// The opening row of a user: an income of 0 from "开户", record type 2.
+void appendOpeningRow(Dataset& ledger, int* next, double dayNumber, int user) {
+    if (next)
+        appendNumbered(ledger, *next);
+    else
+        ledger.append();
+    ledger.field("RecordDate").setAsDateTime(dayNumber);
+    ledger.field("Type").setAsString(kIncome);
+    ledger.field("Source").setAsString(kOpeningSource);
+    ledger.field("Remark").setAsString(kOpeningRemark);
+    ledger.field("Money").setAsFloat(0);
+    ledger.field("RecordType").setAsInteger(2);
+    ledger.field("UserNum").setAsInteger(user);
+    ledger.post();
+}
+
+// The ledger without OldRecordID: rebuilt in date order with its amounts split into income and
+// payout, display copies of account and member, the legacy custom fields and the running
+// balance; line items and stock transfers follow the new numbers.
+void convertFirstLayout(TDM_Main& dm) {
+    Dataset stored;
+    if (!loadAll(stored, kLedger) || hasField(stored, "OldRecordID")) return;
+    orderBy(stored, "RecordDate;RecordID");
+
+    Dataset accounts, members, custom;
+    loadAll(accounts, "AccountManage");
+    loadAll(members, "FamilyMember");
+    loadAll(custom, "FinanceCustom");
+    const auto aliasOf = columnById(accounts, "RecordID", "AccountAlias");
+    const auto memberOf = columnById(members, "RecordID", "MemberName");
+    std::map<int64_t, int> customRowOf;  // FinanceID -> 1-based position in `custom`
+    if (custom.active())
+        for (custom.first(); !custom.eof(); custom.next())
+            if (const auto id = idOf(valueOf(custom, "FinanceID")))
+                customRowOf.emplace(*id, custom.recNo());
+
+    bool hasOpening = false;
+    double firstDate = todayNumber();
+    bool firstDateSet = false;
+    for (stored.first(); !stored.eof(); stored.next()) {
+        if (valueOf(stored, "Source") == gbkText(kOpeningSource)) hasOpening = true;
+        const Value d = valueOf(stored, "RecordDate");
+        if (!firstDateSet && d.isFloat()) {
+            firstDate = d.floatValue() - 1;
+            firstDateSet = true;
+        }
+    }
+
+    const bool storedOrderNum = hasField(stored, "OrderNum");
+    std::map<int64_t, int64_t> newIdOf;
+    double running = 0;
+    RebuildRules rules;
+    if (stored.isEmpty() || !hasOpening)
+        rules.leading = [&](Dataset& r, int& next) { appendOpeningRow(r, &next, firstDate, 1); };
+    rules.beforePost = [&](Dataset& s, Dataset& r, int) {
+        const double money = r.field("Money").asFloat();
+        const bool income = r.field("Type").asString() == kIncome;
+        if (income) {
+            r.field("Income").setAsFloat(money);
+            r.field("banlance").setAsFloat(money);
+        } else {
+            r.field("PayOut").setAsFloat(money);
+            r.field("banlance").setAsFloat(money == 0 ? 0.0 : -money);
+        }
+        r.field("OldRecordID").setValue(valueOf(s, "RecordID"));
+        if (const auto account = idOf(valueOf(s, "Account"))) {
+            const auto it = aliasOf.find(*account);
+            if (it != aliasOf.end()) r.field("AccountName").setValue(it->second);
+        }
+        if (const auto member = idOf(valueOf(s, "FamilyMemberNum"))) {
+            const auto it = memberOf.find(*member);
+            if (it != memberOf.end()) r.field("FamilyMemberName").setValue(it->second);
+        }
+        if (const auto old = idOf(valueOf(s, "RecordID"))) {
+            const auto it = customRowOf.find(*old);
+            if (it != customRowOf.end()) {
+                custom.setRecNo(it->second);
+                for (int i = 1; i <= 5; ++i)
+                    r.field("CustomField" + std::to_string(i))
+                        .setValue(valueOf(custom, "Field" + std::to_string(i)));
+            }
+        }
+        if (!r.field("Money").isNull()) running += income ? money : -money;
+        r.field("RealBalance").setAsFloat(running);
+        if (r.field("RecordType").isNull()) r.field("RecordType").setAsInteger(1);
+        if (r.field("UserNum").isNull()) r.field("UserNum").setAsInteger(1);
+        if (!storedOrderNum || isEmpty(valueOf(s, "OrderNum")))
+            r.field("OrderNum").setAsInteger(r.field("RecordID").asInteger());
+    };
+    rules.afterPost = [&](Dataset& s, Dataset& r, int) {
+        if (const auto old = idOf(valueOf(s, "RecordID")))
+            newIdOf.emplace(*old, r.field("RecordID").asInteger());
+    };
+    Dataset& ledger = rebuild(dm, kLedger, stored, rules);
+
+    inUnit([&] {
+        Dataset transfers;
+        if (loadAll(transfers, "StockTransfer")) {
+            const int f = transfers.field("FinanceID").index();
+            for (transfers.first(); !transfers.eof(); transfers.next()) {
+                const auto old = idOf(transfers.fieldAt(f).value());
+                const auto it = old ? newIdOf.find(*old) : newIdOf.end();
+                if (it == newIdOf.end()) continue;
+                transfers.edit();
+                transfers.fieldAt(f).setAsInteger(it->second);
+                transfers.post();
+            }
+            save(transfers, "StockTransfer");
+        }
+        Dataset details;
+        std::set<int64_t> withDetail;
+        if (loadAll(details, "BalanceDetail")) {
+            const int f = details.field("BalanceID").index();
+            for (details.first(); !details.eof(); details.next()) {
+                const auto old = idOf(details.fieldAt(f).value());
+                const auto it = old ? newIdOf.find(*old) : newIdOf.end();
+                if (it == newIdOf.end()) continue;
+                details.edit();
+                details.fieldAt(f).setAsInteger(it->second);
+                details.post();
+                withDetail.insert(it->second);
+            }
+            save(details, "BalanceDetail");
+        }
+        if (!withDetail.empty())
+            for (ledger.first(); !ledger.eof(); ledger.next())
+                if (withDetail.count(ledger.field("RecordID").asInteger())) {
+                    ledger.edit();
+                    ledger.field("HasDetail").setAsInteger(1);
+                    ledger.post();
+                }
+        save(ledger, kLedger);
+    });
+}
+
+// Version 1.0: empty users and record types become 1 (then version 1.1); version 1.1: the old
+// spelling of the opening remark is corrected (then version 1.2). A step that fails leaves the
+// table and its version as they were.
+void convertEarlyVersions() {
+    // change() edits the current row when it needs to.
+    const auto step = [](const std::function<void(Dataset&)>& change, const QString& raised) {
+        try {
+            inUnit([&] {
+                Dataset ds;
+                if (!loadAll(ds, kLedger)) throw EngineError("unreadable");
+                for (ds.first(); !ds.eof(); ds.next()) change(ds);
+                save(ds, kLedger);
+                setFileVersion(kLedger, raised);
+            });
+        } catch (const EngineError&) {
+        }
+    };
+    if (fileVersionOf(kLedger) == QLatin1String("1.0"))
+        step(
+            [](Dataset& ds) {
+                for (const char* name : {"UserNum", "RecordType"})
+                    if (ds.field(name).isNull()) {
+                        if (ds.state() != Dataset::State::Edit) ds.edit();
+                        ds.field(name).setAsInteger(1);
+                    }
+                ds.post();
+            },
+            QStringLiteral("1.1"));
+    if (fileVersionOf(kLedger) == QLatin1String("1.1"))
+        step(
+            [](Dataset& ds) {
+                if (ds.field("Remark").asString() != kOldOpeningRemark) return;
+                ds.edit();
+                ds.field("Remark").setAsString(kOpeningRemark);
+                ds.post();
+            },
+            QStringLiteral("1.2"));
+}
+
+// Versions that sort before "1.17" as text: the current user's entries without a category
+// number get the number of his category of the entry's name; then version 1.3. A failure
+// leaves the table and its version as they were.
+void fillCategoryNumbers() {
+    const QString version = fileVersionOf(kLedger);
+    if (version == QLatin1String("1.3") || !(version < QLatin1String("1.17"))) return;
+    try {
+        inUnit([&] {
+            const int user = currentUser();
+            Dataset categories;
+            std::map<std::string, int64_t> categoryOf;
+            if (loadForUser(categories, "HappenType", user))
+                for (categories.first(); !categories.eof(); categories.next()) {
+                    const Value name = valueOf(categories, "TypeName");
+                    if (name.isBytes())
+                        categoryOf.emplace(name.bytes(), categories.field("RecordID").asInteger());
+                }
+            Dataset ds;
+            if (!loadForUser(ds, kLedger, user)) throw EngineError("unreadable");
+            for (ds.first(); !ds.eof(); ds.next()) {
+                if (!ds.field("HappenTypeNum").isNull()) continue;
+                const Value source = ds.field("Source").value();
+                const auto it =
+                    source.isBytes() ? categoryOf.find(source.bytes()) : categoryOf.end();
+                if (it == categoryOf.end()) continue;
+                ds.edit();
+                ds.field("HappenTypeNum").setAsInteger(it->second);
+                ds.post();
+            }
+            save(ds, kLedger);
+            setFileVersion(kLedger, QStringLiteral("1.3"));
+        });
+    } catch (const EngineError&) {
+    }
+}
+
+}  // namespace
+
+void convertQuorvex(TDM_Main& dm) {
+    if (!file().hasTable(kLedger)) return;
+    convertFirstLayout(dm);
+    convertEarlyVersions();
+    rebuildWhenLacking(dm, kLedger, "FamilyMemberNum", false, "RecordDate");
+    fillCategoryNumbers();
+    rebuildWhenLacking(dm, kLedger, "Flag", false, "RecordDate");
+}
+
+void createLedger(TDM_Main& dm, const TableDef& def) {
+    if (file().hasTable(def.fileType)) return;
+    inUnit([&] {
+        ensureTable(dm, def);
+        Dataset& ledger = dm.datasetOf(def.fileType);
+        const AppState& s = appState();
+        appendOpeningRow(ledger, nullptr, todayNumber(), s.LoggedIn ? s.CurrentUserNum : 1);
+        save(ledger, def.fileType);
+    });
+}
+
+}  // namespace pelmora::storage::tablecheck
