@@ -156,8 +156,11 @@ TEST_F(TableCheckTest, CategoriesOfTheUserGetTheirPlaceInTheTreeAndTheirOrder) {
 
 // The code lists in the source tree, as the program carries them.
 Rows csvRows(const QString& name) {
-    QFile f(QStringLiteral(PELMORA_FIXTURES_DIR "/../../src/storage/code_lists/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    QFile f(QStringLiteral(PELMORA_SOURCE_DIR "/src/storage/code_lists/") + name);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << f.fileName().toStdString();
+        return {};
+    }
     QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     lines.removeFirst();
     Rows out;
