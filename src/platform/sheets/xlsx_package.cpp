@@ -1,0 +1,99 @@
+#include "platform/sheets/xlsx_package.h"
+
+#include <zip.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+namespace pelmora::sheets {
+
+namespace {
+
+constexpr zip_uint64_t kMaxPartSize = 256u * 1024u * 1024u;
+
+std::string describe(const QString& path) { return " '" + path.toStdString() + "'"; }
+
+std::string zipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+struct ZipFileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+}  // namespace
+
+XlsxPackage::~XlsxPackage() {
+    if (archive_) zip_discard(archive_);
+}
+
+Status XlsxPackage::open(const QString& path) {
+    if (archive_) {
+        zip_discard(archive_);
+        archive_ = nullptr;
+    }
+    path_ = path;
+    if (!QFileInfo::exists(path)) return Status::notFound("no such file:" + describe(path));
+    int code = 0;
+    archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (archive_) return Status::ok();
+    switch (code) {
+        case ZIP_ER_NOENT:
+            return Status::notFound("no such file:" + describe(path));
+        case ZIP_ER_OPEN:
+        case ZIP_ER_READ:
+        case ZIP_ER_SEEK:
+        case ZIP_ER_MEMORY:
+            return Status::ioError("cannot read" + describe(path) + ": " + zipErrorText(code));
+        default:
+            return Status::corrupt("not a readable .xlsx workbook" + describe(path) + ": " +
+                                   zipErrorText(code));
+    }
+}
+
+bool XlsxPackage::contains(const QString& name) const {
+    return archive_ && zip_name_locate(archive_, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+}
+
+Status XlsxPackage::read(const QString& name, QByteArray& out) const {
+    out.clear();
+    if (!archive_) return Status::invalid("no workbook open");
+    const zip_int64_t index = zip_name_locate(archive_, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return Status::notFound("workbook" + describe(path_) + " has no part " +
+                                name.toStdString());
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxPartSize)
+        return Status::corrupt("part " + name.toStdString() + " of" + describe(path_) +
+                               " is damaged or too large");
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(
+        zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0));
+    if (!file)
+        return Status::corrupt("part " + name.toStdString() + " of" + describe(path_) +
+                               " cannot be opened: " + zip_strerror(archive_));
+    out.resize(static_cast<qsizetype>(stat.size));
+    zip_uint64_t done = 0;
+    while (done < stat.size) {
+        const zip_int64_t got = zip_fread(file.get(), out.data() + done, stat.size - done);
+        if (got <= 0) break;
+        done += static_cast<zip_uint64_t>(got);
+    }
+    // Reading once more past the end makes libzip check the part's checksum.
+    char extra = 0;
+    const zip_int64_t tail = done == stat.size ? zip_fread(file.get(), &extra, 1) : -1;
+    if (done != stat.size || tail != 0) {
+        out.clear();
+        return Status::corrupt("part " + name.toStdString() + " of" + describe(path_) +
+                               " is damaged: " + zip_file_strerror(file.get()));
+    }
+    return Status::ok();
+}
+
+}  // namespace pelmora::sheets

@@ -1,0 +1,367 @@
+// Office Open XML workbooks: the package's relationships lead from the root to the workbook, its
+// first worksheet, the shared strings and the styles; the styles' number formats tell which
+// numbers are dates.
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <vector>
+
+#include "platform/sheets/cell_text.h"
+#include "platform/sheets/sheet_reader.h"
+#include "platform/sheets/xlsx_package.h"
+
+namespace pelmora::sheets {
+
+namespace {
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+std::string describe(const QString& path) { return " '" + path.toStdString() + "'"; }
+
+struct Relationship {
+    QString type;    // the relationship type URI
+    QString target;  // the resolved part name, without leading '/'
+};
+
+QString folderOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString resolvePart(const QString& folder, QString target) {
+    target.replace(u'\\', u'/');
+    if (target.startsWith(u'/')) return QDir::cleanPath(target.mid(1));
+    return QDir::cleanPath(folder.isEmpty() ? target : folder + u'/' + target);
+}
+
+// The relationships of a part, keyed by id; relationships of a package part `part` are stored in
+// "<folder>/_rels/<file>.rels" and their targets are relative to the part's folder.
+bool readRelationships(const XlsxPackage& package, const QString& part,
+                       QHash<QString, Relationship>& out) {
+    const QString folder = folderOf(part);
+    const QString relsName = (folder.isEmpty() ? QString() : folder + u'/') +
+                             QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) +
+                             QStringLiteral(".rels");
+    QByteArray bytes;
+    if (!package.read(relsName, bytes)) return false;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (attributes.value(QLatin1String("TargetMode"))
+                .compare(u"External", Qt::CaseInsensitive) == 0)
+            continue;
+        const QString id = attributes.value(QLatin1String("Id")).toString();
+        out.insert(id, {attributes.value(QLatin1String("Type")).toString(),
+                        resolvePart(folder, attributes.value(QLatin1String("Target")).toString())});
+    }
+    return !xml.hasError();
+}
+
+// Strings in these parts may hold characters XML cannot carry, written as "_xHHHH_".
+QString decodeEscapes(const QString& text) {
+    if (!text.contains(u"_x")) return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const uint code = text.mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(static_cast<char16_t>(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The text of a string item (<si> or <is>) whose start tag has just been read: the <t> texts of
+// the item and its runs, without phonetic runs. Leaves the reader on the item's end tag.
+QString readStringItem(QXmlStreamReader& xml) {
+    QString text;
+    int depth = 1;
+    int phonetic = 0;
+    while (depth > 0 && !xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"rPh") {
+                ++phonetic;
+                ++depth;
+            } else if (xml.name() == u"t") {
+                const QString part = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (phonetic == 0) text += part;
+            } else {
+                ++depth;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == u"rPh") --phonetic;
+            --depth;
+        }
+    }
+    return decodeEscapes(text);
+}
+
+bool readSharedStrings(const QByteArray& bytes, QStringList& out) {
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+            out.append(readStringItem(xml));
+    }
+    return !xml.hasError();
+}
+
+// For each cell format (the cells' s attribute), whether it shows numbers as dates.
+bool readDateStyles(const QByteArray& bytes, std::vector<bool>& out) {
+    QHash<int, QString> customFormats;
+    std::vector<int> formatIds;
+    bool inCellFormats = false;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (xml.name() == u"numFmt")
+                customFormats.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
+                                     attributes.value(QLatin1String("formatCode")).toString());
+            else if (xml.name() == u"cellXfs")
+                inCellFormats = true;
+            else if (xml.name() == u"xf" && inCellFormats)
+                formatIds.push_back(attributes.value(QLatin1String("numFmtId")).toInt());
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") {
+            inCellFormats = false;
+        }
+    }
+    out.clear();
+    for (const int id : formatIds) {
+        const auto custom = customFormats.constFind(id);
+        out.push_back(custom != customFormats.cend() ? isDateFormatCode(*custom)
+                                                     : isBuiltInDateFormat(id));
+    }
+    return !xml.hasError();
+}
+
+// "BC12" gives column 55 and row 12; false for anything else or positions beyond a sheet.
+bool parseCellReference(QStringView ref, int& row, int& column) {
+    qsizetype i = 0;
+    column = 0;
+    while (i < ref.size() && i < 3 && ref[i].isLetter() && ref[i].unicode() < 128) {
+        column = column * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
+        ++i;
+    }
+    if (i == 0 || column > kMaxColumns) return false;
+    bool ok = false;
+    row = ref.mid(i).toInt(&ok);
+    return ok && row >= 1 && row <= kMaxRows;
+}
+
+struct WorkbookInfo {
+    bool date1904 = false;
+    QStringList sheetIds;  // relationship ids of the sheets, in tab order
+};
+
+bool readWorkbook(const QByteArray& bytes, WorkbookInfo& out) {
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (xml.name() == u"workbookPr") {
+            const auto flag = attributes.value(QLatin1String("date1904"));
+            out.date1904 = flag == u"1" || flag.compare(u"true", Qt::CaseInsensitive) == 0;
+        } else if (xml.name() == u"sheet") {
+            for (const QXmlStreamAttribute& attribute : attributes) {
+                if (attribute.name() == u"id") out.sheetIds.append(attribute.value().toString());
+            }
+        }
+    }
+    return !xml.hasError();
+}
+
+class SheetParser {
+public:
+    SheetParser(const QStringList& strings, const std::vector<bool>& dateStyles, bool date1904)
+        : strings_(strings), dateStyles_(dateStyles), date1904_(date1904) {}
+
+    // Fills `out` from the worksheet part; a message in `error` when it is damaged.
+    bool parse(const QByteArray& bytes, SheetData& out, std::string& error) {
+        QXmlStreamReader xml(bytes);
+        int row = 0;
+        int column = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == u"row") {
+                const auto number = xml.attributes().value(QLatin1String("r"));
+                row = number.isEmpty() ? row + 1 : number.toInt();
+                column = 0;
+                if (row < 1 || row > kMaxRows) {
+                    error = "row number out of range";
+                    return false;
+                }
+            } else if (xml.name() == u"c") {
+                const QXmlStreamAttributes attributes = xml.attributes();
+                const auto ref = attributes.value(QLatin1String("r"));
+                if (ref.isEmpty()) {
+                    ++column;
+                } else if (!parseCellReference(ref, row, column)) {
+                    error = "bad cell reference " + ref.toString().toStdString();
+                    return false;
+                }
+                if (row < 1 || column < 1 || column > kMaxColumns) {
+                    error = "cell outside the sheet";
+                    return false;
+                }
+                QString text;
+                if (!readCell(xml, attributes, text)) {
+                    error = "bad value in cell " + ref.toString().toStdString();
+                    return false;
+                }
+                out.setCell(row, column, text);
+            }
+        }
+        if (xml.hasError()) {
+            error = xml.errorString().toStdString();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool readCell(QXmlStreamReader& xml, const QXmlStreamAttributes& attributes, QString& text) {
+        const QString type = attributes.value(QLatin1String("t")).toString();
+        const int style = attributes.value(QLatin1String("s")).toInt();
+        QString value;
+        QString inlineText;
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == u"c") break;
+            if (token != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == u"v")
+                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            else if (xml.name() == u"is")
+                inlineText = readStringItem(xml);
+            else
+                xml.skipCurrentElement();
+        }
+        if (type == u"inlineStr") {
+            text = inlineText;
+        } else if (type == u"s") {
+            if (value.isEmpty()) return true;
+            bool ok = false;
+            const int index = value.trimmed().toInt(&ok);
+            if (!ok || index < 0 || index >= strings_.size()) return false;
+            text = strings_[index];
+        } else if (type == u"str" || type == u"e") {
+            text = decodeEscapes(value);
+        } else if (type == u"b") {
+            if (!value.isEmpty())
+                text = value.trimmed() == u"0" ? QStringLiteral("False") : QStringLiteral("True");
+        } else if (type == u"d") {
+            text = isoDateText(value);
+        } else {
+            text = numericText(value, style);
+        }
+        return true;
+    }
+
+    QString numericText(const QString& value, int style) const {
+        if (value.isEmpty()) return QString();
+        bool ok = false;
+        const double number = value.trimmed().toDouble(&ok);
+        if (!ok) return value;
+        const bool isDate = style >= 0 && static_cast<size_t>(style) < dateStyles_.size() &&
+                            dateStyles_[static_cast<size_t>(style)];
+        return isDate ? serialDateText(number, date1904_) : numberText(number);
+    }
+
+    static QString isoDateText(const QString& value) {
+        const QString trimmed = value.trimmed();
+        QDateTime stamp = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+        if (!stamp.isValid()) {
+            const QDate date = QDate::fromString(trimmed, Qt::ISODate);
+            return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : value;
+        }
+        QString text = stamp.date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QTime time = stamp.time();
+        if (time.hour() || time.minute() || time.second())
+            text += u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+        return text;
+    }
+
+    const QStringList& strings_;
+    const std::vector<bool>& dateStyles_;
+    bool date1904_;
+};
+
+}  // namespace
+
+Status readXlsx(const QString& path, SheetData& out) {
+    out.clear();
+    XlsxPackage package;
+    if (Status opened = package.open(path); !opened) return opened;
+    const auto damaged = [&path](const std::string& what) {
+        return Status::corrupt("damaged .xlsx workbook" + describe(path) + ": " + what);
+    };
+
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    QHash<QString, Relationship> rootRelations;
+    if (readRelationships(package, QString(), rootRelations)) {
+        for (const Relationship& relation : std::as_const(rootRelations)) {
+            if (relation.type.endsWith(u"/officeDocument")) workbookPart = relation.target;
+        }
+    }
+    QByteArray bytes;
+    if (Status read = package.read(workbookPart, bytes); !read) return damaged(read.message());
+    WorkbookInfo workbook;
+    if (!readWorkbook(bytes, workbook)) return damaged("unreadable workbook part");
+
+    QHash<QString, Relationship> relations;
+    readRelationships(package, workbookPart, relations);
+    const QString folder = folderOf(workbookPart);
+    QString sheetPart;
+    for (const QString& id : std::as_const(workbook.sheetIds)) {
+        const auto relation = relations.constFind(id);
+        if (relation != relations.cend() && relation->type.endsWith(u"/worksheet")) {
+            sheetPart = relation->target;
+            break;
+        }
+    }
+    QString stringsPart = resolvePart(folder, QStringLiteral("sharedStrings.xml"));
+    QString stylesPart = resolvePart(folder, QStringLiteral("styles.xml"));
+    for (const Relationship& relation : std::as_const(relations)) {
+        if (relation.type.endsWith(u"/sharedStrings")) stringsPart = relation.target;
+        if (relation.type.endsWith(u"/styles")) stylesPart = relation.target;
+    }
+    if (sheetPart.isEmpty()) {
+        sheetPart = resolvePart(folder, QStringLiteral("worksheets/sheet1.xml"));
+        if (!package.contains(sheetPart)) return damaged("no worksheet");
+    }
+
+    QStringList strings;
+    if (package.contains(stringsPart)) {
+        if (Status read = package.read(stringsPart, bytes); !read) return damaged(read.message());
+        if (!readSharedStrings(bytes, strings)) return damaged("unreadable shared strings");
+    }
+    std::vector<bool> dateStyles;
+    if (package.contains(stylesPart)) {
+        if (Status read = package.read(stylesPart, bytes); !read) return damaged(read.message());
+        if (!readDateStyles(bytes, dateStyles)) return damaged("unreadable styles");
+    }
+    if (Status read = package.read(sheetPart, bytes); !read) return damaged(read.message());
+    SheetParser parser(strings, dateStyles, workbook.date1904);
+    std::string error;
+    if (!parser.parse(bytes, out, error)) {
+        out.clear();
+        return damaged(error);
+    }
+    return Status::ok();
+}
+
+}  // namespace pelmora::sheets
