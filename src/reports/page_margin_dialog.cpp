@@ -1,0 +1,94 @@
+#include "reports/page_margin_dialog.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "platform/registry.h"
+#include "reports/page_margins.h"
+
+namespace pelmora::reports {
+
+TFM_PageMarginSet::TFM_PageMarginSet(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("FM_PageMarginSet"));
+    setWindowTitle(QStringLiteral("页边距设置"));
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+    setFont(font);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(10);
+    const QString captions[] = {QStringLiteral("上边距"), QStringLiteral("左边距"),
+                                QStringLiteral("右边距"), QStringLiteral("下边距")};
+    QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4};
+    QLineEdit** edits[] = {&Edit1, &Edit2, &Edit3, &Edit4};
+    // Digits with at most one decimal point; signs and exponents are refused as they are typed.
+    const QRegularExpression decimal(QStringLiteral("[0-9]*\\.?[0-9]*"));
+    for (int i = 0; i < 4; ++i) {
+        QLabel* label = *labels[i] = new QLabel(captions[i], this);
+        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        QLineEdit* edit = *edits[i] = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setValidator(new QRegularExpressionValidator(decimal, edit));
+        edit->setFixedWidth(100);
+        label->setBuddy(edit);
+        grid->addWidget(label, i, 0);
+        grid->addWidget(edit, i, 1);
+    }
+
+    BitBtn1 = new QPushButton(QStringLiteral("确定(&O)"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("取消(&C)"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFM_PageMarginSet::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 12);
+    layout->setSpacing(16);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint());
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TFM_PageMarginSet::showEvent(QShowEvent* event) {
+    QLineEdit* const edits[] = {Edit1, Edit2, Edit3, Edit4};
+    for (size_t i = 0; i < kPageMarginSettings.size(); ++i) {
+        edits[i]->setText(PageMarginText(kPageMarginSettings[i]));
+    }
+    QDialog::showEvent(event);
+}
+
+void TFM_PageMarginSet::BitBtn1Click() {
+    const QLineEdit* const edits[] = {Edit1, Edit2, Edit3, Edit4};
+    for (size_t i = 0; i < kPageMarginSettings.size(); ++i) {
+        platform::WriteRegSetting(kPageMarginSettings[i], edits[i]->text());
+    }
+    accept();
+}
+
+}  // namespace pelmora::reports

@@ -1,0 +1,30 @@
+#include "reports/printer_check.h"
+
+#include <QPrinterInfo>
+
+#include "platform/seams.h"
+
+namespace pelmora::reports {
+namespace {
+
+std::function<bool()>& probe() {
+    static std::function<bool()> installed;
+    return installed;
+}
+
+}  // namespace
+
+bool PrinterInstalled() {
+    if (probe()) return probe()();
+    return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
+void installPrinterProbe(std::function<bool()> p) { probe() = std::move(p); }
+
+bool CheckPrinterInstalled() {
+    if (PrinterInstalled()) return true;
+    platform::prompter().error(QStringLiteral("打印机没有安装。"));
+    return false;
+}
+
+}  // namespace pelmora::reports
