@@ -1,0 +1,175 @@
+#include "ui/controls/date_edit.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "platform/convert_error.h"
+#include "platform/dates.h"
+#include "platform/seams.h"
+
+namespace pelmora::ui {
+
+using WriteResult = FieldLink::WriteResult;
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+}  // namespace
+
+DateEdit::DateEdit(QWidget* parent)
+    : QLineEdit(parent),
+      DataAware(this),
+      popup_(new QFrame(this, Qt::Popup)),
+      calendar_(new QCalendarWidget(popup_)) {
+    // A blank of the mask is a space, so the untouched mask reads "    -  -  ".
+    setInputMask(QStringLiteral("9999-99-99; "));
+    QAction* drop =
+        addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    connect(drop, &QAction::triggered, this, &DateEdit::showPopup);
+
+    popup_->setFrameShape(QFrame::Box);
+    auto* layout = new QVBoxLayout(popup_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(calendar_);
+    calendar_->setGridVisible(true);
+    auto chosen = [this](const QDate& d) {
+        hidePopup();
+        setDate(d);
+    };
+    connect(calendar_, &QCalendarWidget::clicked, this, chosen);
+    connect(calendar_, &QCalendarWidget::activated, this, chosen);
+
+    connect(link_, &FieldLink::dataChanged, this, &DateEdit::refresh);
+    connect(this, &QLineEdit::textEdited, this, &DateEdit::userEdited);
+}
+
+DateEdit::DateEdit(DataSource* source, const std::string& field, QWidget* parent)
+    : DateEdit(parent) {
+    bind(source, field);
+}
+
+QDate DateEdit::parse(bool& ok) const {
+    ok = true;
+    const QString shown = text();
+    if (IsBlankMaskedDate(shown)) return {};
+    try {
+        return TextToDate(shown);
+    } catch (const ConvertError&) {
+        ok = false;
+        return {};
+    }
+}
+
+QDate DateEdit::date() const {
+    bool ok;
+    return parse(ok);
+}
+
+bool DateEdit::isBlank() const { return IsBlankMaskedDate(text()); }
+
+void DateEdit::showDate(const QDate& date) {
+    setText(date.isValid() ? date.toString(kDateFormat) : QString());
+    noteValue();
+}
+
+void DateEdit::noteValue() {
+    bool ok;
+    const QDate d = parse(ok);
+    if (!ok || d == last_) return;
+    last_ = d;
+    Q_EMIT dateChanged(d);
+}
+
+void DateEdit::refresh() {
+    if (!link_->isBound()) return;
+    const auto field = link_->field();
+    showDate(field && !field->isNull() ? field->asDate() : QDate());
+    userModified_ = false;
+}
+
+void DateEdit::write(const QDate& date) {
+    if (!link_->isBound()) return;
+    const auto written = link_->write([&date](engine::Field& f) {
+        if (date.isValid())
+            f.setAsDate(date);
+        else
+            f.clear();
+    });
+    if (written == WriteResult::Written)
+        userModified_ = false;
+    else
+        refresh();
+}
+
+void DateEdit::setDate(const QDate& date) {
+    showDate(date);
+    write(date);
+}
+
+void DateEdit::clearDate() { setDate(QDate()); }
+
+void DateEdit::userEdited() {
+    userModified_ = true;
+    bool ok;
+    const QDate d = parse(ok);
+    if (!ok) return;
+    if (link_->isBound())
+        write(d);
+    else
+        userModified_ = false;
+    noteValue();
+}
+
+void DateEdit::commit() {
+    bool ok;
+    const QDate d = parse(ok);
+    if (!ok) {
+        // Not a date: the edit goes back to the value it had.
+        if (link_->isBound())
+            refresh();
+        else
+            showDate(last_);
+        userModified_ = false;
+        return;
+    }
+    const bool pending = userModified_;
+    showDate(d);
+    if (pending) write(d);
+}
+
+void DateEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        commit();
+}
+
+void DateEdit::keyPressEvent(QKeyEvent* event) {
+    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    if (event->key() == Qt::Key_F4 || altDown) {
+        showPopup();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) commit();
+    QLineEdit::keyPressEvent(event);
+}
+
+void DateEdit::showPopup() {
+    if (isReadOnly() || !isEnabled()) return;
+    const QDate d = date();
+    calendar_->setSelectedDate(d.isValid() ? d : platform::clock().today());
+    popup_->adjustSize();
+    popup_->move(mapToGlobal(QPoint(0, height())));
+    popup_->show();
+    calendar_->setFocus();
+}
+
+void DateEdit::hidePopup() { popup_->hide(); }
+
+}  // namespace pelmora::ui

@@ -1,0 +1,207 @@
+#include "ui/controls/db_edit.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "platform/gbk.h"
+
+namespace pelmora::ui {
+
+using WriteResult = FieldLink::WriteResult;
+
+namespace {
+
+// Focus that leaves for a context menu or another window comes back; it ends no editing.
+bool endsEditing(const QFocusEvent* event) {
+    return event->reason() != Qt::PopupFocusReason &&
+           event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- DBEdit
+
+DBEdit::DBEdit(QWidget* parent)
+    : QLineEdit(parent), DataAware(this), validator_(new GbkLengthValidator(0, this)) {
+    setValidator(validator_);
+    connect(link_, &FieldLink::dataChanged, this, &DBEdit::refresh);
+    connect(this, &QLineEdit::textEdited, this, &DBEdit::userEdited);
+}
+
+DBEdit::DBEdit(DataSource* source, const std::string& field, QWidget* parent) : DBEdit(parent) {
+    bind(source, field);
+}
+
+void DBEdit::setMaxBytes(int maxBytes) {
+    maxBytes_ = maxBytes;
+    validator_->setMaxBytes(this->maxBytes());
+}
+
+int DBEdit::maxBytes() const {
+    if (maxBytes_ < 0) return 0;
+    return maxBytes_ > 0 ? maxBytes_ : link_->fieldSize();
+}
+
+QString DBEdit::textForField(const engine::Field& field) const { return field.asString(); }
+
+QString DBEdit::textToWrite() const { return text(); }
+
+void DBEdit::refresh() {
+    validator_->setMaxBytes(maxBytes());
+    if (!link_->isBound()) return;
+    const auto field = link_->field();
+    setText(field ? textForField(*field) : QString());
+    userModified_ = false;
+}
+
+void DBEdit::userEdited() {
+    if (!link_->isBound()) return;
+    const QString value = textToWrite();
+    switch (link_->write([&value](engine::Field& f) { f.setAsString(value); })) {
+        case WriteResult::Written:
+            userModified_ = false;
+            break;
+        case WriteResult::Invalid:
+            userModified_ = true;
+            break;
+        case WriteResult::Refused:
+            refresh();
+            break;
+    }
+}
+
+void DBEdit::commit() {
+    if (!link_->isBound()) return;
+    if (userModified_) userEdited();
+    refresh();
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (endsEditing(event)) commit();
+}
+
+void DBEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) commit();
+    QLineEdit::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- DBMaskEdit
+
+DBMaskEdit::DBMaskEdit(QWidget* parent) : DBEdit(parent) {}
+
+DBMaskEdit::DBMaskEdit(DataSource* source, const std::string& field, const QString& mask,
+                       QWidget* parent)
+    : DBEdit(parent) {
+    setEditMask(mask);
+    bind(source, field);
+}
+
+void DBMaskEdit::setEditMask(const QString& mask) {
+    // The mask limits the length itself.
+    setMaxBytes(-1);
+    QLineEdit probe;
+    probe.setInputMask(mask);
+    blankText_ = probe.text();
+    setInputMask(mask);
+    refresh();
+}
+
+QString DBMaskEdit::textToWrite() const {
+    const QString t = text();
+    return t == blankText_ ? QString() : t;
+}
+
+// ---------------------------------------------------------------- DBMemo
+
+namespace {
+
+// Stored bytes of one character of the memo: a line break is stored as "\r\n".
+int storedBytes(const QString& piece) {
+    return gbk::byteLength(piece) + int(piece.count(QLatin1Char('\n')));
+}
+
+}  // namespace
+
+DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), DataAware(this) {
+    connect(link_, &FieldLink::dataChanged, this, &DBMemo::refresh);
+    connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::userChanged);
+}
+
+DBMemo::DBMemo(DataSource* source, const std::string& field, QWidget* parent) : DBMemo(parent) {
+    bind(source, field);
+}
+
+void DBMemo::setMaxBytes(int maxBytes) { maxBytes_ = maxBytes; }
+
+int DBMemo::maxBytes() const {
+    if (maxBytes_ < 0) return 0;
+    return maxBytes_ > 0 ? maxBytes_ : link_->fieldSize();
+}
+
+QString DBMemo::storedText() const {
+    QString t = toPlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+void DBMemo::refresh() {
+    if (!link_->isBound()) return;
+    const auto field = link_->field();
+    QString t = field ? field->asString() : QString();
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    loading_ = true;
+    setPlainText(t);
+    loading_ = false;
+}
+
+void DBMemo::userChanged() {
+    if (loading_) return;
+    const int limit = maxBytes();
+    if (limit > 0) {
+        int total = storedBytes(toPlainText());
+        if (total > limit) {
+            // Drop what was just typed or pasted (it ends at the cursor), then from the end.
+            loading_ = true;
+            QTextCursor cursor = textCursor();
+            while (total > limit && cursor.position() > 0) {
+                cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+                total -=
+                    storedBytes(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+                cursor.removeSelectedText();
+            }
+            cursor.movePosition(QTextCursor::End);
+            while (total > limit && cursor.position() > 0) {
+                cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+                total -=
+                    storedBytes(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+                cursor.removeSelectedText();
+            }
+            loading_ = false;
+        }
+    }
+    if (!link_->isBound()) return;
+    const QString value = storedText();
+    if (link_->write([&value](engine::Field& f) { f.setAsString(value); }) != WriteResult::Written)
+        refresh();
+}
+
+// ---------------------------------------------------------------- DBLabel
+
+DBLabel::DBLabel(QWidget* parent) : QLabel(parent), DataAware(this) {
+    connect(link_, &FieldLink::dataChanged, this, &DBLabel::refresh);
+}
+
+DBLabel::DBLabel(DataSource* source, const std::string& field, QWidget* parent) : DBLabel(parent) {
+    bind(source, field);
+}
+
+void DBLabel::refresh() {
+    const auto field = link_->field();
+    setText(field ? field->asString() : QString());
+}
+
+}  // namespace pelmora::ui

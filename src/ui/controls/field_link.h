@@ -1,0 +1,121 @@
+#pragma once
+// The binding of one control to one field of a data source's dataset, shared by every
+// data-aware control. The link tells its control when to show the field's value again (the
+// dataset was set or reopened, the current row moved, the row was posted or cancelled, or the
+// field was written by someone else) and writes the control's value into the dataset's edit
+// buffer, putting the dataset into edit first as DataSource::beginEdit() allows.
+//
+// Controls write through: every change the user makes is written into the edit buffer at once,
+// so a post by the window (its OK button, a shortcut that leaves the focus where it is, or a
+// move of the dataset) always sees what the controls show. A text that does not convert (a
+// half-typed number or date) is not written; the control shows the field's value again when it
+// loses the focus or Enter is pressed.
+
+#include <QObject>
+#include <QPointer>
+#include <QValidator>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/dataset.h"
+#include "ui/data_source.h"
+
+namespace pelmora::ui {
+
+class FieldLink : public QObject {
+    Q_OBJECT
+public:
+    explicit FieldLink(QObject* parent = nullptr);
+
+    // The source is not owned; a destroyed source unbinds the control.
+    void setDataSource(DataSource* source);
+    DataSource* dataSource() const { return source_; }
+    void setFieldName(const std::string& name);
+    const std::string& fieldName() const { return name_; }
+
+    // True when a data source is set: the control then shows and edits the field and nothing
+    // else. Without a source the control is a plain, unbound editor.
+    bool isBound() const { return !source_.isNull(); }
+    // The field when the source has an active dataset that holds it; nullopt otherwise (the
+    // control then shows nothing and refuses edits).
+    std::optional<engine::Field> field() const;
+    engine::Dataset* dataSet() const { return source_ ? source_->dataSet() : nullptr; }
+    // The GBK byte limit of a string field; 0 for other fields and when unbound.
+    int fieldSize() const;
+
+    // Puts the dataset into edit for the user's change and hands the field to `writer`, with
+    // the control's own refresh held back meanwhile. Refused when there is no field, the field
+    // is calculated or the dataset cannot be put into edit; Invalid when the writer throws
+    // EngineError (the field keeps its value).
+    enum class WriteResult {
+        Written,
+        Refused,  // nothing to write to, or the dataset cannot be edited
+        Invalid,  // the field refused the value (a text it cannot convert)
+    };
+    WriteResult write(const std::function<void(engine::Field&)>& writer);
+    // True while write() runs.
+    bool writing() const { return writing_; }
+
+Q_SIGNALS:
+    // The control should show the field's value again.
+    void dataChanged();
+
+private:
+    void resolve();
+
+    QPointer<DataSource> source_;
+    std::string name_;
+    int index_ = -1;
+    bool writing_ = false;
+};
+
+// Limits a line edit to a number of GBK bytes. A change that would exceed it is cut back at
+// the cursor, so typed or pasted text beyond the limit is dropped and the rest of the text
+// stays. A limit of 0 or less means no limit.
+class GbkLengthValidator : public QValidator {
+    Q_OBJECT
+public:
+    explicit GbkLengthValidator(int maxBytes, QObject* parent = nullptr);
+    void setMaxBytes(int maxBytes) { maxBytes_ = maxBytes; }
+    int maxBytes() const { return maxBytes_; }
+    State validate(QString& input, int& pos) const override;
+
+private:
+    int maxBytes_;
+};
+
+// The text of a cell as Field::asString() gives it for texts, whole numbers and Booleans
+// (floats in their shortest 15-digit form); empty for null. For reading rows by position.
+QString cellText(const engine::Value& v);
+
+// Cuts `text` to at most `maxBytes` GBK bytes by dropping characters just before `pos` (the end
+// of what was inserted), then from the end; `pos` follows. No limit when maxBytes <= 0.
+void cutToGbkBytes(QString& text, int& pos, int maxBytes);
+
+}  // namespace pelmora::ui
+
+namespace pelmora::ui {
+
+// The binding members that every data-aware control offers. The link belongs to the control
+// (it is a Qt child of it).
+class DataAware {
+public:
+    void setDataSource(DataSource* source) { link_->setDataSource(source); }
+    DataSource* dataSource() const { return link_->dataSource(); }
+    void setDataField(const std::string& name) { link_->setFieldName(name); }
+    const std::string& dataField() const { return link_->fieldName(); }
+    // Both at once.
+    void bind(DataSource* source, const std::string& field) {
+        link_->setFieldName(field);
+        link_->setDataSource(source);
+    }
+    FieldLink* fieldLink() const { return link_; }
+
+protected:
+    explicit DataAware(QObject* owner) : link_(new FieldLink(owner)) {}
+    ~DataAware() = default;
+    FieldLink* link_;
+};
+
+}  // namespace pelmora::ui

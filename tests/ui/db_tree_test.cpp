@@ -1,0 +1,274 @@
+#include "ui/controls/db_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+
+#include "ui/controls/field_link.h"
+#include "ui/typing.h"
+
+namespace pelmora::ui {
+namespace {
+
+using engine::Dataset;
+using engine::FieldType;
+using State = engine::Dataset::State;
+
+// Note categories: 家庭 (1) with 孩子 (3) and its 学校 (4); 工作 (2), whose parent is empty;
+// 其他 (5), whose parent names no row; 甲 (6) and 乙 (7), stored as each other's parent.
+class DBTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ds.setFieldDefs({{"RecordID", FieldType::AutoInc, 0},
+                         {"TypeName", FieldType::String, 10},
+                         {"ParentNodeID", FieldType::Integer, 0}});
+        ds.createDataSet();
+        const struct {
+            const char* name;
+            int parent;  // -1: empty
+        } stored[] = {{"家庭", 0},  {"工作", -1}, {"孩子", 1}, {"学校", 3},
+                      {"其他", 99}, {"甲", 7},    {"乙", 6}};
+        for (const auto& r : stored) {
+            ds.append();
+            ds.field("TypeName").setAsString(QString::fromUtf8(r.name));
+            if (r.parent >= 0) ds.field("ParentNodeID").setAsInteger(r.parent);
+            ds.post();
+        }
+        ds.first();
+        source.setDataSet(&ds);
+        tree = std::make_unique<DBTreeView>(&source, "RecordID", "ParentNodeID", "TypeName");
+        tree->resize(300, 400);
+        QObject::connect(tree.get(), &DBTreeView::rowPosted,
+                         [this](const QString& key) { posted << key; });
+    }
+
+    DBTreeModel* model() const { return tree->treeModel(); }
+    // The in-place editor that is open (a closed one lingers until it is deleted later).
+    QLineEdit* openEditor() const {
+        for (QLineEdit* e : tree->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
+    // Every row as "id:name:parent".
+    QStringList rows() {
+        QStringList out;
+        for (int i = 0; i < ds.recordCount(); ++i)
+            out << cellText(ds.valueAt(i, 0)) + u':' + cellText(ds.valueAt(i, 1)) + u':' +
+                       cellText(ds.valueAt(i, 2));
+        return out;
+    }
+    // Drops the node onto the target as the tree's drag and drop does.
+    bool drop(const QString& key, const QString& target) {
+        const std::unique_ptr<QMimeData> data(model()->mimeData({model()->indexOfKey(key)}));
+        const QModelIndex onto = model()->indexOfKey(target);
+        if (!model()->canDropMimeData(data.get(), Qt::MoveAction, -1, -1, onto)) return false;
+        return model()->dropMimeData(data.get(), Qt::MoveAction, -1, -1, onto);
+    }
+
+    Dataset ds;
+    DataSource source;
+    std::unique_ptr<DBTreeView> tree;
+    QStringList posted;
+};
+
+TEST_F(DBTreeTest, BuildsOneNodePerRowUnderItsParent) {
+    QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model()->nodeCount(), 7);
+    // Empty, 0 and unknown parents are top level; of the loop 甲 → 乙 → 甲 the first is.
+    const struct {
+        const char* key;
+        QStringList children;
+    } expected[] = {
+        {"", {"1", "2", "5", "6"}}, {"1", {"3"}}, {"3", {"4"}}, {"4", {}}, {"6", {"7"}}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.key);
+        EXPECT_EQ(model()->childKeys(e.key), e.children);
+    }
+    EXPECT_EQ(model()->data(model()->indexOfKey("4")).toString(), "学校");
+    EXPECT_EQ(model()->data(model()->indexOfKey("4"), Qt::ToolTipRole).toString(), "学校");
+    EXPECT_EQ(model()->branchKeys("1"), (QStringList{"1", "3", "4"}));
+    EXPECT_TRUE(model()->isDescendant("4", "1"));
+    EXPECT_FALSE(model()->isDescendant("1", "4"));
+
+    // The current row's node is current, and choosing a node moves the dataset.
+    EXPECT_EQ(tree->currentKey(), "1");
+    ds.setRecNo(4);
+    EXPECT_EQ(tree->currentKey(), "4");
+    EXPECT_TRUE(tree->isExpanded(model()->indexOfKey("3")));
+    tree->setCurrentIndex(model()->indexOfKey("2"));
+    EXPECT_EQ(ds.field("TypeName").asString(), "工作");
+}
+
+TEST_F(DBTreeTest, RenamingANodeWritesItsTextAndPostsTheRow) {
+    EXPECT_TRUE(tree->renameNode("3", QStringLiteral("小孩")));
+    EXPECT_EQ(ds.state(), State::Browse);
+    EXPECT_EQ(model()->text("3"), "小孩");
+    EXPECT_EQ(posted, QStringList{"3"});
+    EXPECT_FALSE(tree->renameNode("3", QStringLiteral("小孩")));  // nothing to post
+
+    // In place: the editor writes on Enter, limited to the field's ten bytes.
+    tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+    ASSERT_TRUE(tree->selectKey("4"));
+    tree->startRename();
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    test::typeText(editor, QStringLiteral("学校和兴趣班"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor commits through a queued call
+    EXPECT_EQ(model()->text("4"), "学校和兴趣");
+    EXPECT_EQ(posted, (QStringList{"3", "4"}));
+    EXPECT_EQ(rows()[3], "4:学校和兴趣:3");
+    EXPECT_EQ(tree->currentKey(), "4");
+
+    // Rows ordered by name: the renamed row moves in the view and the nodes are rebuilt while
+    // the editor commits.
+    ASSERT_TRUE(ds.setIndexFieldNames("TypeName"));
+    tree->expandAll();
+    ASSERT_TRUE(tree->selectKey("2"));
+    tree->startRename();
+    editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    test::typeText(editor, QStringLiteral("啊"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model()->text("2"), "啊");
+    EXPECT_EQ(ds.field("TypeName").asString(), "啊");
+    EXPECT_EQ(tree->currentKey(), "2");
+    EXPECT_TRUE(tree->isExpanded(model()->indexOfKey("1")));
+}
+
+TEST_F(DBTreeTest, DroppingANodeOntoAnotherMakesItThatNodesChild) {
+    EXPECT_TRUE(drop("3", "2"));
+    EXPECT_EQ(rows()[2], "3:孩子:2");
+    EXPECT_EQ(model()->childKeys("2"), QStringList{"3"});
+    EXPECT_EQ(model()->childKeys("1"), QStringList{});
+    EXPECT_EQ(model()->childKeys("3"), QStringList{"4"});  // the branch moves along
+    EXPECT_EQ(posted, QStringList{"3"});
+    EXPECT_EQ(ds.state(), State::Browse);
+
+    // Back to the top level, the parent becomes 0; there already, nothing is posted.
+    EXPECT_TRUE(tree->moveNode("3", ""));
+    EXPECT_EQ(rows()[2], "3:孩子:0");
+    EXPECT_FALSE(tree->moveNode("3", ""));
+    EXPECT_EQ(posted, (QStringList{"3", "3"}));
+
+    // Dropped through the view, onto the node under the mouse.
+    tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+    const QPoint at = tree->visualRect(model()->indexOfKey("5")).center();
+    const std::unique_ptr<QMimeData> data(model()->mimeData({model()->indexOfKey("4")}));
+    QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent dropped(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &dropped);
+    EXPECT_EQ(rows()[3], "4:学校:5");
+    EXPECT_EQ(model()->childKeys("5"), QStringList{"4"});
+
+    // Rows dragged from elsewhere (contacts onto a group) go to the window's handler.
+    QStringList offered;
+    tree->setForeignDropHandler([&](const QMimeData* d, const QString& target, bool dropping) {
+        offered << target + (dropping ? "!" : "?");
+        return d->hasText();
+    });
+    QMimeData contacts;
+    contacts.setText("12");
+    const QModelIndex group = model()->indexOfKey("2");
+    EXPECT_TRUE(model()->canDropMimeData(&contacts, Qt::MoveAction, -1, -1, group));
+    EXPECT_TRUE(model()->dropMimeData(&contacts, Qt::MoveAction, -1, -1, group));
+    EXPECT_EQ(offered, (QStringList{"2?", "2?", "2!"}));
+    EXPECT_EQ(posted, (QStringList{"3", "3", "4"}));  // the tree itself posted nothing for them
+}
+
+TEST_F(DBTreeTest, ADropThatWouldHideTheBranchIsRefused) {
+    const QStringList before = rows();
+    const struct {
+        const char* key;
+        const char* target;
+    } refused[] = {{"1", "1"}, {"1", "3"}, {"1", "4"}, {"3", "4"}, {"6", "7"}, {"1", "404"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.key) + " onto " + r.target);
+        EXPECT_FALSE(model()->canMove(r.key, r.target));
+        EXPECT_FALSE(drop(r.key, r.target));
+        EXPECT_FALSE(tree->moveNode(r.key, r.target));
+    }
+    // Nor onto empty space.
+    const std::unique_ptr<QMimeData> data(model()->mimeData({model()->indexOfKey("4")}));
+    EXPECT_FALSE(model()->canDropMimeData(data.get(), Qt::MoveAction, -1, -1, QModelIndex()));
+    // Nor what another tree dragged, without a handler for it.
+    DBTreeModel otherTree;
+    otherTree.setFields("RecordID", "ParentNodeID", "TypeName");
+    otherTree.setDataSource(&source);
+    const std::unique_ptr<QMimeData> foreign(otherTree.mimeData({otherTree.indexOfKey("4")}));
+    EXPECT_FALSE(
+        model()->canDropMimeData(foreign.get(), Qt::MoveAction, -1, -1, model()->indexOfKey("2")));
+
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(ds.state(), State::Browse);
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_EQ(model()->childKeys("1"), QStringList{"3"});
+}
+
+TEST_F(DBTreeTest, DeletingANodeDeletesItsWholeBranch) {
+    QStringList announced;
+    QObject::connect(tree.get(), &DBTreeView::nodeAboutToBeDeleted, [&](const QString& key) {
+        announced << key + u'=' + ds.field("TypeName").asString();  // the dataset is on the row
+    });
+    ASSERT_TRUE(tree->selectKey("1"));
+    EXPECT_EQ(tree->deleteCurrentNode(), 3);
+    EXPECT_EQ(announced, (QStringList{"4=学校", "3=孩子", "1=家庭"}));
+    EXPECT_EQ(rows(), (QStringList{"2:工作:", "5:其他:99", "6:甲:7", "7:乙:6"}));
+    EXPECT_EQ(model()->childKeys(""), (QStringList{"2", "5", "6"}));
+    EXPECT_EQ(model()->nodeCount(), 4);
+    EXPECT_FALSE(tree->currentKey().isEmpty());
+    EXPECT_EQ(tree->currentKey(), model()->currentRowKey());
+    EXPECT_EQ(tree->deleteNode("404"), 0);
+}
+
+TEST_F(DBTreeTest, RowsAddedByTheWindowAppearUnderTheirParent) {
+    // "添加子节点" of the notes window: a new row below the current category, posted.
+    ASSERT_TRUE(tree->selectKey("2"));
+    tree->expandAll();
+    ds.append();
+    ds.field("TypeName").setAsString(QStringLiteral("新类别"));
+    ds.field("ParentNodeID").setAsInteger(2);
+    ds.post();
+    const QString added = ds.field("RecordID").asString();
+    EXPECT_EQ(model()->childKeys("2"), QStringList{added});
+    EXPECT_EQ(tree->currentKey(), added);
+    EXPECT_TRUE(tree->isExpanded(model()->indexOfKey("1")));  // kept through the rebuild
+}
+
+TEST_F(DBTreeTest, TheSelectionGuardCanKeepTheCurrentNode) {
+    tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+    QStringList asked;
+    bool allow = false;
+    tree->setSelectionGuard([&](const QString& key) {
+        asked << key;
+        return allow;
+    });
+    ASSERT_TRUE(tree->selectKey("1"));
+    const QPoint onWork = tree->visualRect(model()->indexOfKey("2")).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, onWork);
+    EXPECT_EQ(tree->currentKey(), "1");
+    EXPECT_EQ(ds.field("TypeName").asString(), "家庭");
+    allow = true;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, onWork);
+    EXPECT_EQ(tree->currentKey(), "2");
+    EXPECT_EQ(ds.field("TypeName").asString(), "工作");
+    EXPECT_EQ(asked, (QStringList{"2", "2"}));  // asked once per click
+}
+
+}  // namespace
+}  // namespace pelmora::ui
