@@ -209,6 +209,8 @@ public:
     const std::string& indexFieldNames() const { return indexFieldNames_; }
     // Selects a stored or added index by name; empty: stored order.
     Status setIndexName(const std::string& name);
+    // The index selected by name; empty when the order comes from indexFieldNames() or none.
+    const std::string& indexName() const { return indexName_; }
     // Adds an index at run time (not stored with the table); descFields name the fields of
     // `fields` that sort descending.
     Status addIndex(const std::string& name, const std::string& fields, const std::string& descFields = {});
