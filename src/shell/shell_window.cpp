@@ -1,7 +1,10 @@
 #include "shell/shell_window.h"
 
 #include "shell/main_window.h"
+#include "platform/registry.h"
 #include "shell/splash_window.h"
+#include "storage/settings.h"
+#include "users/login_log.h"
 
 namespace pelmora::shell {
 
@@ -20,6 +23,18 @@ void ShellWindows::createMainWindow() { main_ = std::make_unique<TFm_Main>(start
 
 void ShellWindows::createDataModule() { dataModule_ = storage::CreateDataModule(); }
 
+bool ShellWindows::login() { return main_ && main_->Login(); }
+
+void ShellWindows::registerHotKey() {
+    if (main_) main_->RegisterAppHotKey();
+}
+
+void ShellWindows::unregisterHotKey() {
+    if (main_) main_->UnregisterAppHotKey();
+}
+
+void ShellWindows::writeExitLog() { users::WriteLoginLog(users::LogExit, users::kLogExitTitle); }
+
 void ShellWindows::showMainWindow(bool maximized) {
     if (maximized) {
         main_->showMaximized();
@@ -28,6 +43,14 @@ void ShellWindows::showMainWindow(bool maximized) {
     }
 }
 
+void ShellWindows::writeUpdateIni() { storage::WriteUpdateIni(); }
+
 bool ShellWindows::moduleWindowsMayClose() { return !main_ || main_->closeModuleWindows(); }
+
+bool ShellWindows::exitTipEnabled() { return platform::ExitTipEnabled(); }
+
+bool ShellWindows::exitAutoBackUpEnabled() {
+    return storage::ReadPublicSetting(QStringLiteral("ExitAutoBackUp")) == QStringLiteral("1");
+}
 
 }  // namespace pelmora::shell

@@ -1,6 +1,6 @@
 #pragma once
-// The program's windows put to work in the start-up order: the splash, the main window and,
-// until their own work lands, the default login and the other default hooks.
+// The program's windows put to work in the start-up order: the splash, the main window with its
+// login, lock and hot key, and, until their own work lands, the default hooks.
 
 #include <QString>
 #include <memory>
@@ -30,8 +30,20 @@ public:
     // Creates the program's data module (DM_Main), which checks every table for the user who
     // has just logged in.
     void createDataModule() override;
+    // The main window's login (TFm_Main::Login).
+    bool login() override;
     void showMainWindow(bool maximized) override;
+    void registerHotKey() override;
+    void unregisterHotKey() override;
+    // The login-log row "退出系统".
+    void writeExitLog() override;
+    // Rewrites the updater's ini file when it still names the obsolete update server.
+    void writeUpdateIni() override;
     bool moduleWindowsMayClose() override;
+    // The registry's ExitTip (on, and stored as on, when missing).
+    bool exitTipEnabled() override;
+    // ExitAutoBackUp of the ini section "Public" is "1".
+    bool exitAutoBackUpEnabled() override;
 
 private:
     Startup startup_;

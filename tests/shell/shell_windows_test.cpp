@@ -13,6 +13,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/shell_window.h"
 #include "shell/splash_window.h"
+#include "users/login_dialog.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -24,6 +25,27 @@ T* child(QObject* parent, const char* name) {
     T* found = parent->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
+}
+
+// Confirms the login dialog once it is the modal window (the administrator of a new data file,
+// empty password); looks again on later turns of the event loop until then.
+void confirmLoginWhenAsked(int turnsLeft = 50) {
+    QTimer::singleShot(0, [turnsLeft] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* login = qobject_cast<users::TFm_Login*>(modal)) {
+            login->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        } else if (!modal && turnsLeft > 0) {
+            confirmLoginWhenAsked(turnsLeft - 1);
+        } else {
+            ADD_FAILURE() << "the login dialog did not open";
+            if (modal) modal->close();
+        }
+    });
+}
+
+bool startLoggedIn(ShellWindows& shell) {
+    confirmLoginWhenAsked();
+    return shell.start();
 }
 
 TEST_F(ShellWindowsTest, SplashShowsTheVersionOnA562By320Picture) {
@@ -104,7 +126,7 @@ TEST_F(ShellWindowsTest, PointingAtAnAddressEmphasisesItAndClickingOpensIt) {
 
 TEST_F(ShellWindowsTest, StartShowsTheMainWindowWithItsStartTimerAndClosingReleasesTheFile) {
     ShellWindows shell(programDir.path());
-    ASSERT_TRUE(shell.start());
+    ASSERT_TRUE(startLoggedIn(shell));
 
     TFm_Main* main = shell.mainForm();
     ASSERT_NE(main, nullptr);
@@ -128,8 +150,11 @@ TEST_F(ShellWindowsTest, StartShowsTheMainWindowWithItsStartTimerAndClosingRelea
     EXPECT_TRUE(storage::containerDataSet()->hasTable("InsuranceDetail"));
     EXPECT_TRUE(seams.prompter.asked.empty());
 
+    // The exit question is on by default on a fresh machine.
+    seams.prompter.answers = {platform::Answer::Yes};
     main->findChild<QAction*>("N_Exit")->trigger();
 
+    EXPECT_EQ(seams.prompter.texts(), QStringList{"您确信要退出当前系统吗？"});
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(storage::containerDataSet(), nullptr);
 }
@@ -140,7 +165,7 @@ TEST_F(ShellWindowsTest, OpenModuleWindowsAreClosedFirstAndARefusalKeepsTheProgr
         void closeEvent(QCloseEvent* event) override { event->ignore(); }
     };
     ShellWindows shell(programDir.path());
-    ASSERT_TRUE(shell.start());
+    ASSERT_TRUE(startLoggedIn(shell));
     TFm_Main* main = shell.mainForm();
     QMdiSubWindow* stubborn = main->mdiArea()->addSubWindow(new Stubborn);
     stubborn->show();
@@ -153,13 +178,14 @@ TEST_F(ShellWindowsTest, OpenModuleWindowsAreClosedFirstAndARefusalKeepsTheProgr
     delete stubborn;
     QMdiSubWindow* willing = main->mdiArea()->addSubWindow(new QWidget);
     willing->show();
+    seams.prompter.answers = {platform::Answer::Yes};  // the exit question
     EXPECT_TRUE(main->close());
     EXPECT_TRUE(willing->isHidden());
 }
 
 TEST_F(ShellWindowsTest, OnlineUpdateCommandReportsAMissingUpdaterAndKeepsRunning) {
     ShellWindows shell(programDir.path());
-    ASSERT_TRUE(shell.start());
+    ASSERT_TRUE(startLoggedIn(shell));
 
     shell.mainForm()->findChild<QAction*>("N_OnlineUpdate")->trigger();
 

@@ -1,0 +1,102 @@
+#include "users/input_pass_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/registry.h"
+#include "platform/seams.h"
+#include "storage/app_state.h"
+#include "users/user_login.h"
+#include "users/widgets/form_parts.h"
+
+namespace pelmora::users {
+
+namespace {
+
+QPointer<QWidget> gProgramWindow;
+TFm_InputPass* gOpenPrompt = nullptr;
+
+void bringProgramForward() {
+    if (gProgramWindow && gProgramWindow->isVisible() && !gProgramWindow->isMinimized())
+        gProgramWindow->raise();
+}
+
+}  // namespace
+
+void SetProgramWindow(QWidget* window) { gProgramWindow = window; }
+
+QWidget* ProgramWindow() { return gProgramWindow.data(); }
+
+TFm_InputPass* OpenPasswordPrompt() { return gOpenPrompt; }
+
+TFm_InputPass::TFm_InputPass() : QDialog(nullptr) {
+    setObjectName(QStringLiteral("Fm_InputPass"));
+    setWindowTitle(QStringLiteral("请输入密码"));
+    setFont(widgets::FormFont());
+
+    Label1 = widgets::makeLabel(this, "Label1", QStringLiteral("请输入密码"));
+    Edit1 = widgets::makeEdit(this, "Edit1", true);
+    BitBtn1 = widgets::makeButton(this, "BitBtn1", QStringLiteral("确定"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = widgets::makeButton(this, "BitBtn2", QStringLiteral("取消"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Edit1);
+    layout->addLayout(buttons);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFm_InputPass::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFm_InputPass::BitBtn2Click);
+}
+
+void TFm_InputPass::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    bringProgramForward();
+    raise();
+    activateWindow();
+    Edit1->setFocus();
+}
+
+void TFm_InputPass::BitBtn1Click() {
+    if (!IsLoginPassword(Edit1->text())) {
+        platform::prompter().information(QStringLiteral("密码不正确,请重新输入密码!"));
+        Edit1->setFocus();
+        return;
+    }
+    appState().AppLocked = 0;
+    answer_ = 1;
+    accept();
+}
+
+void TFm_InputPass::BitBtn2Click() {
+    answer_ = -1;
+    if (platform::ReadRegSetting(QStringLiteral("TrayOn")) == QStringLiteral("0") && gProgramWindow)
+        gProgramWindow->setWindowState(gProgramWindow->windowState() | Qt::WindowMinimized);
+    reject();
+}
+
+int AskLoginPassword() {
+    if (gOpenPrompt) {
+        gOpenPrompt->raise();
+        gOpenPrompt->activateWindow();
+        return -1;
+    }
+    TFm_InputPass prompt;
+    gOpenPrompt = &prompt;
+    struct Closed {
+        ~Closed() { gOpenPrompt = nullptr; }
+    } closed;
+    bringProgramForward();
+    prompt.exec();
+    return prompt.answer();
+}
+
+}  // namespace pelmora::users

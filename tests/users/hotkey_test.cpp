@@ -1,0 +1,129 @@
+// The global hot key. Its grab needs an X11 display: the test that presses it starts this test
+// program again under xvfb-run with the xcb platform, where the test of the suite
+// HotKeyUnderX11 runs and sends the keys with xdotool.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <cstdio>
+
+#include "platform/hotkey.h"
+#include "storage/app_state.h"
+#include "users/lock_window.h"
+
+namespace pelmora::users::test {
+namespace {
+
+using platform::HotKeySpec;
+using platform::parseHotKeyText;
+
+const char kChildVariable[] = "PELMORA_HOTKEY_UNDER_X11";
+const char kChildRan[] = "hot-key test ran on the X11 display";
+
+TEST(HotKeyTextTest, WordsGiveTheModifiersAndTheLastCharacterTheKey) {
+    const struct {
+        QString text;
+        HotKeySpec spec;
+    } cases[] = {
+        {"CTRL+ALT+F", {true, true, false, QChar(u'F')}},
+        {"F", {false, false, false, QChar(u'F')}},
+        {"SHIFT+A", {false, false, true, QChar(u'A')}},
+        {"CTRL+SHIFT+ALT+9", {true, true, true, QChar(u'9')}},
+        {"ctrl+alt+f", {false, false, false, QChar(u'f')}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseHotKeyText(c.text), c.spec) << c.text.toStdString();
+}
+
+TEST(HotKeyTextTest, WithoutAnX11DisplayRegisteringQuietlyDoesNothing) {
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) GTEST_SKIP() << "on X11";
+    platform::GlobalHotKey key;
+    EXPECT_FALSE(key.registerKey(QStringLiteral("CTRL+ALT+F")));
+    EXPECT_FALSE(key.isRegistered());
+    key.unregisterKey();
+}
+
+TEST(HotKeyTest, CtrlAltFBringsTheWindowForwardUnderXvfb) {
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfbRun.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "needs xvfb-run and xdotool (packages xvfb and xdotool)";
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The X11 platform keeps a D-Bus connection that is never freed; a sanitizer build would
+    // report it as a leak at exit.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                          QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"),
+                          QCoreApplication::applicationFilePath(),
+                          QStringLiteral("--gtest_filter=HotKeyUnderX11.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(300000)) << "the X11 run did not end";
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!output.contains(QString::fromLatin1(kChildRan)))
+        GTEST_SKIP() << "no X display could be started:\n" << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+}
+
+// Runs only inside the X11 run started above.
+TEST(HotKeyUnderX11, TheRegisteredKeysBringTheWindowForward) {
+    if (qEnvironmentVariableIsEmpty(kChildVariable) ||
+        QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "runs on the X11 display that HotKeyTest starts";
+    std::printf("%s\n", kChildRan);
+    std::fflush(stdout);
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("main"));
+    auto* lock = new MainWindowLock(&window);
+    QSignalSpy pressed(&lock->hotKey(), &platform::GlobalHotKey::activated);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("other"));
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+    const struct {
+        QString hotKey;
+        QString keys;  // as xdotool names them
+    } cases[] = {
+        {QStringLiteral("CTRL+ALT+F"), QStringLiteral("ctrl+alt+f")},
+        {QStringLiteral("F"), QStringLiteral("f")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hotKey.toStdString());
+        appState().HotKeyText = c.hotKey;
+        ASSERT_TRUE(lock->registerHotKey(c.hotKey));
+        other.activateWindow();
+        other.raise();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 10000));
+        window.showMinimized();
+        pressed.clear();
+
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), c.keys}), 0);
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 10000));
+        EXPECT_EQ(pressed.count(), 1);
+        EXPECT_FALSE(window.isMinimized());
+        lock->unregisterHotKey();
+    }
+}
+
+}  // namespace
+}  // namespace pelmora::users::test
