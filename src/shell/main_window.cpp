@@ -1,43 +1,69 @@
 #include "shell/main_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolBar>
+#include <QUrl>
 #include <algorithm>
 
+#include "platform/registry.h"
+#include "platform/seams.h"
 #include "shell/about_dialog.h"
-#include "storage/app_state.h"
 #include "shell/artwork.h"
+#include "shell/group_bar.h"
+#include "shell/main_window_logic.h"
+#include "shell/mdi_wallpaper.h"
 #include "shell/option_dialog.h"
+#include "shell/skin_preview.h"
 #include "shell/startup.h"
-#include "users/edit_pass_dialog.h"
+#include "storage/app_state.h"
+#include "storage/settings.h"
+#include "ui/grid/db_grid.h"
+#include "ui/grid/grid_colors.h"
+#include "users/input_pass_dialog.h"
 #include "users/lock_window.h"
 #include "users/login_dialog.h"
 #include "users/login_log.h"
-#include "users/login_log_window.h"
 
 namespace pelmora::shell {
 namespace {
 
 TFm_Main* gMainWindow = nullptr;
 
+// Below this width the navigator gives way to the client area.
+constexpr int kNavigatorMinWidth = 900;
+
 }  // namespace
 
 TFm_Main* Fm_Main() { return gMainWindow; }
+
+void ShowMonthTotals() {
+    if (TFm_Main* main = Fm_Main()) main->ShowMonthTotals();
+}
 
 TFm_Main::TFm_Main(Startup& startup, QWidget* parent)
     : QMainWindow(parent),
       startup_(startup),
       MDIClient(new QMdiArea(this)),
       Timer1(new QTimer(this)),
-      Lock(new users::MainWindowLock(this)) {
+      Tim_CreditCardAlert(new QTimer(this)),
+      clockTimer_(new QTimer(this)),
+      Lock(new users::MainWindowLock(this)),
+      MDIWallPaper1(new MdiWallPaper(MDIClient)) {
     setObjectName(QStringLiteral("Fm_Main"));
     setWindowTitle(AppTitle);
     setFont(FormFont());
-    resize(800, 600);
+    setWindowIcon(QIcon(ProductMark(QSize(64, 64))));
+    resize(898, 632);
 
     MDIClient->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(MDIClient);
@@ -46,8 +72,16 @@ TFm_Main::TFm_Main(Startup& startup, QWidget* parent)
     Timer1->setInterval(1000);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &TFm_Main::Timer1Timer);
+    Tim_CreditCardAlert->setObjectName(QStringLiteral("Tim_CreditCardAlert"));
+    Tim_CreditCardAlert->setInterval(500);
+    connect(Tim_CreditCardAlert, &QTimer::timeout, this, &TFm_Main::blinkAlert);
 
     buildMenus();
+    buildToolBar();
+    buildNavigator();
+    buildStatusBar();
+    buildTray();
+    connectCommands();
     gMainWindow = this;
 }
 
@@ -55,59 +89,94 @@ TFm_Main::~TFm_Main() {
     if (gMainWindow == this) gMainWindow = nullptr;
 }
 
-void TFm_Main::buildMenus() {
-    QMenu* system = menuBar()->addMenu(QStringLiteral("系统(&Y)"));
-    system->setObjectName(QStringLiteral("M_System"));
-    QAction* login = system->addAction(QStringLiteral("登录(&L)"));
-    login->setObjectName(QStringLiteral("N_Login"));
-    login->setShortcut(Qt::Key_F9);
-    connect(login, &QAction::triggered, this, &TFm_Main::Login);
-    QAction* editPass = system->addAction(QStringLiteral("修改密码(&E)"));
-    editPass->setObjectName(QStringLiteral("N_EditPass"));
-    connect(editPass, &QAction::triggered, this, [this] { users::ShowEditPassDialog(this); });
-    QAction* logout = system->addAction(QStringLiteral("注销(&O)"));
-    logout->setObjectName(QStringLiteral("N_Logout"));
-    logout->setShortcut(Qt::Key_F10);
-    connect(logout, &QAction::triggered, this, &TFm_Main::LogOut);
-    system->addSeparator();
-    QAction* exit = system->addAction(QStringLiteral("退出系统(&X)"));
-    exit->setObjectName(QStringLiteral("N_Exit"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    QMenu* functions = menuBar()->addMenu(QStringLiteral("系统功能(&G)"));
-    functions->setObjectName(QStringLiteral("M_SysFunction"));
-    QAction* loginLog = functions->addAction(QStringLiteral("登录日志"));
-    loginLog->setObjectName(QStringLiteral("N_LoginLog"));
-    connect(loginLog, &QAction::triggered, this, [this] { users::ShowLoginLog(this); });
-    QAction* options = functions->addAction(QStringLiteral("选项(&O)"));
-    options->setObjectName(QStringLiteral("N_Option"));
-    connect(options, &QAction::triggered, this, &TFm_Main::N_OptionClick);
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    help->setObjectName(QStringLiteral("M_Help"));
-    QAction* update = help->addAction(QStringLiteral("在线升级"));
-    update->setObjectName(QStringLiteral("N_OnlineUpdate"));
-    connect(update, &QAction::triggered, this, &TFm_Main::N_OnlineUpdateClick);
-    QAction* about = help->addAction(QStringLiteral("关于(&A)"));
-    about->setObjectName(QStringLiteral("N_About"));
-    connect(about, &QAction::triggered, this, [this] { ShowAboutBox(this); });
-}
+bool TFm_Main::hasModuleWindows() const { return !MDIClient->subWindowList().isEmpty(); }
 
 bool TFm_Main::closeModuleWindows() {
-    MDIClient->closeAllSubWindows();
-    const QList<QMdiSubWindow*> windows = MDIClient->subWindowList();
-    return std::none_of(windows.begin(), windows.end(),
+    const QList<QMdiSubWindow*> windows =
+        MDIClient->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->close();
+    const QList<QMdiSubWindow*> left = MDIClient->subWindowList();
+    return std::none_of(left.begin(), left.end(),
                         [](const QMdiSubWindow* w) { return !w->isHidden(); });
 }
 
 bool TFm_Main::Login() {
     appState().LoggedIn = false;
-    return users::ShowLoginDialog(this);
+    const bool in = users::ShowLoginDialog(this);
+    EnableFunctions(in);
+    if (in) {
+        RzStatusPane1->setText(UserPaneText(appState().CurrentUserName));
+        ShowMonthTotals();
+    } else {
+        RzStatusPane1->setText(kNotLoggedInText);
+    }
+    return in;
+}
+
+void TFm_Main::N_LoginClick() {
+    if (Login() && alertsCheck_) alertsCheck_();
 }
 
 void TFm_Main::LogOut() {
     if (!users::ConfirmLogOut()) return;
     closeModuleWindows();
+    EnableFunctions(false);
+    appState().LoggedIn = false;
+    Tim_CreditCardAlert->stop();
+    setAlertLook(false);
+}
+
+void TFm_Main::EnableFunctions(bool on) {
+    if (QAction* login = findChild<QAction*>(kLoginCommand)) login->setEnabled(!on);
+    for (const QString& name : CommandsEnabledWhenLoggedIn()) {
+        if (QAction* action = findChild<QAction*>(name)) {
+            action->setEnabled(on);
+        } else if (QMenu* menu = findChild<QMenu*>(name)) {
+            menu->menuAction()->setEnabled(on);
+        }
+    }
+    if (QAction* deposit = findChild<QAction*>(kDepositCalculatorCommand)) deposit->setVisible(on);
+    ToolBar1->setVisible(on);
+    if (on) {
+        const bool wanted = showLeftBar();
+        setNavigatorShown(wanted);
+        findChild<QAction*>(QStringLiteral("N_ShowNav"))->setChecked(wanted);
+    } else {
+        setNavigatorShown(false);
+    }
+}
+
+bool TFm_Main::showLeftBar() const {
+    return storage::ReadUserSettingDef(QStringLiteral("ShowLeftBar"), QStringLiteral("1")) ==
+           QStringLiteral("1");
+}
+
+bool TFm_Main::navigatorShown() const { return !NavigatorDock->isHidden(); }
+
+void TFm_Main::setNavigatorShown(bool shown) { NavigatorDock->setVisible(shown); }
+
+void TFm_Main::N_ShowNavClick() {
+    const bool shown = !navigatorShown();
+    setNavigatorShown(shown);
+    findChild<QAction*>(QStringLiteral("N_ShowNav"))->setChecked(shown);
+    storage::WriteUserSetting(QStringLiteral("ShowLeftBar"),
+                              shown ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TFm_Main::N_NavSideClick() {
+    const Qt::DockWidgetArea side = dockWidgetArea(NavigatorDock) == Qt::LeftDockWidgetArea
+                                        ? Qt::RightDockWidgetArea
+                                        : Qt::LeftDockWidgetArea;
+    addDockWidget(side, NavigatorDock);
+}
+
+void TFm_Main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (width() < kNavigatorMinWidth) {
+        setNavigatorShown(false);
+    } else if (appState().LoggedIn && showLeftBar() && !navigatorShown()) {
+        setNavigatorShown(true);
+    }
 }
 
 void TFm_Main::RegisterAppHotKey() { Lock->registerHotKey(appState().HotKeyText); }
@@ -126,17 +195,54 @@ void TFm_Main::applyViewOptions(const ViewOptions& view) {
     for (const auto& [name, shown] : groups)
         if (QWidget* group = findChild<QWidget*>(QString::fromLatin1(name)))
             group->setVisible(shown);
-    if (auto* tray = findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon")))
-        tray->setVisible(view.trayOn);
+    TrayIcon->setVisible(view.trayOn && QSystemTrayIcon::isSystemTrayAvailable());
+    TrayIcon->setProperty("switchedOn", view.trayOn);
+}
+
+void TFm_Main::applySkin(int skinIndex) {
+    const std::optional<FrameColors> colors = frameColors(skinIndex);
+    if (!colors) return;
+    setStyleSheet(SkinStyleSheet(skinIndex));
+    RzGroupBar1->setColors(colors->navigatorBar, colors->navigatorGroups,
+                           colors->groupCaptionFont);
+    for (QWidget* pane : {static_cast<QWidget*>(RzStatusPane1), static_cast<QWidget*>(RzClockStatus1),
+                          static_cast<QWidget*>(RzStatusPane2), RzGlyphStatus2,
+                          static_cast<QWidget*>(RzMarqueeStatus1)}) {
+        QPalette p = pane->palette();
+        p.setColor(QPalette::Window, colors->statusPanes);
+        pane->setPalette(p);
+        pane->setAutoFillBackground(true);
+    }
+}
+
+void TFm_Main::applyGridColors() {
+    for (ui::TdxDBGrid* grid : MDIClient->findChildren<ui::TdxDBGrid*>()) ui::ApplyGridColors(grid);
+}
+
+void TFm_Main::applyBackground() {
+    const BackgroundSettings settings = ReadBackgroundSettings();
+    if (!QFileInfo::exists(settings.file)) {
+        MDIWallPaper1->setPicture({});
+        return;
+    }
+    MDIWallPaper1->setMode(WallpaperModeFromText(settings.mode, MDIWallPaper1->mode()));
+    MDIWallPaper1->setPicture(LoadBackgroundPicture(settings.file));
+    RzGroupBar1->setFixedWidth(RzGroupBar1->width() + 1);
+    RzGroupBar1->setFixedWidth(153);
+    QCoreApplication::processEvents();
 }
 
 void TFm_Main::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (startup_.formShow()) {
-        setWindowTitle(AppTitle);
-        Timer1->start();
-        applyViewOptions(ReadViewOptions());
-    }
+    if (!startup_.formShow()) return;
+    setWindowTitle(AppTitle);
+    Timer1->start();
+    if (width() < kNavigatorMinWidth) setNavigatorShown(false);
+    applyViewOptions(ReadViewOptions());
+    applyBackground();
+    const bool wanted = showLeftBar();
+    setNavigatorShown(wanted);
+    findChild<QAction*>(QStringLiteral("N_ShowNav"))->setChecked(wanted);
 }
 
 void TFm_Main::closeEvent(QCloseEvent* event) {
@@ -145,6 +251,7 @@ void TFm_Main::closeEvent(QCloseEvent* event) {
         return;
     }
     startup_.formClose();
+    TrayIcon->hide();
     event->accept();
 }
 
@@ -158,5 +265,42 @@ void TFm_Main::N_OptionClick() {
 void TFm_Main::N_OnlineUpdateClick() {
     if (startup_.runOnlineUpdate()) close();
 }
+
+void TFm_Main::N_CalculatorClick() {
+    if (!StartFirstInstalled(CalculatorPrograms())) platform::prompter().error(kCalculatorFailed);
+}
+
+void TFm_Main::N_NotepadClick() {
+    if (!StartFirstInstalled(TextEditorPrograms())) platform::prompter().error(kNotepadFailed);
+}
+
+void TFm_Main::N_HelpClick() {
+    platform::launcher().openUrl(QUrl::fromLocalFile(HelpFilePath()).toString());
+}
+
+void TFm_Main::N_SupportClick() { platform::launcher().openUrl(TFm_About::webAddress()); }
+
+void TFm_Main::N_BackupClick() {
+    if (platform::ReadRegSetting(QStringLiteral("BackRight")) == QStringLiteral("1") &&
+        appState().CurrentUserNum != 1)
+        platform::prompter().information(QStringLiteral("只有管理员才能备份数据"));
+}
+
+void TFm_Main::N_RestoreClick() {
+    if (hasModuleWindows()) {
+        platform::prompter().information(QStringLiteral("请先关闭其他窗口后，再进行数据恢复！"));
+        return;
+    }
+    if (platform::ReadRegSetting(QStringLiteral("BackRight")) == QStringLiteral("1") &&
+        appState().CurrentUserNum != 1)
+        platform::prompter().information(QStringLiteral("只有管理员才能恢复数据"));
+}
+
+void TFm_Main::N_YearEndClick() {
+    if (hasModuleWindows())
+        platform::prompter().information(QStringLiteral("请先关闭其他窗口后，再进行结转！"));
+}
+
+void TFm_Main::N_PassManageClick() { users::AskLoginPassword(); }
 
 }  // namespace pelmora::shell

@@ -1,13 +1,29 @@
 #pragma once
-// The main window TFm_Main: the MDI frame that every module window opens in. Its start-up and
-// shut-down logic lives in Startup; the window forwards its show, close and timer events there.
+// The main window TFm_Main: the MDI frame that every module window opens in, with the main menu,
+// the tool bar, the navigator, the status bar, the background picture and the tray icon. Its
+// start-up and shut-down logic lives in Startup; the window forwards its show, close and timer
+// events there. The rules that need no widgets are in main_window_logic.h.
+//
+// Every menu item, tool button and navigator link runs a QAction named after its component
+// ("N_..."), shared by all entries that run the same command; tool buttons ("TB_...") and
+// navigator links ("NL_...") are ActionLinks that follow their action's enabled and visible
+// states.
 
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <functional>
 
 #include "shell/options.h"
+#include "ui/mdi.h"
 
-class QMdiArea;
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QSystemTrayIcon;
 class QTimer;
+class QToolBar;
 
 namespace pelmora::users {
 class MainWindowLock;
@@ -16,6 +32,8 @@ class MainWindowLock;
 namespace pelmora::shell {
 
 class Startup;
+class TRzGroupBar;
+class MdiWallPaper;
 
 class TFm_Main final : public QMainWindow, public OptionTarget {
     Q_OBJECT
@@ -25,15 +43,47 @@ public:
     ~TFm_Main() override;
 
     QMdiArea* mdiArea() const { return MDIClient; }
-    // Closes every module window; false when one of them refused and is still open.
+    // Closes every module window, the last opened first; false when one of them refused and is
+    // still open.
     bool closeModuleWindows();
 
-    // Log in (at start-up, from the menu, after a restore): LoggedIn := False, then the modal
-    // login dialog owned by this window. True when a user logged in.
+    // Opens a module window of class W: an open one is brought forward; otherwise `create`
+    // makes one (the window takes it), which is shown and destroyed when closed.
+    template <class W>
+    W* openModule(const std::function<W*()>& create) {
+        if (W* open = ui::FindMDIChild<W>(MDIClient)) return open;
+        W* window = create();
+        QMdiSubWindow* sub = MDIClient->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        MDIClient->setActiveSubWindow(sub);
+        return window;
+    }
+
+    // Log in (at start-up, after a restore): LoggedIn := False, then the modal login dialog
+    // owned by this window; afterwards the log-in or log-out state with its user pane, and the
+    // month totals after a login. True when a user logged in.
     bool Login();
-    // Log out: after "您确信要注销吗？" writes "注销系统", closes every module window and leaves the
-    // program logged out.
+    // Log out: after "您确信要注销吗？" writes "注销系统", closes every module window, leaves the
+    // program logged out and stops the alert blinking.
     void LogOut();
+    // The menu's "登录(&L)": Login(), then the recent-alerts check after a login.
+    void N_LoginClick();
+    // The log-in (true) and log-out (false) states of the commands, tool bar and navigator.
+    void EnableFunctions(bool on);
+    // The ledger's totals of this month for the logged-in user into the month-totals pane; the
+    // pane keeps its text when the ledger cannot be read.
+    void ShowMonthTotals();
+    // Today's weekday into the weekday pane.
+    void ShowWeekday();
+    // The alert label: red and bold with the 500 ms blink while alerts are pending, black and
+    // not bold without. Run by the recent-alerts check.
+    void setAlertsPending(bool pending);
+    // The near-term alert window behind a click on the alert label; null shows nothing.
+    void setAlertWindowOpener(std::function<void()> open) { alertOpener_ = std::move(open); }
+    // The recent-alerts check run after a login from the menu; null does nothing.
+    void setRecentAlertsCheck(std::function<void()> check) { alertsCheck_ = std::move(check); }
+
     // The global hot key of HotKeyText (quietly none where it cannot be grabbed), released at
     // close.
     void RegisterAppHotKey();
@@ -41,29 +91,97 @@ public:
     // The automatic lock, the hot-key handler and the gate of the tray icon.
     users::MainWindowLock* appLock() const { return Lock; }
 
+    // The navigator's visibility (as set, whether or not the window is on screen).
+    bool navigatorShown() const;
+    QDockWidget* navigatorDock() const { return NavigatorDock; }
+    TRzGroupBar* groupBar() const { return RzGroupBar1; }
+    QToolBar* toolBar() const { return ToolBar1; }
+    QSystemTrayIcon* trayIcon() const { return TrayIcon; }
+    MdiWallPaper* wallPaper() const { return MDIWallPaper1; }
+
     // Shows or hides the securities, base-data and tools menus ("M_Stock", "M_Base",
     // "M_Tools") and navigator groups ("RzGroup6", "RzGroup4", "RzGroup2") and switches the
-    // tray icon ("TrayIcon"); a part the window does not have is skipped.
+    // tray icon ("TrayIcon").
     void applyViewOptions(const ViewOptions& view) override;
+    // ApplySkin: the style sheet of the skin (none for -1) and the frame colours of its table
+    // row on the navigator and the status panes. An index outside -1..5 changes nothing.
+    void applySkin(int skinIndex) override;
+    void applyGridColors() override;
+    // ApplyBackground: the user's picture and mode, or no picture when the file is missing.
+    void applyBackground() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // main_window_menus.cpp
+    QAction* command(const char* name, const QString& caption);
     void buildMenus();
+    void buildToolBar();
+    void buildNavigator();
+    void buildTray();
+    void connectCommands();
+    void fillWindowMenu();
+    void tileModuleWindows(Qt::Orientation orientation);
+    // main_window_status.cpp
+    void buildStatusBar();
+    void blinkAlert();
+    void setAlertLook(bool emphasised);
+    void LblAlertClick();
+
     void Timer1Timer();
     void N_OnlineUpdateClick();
     void N_OptionClick();
+    void N_ShowNavClick();
+    void N_NavSideClick();
+    void N_CalculatorClick();
+    void N_NotepadClick();
+    void N_HelpClick();
+    void N_SupportClick();
+    void N_BackupClick();
+    void N_RestoreClick();
+    void N_YearEndClick();
+    void N_PassManageClick();
+    void showOrHideFromTray();
+    void restoreFromTray();
+    void setNavigatorShown(bool shown);
+    bool showLeftBar() const;
+    bool hasModuleWindows() const;
 
     Startup& startup_;
     QMdiArea* MDIClient;
     // The one-shot start timer, started by the first show.
     QTimer* Timer1;
+    // Blinks the alert label every 500 ms while alerts are pending.
+    QTimer* Tim_CreditCardAlert;
+    QTimer* clockTimer_;
     users::MainWindowLock* Lock;
+    QToolBar* ToolBar1 = nullptr;
+    QDockWidget* NavigatorDock = nullptr;
+    TRzGroupBar* RzGroupBar1 = nullptr;
+    QSystemTrayIcon* TrayIcon = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* WindowMenu = nullptr;
+    MdiWallPaper* MDIWallPaper1;
+    QLabel* RzStatusPane1 = nullptr;
+    QLabel* RzClockStatus1 = nullptr;
+    QLabel* RzStatusPane2 = nullptr;
+    QWidget* RzGlyphStatus2 = nullptr;
+    QLabel* LblAlert = nullptr;
+    QLabel* RzMarqueeStatus1 = nullptr;
+    bool alertEmphasised_ = false;
+    bool navigatorWanted_ = true;
+    std::function<void()> alertOpener_;
+    std::function<void()> alertsCheck_;
 };
 
 // The main window while it exists, otherwise null.
 TFm_Main* Fm_Main();
+
+// ShowMonthTotals on the main window when there is one.
+void ShowMonthTotals();
 
 }  // namespace pelmora::shell

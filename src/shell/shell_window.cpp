@@ -21,6 +21,14 @@ void ShellWindows::hideSplash() { HideSplash(); }
 
 void ShellWindows::createMainWindow() { main_ = std::make_unique<TFm_Main>(startup_); }
 
+void ShellWindows::applySkin(int skinIndex) {
+    if (main_) main_->applySkin(skinIndex);
+}
+
+void ShellWindows::showWeekday() {
+    if (main_) main_->ShowWeekday();
+}
+
 void ShellWindows::createDataModule() { dataModule_ = storage::CreateDataModule(); }
 
 bool ShellWindows::login() { return main_ && main_->Login(); }

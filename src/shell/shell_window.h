@@ -27,6 +27,10 @@ public:
     void showSplash() override;
     void hideSplash() override;
     void createMainWindow() override;
+    // The main window's ApplySkin.
+    void applySkin(int skinIndex) override;
+    // The main window's weekday pane.
+    void showWeekday() override;
     // Creates the program's data module (DM_Main), which checks every table for the user who
     // has just logged in.
     void createDataModule() override;

@@ -132,35 +132,28 @@ void convertFirstLayout(TDM_Main& dm) {
     };
     Dataset& ledger = rebuild(dm, kLedger, stored, rules);
 
+    // Rows of the table whose field names an old ledger row are pointed at its new number, which
+    // goes into `pointedAt` when one is given; a table the data file lacks is left alone.
+    const auto repoint = [&newIdOf](const std::string& fileType, const char* field,
+                                    std::set<int64_t>* pointedAt) {
+        Dataset ds;
+        if (!loadAll(ds, fileType)) return;
+        const int f = ds.field(field).index();
+        for (ds.first(); !ds.eof(); ds.next()) {
+            const auto old = idOf(ds.fieldAt(f).value());
+            const auto it = old ? newIdOf.find(*old) : newIdOf.end();
+            if (it == newIdOf.end()) continue;
+            ds.edit();
+            ds.fieldAt(f).setAsInteger(it->second);
+            ds.post();
+            if (pointedAt) pointedAt->insert(it->second);
+        }
+        save(ds, fileType);
+    };
     inUnit([&] {
-        Dataset transfers;
-        if (loadAll(transfers, "StockTransfer")) {
-            const int f = transfers.field("FinanceID").index();
-            for (transfers.first(); !transfers.eof(); transfers.next()) {
-                const auto old = idOf(transfers.fieldAt(f).value());
-                const auto it = old ? newIdOf.find(*old) : newIdOf.end();
-                if (it == newIdOf.end()) continue;
-                transfers.edit();
-                transfers.fieldAt(f).setAsInteger(it->second);
-                transfers.post();
-            }
-            save(transfers, "StockTransfer");
-        }
-        Dataset details;
+        repoint("StockTransfer", "FinanceID", nullptr);
         std::set<int64_t> withDetail;
-        if (loadAll(details, "BalanceDetail")) {
-            const int f = details.field("BalanceID").index();
-            for (details.first(); !details.eof(); details.next()) {
-                const auto old = idOf(details.fieldAt(f).value());
-                const auto it = old ? newIdOf.find(*old) : newIdOf.end();
-                if (it == newIdOf.end()) continue;
-                details.edit();
-                details.fieldAt(f).setAsInteger(it->second);
-                details.post();
-                withDetail.insert(it->second);
-            }
-            save(details, "BalanceDetail");
-        }
+        repoint("BalanceDetail", "BalanceID", &withDetail);
         if (!withDetail.empty())
             for (ledger.first(); !ledger.eof(); ledger.next())
                 if (withDetail.count(ledger.field("RecordID").asInteger())) {

@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -17,9 +16,7 @@ namespace pelmora::users {
 
 TFm_CreateNewUser::TFm_CreateNewUser(QWidget* owner)
     : QDialog(owner), DS_Login(new ui::DataSource(this)) {
-    setObjectName(QStringLiteral("Fm_CreateNewUser"));
-    setWindowTitle(QStringLiteral("创建新用户"));
-    setFont(widgets::FormFont());
+    widgets::initForm(this, "Fm_CreateNewUser", QStringLiteral("创建新用户"));
 
     LoadUsers(CDS_Login, kActiveUsersFilter);
     if (CDS_Login.active()) CDS_Login.append();
@@ -44,40 +41,23 @@ TFm_CreateNewUser::TFm_CreateNewUser(QWidget* owner)
     DBEdit4 = dbEdit("DBEdit4", "Question", false);
     DBEdit5 = dbEdit("DBEdit5", "QuestionAnswer", false);
 
-    auto* grid = new QGridLayout(page);
-    const struct {
-        const char* name;
-        QString caption;
-        QWidget* editor;
-        const char* hintName;
-        QString hint;
-    } rows[] = {
-        {"Label1", QStringLiteral("用户名："), DBEdit1, nullptr, {}},
-        {"Label2", QStringLiteral("登录名："), DBEdit2, nullptr, {}},
-        {"Label3", QStringLiteral("密  码："), DBEdit3, nullptr, {}},
-        {"Label4", QStringLiteral("确认密码："), Edit1, nullptr, {}},
-        {"Label5", QStringLiteral("密码问题："), DBEdit4, "Label7", QStringLiteral("(* 忘记密码的提示问题) ")},
-        {"Label6", QStringLiteral("问题答案："), DBEdit5, "Label8",
-         QStringLiteral("(*忘记密码的提示问题答案) ")},
-    };
-    int r = 0;
-    for (const auto& row : rows) {
-        grid->addWidget(widgets::makeLabel(page, row.name, row.caption), r, 0);
-        grid->addWidget(row.editor, r, 1);
-        if (row.hintName) grid->addWidget(widgets::makeLabel(page, row.hintName, row.hint), r, 2);
-        ++r;
-    }
-    grid->setColumnMinimumWidth(1, 160);
+    page->setLayout(
+        widgets::makeFormGrid(page, {
+                                        {"Label1", QStringLiteral("用户名："), DBEdit1},
+                                        {"Label2", QStringLiteral("登录名："), DBEdit2},
+                                        {"Label3", QStringLiteral("密  码："), DBEdit3},
+                                        {"Label4", QStringLiteral("确认密码："), Edit1},
+                                        {"Label5", QStringLiteral("密码问题："), DBEdit4, "Label7",
+                                         QStringLiteral("(* 忘记密码的提示问题) ")},
+                                        {"Label6", QStringLiteral("问题答案："), DBEdit5, "Label8",
+                                         QStringLiteral("(*忘记密码的提示问题答案) ")},
+                                    }));
 
     BitBtn1 = widgets::makeButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
     BitBtn2 = widgets::makeButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
-    layout->addLayout(buttons);
+    layout->addLayout(widgets::makeButtonRow(BitBtn1, BitBtn2));
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFm_CreateNewUser::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,9 +14,7 @@
 namespace pelmora::users {
 
 TFm_EditPass::TFm_EditPass(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("Fm_EditPass"));
-    setWindowTitle(QStringLiteral("修改密码"));
-    setFont(widgets::FormFont());
+    widgets::initForm(this, "Fm_EditPass", QStringLiteral("修改密码"));
 
     Edit1 = widgets::makeEdit(this, "Edit1");
     Edit1->setReadOnly(true);
@@ -39,30 +36,17 @@ TFm_EditPass::TFm_EditPass(QWidget* owner) : QDialog(owner) {
         Edit6->setText(CDS_Login.field("QuestionAnswer").asString());
     }
 
-    auto* grid = new QGridLayout;
-    const struct {
-        const char* name;
-        QString caption;
-        QLineEdit* edit;
-    } rows[] = {
-        {"Label1", QStringLiteral("用户名："), Edit1},    {"Label2", QStringLiteral("旧密码："), Edit2},
-        {"Label3", QStringLiteral("新密码："), Edit3},    {"Label4", QStringLiteral("确认新密码："), Edit4},
-        {"Label5", QStringLiteral("密码问题："), Edit5}, {"Label6", QStringLiteral("问题答案："), Edit6},
-    };
-    int r = 0;
-    for (const auto& row : rows) {
-        grid->addWidget(widgets::makeLabel(this, row.name, row.caption), r, 0);
-        grid->addWidget(row.edit, r, 1);
-        ++r;
-    }
-    grid->setColumnMinimumWidth(1, 160);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(
+        widgets::makeFormGrid(this, {
+                                        {"Label1", QStringLiteral("用户名："), Edit1},
+                                        {"Label2", QStringLiteral("旧密码："), Edit2},
+                                        {"Label3", QStringLiteral("新密码："), Edit3},
+                                        {"Label4", QStringLiteral("确认新密码："), Edit4},
+                                        {"Label5", QStringLiteral("密码问题："), Edit5},
+                                        {"Label6", QStringLiteral("问题答案："), Edit6},
+                                    }));
+    layout->addLayout(widgets::makeButtonRow(BitBtn1, BitBtn2));
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFm_EditPass::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

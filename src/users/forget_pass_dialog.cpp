@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,9 +14,7 @@
 namespace pelmora::users {
 
 TFm_ForgetPass::TFm_ForgetPass(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("Fm_ForgetPass"));
-    setWindowTitle(QStringLiteral("忘记密码"));
-    setFont(widgets::FormFont());
+    widgets::initForm(this, "Fm_ForgetPass", QStringLiteral("忘记密码"));
 
     ComboBox1 = widgets::makeList(this, "ComboBox1");
     Edit1 = widgets::makeEdit(this, "Edit1");
@@ -28,28 +25,18 @@ TFm_ForgetPass::TFm_ForgetPass(QWidget* owner) : QDialog(owner) {
     BitBtn1 = widgets::makeButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
     BitBtn2 = widgets::makeButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
 
-    auto* grid = new QGridLayout;
-    grid->addWidget(widgets::makeLabel(this, "Label1", QStringLiteral("用户名：")), 0, 0);
-    grid->addWidget(ComboBox1, 0, 1);
-    grid->addWidget(widgets::makeLabel(this, "Label2", QStringLiteral("密码问题：")), 1, 0);
-    grid->addWidget(Edit1, 1, 1);
-    grid->addWidget(widgets::makeLabel(this, "Label3", QStringLiteral("问题答案：")), 2, 0);
-    grid->addWidget(Edit2, 2, 1);
-    grid->addWidget(widgets::makeLabel(this, "Label4", QStringLiteral("密码：")), 3, 0);
-    grid->addWidget(Edit3, 3, 1);
-    grid->setColumnMinimumWidth(1, 160);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(
+        widgets::makeFormGrid(this, {
+                                        {"Label1", QStringLiteral("用户名："), ComboBox1},
+                                        {"Label2", QStringLiteral("密码问题："), Edit1},
+                                        {"Label3", QStringLiteral("问题答案："), Edit2},
+                                        {"Label4", QStringLiteral("密码："), Edit3},
+                                    }));
+    layout->addLayout(widgets::makeButtonRow(BitBtn1, BitBtn2));
 
     LoadUsers(CDS_Login, QStringLiteral(" (BackField1 is null) "));
-    if (CDS_Login.active())
-        for (CDS_Login.first(); !CDS_Login.eof(); CDS_Login.next())
-            ComboBox1->addItem(CDS_Login.field("LoginName").asString());
+    widgets::listLoginNames(ComboBox1, CDS_Login);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TFm_ForgetPass::userChosen);
     widgets::selectEntry(ComboBox1, platform::ReadRegSetting(QStringLiteral("LoginName")), true);
     userChosen();
@@ -59,12 +46,10 @@ TFm_ForgetPass::TFm_ForgetPass(QWidget* owner) : QDialog(owner) {
 }
 
 void TFm_ForgetPass::userChosen() {
-    const int at = ComboBox1->currentIndex();
-    if (at < 0 || !CDS_Login.active()) {
+    if (!widgets::moveToChosen(ComboBox1, CDS_Login)) {
         Edit1->clear();
         return;
     }
-    CDS_Login.setRecNo(at + 1);
     Edit1->setText(CDS_Login.field("Question").asString());
     Edit3->clear();
 }

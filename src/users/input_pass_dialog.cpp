@@ -34,9 +34,7 @@ QWidget* ProgramWindow() { return gProgramWindow.data(); }
 TFm_InputPass* OpenPasswordPrompt() { return gOpenPrompt; }
 
 TFm_InputPass::TFm_InputPass() : QDialog(nullptr) {
-    setObjectName(QStringLiteral("Fm_InputPass"));
-    setWindowTitle(QStringLiteral("请输入密码"));
-    setFont(widgets::FormFont());
+    widgets::initForm(this, "Fm_InputPass", QStringLiteral("请输入密码"));
 
     Label1 = widgets::makeLabel(this, "Label1", QStringLiteral("请输入密码"));
     Edit1 = widgets::makeEdit(this, "Edit1", true);
@@ -44,14 +42,10 @@ TFm_InputPass::TFm_InputPass() : QDialog(nullptr) {
     BitBtn1->setDefault(true);
     BitBtn2 = widgets::makeButton(this, "BitBtn2", QStringLiteral("取消"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(Edit1);
-    layout->addLayout(buttons);
+    layout->addLayout(widgets::makeButtonRow(BitBtn1, BitBtn2));
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFm_InputPass::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFm_InputPass::BitBtn2Click);

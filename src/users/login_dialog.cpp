@@ -33,9 +33,7 @@ QToolButton* smallButton(QWidget* parent, const char* name, const QString& hint)
 }  // namespace
 
 TFm_Login::TFm_Login(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("Fm_Login"));
-    setWindowTitle(QStringLiteral("用户登录"));
-    setFont(widgets::FormFont());
+    widgets::initForm(this, "Fm_Login", QStringLiteral("用户登录"));
 
     ComboBox1 = widgets::makeList(this, "ComboBox1");
     Edit1 = widgets::makeEdit(this, "Edit1", true);

@@ -19,9 +19,7 @@ namespace pelmora::users {
 
 TFm_LoginLog::TFm_LoginLog(QWidget* owner)
     : QDialog(owner), DS_LoginLog(new ui::DataSource(this)) {
-    setObjectName(QStringLiteral("Fm_LoginLog"));
-    setWindowTitle(QStringLiteral("登录日志"));
-    setFont(widgets::FormFont());
+    widgets::initForm(this, "Fm_LoginLog", QStringLiteral("登录日志"));
     resize(560, 400);
 
     storage::LoadTable(CDS_LoginLog, kLoginLogTable, LoginLogFilter(appState().CurrentUserNum));
@@ -39,13 +37,9 @@ TFm_LoginLog::TFm_LoginLog(QWidget* owner)
 
     BitBtn1 = widgets::makeButton(this, "BitBtn1", QStringLiteral("导出(&E)"));
     BitBtn2 = widgets::makeButton(this, "BitBtn2", QStringLiteral("退出(&X)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(dxDBGrid1);
-    layout->addLayout(buttons);
+    layout->addLayout(widgets::makeButtonRow(BitBtn1, BitBtn2));
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFm_LoginLog::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);

@@ -255,8 +255,8 @@ TEST_F(OptionDialogTest, ClearingTheToolsMenuBoxStoresZeroAndHidesTheMenuForGood
     RecordingHooks hooks;
     Startup startup(hooks, appPath());
     TFm_Main mainWindow(startup);
-    QMenu* tools = mainWindow.menuBar()->addMenu(QStringLiteral("工具(&T)"));
-    tools->setObjectName("M_Tools");
+    QMenu* tools = mainWindow.findChild<QMenu*>("M_Tools");
+    ASSERT_NE(tools, nullptr);
     mainWindow.applyViewOptions(ReadViewOptions());
     EXPECT_FALSE(tools->menuAction()->isVisible());
     expected.showTools = true;

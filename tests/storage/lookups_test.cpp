@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
+#include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 
 namespace pelmora::storage {
@@ -21,28 +21,16 @@ using StoredRow = std::map<std::string, QString>;
 
 // A fresh data file opened as the program's data file, with user 1 logged in. Tables are
 // created from the catalogue only where a test asks for them.
-class LookupsTest : public ::testing::Test {
+class LookupsTest : public test::DataFileTest {
 protected:
     void SetUp() override {
         savedUser = appState().CurrentUserNum;
         appState().CurrentUserNum = 1;
-        path = dir.filePath("FinanceData.FDB");
-        ASSERT_TRUE(DataFile::create(path));
-        std::unique_ptr<DataFile> file;
-        ASSERT_TRUE(DataFile::open(path, file));
-        setContainerDataSet(std::move(file));
+        DataFileTest::SetUp();
     }
     void TearDown() override {
-        releaseContainerDataSet();
+        DataFileTest::TearDown();
         appState().CurrentUserNum = savedUser;
-    }
-
-    static void create(const std::string& table) {
-        const TableDef& def = tableDef(table);
-        Dataset ds;
-        ds.setFieldDefs(def.fields);
-        ds.setIndexDefs(def.indexes);
-        EnsureTable(ds, table, QString::fromStdString(def.title));
     }
 
     // Appends the rows in order, each giving the texts of `fields`, and saves the table.
@@ -78,8 +66,6 @@ protected:
     }
 
     test::ScopedSeams seams;
-    QTemporaryDir dir;
-    QString path;
     int savedUser = 0;
 };
 
@@ -92,7 +78,7 @@ struct TextCase {
 TEST_F(LookupsTest, LookupsFindTheExactKeyAmongTheCurrentUsersRows) {
     for (const char* t :
          {"StockCode", "FundCode", "AccountManage", "FamilyMember", "StockAccount", "StockHistory"})
-        create(t);
+        test::createCatalogueTable(t);
     put("StockCode", {"StockCode", "StockName"}, {{"600000", "浦发银行"}, {"000001", "深发展Ａ"}});
     put("FundCode", {"FundCode", "FundName"}, {{"20001", "国泰金鹰增长"}});
     // Ids 1, 2, 3 in each table.
@@ -159,7 +145,7 @@ TEST_F(LookupsTest, MissingTablesGiveEmptyResultsAndChangeNothingWithoutAMessage
 }
 
 TEST_F(LookupsTest, MonthsOfTypeLooksOnlyAtTheUsersOwnTermsAndSystemTerms) {
-    create("Months");
+    test::createCatalogueTable("Months");
     put("Months", {"MonthsType", "Months", "IsSys", "UserNum"},
         {
             {"1", "12", "1", "1"},
@@ -186,7 +172,7 @@ TEST_F(LookupsTest, MonthsOfTypeLooksOnlyAtTheUsersOwnTermsAndSystemTerms) {
 }
 
 TEST_F(LookupsTest, LastStockPriceIsTheUsersLatestDatedPriceWhateverTheEntryOrder) {
-    create("StockPrice");
+    test::createCatalogueTable("StockPrice");
     put("StockPrice", {"StockCode", "StockDate", "StockPrice", "UserNum"},
         {
             {"600000", "2024-05-03", "10.5", "1"},
@@ -212,7 +198,7 @@ TEST_F(LookupsTest, LastStockPriceIsTheUsersLatestDatedPriceWhateverTheEntryOrde
 }
 
 TEST_F(LookupsTest, CategoryDescendantsAndPathFollowTheParentLinks) {
-    create("HappenType");
+    test::createCatalogueTable("HappenType");
     // Stored order 5, 7, 8, 9: the descendants are depth first, not in stored order. 20 and 21
     // are each other's parent; 30 names a parent that does not exist.
     put("HappenType", {"RecordID", "TypeName", "ParentNodeID", "UserNum"},
@@ -250,8 +236,8 @@ TEST_F(LookupsTest, CategoryDescendantsAndPathFollowTheParentLinks) {
 }
 
 TEST_F(LookupsTest, WatchListAddsOnceForTheCurrentUserWhateverOtherUsersWatch) {
-    create("CustomStock");
-    create("CustomFund");
+    test::createCatalogueTable("CustomStock");
+    test::createCatalogueTable("CustomFund");
     put("CustomStock", {"StockCode", "StockName", "UserNum"}, {{"600000", "浦发银行", "2"}});
     put("CustomFund", {"FundCode", "FundName", "UserNum"}, {{"020001", "国泰金鹰", "2"}});
 
@@ -286,13 +272,13 @@ TEST_F(LookupsTest, WatchListAddsOnceForTheCurrentUserWhateverOtherUsersWatch) {
 }
 
 TEST_F(LookupsTest, WatchListAddOfACodeWithoutAMarketThrowsAndWritesNothing) {
-    create("CustomStock");
+    test::createCatalogueTable("CustomStock");
     EXPECT_THROW(AddCustomStock("A600000", "某股"), ConvertError);
     EXPECT_TRUE(stored("CustomStock").empty());
 }
 
 TEST_F(LookupsTest, RecalcRealBalanceRunsOverTheUsersRowsInDateAndIdOrder) {
-    create("Quorvex");
+    test::createCatalogueTable("Quorvex");
     // Entered out of date order; the ids (first column) follow the order of entry.
     put("Quorvex",
         {"RecordID", "RecordDate", "Type", "Money", "UserNum", "RecordType", "RealBalance"},

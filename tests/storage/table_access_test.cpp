@@ -7,6 +7,7 @@
 
 #include "engine/zstream.h"
 #include "platform/gbk.h"
+#include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 
 namespace pelmora::storage {
@@ -32,24 +33,16 @@ QByteArray fileBytes(const QString& path) {
 }
 
 // A fresh data file opened as the program's data file, with an empty "Quorvex" table.
-class TableAccessTest : public ::testing::Test {
+class TableAccessTest : public pelmora::test::DataFileTest {
 protected:
     void SetUp() override {
-        path = dir.filePath("FinanceData.FDB");
-        ASSERT_TRUE(CreateContainerFile(path));
-        reopen();
+        ASSERT_NO_FATAL_FAILURE(DataFileTest::SetUp());
         Dataset ds;
         ds.setFieldDefs(ledgerFields());
         EnsureTable(ds, "Quorvex", "个人收支管理");
     }
-    void TearDown() override { releaseContainerDataSet(); }
 
-    void reopen() {
-        releaseContainerDataSet();
-        std::unique_ptr<DataFile> file;
-        ASSERT_TRUE(DataFile::open(path, file));
-        setContainerDataSet(std::move(file));
-    }
+    void reopen() { pelmora::test::openAsDataFile(dataFilePath); }
 
     int add(Dataset& ds, int user, double money, const char* date = "2024-03-01") {
         ds.append();
@@ -71,8 +64,6 @@ protected:
     }
 
     test::ScopedSeams seams;
-    QTemporaryDir dir;
-    QString path;
 };
 
 TEST_F(TableAccessTest, EnsureTableCreatesTheTableOnceWithTitleAndVersion) {
@@ -106,9 +97,9 @@ TEST_F(TableAccessTest, AMissingTableLeavesTheDatasetExactlyAsItWas) {
     EXPECT_EQ(ds.filter(), "UserNum=2");
     EXPECT_EQ(ds.recordCount(), 0);
 
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = fileBytes(dataFilePath);
     EXPECT_FALSE(SaveTable(ds, "NoSuchTable"));
-    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(fileBytes(dataFilePath), before);
     EXPECT_TRUE(seams.prompter.asked.empty());
 }
 

@@ -16,6 +16,7 @@
 #include "storage/catalogue.h"
 #include "storage/data_module.h"
 #include "storage/table_access.h"
+#include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 
 namespace pelmora::storage::test {
@@ -129,12 +130,7 @@ protected:
         appState() = AppState{};
     }
 
-    void reopen() {
-        releaseContainerDataSet();
-        std::unique_ptr<DataFile> file;
-        ASSERT_TRUE(DataFile::open(appState().DataFileName, file));
-        setContainerDataSet(std::move(file));
-    }
+    void reopen() { pelmora::test::openAsDataFile(appState().DataFileName); }
 
     // Starts again from an empty data file.
     void startOver() {

@@ -5,11 +5,10 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QTemporaryDir>
 
 #include "storage/app_state.h"
-#include "storage/catalogue.h"
 #include "storage/table_access.h"
+#include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 
 namespace pelmora::ui {
@@ -25,23 +24,16 @@ struct Member {
 
 // A fresh data file holding the FamilyMember table, opened as the program's data file, with
 // user 1 logged in.
-class ComboFillTest : public ::testing::Test {
+class ComboFillTest : public test::DataFileTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("FinanceData.FDB"));
-        ASSERT_TRUE(storage::CreateContainerFile(path));
-        std::unique_ptr<storage::DataFile> file;
-        ASSERT_TRUE(storage::DataFile::open(path, file));
-        storage::setContainerDataSet(std::move(file));
-        Dataset ds;
-        ds.setFieldDefs(storage::tableDef("FamilyMember").fields);
-        storage::EnsureTable(ds, "FamilyMember", QStringLiteral("家庭成员信息"));
+        ASSERT_NO_FATAL_FAILURE(DataFileTest::SetUp());
+        test::createCatalogueTable("FamilyMember");
         appState() = AppState{};
         appState().CurrentUserNum = 1;
     }
     void TearDown() override {
-        storage::releaseContainerDataSet();
+        DataFileTest::TearDown();
         appState() = AppState{};
     }
 
@@ -74,7 +66,6 @@ protected:
     }
 
     test::ScopedSeams seams;
-    QTemporaryDir dir;
 };
 
 TEST_F(ComboFillTest, FillComboWithIdsGivesOnlyTheBlankItemWhenTheUserHasNoRows) {

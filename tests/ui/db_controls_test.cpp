@@ -8,16 +8,15 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "platform/dates.h"
 #include "storage/app_state.h"
-#include "storage/catalogue.h"
 #include "storage/table_access.h"
+#include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
-#include "ui/typing.h"
+#include "support/typing.h"
 
 namespace pelmora::ui {
 namespace {
@@ -488,18 +487,12 @@ TEST_F(DBControlsTest, AComboBoxWritesTheChosenOrTypedTextAndAMaskedEditItsMaske
 }
 
 // FillDBComboFromTable over a data file holding the user's family members.
-class FillDBComboTest : public ::testing::Test {
+class FillDBComboTest : public test::DataFileTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("FinanceData.FDB"));
-        ASSERT_TRUE(storage::CreateContainerFile(path));
-        std::unique_ptr<storage::DataFile> file;
-        ASSERT_TRUE(storage::DataFile::open(path, file));
-        storage::setContainerDataSet(std::move(file));
+        ASSERT_NO_FATAL_FAILURE(DataFileTest::SetUp());
+        test::createCatalogueTable("FamilyMember");
         Dataset members;
-        members.setFieldDefs(storage::tableDef("FamilyMember").fields);
-        storage::EnsureTable(members, "FamilyMember", QStringLiteral("家庭成员信息"));
         ASSERT_TRUE(storage::LoadTable(members, "FamilyMember", {}));
         for (const auto& [user, name] : {std::pair{1, "王五"}, {2, "赵六"}, {1, "张三"}}) {
             members.append();
@@ -509,10 +502,8 @@ protected:
         }
         ASSERT_TRUE(storage::SaveTable(members, "FamilyMember"));
     }
-    void TearDown() override { storage::releaseContainerDataSet(); }
 
     test::ScopedSeams seams;
-    QTemporaryDir dir;
 };
 
 TEST_F(FillDBComboTest, FillsTheListAndKeepsShowingTheFieldsText) {

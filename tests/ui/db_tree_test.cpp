@@ -9,8 +9,8 @@
 #include <QMimeData>
 #include <QTest>
 
+#include "support/typing.h"
 #include "ui/controls/field_link.h"
-#include "ui/typing.h"
 
 namespace pelmora::ui {
 namespace {

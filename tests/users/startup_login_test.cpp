@@ -108,6 +108,12 @@ TEST_F(StartupLoginTest, LoggingInFromTheMenuChangesTheUser) {
     shell::ShellWindows shell(programDir.path());
     logInWhenAsked(shell, QStringLiteral("Admin"), QString());
     ASSERT_TRUE(shell.start());
+    // Logging in from the menu is offered once logged out.
+    EXPECT_FALSE(shell.mainForm()->findChild<QAction*>("N_Login")->isEnabled());
+    seams.prompter.answers = {Answer::Yes};
+    shell.mainForm()->findChild<QAction*>("N_Logout")->trigger();
+    ASSERT_FALSE(appState().LoggedIn);
+    ASSERT_TRUE(shell.mainForm()->findChild<QAction*>("N_Login")->isEnabled());
 
     whenModal<TFm_Login>([](TFm_Login& dialog) { child<QPushButton>(&dialog, "BitBtn2")->click(); });
     shell.mainForm()->findChild<QAction*>("N_Login")->trigger();

@@ -25,7 +25,9 @@
 #include "storage/catalogue.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
+#include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
+#include "support/typing.h"
 #include "users/login_log.h"
 #include "users/user_login.h"
 
@@ -66,19 +68,10 @@ protected:
     }
 
     // Closes the data file and opens it again from disk.
-    static void reopenDataFile() {
-        storage::releaseContainerDataSet();
-        std::unique_ptr<storage::DataFile> file;
-        ASSERT_TRUE(storage::DataFile::open(appState().DataFileName, file));
-        storage::setContainerDataSet(std::move(file));
-    }
+    static void reopenDataFile() { pelmora::test::openAsDataFile(appState().DataFileName); }
 
     // The table LoginLog, as the table check creates it.
-    static void createLoginLog() {
-        Dataset ds;
-        ds.setFieldDefs(storage::tableDef(kLoginLogTable).fields);
-        storage::EnsureTable(ds, kLoginLogTable, QStringLiteral("登录日志表"));
-    }
+    static void createLoginLog() { pelmora::test::createCatalogueTable(kLoginLogTable); }
 
     // Appends a user to UserLogin (created when missing) with the password scrambled; returns
     // his RecordID.
@@ -148,14 +141,7 @@ T* child(QObject* parent, const char* name) {
 }
 
 // Types the text into the widget key by key, as the keyboard would (any script).
-inline void type(QWidget* target, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
+inline void type(QWidget* target, const QString& text) { pelmora::test::typeText(target, text); }
 
 // Sends a key press (Enter, Escape ...) to the widget.
 inline void press(QWidget* target, int key) {

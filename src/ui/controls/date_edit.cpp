@@ -95,12 +95,8 @@ void DateEdit::refresh() {
 
 void DateEdit::write(const QDate& date) {
     if (!link_->isBound()) return;
-    const auto written = link_->write([&date](engine::Field& f) {
-        if (date.isValid())
-            f.setAsDate(date);
-        else
-            f.clear();
-    });
+    const auto written =
+        link_->writeOrClear(date.isValid(), [&date](engine::Field& f) { f.setAsDate(date); });
     if (written == WriteResult::Written)
         userModified_ = false;
     else
@@ -145,8 +141,7 @@ void DateEdit::commit() {
 
 void DateEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        commit();
+    if (endsEditing(event)) commit();
 }
 
 void DateEdit::keyPressEvent(QKeyEvent* event) {
@@ -156,7 +151,7 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) commit();
+    if (isEnterKey(event)) commit();
     QLineEdit::keyPressEvent(event);
 }
 

@@ -85,8 +85,7 @@ void DBComboBox::commit() {
 
 void DBComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        commit();
+    if (endsEditing(event)) commit();
 }
 
 void DBComboBox::hidePopup() {

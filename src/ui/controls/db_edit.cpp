@@ -11,16 +11,6 @@ namespace pelmora::ui {
 
 using WriteResult = FieldLink::WriteResult;
 
-namespace {
-
-// Focus that leaves for a context menu or another window comes back; it ends no editing.
-bool endsEditing(const QFocusEvent* event) {
-    return event->reason() != Qt::PopupFocusReason &&
-           event->reason() != Qt::ActiveWindowFocusReason;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- DBEdit
 
 DBEdit::DBEdit(QWidget* parent)
@@ -84,7 +74,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) commit();
+    if (isEnterKey(event)) commit();
     QLineEdit::keyPressEvent(event);
 }
 

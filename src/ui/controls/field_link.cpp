@@ -1,5 +1,7 @@
 #include "ui/controls/field_link.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <algorithm>
 
 #include "platform/gbk.h"
@@ -79,6 +81,25 @@ FieldLink::WriteResult FieldLink::write(const std::function<void(engine::Field&)
     }
     writing_ = false;
     return result;
+}
+
+FieldLink::WriteResult FieldLink::writeOrClear(bool hasValue,
+                                               const std::function<void(engine::Field&)>& writer) {
+    return write([hasValue, &writer](engine::Field& f) {
+        if (hasValue)
+            writer(f);
+        else
+            f.clear();
+    });
+}
+
+bool endsEditing(const QFocusEvent* event) {
+    return event->reason() != Qt::PopupFocusReason &&
+           event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+bool isEnterKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 GbkLengthValidator::GbkLengthValidator(int maxBytes, QObject* parent)

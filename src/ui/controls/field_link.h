@@ -21,6 +21,9 @@
 #include "engine/dataset.h"
 #include "ui/data_source.h"
 
+class QFocusEvent;
+class QKeyEvent;
+
 namespace pelmora::ui {
 
 class FieldLink : public QObject {
@@ -54,6 +57,8 @@ public:
         Invalid,  // the field refused the value (a text it cannot convert)
     };
     WriteResult write(const std::function<void(engine::Field&)>& writer);
+    // As write(), but the field is cleared instead of handed to `writer` when `hasValue` is false.
+    WriteResult writeOrClear(bool hasValue, const std::function<void(engine::Field&)>& writer);
     // True while write() runs.
     bool writing() const { return writing_; }
 
@@ -117,5 +122,12 @@ protected:
     ~DataAware() = default;
     FieldLink* link_;
 };
+
+// False when the focus leaves for a context menu or another window: it comes back, and the
+// control's editing goes on. Leaving for anything else ends it.
+bool endsEditing(const QFocusEvent* event);
+
+// Return or Enter, either of which ends the editing too.
+bool isEnterKey(const QKeyEvent* event);
 
 }  // namespace pelmora::ui

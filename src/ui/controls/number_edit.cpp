@@ -13,15 +13,6 @@ using WriteResult = FieldLink::WriteResult;
 
 namespace {
 
-bool endsEditing(const QFocusEvent* event) {
-    return event->reason() != Qt::PopupFocusReason &&
-           event->reason() != Qt::ActiveWindowFocusReason;
-}
-
-bool isEnter(const QKeyEvent* event) {
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
 // A whole number of the text, unclamped; nullopt for an empty or partial text.
 std::optional<qint64> wholeNumber(const QString& text) {
     bool ok = false;
@@ -105,12 +96,8 @@ void SpinEdit::noteValue() {
 
 bool SpinEdit::write(std::optional<int> value) {
     if (!link_->isBound()) return true;
-    const auto written = link_->write([&value](engine::Field& f) {
-        if (value)
-            f.setAsInteger(*value);
-        else
-            f.clear();
-    });
+    const auto written = link_->writeOrClear(
+        value.has_value(), [&value](engine::Field& f) { f.setAsInteger(*value); });
     if (written == WriteResult::Written) return true;
     refresh();
     return false;
@@ -161,7 +148,7 @@ void SpinEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void SpinEdit::keyPressEvent(QKeyEvent* event) {
-    if (isEnter(event)) commit();
+    if (isEnterKey(event)) commit();
     QAbstractSpinBox::keyPressEvent(event);
 }
 
@@ -227,12 +214,8 @@ void CalcEdit::setValue(std::optional<double> value) {
     setText(value ? FloatToStr(*value) : QString());
     noteValue();
     if (!link_->isBound()) return;
-    const auto written = link_->write([&value](engine::Field& f) {
-        if (value)
-            f.setAsFloat(*value);
-        else
-            f.clear();
-    });
+    const auto written = link_->writeOrClear(value.has_value(),
+                                             [&value](engine::Field& f) { f.setAsFloat(*value); });
     if (written == WriteResult::Written)
         userModified_ = false;
     else
@@ -280,7 +263,7 @@ void CalcEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void CalcEdit::keyPressEvent(QKeyEvent* event) {
-    if (isEnter(event)) commit();
+    if (isEnterKey(event)) commit();
     QLineEdit::keyPressEvent(event);
 }
 

@@ -238,14 +238,7 @@ void TdxDBGrid::showColumn(GridColumn* column, GridColumn* before) {
 
 void TdxDBGrid::dropOnHeader(GridColumn* column, bool frozenSide, GridColumn* before) {
     if (!column || column->grid() != this) return;
-    if (column->isGrouped()) {
-        const int level = column->groupIndex();
-        groupColumns_.erase(groupColumns_.begin() + level);
-        groupOrders_.erase(groupOrders_.begin() + level);
-        column->groupIndex_ = -1;
-        column->sortOrder_ = SortOrder::None;
-        applyGrouping();
-    }
+    ungroup(column);
     column->visible_ = true;
     column->frozen_ = frozenSide && frozenBand_;
     if (before != column) {

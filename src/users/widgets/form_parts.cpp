@@ -1,6 +1,8 @@
 #include "users/widgets/form_parts.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +13,12 @@ QFont FormFont() {
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(9);
     return font;
+}
+
+void initForm(QWidget* form, const char* name, const QString& title) {
+    form->setObjectName(QString::fromLatin1(name));
+    form->setWindowTitle(title);
+    form->setFont(FormFont());
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
@@ -38,6 +46,40 @@ QComboBox* makeList(QWidget* parent, const char* name) {
     list->setObjectName(QString::fromLatin1(name));
     list->setEditable(false);
     return list;
+}
+
+QGridLayout* makeFormGrid(QWidget* parent, std::initializer_list<FormRow> rows) {
+    auto* grid = new QGridLayout;
+    int r = 0;
+    for (const FormRow& row : rows) {
+        grid->addWidget(makeLabel(parent, row.labelName, row.caption), r, 0);
+        grid->addWidget(row.editor, r, 1);
+        if (row.hintName) grid->addWidget(makeLabel(parent, row.hintName, row.hint), r, 2);
+        ++r;
+    }
+    grid->setColumnMinimumWidth(1, 160);
+    return grid;
+}
+
+QHBoxLayout* makeButtonRow(QPushButton* first, QPushButton* second) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(first);
+    buttons->addWidget(second);
+    return buttons;
+}
+
+void listLoginNames(QComboBox* list, engine::Dataset& users) {
+    if (!users.active()) return;
+    for (users.first(); !users.eof(); users.next())
+        list->addItem(users.field("LoginName").asString());
+}
+
+bool moveToChosen(const QComboBox* list, engine::Dataset& users) {
+    const int at = list->currentIndex();
+    if (at < 0 || !users.active()) return false;
+    users.setRecNo(at + 1);
+    return true;
 }
 
 void selectEntry(QComboBox* list, const QString& text, bool orFirst) {

@@ -1,0 +1,522 @@
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "engine/dataset.h"
+#include "shell/check_treeview.h"
+#include "shell/group_bar.h"
+#include "shell/main_window.h"
+#include "shell/main_window_logic.h"
+#include "shell/mdi_wallpaper.h"
+#include "shell/shell_fixture.h"
+#include "shell/shell_window.h"
+#include "platform/ini_file.h"
+#include "storage/settings.h"
+#include "storage/table_access.h"
+#include "users/login_dialog.h"
+#include "users/login_log.h"
+
+namespace pelmora::shell::test {
+namespace {
+
+class MainWindowTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        setAppFolders(programDir.path());
+    }
+
+    // Confirms the login dialog once it is modal (the administrator of a new data file).
+    static void confirmLoginWhenAsked(int turnsLeft = 50) {
+        QTimer::singleShot(0, [turnsLeft] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* login = qobject_cast<users::TFm_Login*>(modal)) {
+                login->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            } else if (!modal && turnsLeft > 0) {
+                confirmLoginWhenAsked(turnsLeft - 1);
+            } else if (modal) {
+                modal->close();
+            }
+        });
+    }
+
+    static QString paneText(TFm_Main* main, const char* name) {
+        auto* pane = main->findChild<QLabel*>(QString::fromLatin1(name));
+        return pane ? pane->text() : QStringLiteral("<no pane>");
+    }
+};
+
+// Every entry of the menus, with its caption and whether the log-in state switches it.
+enum class Switch { WithLogin, AgainstLogin, ShownWithLogin, Never };
+struct Entry {
+    const char* name;
+    const char* caption;
+    Switch sw;
+};
+const Entry kMenuEntries[] = {
+    {"N_Login", "登录(&L)", Switch::AgainstLogin},
+    {"N_EditPass", "修改密码(&E)", Switch::WithLogin},
+    {"N_Logout", "注销(&O)", Switch::WithLogin},
+    {"N_NavSide", "导航栏切换(左/右)", Switch::WithLogin},
+    {"N_ShowNav", "导航栏(&H)", Switch::WithLogin},
+    {"N_YearEnd", "年终结转", Switch::WithLogin},
+    {"N_History", "查看历史数据", Switch::WithLogin},
+    {"N_Exit", "退出系统(&X)", Switch::Never},
+    {"N_AccountManage", "帐户管理(&A)", Switch::WithLogin},
+    {"N_Quorvex", "收支管理(&I)", Switch::WithLogin},
+    {"N_CustomField", "收支自定义字段设置", Switch::WithLogin},
+    {"N_GoodsManage", "物品管理(&G)", Switch::WithLogin},
+    {"N_OnLoan", "个人贷款(&O)", Switch::WithLogin},
+    {"N_Credit", "债权管理(&C)", Switch::WithLogin},
+    {"N_Debt", "债务管理(&D)", Switch::WithLogin},
+    {"N_Insurance", "商业保险", Switch::Never},
+    {"N_MonthBudgetSet", "月度预算设置", Switch::Never},
+    {"N_MonthBudgetExec", "月度预算执行情况", Switch::Never},
+    {"N_YearBudget", "年度预算管理", Switch::Never},
+    {"N_BalanceSheet", "资产负债", Switch::WithLogin},
+    {"N_StockAccount", "证券帐户管理", Switch::WithLogin},
+    {"N_StockHold", "持股情况", Switch::WithLogin},
+    {"N_FundHold", "持基情况", Switch::WithLogin},
+    {"N_StockHistory", "证券流水帐", Switch::WithLogin},
+    {"N_StockCode", "股票代码查询", Switch::WithLogin},
+    {"N_StockCharge", "股票交易费用设置", Switch::WithLogin},
+    {"N_HappenType", "收支分类维护(&I)", Switch::WithLogin},
+    {"N_GoodType", "物品分类维护(&G)", Switch::WithLogin},
+    {"N_FamilyMember", "家庭成员(&F)", Switch::WithLogin},
+    {"N_CustomerInfo", "通讯录管理", Switch::WithLogin},
+    {"N_Bank", "银行机构(&B)", Switch::WithLogin},
+    {"N_DataManage", "资料管理", Switch::WithLogin},
+    {"N_NoteMain", "家庭记事", Switch::WithLogin},
+    {"N_CertManage", "证件管理", Switch::WithLogin},
+    {"N_PassManage", "密码管理", Switch::WithLogin},
+    {"N_IncomeTax", "个人所得税计算", Switch::WithLogin},
+    {"N_DemandDeposit", "活期储蓄计算器", Switch::Never},
+    {"N_DepositCalc", "存款计算器", Switch::ShownWithLogin},
+    {"N_StockIncome", "股票收益计算器", Switch::WithLogin},
+    {"N_Calculator", "计算器(&C)", Switch::Never},
+    {"N_Notepad", "记事本(&N)", Switch::Never},
+    {"N_Calendar", "万年历", Switch::WithLogin},
+    {"N_Backup", "数据备份(&B)", Switch::WithLogin},
+    {"N_Restore", "数据恢复(&R)", Switch::WithLogin},
+    {"N_Plan", "理财计划", Switch::WithLogin},
+    {"N_LoginLog", "登录日志", Switch::WithLogin},
+    {"N_Option", "选项(&O)", Switch::WithLogin},
+    {"N_Cascade", "层叠", Switch::Never},
+    {"N_TileH", "水平", Switch::Never},
+    {"N_TileV", "垂直", Switch::Never},
+    {"N_Help", "帮助", Switch::Never},
+    {"N_OnlineUpdate", "在线升级", Switch::Never},
+    {"N_Support", "技术支持(&S)", Switch::Never},
+    {"N_About", "关于(&A)", Switch::Never},
+};
+
+// Tool buttons and navigator links with their captions and the command they share.
+struct Link {
+    const char* name;
+    const char* caption;
+    const char* command;
+};
+const Link kToolButtons[] = {
+    {"TB_AccountManage", "帐户管理", "N_AccountManage"}, {"TB_Quorvex", "收支管理", "N_Quorvex"},
+    {"TB_OnLoan", "个人贷款", "N_OnLoan"},               {"TB_Credit", "债权管理", "N_Credit"},
+    {"TB_Debt", "债务管理", "N_Debt"},                   {"TB_GoodsManage", "物品管理", "N_GoodsManage"},
+    {"TB_StockAccount", "证券帐户", "N_StockAccount"},   {"TB_StockHold", "持股情况", "N_StockHold"},
+    {"TB_CustomerInfo", "通讯录", "N_CustomerInfo"},     {"TB_DataManage", "资料管理", "N_DataManage"},
+    {"TB_PassManage", "密码管理", "N_PassManage"},       {"TB_Calendar", "万年历", "N_Calendar"},
+    {"TB_Option", "选项", "N_Option"},                   {"TB_Exit", "退出系统", "N_Exit"},
+};
+const Link kNavigatorLinks[] = {
+    {"NL_AccountManage", "帐户管理", "N_AccountManage"}, {"NL_Quorvex", "收支管理", "N_Quorvex"},
+    {"NL_GoodsManage", "物品管理", "N_GoodsManage"},     {"NL_OnLoan", "个人贷款", "N_OnLoan"},
+    {"NL_Credit", "债权管理", "N_Credit"},               {"NL_Debt", "债务管理", "N_Debt"},
+    {"NL_Insurance", "商业保险", "N_Insurance"},         {"NL_YearBudget", "年度预算", "N_YearBudget"},
+    {"NL_StockAccount", "证券帐户管理", "N_StockAccount"}, {"NL_StockHold", "持股情况", "N_StockHold"},
+    {"NL_FundHold", "持基情况", "N_FundHold"},           {"NL_StockHistory", "证券流水帐", "N_StockHistory"},
+    {"NL_StockCode", "股票代码查询", "N_StockCode"},     {"NL_StockCharge", "股票交易费用设置", "N_StockCharge"},
+    {"NL_HappenType", "收支分类维护", "N_HappenType"},   {"NL_GoodType", "物品分类维护", "N_GoodType"},
+    {"NL_FamilyMember", "家庭人员", "N_FamilyMember"},   {"NL_CustomerInfo", "通讯录管理", "N_CustomerInfo"},
+    {"NL_Bank", "银行机构", "N_Bank"},                   {"NL_DataManage", "资料管理", "N_DataManage"},
+    {"NL_NoteMain", "家庭记事", "N_NoteMain"},           {"NL_CertManage", "证件管理", "N_CertManage"},
+    {"NL_PassManage", "密码管理", "N_PassManage"},       {"NL_IncomeTax", "个人所得税计算", "N_IncomeTax"},
+    {"NL_DepositCalc", "存款计算器", "N_DepositCalc"},   {"NL_StockIncome", "股票收益计算器", "N_StockIncome"},
+    {"NL_Calculator", "计算器", "N_Calculator"},         {"NL_Notepad", "记事本", "N_Notepad"},
+    {"NL_Calendar", "万年历", "N_Calendar"},             {"NL_Help", "帮助", "N_Help"},
+    {"NL_Support", "技术支持", "N_Support"},             {"NL_About", "关于", "N_About"},
+};
+
+TEST_F(MainWindowTest, EveryEntryHasItsCaptionAndFollowsTheLogInState) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "logged in" : "logged out");
+        main.EnableFunctions(on);
+        for (const Entry& e : kMenuEntries) {
+            SCOPED_TRACE(e.name);
+            QAction* action = main.findChild<QAction*>(QString::fromLatin1(e.name));
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->text(), QString::fromUtf8(e.caption));
+            const bool enabled = e.sw == Switch::WithLogin ? on
+                                 : e.sw == Switch::AgainstLogin ? !on
+                                                                : true;
+            // A hidden action also reports itself disabled.
+            if (action->isVisible()) {
+                EXPECT_EQ(action->isEnabled(), enabled);
+            }
+            EXPECT_EQ(action->isVisible(), e.sw != Switch::ShownWithLogin || on);
+        }
+        QMenu* budget = main.findChild<QMenu*>(QStringLiteral("M_Budget"));
+        ASSERT_NE(budget, nullptr);
+        EXPECT_EQ(budget->title(), QStringLiteral("收支预算"));
+        EXPECT_EQ(budget->menuAction()->isEnabled(), on);
+        EXPECT_EQ(main.toolBar()->isHidden(), !on);
+        EXPECT_EQ(main.navigatorShown(), on);
+
+        for (const Link& l : kToolButtons) {
+            SCOPED_TRACE(l.name);
+            auto* button = main.findChild<ActionLink*>(QString::fromLatin1(l.name));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), QString::fromUtf8(l.caption));
+            EXPECT_EQ(button->command()->objectName(), QString::fromLatin1(l.command));
+            EXPECT_EQ(button->isEnabled(), button->command()->isEnabled());
+        }
+        for (const Link& l : kNavigatorLinks) {
+            SCOPED_TRACE(l.name);
+            auto* link = main.findChild<ActionLink*>(QString::fromLatin1(l.name));
+            ASSERT_NE(link, nullptr);
+            EXPECT_EQ(link->text(), QString::fromUtf8(l.caption));
+            EXPECT_EQ(link->command()->objectName(), QString::fromLatin1(l.command));
+            EXPECT_EQ(link->isEnabled(), link->command()->isEnabled());
+            EXPECT_EQ(link->isHidden(), !link->command()->isVisible());
+        }
+    }
+    for (const char* hidden : {"N_DBConfig", "N_AccessPass"})
+        EXPECT_FALSE(main.findChild<QAction*>(QString::fromLatin1(hidden))->isVisible());
+    EXPECT_EQ(main.findChild<QAction*>("N_Login")->shortcut(), QKeySequence(Qt::Key_F9));
+    EXPECT_EQ(main.findChild<QAction*>("N_Logout")->shortcut(), QKeySequence(Qt::Key_F10));
+    EXPECT_EQ(main.findChild<QAction*>("N_Help")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(main.findChild<ActionLink*>("TB_Quorvex")->toolTip(), QStringLiteral("个人收支管理"));
+}
+
+TEST_F(MainWindowTest, NavigatorGroupsComeInTheirOrder) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    QStringList captions;
+    for (const char* name : {"RzGroup1", "RzGroup6", "RzGroup4", "RzGroup2", "RzGroup3"}) {
+        auto* group = main.findChild<TRzGroup*>(QString::fromLatin1(name));
+        ASSERT_NE(group, nullptr) << name;
+        captions << group->caption();
+    }
+    EXPECT_EQ(captions, QStringList({"个人理财", "证券投资", "基础数据维护", "工具", "帮助"}));
+    EXPECT_EQ(main.groupBar()->width(), 153);
+}
+
+TEST_F(MainWindowTest, LogOutClosesEveryModuleWindowAndWritesTheLogoutRow) {
+    ShellWindows shell(programDir.path());
+    confirmLoginWhenAsked();
+    ASSERT_TRUE(shell.start());
+    TFm_Main* main = shell.mainForm();
+    main->showNormal();
+    main->resize(1000, 700);
+    EXPECT_EQ(paneText(main, "RzStatusPane1"), QStringLiteral("当前登录用户：") +
+                                                    appState().CurrentUserName);
+    for (int i = 0; i < 2; ++i) main->mdiArea()->addSubWindow(new QWidget)->show();
+    main->setAlertsPending(true);
+
+    seams.prompter.answers = {platform::Answer::Yes};
+    main->findChild<QAction*>("N_Logout")->trigger();
+
+    EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("您确信要注销吗？")});
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(appState().LoggedIn);
+    EXPECT_TRUE(main->findChild<QAction*>("N_Login")->isEnabled());
+    EXPECT_FALSE(main->navigatorShown());
+    EXPECT_FALSE(main->findChild<QTimer*>("Tim_CreditCardAlert")->isActive());
+    EXPECT_FALSE(main->findChild<QLabel*>("LblAlert")->font().bold());
+    engine::Dataset log;
+    ASSERT_TRUE(storage::LoadTable(log, users::kLoginLogTable, QStringLiteral(" ")));
+    log.last();
+    EXPECT_EQ(log.field("Title").asString(), QStringLiteral("注销系统"));
+    EXPECT_EQ(log.field("LogType").asInteger(), 3);
+
+    main->resize(1100, 700);
+    EXPECT_FALSE(main->navigatorShown()) << "a logged-out window keeps the navigator hidden";
+    seams.prompter.answers = {platform::Answer::Yes};
+    main->close();
+}
+
+TEST_F(MainWindowTest, MonthTotalsCountIncomeAndEverythingElseAsExpenseOfThisMonthOnly) {
+    ShellWindows shell(programDir.path());
+    seams.clock.set(QDate(2024, 2, 15));
+    confirmLoginWhenAsked();
+    ASSERT_TRUE(shell.start());
+    TFm_Main* main = shell.mainForm();
+    main->ShowMonthTotals();
+    EXPECT_EQ(paneText(main, "RzMarqueeStatus1"),
+              QStringLiteral("本月累计收入：0.00，本月累计支出：0.00，差额：0.00"));
+
+    engine::Dataset ledger;
+    ASSERT_TRUE(storage::LoadTable(ledger, "Quorvex", QStringLiteral(" 1>2 ")));
+    const struct {
+        QDate date;
+        const char* type;
+        std::optional<double> money;
+        int user;
+    } rows[] = {
+        {QDate(2024, 2, 1), "收入", 1000.5, 1},  {QDate(2024, 2, 29), "支出", 200.25, 1},
+        {QDate(2024, 2, 10), "其他", 50, 1},      {QDate(2024, 2, 11), "收入", std::nullopt, 1},
+        {QDate(2024, 3, 1), "收入", 999, 1},      {QDate(2024, 1, 31), "支出", 999, 1},
+        {QDate(2024, 2, 12), "收入", 999, 2},
+    };
+    for (const auto& r : rows) {
+        ledger.append();
+        ledger.field("RecordDate").setAsDate(r.date);
+        ledger.field("Type").setAsString(QString::fromUtf8(r.type));
+        if (r.money) ledger.field("Money").setAsCurrency(*r.money);
+        ledger.field("UserNum").setAsInteger(r.user);
+        ledger.post();
+    }
+    ASSERT_TRUE(storage::SaveTable(ledger, "Quorvex"));
+
+    ShowMonthTotals();
+    EXPECT_EQ(paneText(main, "RzMarqueeStatus1"),
+              QStringLiteral("本月累计收入：1000.50，本月累计支出：250.25，差额：750.25"));
+    seams.prompter.answers = {platform::Answer::Yes};
+    main->close();
+}
+
+class Module final : public QWidget {
+    Q_OBJECT
+};
+
+TEST_F(MainWindowTest, OpeningAModuleWindowTwiceBringsTheFirstForward) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    main.show();
+    int created = 0;
+    const auto make = [&created] {
+        ++created;
+        return new Module;
+    };
+    Module* first = main.openModule<Module>(make);
+    main.mdiArea()->addSubWindow(new QWidget)->show();
+    Module* again = main.openModule<Module>(make);
+
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget(), first);
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);
+    EXPECT_TRUE(main.closeModuleWindows());
+}
+
+TEST_F(MainWindowTest, TheNavigatorGivesWayBelow900PixelsAndReturnsForALoggedInUser) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    appState().LoggedIn = true;
+    main.EnableFunctions(true);
+    main.show();
+    main.resize(899, 632);
+    EXPECT_FALSE(main.navigatorShown());
+    main.resize(900, 632);
+    EXPECT_TRUE(main.navigatorShown());
+
+    main.findChild<QAction*>("N_ShowNav")->trigger();
+    EXPECT_FALSE(main.navigatorShown());
+    EXPECT_EQ(storage::ReadUserSetting("ShowLeftBar"), "0");
+    main.resize(950, 632);
+    EXPECT_FALSE(main.navigatorShown()) << "ShowLeftBar is off";
+
+    main.findChild<QAction*>("N_ShowNav")->trigger();
+    EXPECT_TRUE(main.findChild<QAction*>("N_ShowNav")->isChecked());
+    main.findChild<QAction*>("N_NavSide")->trigger();
+    EXPECT_EQ(main.dockWidgetArea(main.navigatorDock()), Qt::RightDockWidgetArea);
+    main.findChild<QAction*>("N_NavSide")->trigger();
+    EXPECT_EQ(main.dockWidgetArea(main.navigatorDock()), Qt::LeftDockWidgetArea);
+}
+
+TEST_F(MainWindowTest, OnlyALowerCaseJpgExtensionIsDecodedAsJpeg) {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const struct {
+        const char* file;
+        const char* writtenAs;
+        bool shown;
+    } cases[] = {
+        {"a.JPG", "JPEG", true},  {"b.jpg", "JPEG", true}, {"c.jpeg", "JPEG", false},
+        {"d.bmp", "BMP", true},   {"e.png", "BMP", true},  {"f.bmp", "JPEG", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = programDir.filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(image.save(path, c.writtenAs));
+        EXPECT_EQ(DecodesAsJpeg(path), QString::fromLatin1(c.file).toLower().endsWith(".jpg"));
+        EXPECT_EQ(!LoadBackgroundPicture(path).isNull(), c.shown);
+    }
+    EXPECT_TRUE(LoadBackgroundPicture(programDir.filePath("missing.bmp")).isNull());
+}
+
+TEST_F(MainWindowTest, ApplyBackgroundShowsTheUsersPictureInItsModeOrNone) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString path = programDir.filePath("wall.JPG");
+    ASSERT_TRUE(image.save(path, "JPEG"));
+
+    storage::WriteUserSetting("BackGroundFile", path);
+    storage::WriteUserSetting("BackGroundMode", " 2 ");
+    main.applyBackground();
+    EXPECT_FALSE(main.wallPaper()->picture().isNull());
+    EXPECT_EQ(main.wallPaper()->mode(), WallpaperMode::Stretch);
+    EXPECT_EQ(platform::ReadIniString(appState().SysParamIniFile, "SysInfo", "Version"),
+              storage::GetAppVersion());
+
+    storage::WriteUserSetting("BackGroundMode", "-1");
+    main.applyBackground();
+    EXPECT_EQ(main.wallPaper()->mode(), WallpaperMode::Stretch) << "not a mode: kept";
+
+    storage::WriteUserSetting("BackGroundFile", "");
+    main.applyBackground();
+    EXPECT_TRUE(main.wallPaper()->picture().isNull());
+}
+
+TEST_F(MainWindowTest, BackgroundModeTextsSelectAModeOrKeepTheCurrentOne) {
+    const struct {
+        const char* text;
+        WallpaperMode expected;
+    } cases[] = {{"0", WallpaperMode::Center}, {"1", WallpaperMode::Tile},
+                 {"2", WallpaperMode::Stretch}, {"3", WallpaperMode::TopLeft},
+                 {"4", WallpaperMode::Center},  {"-1", WallpaperMode::Center},
+                 {"", WallpaperMode::Center},   {"x", WallpaperMode::Center}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WallpaperModeFromText(c.text, WallpaperMode::Center), c.expected) << c.text;
+}
+
+TEST_F(MainWindowTest, SkinsColourTheFrameAndMinusOneSwitchesStylingOff) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    const struct {
+        int skin;
+        const char* bar;
+        const char* groups;
+        const char* panes;
+        bool styled;
+    } cases[] = {
+        {-1, "#6b85dc", "#d6dff7", "#d6dff7", false}, {0, "#6b85dc", "#d6dff7", "#d6dff7", true},
+        {1, "#5296ff", "#c0d8ff", "#e8e8e8", true},   {2, "#bebebe", "#ebebeb", "#f1f1f0", true},
+        {3, "#bee277", "#e7f3d3", "#f1f1f0", true},   {4, "#b6c3de", "#e3eefd", "#e8e8e8", true},
+        {5, "#bebebe", "#ebebeb", "#f1f1f0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skin);
+        main.applySkin(c.skin);
+        EXPECT_EQ(!main.styleSheet().isEmpty(), c.styled);
+        EXPECT_EQ(main.groupBar()->palette().color(QPalette::Window).name(), c.bar);
+        EXPECT_EQ(main.findChild<TRzGroup*>("RzGroup1")->palette().color(QPalette::Window).name(),
+                  c.groups);
+        for (const char* pane : {"RzStatusPane1", "RzClockStatus1", "RzStatusPane2",
+                                 "RzGlyphStatus2", "RzMarqueeStatus1"})
+            EXPECT_EQ(main.findChild<QWidget*>(pane)->palette().color(QPalette::Window).name(),
+                      c.panes)
+                << pane;
+    }
+    const QString before = main.styleSheet();
+    main.applySkin(9);
+    EXPECT_EQ(main.styleSheet(), before) << "an unknown skin changes nothing";
+}
+
+TEST_F(MainWindowTest, TheAlertLabelBlinksUntilClicked) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    int opened = 0;
+    main.setAlertWindowOpener([&opened] { ++opened; });
+    auto* label = main.findChild<QLabel*>("LblAlert");
+    auto* timer = main.findChild<QTimer*>("Tim_CreditCardAlert");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("近期提醒"));
+    EXPECT_EQ(timer->interval(), 500);
+
+    main.setAlertsPending(true);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(label->font().bold()) << "a tick swaps the look";
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(label->font().bold());
+
+    const QPointF at(2, 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &release);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_TRUE(label->font().bold()) << "the label keeps its look";
+    EXPECT_EQ(opened, 1);
+
+    main.setAlertsPending(false);
+    EXPECT_FALSE(label->font().bold());
+}
+
+TEST_F(MainWindowTest, CalculatorAndNotepadStartTheFirstInstalledProgramOrReportFailure) {
+    const QStringList installed = {"kcalc", "xcalc"};
+    const auto isInstalled = [&installed](const QString& p) { return installed.contains(p); };
+    EXPECT_TRUE(StartFirstInstalled(CalculatorPrograms(), isInstalled));
+    ASSERT_EQ(seams.launcher.programs.size(), 1u);
+    EXPECT_EQ(seams.launcher.programs[0].first, "kcalc");
+
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", programDir.path().toLocal8Bit());
+    main.findChild<QAction*>("N_Calculator")->trigger();
+    main.findChild<QAction*>("N_Notepad")->trigger();
+    qputenv("PATH", path);
+    EXPECT_EQ(seams.prompter.texts(),
+              QStringList({QStringLiteral("运行计算器失败！"), QStringLiteral("运行记事本失败！")}));
+
+    main.findChild<QAction*>("N_Help")->trigger();
+    ASSERT_EQ(seams.launcher.urls.size(), 1);
+    EXPECT_TRUE(seams.launcher.urls[0].endsWith("/Finance.chm"));
+}
+
+TEST_F(MainWindowTest, WeekdayNamesStartTheWeekOnSunday) {
+    const QDate sunday(2024, 6, 2);
+    const QStringList names = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(WeekdayText(sunday.addDays(i)), names[i]);
+}
+
+TEST_F(MainWindowTest, CheckTreeviewReportsTickedNodesOnly) {
+    TCheckTreeview tree;
+    QTreeWidgetItem* root = tree.addNode(nullptr, "收入");
+    QTreeWidgetItem* child = tree.addNode(root, "工资");
+    EXPECT_FALSE(TCheckTreeview::IsNodeChecked(child));
+    child->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(TCheckTreeview::IsNodeChecked(child));
+    EXPECT_FALSE(TCheckTreeview::IsNodeChecked(root));
+    EXPECT_FALSE(TCheckTreeview::IsNodeChecked(nullptr));
+}
+
+}  // namespace
+}  // namespace pelmora::shell::test
+
+#include "main_window_test.moc"

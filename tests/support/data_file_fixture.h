@@ -1,0 +1,54 @@
+#pragma once
+// A data file for the tests that read and write tables: opened as the program's data file, with
+// tables created from the catalogue where a test asks for them.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "engine/dataset.h"
+#include "storage/catalogue.h"
+#include "storage/data_file.h"
+#include "storage/table_access.h"
+
+namespace pelmora::test {
+
+// Closes the program's data file, if one is open, and opens the file at `path` in its place;
+// fails the test when it does not open.
+inline void openAsDataFile(const QString& path) {
+    storage::releaseContainerDataSet();
+    std::unique_ptr<storage::DataFile> file;
+    ASSERT_TRUE(storage::DataFile::open(path, file)) << path.toStdString();
+    storage::setContainerDataSet(std::move(file));
+}
+
+// Creates the catalogue's table, empty, with its fields, indexes and title, in the open data
+// file; a table the file holds already is left as it is.
+inline void createCatalogueTable(const std::string& table) {
+    const storage::TableDef& def = storage::tableDef(table);
+    engine::Dataset ds;
+    ds.setFieldDefs(def.fields);
+    ds.setIndexDefs(def.indexes);
+    storage::EnsureTable(ds, table, QString::fromStdString(def.title));
+}
+
+// A new, empty data file "FinanceData.FDB" in a temporary folder, opened as the program's data
+// file for the test and closed after it.
+class DataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        dataFilePath = dir.filePath(QStringLiteral("FinanceData.FDB"));
+        ASSERT_TRUE(storage::CreateContainerFile(dataFilePath));
+        openAsDataFile(dataFilePath);
+    }
+    void TearDown() override { storage::releaseContainerDataSet(); }
+
+    QTemporaryDir dir;
+    QString dataFilePath;
+};
+
+}  // namespace pelmora::test
