@@ -68,14 +68,14 @@ std::vector<uint8_t> keycodesOf(xcb_connection_t* conn, const std::vector<uint32
 
 }  // namespace
 
-HotKeySpec parseHotKeyText(const QString& text) {
-    HotKeySpec spec;
-    if (text.isEmpty()) return spec;
-    spec.control = text.contains(QStringLiteral("CTRL"));
-    spec.alt = text.contains(QStringLiteral("ALT"));
-    spec.shift = text.contains(QStringLiteral("SHIFT"));
-    spec.key = text.back();
-    return spec;
+HotKeyCombo parseHotKeyText(const QString& text) {
+    HotKeyCombo combo;
+    if (text.isEmpty()) return combo;
+    combo.control = text.contains(QStringLiteral("CTRL"));
+    combo.alt = text.contains(QStringLiteral("ALT"));
+    combo.shift = text.contains(QStringLiteral("SHIFT"));
+    combo.key = text.back();
+    return combo;
 }
 
 GlobalHotKey::GlobalHotKey(QObject* parent) : QObject(parent) {}
@@ -88,16 +88,16 @@ GlobalHotKey::~GlobalHotKey() {
 
 bool GlobalHotKey::registerKey(const QString& hotKeyText) {
     unregisterKey();
-    spec_ = parseHotKeyText(hotKeyText);
-    if (!spec_.valid()) return false;
+    combo_ = parseHotKeyText(hotKeyText);
+    if (!combo_.valid()) return false;
     xcb_connection_t* conn = x11Connection();
     if (!conn) return false;
 
     uint16_t mods = 0;
-    if (spec_.control) mods |= XCB_MOD_MASK_CONTROL;
-    if (spec_.alt) mods |= XCB_MOD_MASK_1;
-    if (spec_.shift) mods |= XCB_MOD_MASK_SHIFT;
-    const std::vector<uint8_t> codes = keycodesOf(conn, keysymsOf(spec_.key));
+    if (combo_.control) mods |= XCB_MOD_MASK_CONTROL;
+    if (combo_.alt) mods |= XCB_MOD_MASK_1;
+    if (combo_.shift) mods |= XCB_MOD_MASK_SHIFT;
+    const std::vector<uint8_t> codes = keycodesOf(conn, keysymsOf(combo_.key));
     if (codes.empty()) return false;
 
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
@@ -148,7 +148,7 @@ bool GlobalHotKey::nativeEventFilter(const QByteArray& eventType, void* message,
         (key->state & kMatchedModifiers) != modifiers_)
         return false;
     if (type == XCB_KEY_PRESS) {
-        const QChar pressed = spec_.key;
+        const QChar pressed = combo_.key;
         QMetaObject::invokeMethod(
             this, [this, pressed] { Q_EMIT activated(pressed); }, Qt::QueuedConnection);
     }

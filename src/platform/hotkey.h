@@ -17,17 +17,17 @@ namespace pelmora::platform {
 // "SHIFT" adds Shift (the words in upper case, as the options dialog writes them); the key is
 // the text's last character as written, a letter standing for its key whatever its case. Empty
 // text gives no key.
-struct HotKeySpec {
+struct HotKeyCombo {
     bool control = false;
     bool alt = false;
     bool shift = false;
     QChar key;
 
     bool valid() const { return !key.isNull(); }
-    bool operator==(const HotKeySpec&) const = default;
+    bool operator==(const HotKeyCombo&) const = default;
 };
 
-HotKeySpec parseHotKeyText(const QString& text);
+HotKeyCombo parseHotKeyText(const QString& text);
 
 class GlobalHotKey final : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
@@ -44,7 +44,7 @@ public:
     // Releases the grab; nothing happens when nothing is grabbed.
     void unregisterKey();
     bool isRegistered() const { return !keycodes_.empty(); }
-    const HotKeySpec& spec() const { return spec_; }
+    const HotKeyCombo& combo() const { return combo_; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -54,7 +54,7 @@ Q_SIGNALS:
     void activated(QChar key);
 
 private:
-    HotKeySpec spec_;
+    HotKeyCombo combo_;
     uint16_t modifiers_ = 0;
     std::vector<uint8_t> keycodes_;
     uint32_t root_ = 0;

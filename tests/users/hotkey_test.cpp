@@ -21,7 +21,7 @@
 namespace pelmora::users::test {
 namespace {
 
-using platform::HotKeySpec;
+using platform::HotKeyCombo;
 using platform::parseHotKeyText;
 
 const char kChildVariable[] = "PELMORA_HOTKEY_UNDER_X11";
@@ -30,7 +30,7 @@ const char kChildRan[] = "hot-key test ran on the X11 display";
 TEST(HotKeyTextTest, WordsGiveTheModifiersAndTheLastCharacterTheKey) {
     const struct {
         QString text;
-        HotKeySpec spec;
+        HotKeyCombo combo;
     } cases[] = {
         {"CTRL+ALT+F", {true, true, false, QChar(u'F')}},
         {"F", {false, false, false, QChar(u'F')}},
@@ -39,7 +39,7 @@ TEST(HotKeyTextTest, WordsGiveTheModifiersAndTheLastCharacterTheKey) {
         {"ctrl+alt+f", {false, false, false, QChar(u'f')}},
         {"", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(parseHotKeyText(c.text), c.spec) << c.text.toStdString();
+    for (const auto& c : cases) EXPECT_EQ(parseHotKeyText(c.text), c.combo) << c.text.toStdString();
 }
 
 TEST(HotKeyTextTest, WithoutAnX11DisplayRegisteringQuietlyDoesNothing) {
