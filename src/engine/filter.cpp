@@ -301,9 +301,17 @@ private:
         return gbk::toUnicode(gbkBytes).toStdString();
     }
 
+    // The text in quotes, built by appending (GCC 12 warns wrongly about "'" + std::string).
+    static std::string quoted(std::string_view gbkBytes) {
+        std::string s(1, '\'');
+        s += shown(gbkBytes);
+        s += '\'';
+        return s;
+    }
+
     static std::string describe(const Token& t) {
         if (t.kind == Tok::End) return "the end of the text";
-        return "'" + shown(t.raw) + "'";
+        return quoted(t.raw);
     }
 
     // ---- tokens
@@ -657,7 +665,7 @@ private:
                     if (equalsIgnoreCase(t, "false")) return out = 0, true;
                 }
                 if (readNumber(c.text, out)) return true;
-                fail(c.pos, "'" + shown(c.text) + "' is not a number");
+                fail(c.pos, quoted(c.text) + " is not a number");
                 return false;
             case Operand::Kind::Field:
                 break;
@@ -674,7 +682,7 @@ private:
             case Operand::Kind::Text:
                 if (parseDateText(c.text, out)) return true;
                 if (type == FieldType::Time && readTimeOfDay(c.text, out)) return true;
-                fail(c.pos, "'" + shown(c.text) + "' is not a date");
+                fail(c.pos, quoted(c.text) + " is not a date");
                 return false;
             default:
                 fail(c.pos, "a date field compares only with a date text or a number");
