@@ -18,7 +18,12 @@ const QString kDateFormat = QStringLiteral("yyyy-mm-dd");
 const QString kDateTimeFormat = QStringLiteral("yyyy-mm-dd hh:mm:ss");
 
 std::string position(int row, int column) {
-    return "(" + std::to_string(row) + ", " + std::to_string(column) + ")";
+    std::string s(1, '(');
+    s += std::to_string(row);
+    s += ", ";
+    s += std::to_string(column);
+    s += ')';
+    return s;
 }
 
 uint8_t alignmentOf(HAlign alignment) {
