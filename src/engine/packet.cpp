@@ -224,7 +224,8 @@ union Cell {
 };
 
 // Reads exactly rowCount rows, which must take all of in, appending them to out.
-Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<RowPtr>& out) {
+Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<RowPtr>& out,
+                uint64_t firstRowId = 0) {
     const uint32_t n = uint32_t(schema.count());
     const size_t bitmapBytes = (n + 7) / 8;
     // Every row takes at least its null bitmap; a table without fields has no rows.
@@ -280,7 +281,7 @@ Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<Row
             }
         }
 
-        RowWriter w(n, size_t(tailBytes), newRowId());
+        RowWriter w(n, size_t(tailBytes), firstRowId ? firstRowId + r : newRowId());
         for (uint32_t f = 0; f < n; ++f) {
             if (bitmap[f >> 3] >> (f & 7) & 1) continue;
             const Cell& c = cells[f];
@@ -417,10 +418,10 @@ Status decodePacketHeader(std::string_view bytes, TableContent& out, uint64_t& r
 }
 
 Status decodePacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount,
-                        std::vector<RowPtr>& out) {
+                        std::vector<RowPtr>& out, uint64_t firstRowId) {
     In in{reinterpret_cast<const uint8_t*>(bytes.data()),
           reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size()};
-    return readRows(in, schema, rowCount, out);
+    return readRows(in, schema, rowCount, out, firstRowId);
 }
 
 Status decodePacket(std::string_view bytes, TableContent& out) {

@@ -48,8 +48,10 @@ Status decodePacket(std::string_view bytes, TableContent& out);
 Status decodePacketHeader(std::string_view bytes, TableContent& out, uint64_t& rowCount,
                           size_t& headerLength);
 // Decodes exactly rowCount rows from bytes, which must hold exactly them, appending them to out
-// (with fresh row ids as decodePacket gives). On failure out keeps only the rows it had before.
+// (with fresh row ids as decodePacket gives, or firstRowId, firstRowId + 1 ... when it is not 0,
+// for ids reserved with reserveRowIds). On failure out keeps only the rows it had before. Safe
+// to run for different outputs on several threads at once.
 Status decodePacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount,
-                        std::vector<RowPtr>& out);
+                        std::vector<RowPtr>& out, uint64_t firstRowId = 0);
 
 }  // namespace pelmora::engine

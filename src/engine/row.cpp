@@ -1,5 +1,6 @@
 #include "engine/row.h"
 
+#include <atomic>
 #include <new>
 
 #include "engine/schema.h"
@@ -8,10 +9,14 @@
 namespace pelmora::engine {
 
 namespace {
-uint64_t gNextRowId = 1;
+std::atomic<uint64_t> gNextRowId{1};
 }
 
-uint64_t newRowId() { return gNextRowId++; }
+uint64_t newRowId() { return gNextRowId.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t reserveRowIds(uint64_t count) {
+    return gNextRowId.fetch_add(count, std::memory_order_relaxed);
+}
 
 RowWriter::RowWriter(uint32_t nfields, size_t tailBytes, uint64_t rowId) : capacity_(tailBytes) {
     const size_t bitmapBytes = (nfields + 7) / 8;

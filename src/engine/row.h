@@ -127,7 +127,9 @@ private:
     const Row* p_ = nullptr;
 };
 
-// A fresh row id, unique within the process.
+// A fresh row id, unique within the process (safe to call from several threads).
 uint64_t newRowId();
+// The first of `count` consecutive fresh row ids, for decoders that number rows in advance.
+uint64_t reserveRowIds(uint64_t count);
 
 }  // namespace pelmora::engine

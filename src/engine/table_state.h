@@ -18,7 +18,7 @@
 
 namespace pelmora::engine {
 
-constexpr size_t kChunkRows = 2048;
+constexpr size_t kChunkRows = 512;
 
 struct Chunk {
     std::vector<RowPtr> rows;

@@ -5,6 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include "engine/packet.h"
 #include "engine/zstream.h"
@@ -134,6 +138,24 @@ bool decodeSegmentMap(std::string_view in, std::vector<SegmentInfo>& segs) {
     return in.empty();
 }
 
+// Runs work(0) ... work(count - 1) on up to as many threads as the machine has cores. Each call
+// must touch only its own slot of shared data.
+void parallelFor(size_t count, const std::function<void(size_t)>& work) {
+    const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    if (threads <= 1) {
+        for (size_t k = 0; k < count; ++k) work(k);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t k = next++; k < count; k = next++) work(k);
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+    run();
+    for (std::thread& t : pool) t.join();
+}
+
 // Reads a compressed image through its segment map, keeping each chunk's compressed segment so
 // that later saves recompress only what changed. False when the map does not describe the image
 // exactly; the caller then inflates the image as a whole.
@@ -169,19 +191,35 @@ bool readSegmented(const std::string& image, const std::string& map, TableState&
     for (size_t i = 1; i < infos.size(); ++i) total += infos[i].rowCount;
     if (total != rowCount) return false;
 
+    // The chunks are independent: inflate and decode them on several threads, each row numbered
+    // in advance so that ids still ascend in stored order.
+    const size_t chunkCount = infos.size() - 1;
+    std::vector<std::shared_ptr<Chunk>> chunks(chunkCount);
+    std::vector<uint64_t> firstIds(chunkCount);
+    for (size_t k = 0; k < chunkCount; ++k) firstIds[k] = engine::reserveRowIds(infos[k + 1].rowCount);
+    std::vector<char> ok(chunkCount, 0);
+    const engine::Schema& schema = *header.schema;
+    auto work = [&](size_t k) {
+        std::string chunkRaw;
+        auto chunk = std::make_shared<Chunk>();
+        if (!inflateChecked(k + 1, chunkRaw)) return;
+        if (!engine::decodePacketRows(chunkRaw, schema, infos[k + 1].rowCount, chunk->rows,
+                                      firstIds[k]))
+            return;
+        chunk->segment = std::move(segs[k + 1]);
+        chunk->compressed = true;
+        chunks[k] = std::move(chunk);
+        ok[k] = 1;
+    };
+    parallelFor(chunkCount, work);
+    if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return false;
+
     out.schema = header.schema;
     out.indexes = header.indexes;
     out.autoIncCounter = header.autoIncCounter;
     out.chunks.clear();
-    for (size_t i = 1; i < infos.size(); ++i) {
-        if (!inflateChecked(i, raw)) return false;
-        auto chunk = std::make_shared<Chunk>();
-        if (!engine::decodePacketRows(raw, *out.schema, infos[i].rowCount, chunk->rows)) return false;
-        if (chunk->rows.empty()) continue;
-        chunk->segment = std::move(segs[i]);
-        chunk->compressed = true;
-        out.chunks.push_back(std::move(chunk));
-    }
+    for (auto& chunk : chunks)
+        if (!chunk->rows.empty()) out.chunks.push_back(std::move(chunk));
     return true;
 }
 
