@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/registry.h"
 #include "reports/page_margins.h"
+#include "ui/form_style.h"
 
 namespace pelmora::reports {
 
@@ -20,9 +20,7 @@ TFM_PageMarginSet::TFM_PageMarginSet(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FM_PageMarginSet"));
     setWindowTitle(QStringLiteral("页边距设置"));
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSize(9);
-    setFont(font);
+    setFont(ui::FormFont());
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -68,11 +66,7 @@ TFM_PageMarginSet::TFM_PageMarginSet(QWidget* parent)
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    ui::CenterOnScreen(this);
 }
 
 void TFM_PageMarginSet::showEvent(QShowEvent* event) {

@@ -17,6 +17,7 @@
 #include "reports/engine/render.h"
 #include "reports/page_margin_dialog.h"
 #include "reports/page_margins.h"
+#include "ui/form_style.h"
 
 namespace pelmora::reports {
 
@@ -25,9 +26,7 @@ TrbPrintPreview::TrbPrintPreview(Report report, QWidget* parent)
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("rbPrintPreview"));
     setWindowTitle(QStringLiteral("报表预览"));
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSize(9);
-    setFont(font);
+    setFont(ui::FormFont());
 
     ApplyPageSetup(report_.page, *printer_);
     printer_->setDocName(report_.title);

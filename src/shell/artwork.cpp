@@ -35,12 +35,6 @@ void paintMark(QPainter& p, const QRectF& box) {
 
 }  // namespace
 
-QFont FormFont(int pointSize) {
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSize(pointSize);
-    return font;
-}
-
 QPixmap SplashPicture(QSize size) {
     QPixmap pixmap(size);
     QPainter p(&pixmap);

@@ -4,10 +4,12 @@
 #include <QFont>
 #include <QPixmap>
 
+#include "ui/form_style.h"
+
 namespace pelmora::shell {
 
 // "宋体" (drawn with a substitute where it is not installed) at the given point size.
-QFont FormFont(int pointSize = 9);
+using ui::FormFont;
 
 // The splash picture: a blue gradient with the product's mark and name, to fill the window.
 QPixmap SplashPicture(QSize size);

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QScreen>
 #include <memory>
 
 #include "shell/artwork.h"
 #include "storage/table_access.h"
+#include "ui/form_style.h"
 
 namespace pelmora::shell {
 namespace {
@@ -50,9 +50,7 @@ void ShowSplash() {
     if (splash()) return;
     splash() = std::make_unique<TFM_Splash>();
     TFM_Splash* window = splash().get();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        window->move(screen->availableGeometry().center() - window->rect().center());
-    }
+    ui::CenterOnScreen(window);
     window->show();
     window->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -31,4 +31,7 @@ inline void appendNumbered(std::vector<FieldDef>& fields, const char* prefix, in
         fields.push_back({std::string(prefix) + std::to_string(i), FieldType::String, size, false});
 }
 
+// The reminder layout of AlertInfo; the plans (AccountPlan) store it with two fields more.
+std::vector<FieldDef> alertFields();
+
 }  // namespace pelmora::storage::fielddefs

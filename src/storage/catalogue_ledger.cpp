@@ -178,32 +178,13 @@ std::vector<TableDef> ledgerTables() {
                       },
                       {}});
 
-    tables.push_back({"AccountPlan", "理财计划", "CDS_AccountPlan",
-                      {
-                          Auto("RecordID"),
-                          S("AlertCaption", 200),  // plan name
-                          S("AlertType", 20),      // frequency
-                          D("AlertDate"),          // date of a one-off plan
-                          T("AlertTime"),
-                          DT("LastAlertDate"),
-                          S("Opertion", 20),
-                          D("EndDate"),
-                          S("FilePath", 255),
-                          S("Param1", 20),
-                          S("Param2", 20),
-                          S("Param3", 20),
-                          S("Param4", 20),
-                          S("Remark", 500),
-                          Bool("HaveEndDate"),
-                          Bool("Stop"),
-                          D("StartDate"),
-                          Bool("HaveAlertMusic"),
-                          S("MusicPath", 200),
-                          I("UserNum"),
-                          I("PlanType"),    // 1 income/expense, 2 transfer, 3 reminder
-                          I("IsAutoExec"),  // 1 = run without asking
-                      },
-                      {}});
+    {
+        // The reminder layout, then what makes a reminder a plan.
+        TableDef plan{"AccountPlan", "理财计划", "CDS_AccountPlan", alertFields(), {}};
+        plan.fields.push_back(I("PlanType"));    // 1 income/expense, 2 transfer, 3 reminder
+        plan.fields.push_back(I("IsAutoExec"));  // 1 = run without asking
+        tables.push_back(std::move(plan));
+    }
 
     tables.push_back({"FinancePlan", "收支计划", "CDS_FinancePlan",
                       {

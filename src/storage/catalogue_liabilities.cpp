@@ -107,49 +107,36 @@ TableDef months() {
             {}};
 }
 
-TableDef creditInfo() {
-    return {"CreditInfo",
-            "债权信息表",
-            "CDS_Credit",
-            {
-                Auto("RecordID"),
-                SI("CDType"),
-                SI("UserNum"),
-                D("CDDate"),
-                I("CustomID"),
-                S("CustomName", 20),  // the other party
-                I("FamilyMemberID"),
-                S("FmailyMemberName", 20),
-                S("Description", 100),
-                C("CDMoney"),     // opening amount
-                C("CDBanlance"),  // current balance
-                I("AcountID"),
-                S("Remark", 200),
-            },
-            {}};
+// The fields a credit and a debt share, in their stored order.
+std::vector<FieldDef> creditDebtFields() {
+    return {
+        Auto("RecordID"),
+        SI("CDType"),
+        SI("UserNum"),
+        D("CDDate"),
+        I("CustomID"),
+        S("CustomName", 20),  // the other party
+        I("FamilyMemberID"),
+        S("FmailyMemberName", 20),
+        S("Description", 100),
+        C("CDMoney"),     // opening amount
+        C("CDBanlance"),  // current balance
+    };
 }
 
-// The same fields as a credit, except that the account is stored as "AccountID", after Remark.
+TableDef creditInfo() {
+    TableDef t{"CreditInfo", "债权信息表", "CDS_Credit", creditDebtFields(), {}};
+    t.fields.push_back(I("AcountID"));
+    t.fields.push_back(S("Remark", 200));
+    return t;
+}
+
+// A debt stores its account as "AccountID", after Remark.
 TableDef debtInfo() {
-    return {"DebtInfo",
-            "债务信息表",
-            "CDS_Debt",
-            {
-                Auto("RecordID"),
-                SI("CDType"),
-                SI("UserNum"),
-                D("CDDate"),
-                I("CustomID"),
-                S("CustomName", 20),  // the other party
-                I("FamilyMemberID"),
-                S("FmailyMemberName", 20),
-                S("Description", 100),
-                C("CDMoney"),     // opening amount
-                C("CDBanlance"),  // current balance
-                S("Remark", 200),
-                I("AccountID"),
-            },
-            {}};
+    TableDef t{"DebtInfo", "债务信息表", "CDS_Debt", creditDebtFields(), {}};
+    t.fields.push_back(S("Remark", 200));
+    t.fields.push_back(I("AccountID"));
+    return t;
 }
 
 // Movements of a credit or a debt; both sides store the same layout.

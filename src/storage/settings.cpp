@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gbk.h"
+#include "platform/hotkey.h"
 #include "platform/ini_file.h"
 #include "storage/app_state.h"
 
@@ -60,11 +61,8 @@ void WritePublicSetting(const QString& key, const QString& value) {
 }
 
 int HotKeyModifiers(const QString& hotKeyText) {
-    int bits = 0;
-    if (hotKeyText.contains(QStringLiteral("CTRL"))) bits += 2;
-    if (hotKeyText.contains(QStringLiteral("ALT"))) bits += 1;
-    if (hotKeyText.contains(QStringLiteral("SHIFT"))) bits += 4;
-    return bits;
+    const platform::HotKeyCombo combo = platform::parseHotKeyText(hotKeyText);
+    return (combo.alt ? 1 : 0) + (combo.control ? 2 : 0) + (combo.shift ? 4 : 0);
 }
 
 int HotKeyModifiers() { return HotKeyModifiers(appState().HotKeyText); }

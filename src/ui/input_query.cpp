@@ -7,7 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
+
+#include "ui/form_style.h"
 
 namespace pelmora::ui {
 namespace {
@@ -27,22 +28,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* window = qobject_cast<QWidget*>(watched);
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (event->type() == QEvent::Show && window && screen) {
-            QRect frame = window->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            window->move(frame.topLeft());
-        }
+        if (event->type() == QEvent::Show) CenterOnScreen(qobject_cast<QWidget*>(watched));
         return false;
     }
 };
-
-QFont dialogFont() {
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSize(9);
-    return font;
-}
 
 }  // namespace
 
@@ -64,7 +53,7 @@ bool InputQueryEx(const QString& caption, const QString& prompt, QString& value,
     QDialog form(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     form.setObjectName(QStringLiteral("InputQueryEx"));
-    form.setFont(dialogFont());
+    form.setFont(FormFont());
     form.setWindowTitle(caption);
 
     const QFontMetrics fm(form.font());

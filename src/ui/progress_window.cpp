@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+
+#include "ui/form_style.h"
 
 namespace pelmora::ui {
 namespace {
@@ -27,9 +28,7 @@ TFm_Progress::TFm_Progress(QWidget* parent)
       Label1(new QLabel(this)),
       ProgressBar1(new QProgressBar(this)) {
     setObjectName(QStringLiteral("Fm_Progress"));
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSize(9);
-    setFont(font);
+    setFont(FormFont());
     setFixedSize(kClientSize);
 
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -83,11 +82,7 @@ void ShowProgress(int maximum, const QString& title, const QString& tip) {
     window->setProgress(0);
     window->show();
     // Centred with its frame, which is known once the window is shown.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    CenterOnScreen(window);
     window->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

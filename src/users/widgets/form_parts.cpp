@@ -9,12 +9,6 @@
 
 namespace pelmora::users::widgets {
 
-QFont FormFont() {
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSize(9);
-    return font;
-}
-
 void initForm(QWidget* form, const char* name, const QString& title) {
     form->setObjectName(QString::fromLatin1(name));
     form->setWindowTitle(title);

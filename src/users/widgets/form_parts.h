@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "engine/dataset.h"
+#include "ui/form_style.h"
 
 class QComboBox;
 class QGridLayout;
@@ -19,7 +20,7 @@ class QWidget;
 namespace pelmora::users::widgets {
 
 // "宋体" 9 pt.
-QFont FormFont();
+using ui::FormFont;
 
 // Gives the form its object name, its window title and the forms' font.
 void initForm(QWidget* form, const char* name, const QString& title);
