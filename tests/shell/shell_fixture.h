@@ -14,23 +14,13 @@
 #include "storage/app_state.h"
 #include "shell/startup.h"
 #include "storage/table_access.h"
+#include "support/program_fixture.h"
 #include "support/scripted_seams.h"
 
 namespace pelmora::shell::test {
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public pelmora::test::ProgramTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(programDir.isValid());
-        ASSERT_TRUE(settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        appState() = AppState{};
-    }
-    void TearDown() override {
-        storage::releaseContainerDataSet();
-        appState() = AppState{};
-    }
-
     QString appPath() const { return programDir.path() + QLatin1Char('/'); }
     QString dataPath(const QString& name) const {
         return programDir.path() + QStringLiteral("/Data/") + name;
@@ -46,9 +36,6 @@ protected:
         f.write(bytes);
     }
 
-    QTemporaryDir programDir;
-    QTemporaryDir settingsDir;
-    pelmora::test::ScopedSeams seams;
 };
 
 // Records every hook by name, in the order called, and answers as configured.

@@ -26,6 +26,7 @@
 #include "storage/data_file.h"
 #include "storage/table_access.h"
 #include "support/data_file_fixture.h"
+#include "support/program_fixture.h"
 #include "support/scripted_seams.h"
 #include "support/typing.h"
 #include "users/login_log.h"
@@ -50,21 +51,15 @@ inline void PrintTo(const LogRow& r, std::ostream* os) {
         << r.title.toStdString() << "}";
 }
 
-class UsersTest : public ::testing::Test {
+class UsersTest : public pelmora::test::ProgramTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(programDir.isValid());
-        ASSERT_TRUE(settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        appState() = AppState{};
+        ProgramTest::SetUp();
+        if (HasFatalFailure()) return;
         setAppFolders(programDir.path());
         appState().DataFileName = appState().DataPath + QStringLiteral("FinanceData.FDB");
         ASSERT_TRUE(storage::CreateContainerFile(appState().DataFileName));
         reopenDataFile();
-    }
-    void TearDown() override {
-        storage::releaseContainerDataSet();
-        appState() = AppState{};
     }
 
     // Closes the data file and opens it again from disk.
@@ -127,9 +122,6 @@ protected:
 
     QStringList messages() const { return seams.prompter.texts(); }
 
-    QTemporaryDir programDir;
-    QTemporaryDir settingsDir;
-    pelmora::test::ScopedSeams seams;
 };
 
 // The child of `parent` with that object name; fails the test when there is none.
