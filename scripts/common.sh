@@ -1,7 +1,8 @@
 # Shared by run.sh, test.sh and bench.sh; sourced, not run.
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc 2>/dev/null || echo 4)"
+# PELMORA_JOBS caps the build's parallel jobs (default: every core).
+jobs="${PELMORA_JOBS:-$(nproc 2>/dev/null || echo 4)}"
 
 # The compiler cache lives outside the clone so that fresh clones reuse it; paths are hashed
 # relative to the clone, so a clone in another folder still hits the cache.
