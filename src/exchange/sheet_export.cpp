@@ -142,7 +142,7 @@ QString reasonOf(const QString& path, const Status& status) {
             return QStringLiteral("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(target.absolutePath()));
         case Status::Code::InvalidArgument:
             if (path.trimmed().isEmpty() || target.isDir()) return QStringLiteral("没有给出文件名。");
-            return QStringLiteral("导出的数据超出了工作表的限制（%1）。").arg(QString::fromStdString(status.message()));
+            return QString::fromStdString(status.message());
         default:
             break;
     }
@@ -182,8 +182,9 @@ Status WriteDatasetSheet(Dataset& ds, const SheetLayout& layout, const QString& 
         if (!col.value) {
             rc.field = ds.fieldIndex(col.field);
             if (rc.field < 0)
-                return Status::invalid("export column '" + col.head.toStdString() + "': no field '" +
-                                       col.field + "' in the dataset");
+                return Status::invalid(QStringLiteral("导出列“%1”的字段%2不存在。")
+                                           .arg(col.head, QString::fromStdString(col.field))
+                                           .toStdString());
         }
         columns.push_back(rc);
     }
