@@ -34,6 +34,10 @@ void ProgressWindowSink::setTip(const QString& tip) {
 
 void ProgressWindowSink::advance() {
     ++position_;
+    idle();
+}
+
+void ProgressWindowSink::idle() {
     ui::TFm_Progress* window = ui::Fm_Progress();
     if (!window || sincePaint_.elapsed() < kRepaintMs) return;
     window->setProgressWithoutInput(position_);
@@ -75,6 +79,8 @@ void LabelGaugeSink::advance() {
     ++position_;
     repaintSoon(false);
 }
+
+void LabelGaugeSink::idle() { repaintSoon(false); }
 
 void LabelGaugeSink::end() {
     if (label_) label_->hide();

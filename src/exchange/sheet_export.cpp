@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
 #include <exception>
+#include <future>
 #include <optional>
 
 #include "platform/seams.h"
@@ -220,7 +222,11 @@ Status WriteDatasetSheet(Dataset& ds, const SheetLayout& layout, const QString& 
             return Status::invalid(std::string("export stopped: ") + e.what());
         }
     }
-    return sheet.saveAs(path);
+    // The workbook is complete in memory; writing and compressing it takes about as long as
+    // collecting it, so it runs beside the user-interface thread, which keeps painting.
+    std::future<Status> saved = std::async(std::launch::async, [&sheet, &path] { return sheet.saveAs(path); });
+    while (saved.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) progress.idle();
+    return saved.get();
 }
 
 QString ExportFailureText(const QString& path, const Status& status) {

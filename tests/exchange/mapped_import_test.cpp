@@ -224,7 +224,9 @@ TEST(AssignCellText, ConvertsByTheFieldsType) {
         ds.append();
         const Status s = AssignCellText(ds, QString::fromUtf8(c.field), QString::fromUtf8(c.text));
         EXPECT_EQ(s.isOk(), c.stored != nullptr) << s.message();
-        if (c.stored) EXPECT_EQ(ds.field(c.field).asString(), QString::fromUtf8(c.stored));
+        if (c.stored) {
+            EXPECT_EQ(ds.field(c.field).asString(), QString::fromUtf8(c.stored));
+        }
         ds.cancel();
     }
     ds.append();
