@@ -120,6 +120,7 @@ TEST_F(MappedImportTest, ABadRowImportsNothingAndNamesTheRow) {
                                   "2024-03-07,三十,三\n"
                                   "2024-03-08,40,四\n");
     ASSERT_TRUE(import.open(path));
+    ASSERT_TRUE(ledger.setIndexFieldNames("Source"));  // an ordered view as well
     ledger.last();
     const QString currentBefore = ledger.field("Source").asString();
 
