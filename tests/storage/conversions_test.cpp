@@ -285,6 +285,36 @@ TEST_F(TableCheckTest, TablesLackingTheirMarkerAreRebuilt) {
     }
 }
 
+// Ledger rows 1 (February) and 2 (January) of a ledger that lacks `marker`, with the stock
+// transfers and line items that name them.
+void storeLedgerLacking(const char* marker) {
+    store("Quorvex", layoutWithout("Quorvex", {marker}),
+          {{{"RecordID", "1"}, {"RecordDate", "2024-02-01"}, {"Source", "二月"}},
+           {{"RecordID", "2"}, {"RecordDate", "2024-01-01"}, {"Source", "一月"}}});
+    store("StockTransfer", currentLayout("StockTransfer"),
+          {{{"RecordID", "1"}, {"FinanceID", "2"}},
+           {{"RecordID", "2"}, {"FinanceID", "0"}},
+           {{"RecordID", "3"}, {"FinanceID", "-1"}}});
+    store("BalanceDetail", currentLayout("BalanceDetail"),
+          {{{"RecordID", "1"}, {"BalanceID", "1"}},
+           {{"RecordID", "2"}, {"BalanceID", "2"}},
+           {{"RecordID", "3"}, {"BalanceID", "99"}}});
+}
+
+TEST_F(TableCheckTest, RenumberedLedgerRowsTakeTheirLineItemsAndStockTransfersAlong) {
+    for (const char* marker : {"FamilyMemberNum", "Flag"}) {
+        SCOPED_TRACE(marker);
+        startOver();
+        storeLedgerLacking(marker);
+        runCheck();
+        EXPECT_EQ(rows("Quorvex", {"RecordID", "Source"}),
+                  (Rows{{"1", "一月"}, {"2", "二月"}}));
+        EXPECT_EQ(rows("StockTransfer", {"FinanceID"}), (Rows{{"1"}, {"0"}, {"-1"}}));
+        EXPECT_EQ(rows("BalanceDetail", {"BalanceID"}), (Rows{{"2"}, {"1"}, {"99"}}));
+        EXPECT_TRUE(seams.prompter.asked.empty());
+    }
+}
+
 TEST_F(TableCheckTest, LoanTermsOfVersionOnePointTwentyOneAreReplacedByTheDefaults) {
     for (const char* version : {"1.21", "1.2"}) {
         SCOPED_TRACE(version);
@@ -451,6 +481,11 @@ TEST_F(TableCheckTest, AConversionThatFailsLeavesEveryTableItChangesAsStored) {
          [] {
              return storedHasField("Quorvex", "OldRecordID") &&
                     rows("BalanceDetail", {"BalanceID"}) == Rows{QStringList{"2"}};
+         }},
+        {"ledger renumbering", [] { storeLedgerLacking("Flag"); }, "BalanceDetail",
+         [] {
+             return storedHasField("Quorvex", "Flag") &&
+                    rows("StockTransfer", {"FinanceID"}) == Rows{{"1"}, {"0"}, {"-1"}};
          }},
         {"loan rates",
          [] {
