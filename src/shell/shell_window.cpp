@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "shell/splash_window.h"
 #include "storage/settings.h"
+#include "ui/mdi.h"
 #include "users/login_log.h"
 
 namespace pelmora::shell {
@@ -53,7 +54,11 @@ void ShellWindows::showMainWindow(bool maximized) {
 
 void ShellWindows::writeUpdateIni() { storage::WriteUpdateIni(); }
 
-bool ShellWindows::moduleWindowsMayClose() { return !main_ || main_->closeModuleWindows(); }
+bool ShellWindows::moduleWindowsMayClose() {
+    return !main_ || ui::ModuleWindowsMayClose(main_->mdiArea());
+}
+
+bool ShellWindows::closeModuleWindows() { return !main_ || main_->closeModuleWindows(); }
 
 bool ShellWindows::exitTipEnabled() { return platform::ExitTipEnabled(); }
 

@@ -44,6 +44,7 @@ public:
     // Rewrites the updater's ini file when it still names the obsolete update server.
     void writeUpdateIni() override;
     bool moduleWindowsMayClose() override;
+    bool closeModuleWindows() override;
     // The registry's ExitTip (on, and stored as on, when missing).
     bool exitTipEnabled() override;
     // ExitAutoBackUp of the ini section "Public" is "1".

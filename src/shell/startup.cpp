@@ -142,6 +142,7 @@ bool Startup::closeQuery() {
     if (exitAgreed_) return true;
     if (!hooks_.moduleWindowsMayClose()) return false;
     if (hooks_.exitTipEnabled() && !platform::prompter().confirm(kConfirmExit)) return false;
+    if (!hooks_.closeModuleWindows()) return false;
     hooks_.writeExitLog();
     if (hooks_.exitAutoBackUpEnabled()) hooks_.autoBackup();
     exitAgreed_ = true;

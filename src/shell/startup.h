@@ -40,8 +40,12 @@ public:
     virtual void checkRecentAlerts() {}
 
     // ---- shut-down
-    // Asks every open module window to close; false when one of them refuses.
+    // Asks every open module window whether it may close, without closing any; false when one
+    // of them refuses.
     virtual bool moduleWindowsMayClose() { return true; }
+    // Closes every open module window once the user has agreed to leave; false when one of
+    // them still refuses.
+    virtual bool closeModuleWindows() { return true; }
     // The registry flag ExitTip. Off by default.
     virtual bool exitTipEnabled() { return false; }
     // The login-log row of type 2 "退出系统".
@@ -85,9 +89,11 @@ public:
     // nothing.
     void onStartTimer();
 
-    // The main window's close question: module windows, the exit question when it is on, the
-    // exit log row and the exit backup. False keeps the program running. Once it has agreed,
-    // later calls agree at once without repeating anything.
+    // The main window's close question: the module windows are asked whether they may close,
+    // then the exit question when it is on; only then are the module windows closed, and the
+    // exit log row and the exit backup follow. False keeps the program running with its
+    // windows as they were. Once it has agreed, later calls agree at once without repeating
+    // anything.
     bool closeQuery();
     // The main window closes: unregisters the hot key and releases the data file.
     void formClose();

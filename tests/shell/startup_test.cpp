@@ -219,44 +219,29 @@ TEST_F(StartupTest, FirstShowStartsTheTimerWhichRunsDuePlansThenAlertsOnce) {
 }
 
 TEST_F(StartupTest, CloseQueryAsksWhenTheExitQuestionIsOnThenLogsAndBacksUp) {
+    const std::string query = "moduleWindowsMayClose";
+    const std::string close = "closeModuleWindows";
     const struct {
         const char* name;
         bool modulesMayClose;
+        bool modulesClose;
         bool exitTip;
         std::optional<Answer> answer;
         bool exitBackUp;
         bool closes;
         std::vector<std::string> calls;
     } cases[] = {
-        {"no question",
-         true,
-         false,
-         std::nullopt,
-         false,
-         true,
-         {"moduleWindowsMayClose", "writeExitLog"}},
-        {"answered No", true, true, Answer::No, false, false, {"moduleWindowsMayClose"}},
-        {"answered Yes",
-         true,
-         true,
-         Answer::Yes,
-         false,
-         true,
-         {"moduleWindowsMayClose", "writeExitLog"}},
-        {"exit backup on",
-         true,
-         false,
-         std::nullopt,
-         true,
-         true,
-         {"moduleWindowsMayClose", "writeExitLog", "autoBackup"}},
-        {"a module window refuses",
-         false,
-         true,
-         std::nullopt,
-         true,
-         false,
-         {"moduleWindowsMayClose"}},
+        {"no question", true, true, false, std::nullopt, false, true,
+         {query, close, "writeExitLog"}},
+        // The module windows are only asked; they stay open when the user stays.
+        {"answered No", true, true, true, Answer::No, false, false, {query}},
+        {"answered Yes", true, true, true, Answer::Yes, false, true,
+         {query, close, "writeExitLog"}},
+        {"exit backup on", true, true, false, std::nullopt, true, true,
+         {query, close, "writeExitLog", "autoBackup"}},
+        {"a module window refuses", false, true, true, std::nullopt, true, false, {query}},
+        {"a module window refuses when closed", true, false, true, Answer::Yes, true, false,
+         {query, close}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,6 +249,7 @@ TEST_F(StartupTest, CloseQueryAsksWhenTheExitQuestionIsOnThenLogsAndBacksUp) {
         if (c.answer) seams.prompter.answers.push_back(*c.answer);
         RecordingHooks hooks;
         hooks.modulesMayClose = c.modulesMayClose;
+        hooks.modulesClose = c.modulesClose;
         hooks.exitTip = c.exitTip;
         hooks.exitBackUp = c.exitBackUp;
         Startup startup(hooks, programDir.path());
