@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/ini_file.h"
+#include "storage/lookups.h"
 #include "table_check_fixture.h"
 
 namespace pelmora::storage::test {
@@ -462,6 +463,44 @@ TEST_F(TableCheckTest, ATableVisitedTwiceIsConvertedOnce) {
     runCheck();
     EXPECT_EQ(snapshot(), first);
     EXPECT_TRUE(seams.prompter.asked.empty()) << seams.prompter.texts().join("\n").toStdString();
+}
+
+TEST_F(TableCheckTest, FundCodesStoredAsNumbersBecomeSixCharacterTexts) {
+    std::vector<FieldDef> numeric = currentLayout("FundCode");
+    for (FieldDef& f : numeric)
+        if (f.name == "FundCode") f = FieldDef{"FundCode", engine::FieldType::Float, 0, false};
+    store("FundCode", numeric,
+          {{{"Description", "正常期"}, {"FundCode", "1"}, {"FundName", "华夏成长"}},
+           {{"FundCode", "20001"}, {"FundName", "国泰金鹰增长"}},
+           {{"FundCode", "110022"}},
+           {{"FundCode", "0"}},
+           {{"FundCode", "12345678"}},
+           {{"FundCode", "1.5"}},
+           {{"FundCode", "-3"}},
+           {{"FundName", "无代码"}}});
+
+    runCheck();
+
+    EXPECT_EQ(tableDef("FundCode").fields[1].type, engine::FieldType::String);
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "FundCode", {}));
+    EXPECT_EQ(ds.field("FundCode").type(), engine::FieldType::String);
+    EXPECT_EQ(rows("FundCode", {"Description", "FundCode", "FundName"}),
+              (Rows{{"正常期", "000001", "华夏成长"},
+                    {"", "020001", "国泰金鹰增长"},
+                    {"", "110022", ""},
+                    {"", "000000", ""},
+                    {"", "12345678", ""},
+                    {"", "1.5", ""},
+                    {"", "-3", ""},
+                    {"", "", "无代码"}}));
+    EXPECT_EQ(FundNameOf("020001"), QStringLiteral("国泰金鹰增长"));
+    EXPECT_TRUE(seams.prompter.asked.empty());
+
+    // Converted once: a second start changes nothing.
+    const auto first = snapshot();
+    runCheck();
+    EXPECT_EQ(snapshot(), first);
 }
 
 TEST_F(TableCheckTest, AConversionThatFailsLeavesEveryTableItChangesAsStored) {
