@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,6 +22,8 @@ using platform::WriteRegSetting;
 
 const QString kDataFileName = QStringLiteral("FinanceData.FDB");
 const QString kLegacyDataFileName = QStringLiteral("FinanceData.dat");
+const QString kLegacyUnreadable = QStringLiteral(
+    "旧数据文件“%1”无法读取，已原样保留。\n程序将使用新的数据文件：\n%2");
 const QString kUpdater = QStringLiteral("TarnUpdate.exe");
 const QString kDefaultHotKey = QStringLiteral("CTRL+ALT+F");
 constexpr int kDefaultSkin = 5;
@@ -100,12 +103,32 @@ bool Startup::formCreate() {
     return true;
 }
 
+namespace {
+
+// Copies the legacy data file to `target` when this program can read it. A legacy file it cannot
+// read stays as it is, and no copy is left behind. Only the copy is ever opened.
+bool adoptLegacyDataFile(const QString& legacy, const QString& target) {
+    if (!QFile::copy(legacy, target)) return false;
+    std::unique_ptr<storage::DataFile> file;
+    if (storage::DataFile::open(target, file)) return true;
+    file.reset();
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(target + QLatin1String(suffix));
+    return false;
+}
+
+}  // namespace
+
 void Startup::prepareDataFile() {
     AppState& s = appState();
     s.DataFileName = s.DataPath + kDataFileName;
     const QString legacy = s.DataPath + kLegacyDataFileName;
-    if (!QFileInfo::exists(s.DataFileName) && QFileInfo::exists(legacy))
-        QFile::copy(legacy, s.DataFileName);
+    if (!QFileInfo::exists(s.DataFileName) && QFileInfo::exists(legacy) &&
+        !adoptLegacyDataFile(legacy, s.DataFileName)) {
+        // Said once: from now on the new data file exists and the legacy file is not looked at.
+        platform::prompter().warning(kLegacyUnreadable.arg(QDir::toNativeSeparators(legacy),
+                                                           QDir::toNativeSeparators(s.DataFileName)));
+    }
     if (!QFileInfo::exists(s.DataFileName)) {
         storage::CreateContainerFile(s.DataFileName);
         WriteRegSetting(QStringLiteral("DataFile"), s.DataFileName);

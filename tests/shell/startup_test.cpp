@@ -99,6 +99,29 @@ TEST_F(StartupTest, FindsCopiesOrCreatesTheDataFileAndBacksItUp) {
     }
 }
 
+TEST_F(StartupTest, AnUnreadableLegacyFileStaysAsItIsAndANewDataFileIsStartedAfterOneMessage) {
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    const QByteArray legacyBytes = "a data file of another program";
+    writeBytes(dataPath("FinanceData.dat"), legacyBytes);
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        RecordingHooks hooks;
+        Startup startup(hooks, programDir.path());
+        ASSERT_TRUE(startup.run());
+        ASSERT_NE(storage::containerDataSet(), nullptr);
+        EXPECT_EQ(storage::containerDataSet()->path(), dataPath("FinanceData.FDB"));
+        EXPECT_EQ(bytesOf(dataPath("FinanceData.dat")), legacyBytes);
+        EXPECT_EQ(ReadRegSetting("DataFile"), dataPath("FinanceData.FDB"));
+        startup.formClose();
+    }
+    ASSERT_EQ(seams.prompter.asked.size(), 1u) << "said once, at the first start";
+    EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Warning);
+    EXPECT_TRUE(seams.prompter.asked[0].text.contains(QStringLiteral("无法读取")));
+    EXPECT_TRUE(seams.prompter.asked[0].text.contains(
+        QDir::toNativeSeparators(dataPath("FinanceData.dat"))));
+}
+
 TEST_F(StartupTest, OverwritesTheBakCopyAtEveryStart) {
     ASSERT_TRUE(QDir().mkpath(dataPath({})));
     ASSERT_TRUE(storage::DataFile::create(dataPath("FinanceData.FDB")));
