@@ -9,7 +9,10 @@
 
 namespace pelmora::shell {
 
-ShellWindows::ShellWindows(const QString& appPath) : startup_(*this, appPath) {}
+ShellWindows::ShellWindows(const QString& appPath, const QString& dataFolder)
+    : startup_(*this, appPath, dataFolder) {}
+
+ShellWindows::ShellWindows(const QString& appPath) : ShellWindows(appPath, appPath) {}
 
 ShellWindows::~ShellWindows() {
     main_.reset();

@@ -14,7 +14,9 @@ class TFm_Main;
 
 class ShellWindows final : public StartupHooks {
 public:
-    // `appPath` is the program's folder.
+    // `appPath` is the program's folder, `dataFolder` the user's data folder (Startup).
+    ShellWindows(const QString& appPath, const QString& dataFolder);
+    // The writable folders inside the program's folder (a private program folder).
     explicit ShellWindows(const QString& appPath);
     ~ShellWindows() override;
 

@@ -7,6 +7,7 @@
 #include "platform/dates.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
+#include "shell/data_folders.h"
 #include "storage/app_state.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
@@ -51,8 +52,11 @@ bool StartupHooks::login() {
     return true;
 }
 
+Startup::Startup(StartupHooks& hooks, QString appPath, QString dataFolder)
+    : hooks_(hooks), appPath_(std::move(appPath)), dataFolder_(std::move(dataFolder)) {}
+
 Startup::Startup(StartupHooks& hooks, QString appPath)
-    : hooks_(hooks), appPath_(std::move(appPath)) {}
+    : Startup(hooks, appPath, appPath) {}
 
 Startup::~Startup() {
     if (openedDataFile_) storage::releaseContainerDataSet();
@@ -90,7 +94,7 @@ bool Startup::formCreate() {
 
     maximized_ = ReadRegSetting(QStringLiteral("MainFormMax")) != QStringLiteral("0");
 
-    setAppFolders(appPath_);
+    setAppFolders(appPath_, settleDataFolder());
     prepareDataFile();
     hooks_.checkPeriodicBackup();
     if (!openDataFile()) return false;
@@ -101,6 +105,21 @@ bool Startup::formCreate() {
     hooks_.writeUpdateIni();
     hooks_.showWeekday();
     return true;
+}
+
+QString Startup::settleDataFolder() {
+    const OldFoldersMove move = MoveOldDataFolders(appPath_, dataFolder_);
+    switch (move.outcome) {
+        case OldFoldersMove::Outcome::Nothing:
+            break;
+        case OldFoldersMove::Outcome::Moved:
+            platform::prompter().information(move.message);
+            break;
+        case OldFoldersMove::Outcome::KeptInPlace:
+            platform::prompter().warning(move.message);
+            return appPath_;
+    }
+    return dataFolder_;
 }
 
 namespace {

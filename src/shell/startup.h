@@ -62,7 +62,10 @@ public:
 // latest, by the destructor.
 class Startup {
 public:
-    // `appPath` is the program's folder.
+    // `appPath` is the program's folder, `dataFolder` the user's data folder that holds the
+    // writable folders (UserDataFolder() for the program).
+    Startup(StartupHooks& hooks, QString appPath, QString dataFolder);
+    // The writable folders inside the program's folder (a private program folder).
     Startup(StartupHooks& hooks, QString appPath);
     ~Startup();
     Startup(const Startup&) = delete;
@@ -76,8 +79,10 @@ public:
     bool run();
 
     // The main window's creation handler: skin, date formats, hot key text, window state,
-    // folders, the data file (legacy copy, creation, periodic backup, opening, the ".Bak"
-    // copy), hot key, updater ini, weekday. False after "数据文件无法打开！".
+    // folders (the writable folders of earlier versions beside the program are moved into the
+    // data folder once, and the user is told), the data file (legacy copy, creation, periodic
+    // backup, opening, the ".Bak" copy), hot key, updater ini, weekday. False after
+    // "数据文件无法打开！".
     bool formCreate();
     // Whether the main window starts maximised (registry MainFormMax anything but "0").
     bool mainFormMaximized() const { return maximized_; }
@@ -104,11 +109,14 @@ public:
     bool runOnlineUpdate();
 
 private:
+    // The data folder of this run, after moving the folders of earlier versions into it.
+    QString settleDataFolder();
     void prepareDataFile();
     bool openDataFile();
 
     StartupHooks& hooks_;
     QString appPath_;
+    QString dataFolder_;
     bool maximized_ = false;
     bool openedDataFile_ = false;
     bool startTimerRan_ = false;
