@@ -43,8 +43,10 @@ int main(int argc, char** argv) {
     pelmora::shell::SingleInstance instance;
     if (!pelmora::shell::CheckSingleInstance(instance)) return 0;
 
-    pelmora::shell::ShellWindows shell(QCoreApplication::applicationDirPath(),
-                                       pelmora::UserDataFolder());
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString dataFolder = pelmora::UserDataFolder();
+    pelmora::shell::ShellWindows shell(programFolder,
+                                       dataFolder.isEmpty() ? programFolder : dataFolder);
     if (!shell.start()) return 0;
     return app.exec();
 }

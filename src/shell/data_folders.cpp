@@ -12,8 +12,15 @@
 namespace pelmora::shell {
 namespace {
 
-const QStringList kFolders = {QStringLiteral("Data"), QStringLiteral("SysCfg"),
-                              QStringLiteral("History")};
+// Each folder with the names of which at least one must be in it for the folder to be taken
+// as this program's (a folder "Data" beside the program may well be someone else's).
+const std::vector<std::pair<QString, QStringList>> kFolders = {
+    {QStringLiteral("Data"),
+     {QStringLiteral("FinanceData.FDB"), QStringLiteral("FinanceData.dat"),
+      QStringLiteral("FinanceData.Bak")}},
+    {QStringLiteral("SysCfg"), {QStringLiteral("SysParam.ini"), QStringLiteral("*Cfg.Ini")}},
+    {QStringLiteral("History"), {QStringLiteral("*.HBK")}},
+};
 // In the data folder: the program folders whose folders were moved, one a line, so that each is
 // moved once even when its old folders could not be removed (a read-only program folder).
 const QString kMovedFrom = QStringLiteral(".moved-from");
@@ -121,8 +128,11 @@ OldFoldersMove MoveOldDataFolders(const QString& appPath, const QString& dataPat
     const QString dataFolder = cleanFolder(dataPath);
     if (appFolder == dataFolder || movedFrom(dataFolder).contains(appFolder)) return {};
     QStringList present;
-    for (const QString& name : kFolders)
-        if (QFileInfo(appFolder + QLatin1Char('/') + name).isDir()) present << name;
+    for (const auto& [name, marks] : kFolders) {
+        const QDir folder(appFolder + QLatin1Char('/') + name);
+        if (folder.exists() && !folder.entryList(marks, QDir::Files | QDir::Hidden).isEmpty())
+            present << name;
+    }
     if (present.isEmpty()) return {};
 
     std::vector<Step> done;

@@ -23,9 +23,11 @@ struct OldFoldersMove {
     QString message;
 };
 
-// Moves the folders Data, SysCfg and History found in `appPath` into `dataFolder`. A folder of
-// the same name that already holds files there is left alone and the old one arrives as
-// "Data.old" (or "Data.old2" and so on) beside it. The ini value AutoBackPath of the section
+// Moves the folders Data, SysCfg and History found in `appPath` into `dataFolder`, each only
+// when it holds a file of this program (FinanceData.FDB, .dat or .Bak; SysParam.ini or a grid
+// layout "…Cfg.Ini"; a year-end copy "….HBK"), so that folders of other programs stay. A
+// folder of the same name that already holds files there is left alone and the old one arrives
+// as "Data.old" (or "Data.old2" and so on) beside it. The ini value AutoBackPath of the section
 // "Public" follows the Data folder when it pointed into it. `dataFolder` is created when
 // missing. Nothing happens when both are the same folder.
 OldFoldersMove MoveOldDataFolders(const QString& appPath, const QString& dataFolder);

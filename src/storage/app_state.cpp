@@ -21,7 +21,8 @@ QString folderPath(const QString& path) {
 }  // namespace
 
 QString UserDataFolder() {
-    return folderPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return folder.isEmpty() ? QString() : folderPath(folder);
 }
 
 void setAppFolders(const QString& appPath, const QString& dataFolder) {

@@ -43,8 +43,9 @@ struct AppState {
 AppState& appState();
 
 // The user's data folder: QStandardPaths' AppDataLocation for the organisation "Zelk" and the
-// application "Finance" (~/.local/share/Zelk/Finance/), with "/" at the end. The application's
-// organisation and application names must be set to those first.
+// application "Finance" (~/.local/share/Zelk/Finance/), with "/" at the end; empty when the
+// system names none (no home folder). The application's organisation and application names
+// must be set to those first.
 QString UserDataFolder();
 
 // Sets AppPath from the program's folder, and DataPath ("Data/"), SysCfgPath ("SysCfg/"),

@@ -70,6 +70,9 @@ std::map<QString, QByteArray> filesBelow(const QString& folder) {
 
 TEST_F(StartupTest, TheWritableFoldersLiveInTheUsersDataFolderAndNothingIsWrittenBesideTheProgram) {
     QTemporaryDir userData;
+    // Someone else's folder that happens to be called Data.
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    writeBytes(dataPath("photos.txt"), "not ours");
     RecordingHooks hooks;
     Startup startup(hooks, programDir.path(), userData.path());
     ASSERT_TRUE(startup.run());
@@ -85,7 +88,8 @@ TEST_F(StartupTest, TheWritableFoldersLiveInTheUsersDataFolderAndNothingIsWritte
     EXPECT_EQ(storage::containerDataSet()->path(), s.DataFileName);
     EXPECT_TRUE(QFileInfo::exists(data + "Data/FinanceData.Bak"));
     EXPECT_TRUE(QFileInfo(s.SysCfgPath).isDir());
-    EXPECT_TRUE(QDir(programDir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_EQ(filesBelow(programDir.path()),
+              (std::map<QString, QByteArray>{{"Data/photos.txt", "not ours"}}));
     EXPECT_TRUE(seams.prompter.asked.empty());
 }
 
