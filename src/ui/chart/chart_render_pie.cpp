@@ -1,0 +1,190 @@
+// The pie: a disc of slices, in 3D a tilted disc with a side wall, marks outside it joined to
+// their slices by leader lines and spread so that none covers another.
+
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/chart/chart_layout.h"
+#include "ui/chart/chart_render_parts.h"
+
+namespace pelmora::chart::detail {
+namespace {
+
+struct Slice {
+    int point;
+    double start;  // degrees, counter-clockwise from three o'clock as Qt counts
+    double span;   // negative: slices run clockwise
+    QColor color;
+};
+
+struct WallPiece {
+    double from;
+    double to;
+    QColor color;
+};
+
+// The parts of [lo, hi] (degrees) that lie on the near half of the disc (180 ... 360).
+void nearParts(double lo, double hi, const QColor& color, std::vector<WallPiece>& out) {
+    const double shift = std::floor(lo / 360.0) * 360.0;
+    lo -= shift;
+    hi -= shift;
+    for (double window : {180.0, 540.0}) {
+        const double a = std::max(lo, window), b = std::min(hi, window + 180.0);
+        if (b > a) out.push_back({a, b, color});
+    }
+}
+
+QPointF onEllipse(const QRectF& r, double degrees) {
+    const double a = qDegreesToRadians(degrees);
+    return {r.center().x() + r.width() / 2 * std::cos(a), r.center().y() - r.height() / 2 * std::sin(a)};
+}
+
+struct Label {
+    int slice;
+    double wish;
+    double weight;
+};
+
+}  // namespace
+
+void drawPie(Canvas& c, const QRectF& area) {
+    QPainter& p = c.painter;
+    const Chart& chart = c.chart;
+    const Series& series = chart.series().front();
+    const double total = SeriesTotal(series);
+    if (total <= 0) return;
+
+    const View3D& view = chart.view3D();
+    const PieTilt tilt = view.enabled ? PieTiltOf(view) : PieTilt{};
+    const QFontMetricsF metrics(c.markFont);
+    const bool marks = series.marksVisible;
+    const double lineHeight = metrics.height() + 2;
+
+    std::vector<QString> texts(series.points.size());
+    double widest = 0;
+    if (marks) {
+        for (int i = 0; i < static_cast<int>(series.points.size()); ++i) {
+            texts[static_cast<size_t>(i)] = MarkText(series, i, total, chart.valueFormat());
+            widest = std::max(widest, metrics.horizontalAdvance(texts[static_cast<size_t>(i)]));
+        }
+    }
+    const double textRoom = marks ? std::min(widest, area.width() * 0.24) : 0;
+    const double labelRoom = marks ? textRoom + 22 : 0;
+    double rx = (area.width() - 2 * labelRoom) / 2;
+    const double height = area.height() - (marks ? 2 * lineHeight : 0);
+    rx = std::min(rx, height / (2 * tilt.ratio + tilt.wall));
+    rx = std::max(4.0, rx * 0.94 * chart.zoom());
+    const double ry = rx * tilt.ratio;
+    const double wall = rx * tilt.wall;
+    const QPointF centre(area.center().x(), area.center().y() - wall / 2);
+    const QRectF top(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry);
+
+    double angle = 90.0 - (view.enabled ? std::fmod(view.rotation, 360) : 0.0);
+    std::vector<Slice> slices;
+    for (int i = 0; i < static_cast<int>(series.points.size()); ++i) {
+        const double v = std::abs(series.points[static_cast<size_t>(i)].value);
+        if (v <= 0) continue;
+        const double span = -360.0 * v / total;
+        slices.push_back({i, angle, span, PointColor(series, 0, i)});
+        angle += span;
+    }
+
+    p.save();
+    if (chart.zoomed()) p.setClipRect(area, Qt::IntersectClip);
+    if (wall > 0.5) {
+        std::vector<WallPiece> pieces;
+        for (const Slice& s : slices) nearParts(s.start + s.span, s.start, s.color, pieces);
+        // The pieces at the sides lie behind those at the front.
+        std::sort(pieces.begin(), pieces.end(), [](const WallPiece& a, const WallPiece& b) {
+            const auto off = [](const WallPiece& w) {
+                return std::abs(std::fmod((w.from + w.to) / 2, 360.0) - 270.0);
+            };
+            return off(a) > off(b);
+        });
+        const QRectF bottom = top.translated(0, wall);
+        for (const WallPiece& w : pieces) {
+            QPainterPath path;
+            path.arcMoveTo(top, w.from);
+            path.arcTo(top, w.from, w.to - w.from);
+            path.lineTo(onEllipse(bottom, w.to));
+            path.arcTo(bottom, w.to, w.from - w.to);
+            path.closeSubpath();
+            QLinearGradient g(top.left(), 0, top.right(), 0);
+            g.setColorAt(0, w.color.darker(175));
+            g.setColorAt(0.45, w.color.darker(115));
+            g.setColorAt(1, w.color.darker(180));
+            p.setPen(QPen(w.color.darker(190), 0.6));
+            p.setBrush(g);
+            p.drawPath(path);
+        }
+    }
+    p.setPen(QPen(QColor(255, 255, 255, view.enabled ? 160 : 230), view.enabled ? 0.8 : 1.4));
+    for (const Slice& s : slices) {
+        QPainterPath path;
+        if (std::abs(s.span) >= 359.999) {
+            path.addEllipse(top);
+        } else {
+            path.moveTo(centre);
+            path.arcTo(top, s.start, s.span);
+            path.closeSubpath();
+        }
+        if (view.enabled) {
+            QLinearGradient g(top.topLeft(), top.bottomRight());
+            g.setColorAt(0, s.color.lighter(118));
+            g.setColorAt(1, s.color);
+            p.setBrush(g);
+        } else {
+            p.setBrush(s.color);
+        }
+        p.drawPath(path);
+    }
+
+    if (marks && !slices.empty()) {
+        std::vector<Label> sides[2];  // left, right
+        for (int k = 0; k < static_cast<int>(slices.size()); ++k) {
+            const Slice& s = slices[static_cast<size_t>(k)];
+            const double mid = s.start + s.span / 2;
+            QPointF at = onEllipse(top, mid);
+            if (std::sin(qDegreesToRadians(mid)) < 0) at.ry() += wall;
+            sides[std::cos(qDegreesToRadians(mid)) >= 0 ? 1 : 0].push_back({k, at.y(), std::abs(s.span)});
+        }
+        p.setFont(c.markFont);
+        for (int side = 0; side < 2; ++side) {
+            std::vector<Label>& labels = sides[side];
+            const int capacity = PieLabelCapacity(lineHeight, area.top(), area.bottom());
+            if (static_cast<int>(labels.size()) > capacity) {
+                // Too many to write: the smallest slices go without a label.
+                std::stable_sort(labels.begin(), labels.end(),
+                                 [](const Label& a, const Label& b) { return a.weight > b.weight; });
+                labels.resize(static_cast<size_t>(capacity));
+            }
+            std::vector<double> wishes;
+            for (const Label& l : labels) wishes.push_back(l.wish);
+            const std::vector<double> ys = SpreadLabels(wishes, lineHeight, area.top(), area.bottom());
+            for (size_t j = 0; j < labels.size(); ++j) {
+                const Slice& s = slices[static_cast<size_t>(labels[j].slice)];
+                const double mid = s.start + s.span / 2;
+                QPointF anchor = onEllipse(top, mid);
+                if (std::sin(qDegreesToRadians(mid)) < 0) anchor.ry() += wall;
+                const double dir = side == 1 ? 1 : -1;
+                const QPointF elbow(centre.x() + dir * (rx + 10), ys[j]);
+                const QPointF end(centre.x() + dir * (rx + 16), ys[j]);
+                p.setPen(QPen(s.color.darker(130), 0.9));
+                p.drawPolyline(QPolygonF{{anchor, elbow, end}});
+                const QString text = metrics.elidedText(texts[static_cast<size_t>(s.point)],
+                                                        Qt::ElideRight, textRoom + 1);
+                const QRectF box = side == 1
+                    ? QRectF(end.x() + 3, ys[j] - lineHeight / 2, textRoom + 2, lineHeight)
+                    : QRectF(end.x() - 5 - textRoom, ys[j] - lineHeight / 2, textRoom + 2, lineHeight);
+                p.setPen(QColor(0x33, 0x33, 0x33));
+                p.drawText(box, (side == 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+            }
+        }
+    }
+    p.restore();
+}
+
+}  // namespace pelmora::chart::detail
