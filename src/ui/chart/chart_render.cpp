@@ -29,9 +29,10 @@ QRectF markBox(const QFontMetricsF& metrics, const QString& text, const QPointF&
 }
 
 void drawMark(QPainter& painter, const QRectF& box, const QString& text) {
-    painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    // Straight edges only: stroking curves with antialiasing costs many times more.
+    painter.setPen(QPen(QColor(0xCC, 0xCF, 0xD4), 1));
     painter.setBrush(QColor(255, 255, 255, 225));
-    painter.drawRoundedRect(box, 3, 3);
+    painter.drawRect(box);
     painter.setPen(QColor(0x33, 0x33, 0x33));
     painter.drawText(box, Qt::AlignCenter, text);
 }
@@ -137,7 +138,7 @@ LegendLayout layoutLegend(const Chart& chart, const std::vector<LegendEntry>& en
 void drawLegend(QPainter& p, const std::vector<LegendEntry>& entries, const QFont& font,
                 const QFontMetricsF& m, const LegendLayout& l) {
     if (l.shown == 0) return;
-    p.setPen(QPen(QColor(0, 0, 0, 45), 1));
+    p.setPen(QPen(QColor(0xC6, 0xCB, 0xD2), 1));
     p.setBrush(QColor(255, 255, 255, 215));
     p.drawRoundedRect(l.box, 4, 4);
     p.setFont(font);
@@ -151,7 +152,7 @@ void drawLegend(QPainter& p, const std::vector<LegendEntry>& entries, const QFon
         const LegendEntry& e = entries[i];
         p.setPen(QPen(e.color.darker(130), 1));
         p.setBrush(e.color);
-        p.drawRoundedRect(QRectF(x, y + (l.rowHeight - swatch) / 2, swatch, swatch), 2, 2);
+        p.drawRect(QRectF(x, y + (l.rowHeight - swatch) / 2, swatch, swatch));
         p.setPen(QColor(0x30, 0x30, 0x30));
         const QRectF textRect(x + swatch + 6, y, l.textWidth, l.rowHeight);
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,

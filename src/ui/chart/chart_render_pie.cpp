@@ -105,6 +105,8 @@ void drawPie(Canvas& c, const QRectF& area) {
             return off(a) > off(b);
         });
         const QRectF bottom = top.translated(0, wall);
+        QPainterPath whole;
+        p.setPen(Qt::NoPen);
         for (const WallPiece& w : pieces) {
             QPainterPath path;
             path.arcMoveTo(top, w.from);
@@ -112,16 +114,28 @@ void drawPie(Canvas& c, const QRectF& area) {
             path.lineTo(onEllipse(bottom, w.to));
             path.arcTo(bottom, w.to, w.from - w.to);
             path.closeSubpath();
-            QLinearGradient g(top.left(), 0, top.right(), 0);
-            g.setColorAt(0, w.color.darker(175));
-            g.setColorAt(0.45, w.color.darker(115));
-            g.setColorAt(1, w.color.darker(180));
-            p.setPen(QPen(w.color.darker(190), 0.6));
-            p.setBrush(g);
+            p.setBrush(w.color.darker(125));
             p.drawPath(path);
         }
+        // One shading over the whole wall, darker towards the sides: a single gradient, where
+        // one per piece would cost a colour table each.
+        whole.arcMoveTo(top, 180);
+        whole.arcTo(top, 180, 180);
+        whole.lineTo(onEllipse(bottom, 360));
+        whole.arcTo(bottom, 360, -180);
+        whole.closeSubpath();
+        QLinearGradient shade(top.left(), 0, top.right(), 0);
+        shade.setColorAt(0, QColor(0, 0, 0, 110));
+        shade.setColorAt(0.45, QColor(0, 0, 0, 0));
+        shade.setColorAt(1, QColor(0, 0, 0, 120));
+        p.setBrush(shade);
+        p.drawPath(whole);
     }
-    p.setPen(QPen(QColor(255, 255, 255, view.enabled ? 160 : 230), view.enabled ? 0.8 : 1.4));
+    // Slices are filled without an outline and without antialiasing, the costly part of a
+    // large pie; the white lines that part them and the white rim round the disc are drawn
+    // antialiased over their edges afterwards.
+    p.setPen(Qt::NoPen);
+    p.setRenderHint(QPainter::Antialiasing, false);
     for (const Slice& s : slices) {
         QPainterPath path;
         if (std::abs(s.span) >= 359.999) {
@@ -131,15 +145,32 @@ void drawPie(Canvas& c, const QRectF& area) {
             path.arcTo(top, s.start, s.span);
             path.closeSubpath();
         }
-        if (view.enabled) {
-            QLinearGradient g(top.topLeft(), top.bottomRight());
-            g.setColorAt(0, s.color.lighter(118));
-            g.setColorAt(1, s.color);
-            p.setBrush(g);
-        } else {
-            p.setBrush(s.color);
-        }
+        p.setBrush(s.color);
         p.drawPath(path);
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (view.enabled) {
+        // A light from the upper left over the whole disc.
+        QLinearGradient light(top.topLeft(), top.bottomRight());
+        light.setColorAt(0, QColor(255, 255, 255, 70));
+        light.setColorAt(0.6, QColor(255, 255, 255, 0));
+        p.setBrush(light);
+        p.drawEllipse(top);
+    }
+    p.setPen(QPen(Qt::white, view.enabled ? 1.0 : 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(top);
+    if (slices.size() > 1) {
+        for (const Slice& s : slices) p.drawLine(centre, onEllipse(top, s.start));
+        if (wall > 0.5) {
+            for (const Slice& s : slices) {
+                const double sine = std::sin(qDegreesToRadians(s.start));
+                if (sine < 0) {
+                    const QPointF edge = onEllipse(top, s.start);
+                    p.drawLine(edge, edge + QPointF(0, wall));
+                }
+            }
+        }
     }
 
     if (marks && !slices.empty()) {

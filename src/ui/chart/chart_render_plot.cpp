@@ -15,22 +15,27 @@ namespace {
 
 const QColor kAxisText(0x44, 0x4A, 0x55);
 const QColor kAxisLine(0x9A, 0xA3, 0xB0);
-const QColor kGridLine(0, 0, 0, 30);
+const QColor kGridLine(0xE1, 0xE4, 0xE9);
 
 QPolygonF quad(QPointF a, QPointF b, QPointF depth) { return {{a, b, b + depth, a + depth}}; }
 
+// Every pen is opaque: Qt strokes translucent antialiased lines through a slow path, many
+// times the cost of an opaque one.
+//
+// Bars are filled in solid colours without outlines: a gradient or an antialiased outline per
+// bar costs far more than the bar itself, and a chart may have hundreds. Their fronts are
+// upright rectangles, so they need no antialiasing either.
 void drawBar2D(QPainter& p, const QRectF& front, const QColor& color) {
-    QLinearGradient g(front.topLeft(), front.topRight());
-    g.setColorAt(0, color.lighter(112));
-    g.setColorAt(1, color);
-    p.setPen(QPen(color.darker(125), 0.8));
-    p.setBrush(g);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
     p.drawRect(front);
+    p.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void drawBar3D(QPainter& p, const QRectF& front, QPointF depth, const QColor& color) {
-    p.setPen(QPen(color.darker(160), 0.7));
-    p.setBrush(color.darker(135));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color.darker(128));
     if (depth.x() >= 0) {
         p.drawPolygon(quad(front.topRight(), front.bottomRight(), depth));
     } else {
@@ -135,7 +140,7 @@ void drawPlot(Canvas& c, const QRectF& area) {
 
     // Walls and grid.
     if (view.enabled) {
-        p.setPen(QPen(QColor(0, 0, 0, 50), 0.8));
+        p.setPen(QPen(QColor(0xBC, 0xC2, 0xCB), 0.8));
         p.setBrush(chart.backWallColor());
         p.drawRect(plot.translated(depth));
         p.setBrush(QColor(0xE6, 0xEA, 0xF0));
@@ -184,9 +189,9 @@ void drawPlot(Canvas& c, const QRectF& area) {
         const int m = static_cast<int>(bars.size());
         const double group = slot * (m > 1 ? 0.8 : 0.66);
         const double width = group / m;
-        // Bars are no deeper than a group is wide, in the middle of the plot's depth.
+        // Bars are about as deep as they are wide, in the middle of the plot's depth.
         const double length = std::hypot(depth.x(), depth.y());
-        const double share = length > 0 ? std::min(0.7, group * 0.9 / length) : 0.0;
+        const double share = length > 0 ? std::min(0.7, width * 1.1 / length) : 0.0;
         const QPointF barDepth = depth * share;
         const QPointF barFront = depth * ((1 - share) / 2);
         std::vector<std::pair<int, int>> order;  // category, series position
@@ -301,6 +306,13 @@ void drawPlot(Canvas& c, const QRectF& area) {
                        Qt::AlignHCenter | Qt::AlignTop,
                        axisMetrics.elidedText(labels[static_cast<size_t>(i)], Qt::ElideRight, w));
         }
+    }
+    // Marks stay over the plot, clear of the value axis' labels.
+    const double markLeft = std::min(plot.left(), plot.left() + depth.x());
+    const double markRight = std::max(plot.right(), plot.right() + depth.x());
+    for (PendingMark& m : pending) {
+        if (m.box.left() < markLeft) m.box.moveLeft(markLeft);
+        if (m.box.right() > markRight) m.box.moveRight(markRight);
     }
     drawMarks(p, c.markFont, pending);
 }
