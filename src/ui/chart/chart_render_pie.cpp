@@ -106,7 +106,10 @@ void drawPie(Canvas& c, const QRectF& area) {
         });
         const QRectF bottom = top.translated(0, wall);
         QPainterPath whole;
+        // Filled without antialiasing like the slices; the outline drawn last smooths the
+        // wall's lower edge and the disc's rim its upper one.
         p.setPen(Qt::NoPen);
+        p.setRenderHint(QPainter::Antialiasing, false);
         for (const WallPiece& w : pieces) {
             QPainterPath path;
             path.arcMoveTo(top, w.from);
@@ -130,6 +133,12 @@ void drawPie(Canvas& c, const QRectF& area) {
         shade.setColorAt(1, QColor(0, 0, 0, 120));
         p.setBrush(shade);
         p.drawPath(whole);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(QColor(0x55, 0x5B, 0x66), 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(bottom, 180 * 16, 180 * 16);
+        p.drawLine(onEllipse(top, 180), onEllipse(bottom, 180));
+        p.drawLine(onEllipse(top, 0), onEllipse(bottom, 0));
     }
     // Slices are filled without an outline and without antialiasing, the costly part of a
     // large pie; the white lines that part them and the white rim round the disc are drawn
@@ -148,7 +157,6 @@ void drawPie(Canvas& c, const QRectF& area) {
         p.setBrush(s.color);
         p.drawPath(path);
     }
-    p.setRenderHint(QPainter::Antialiasing, true);
     if (view.enabled) {
         // A light from the upper left over the whole disc.
         QLinearGradient light(top.topLeft(), top.bottomRight());
@@ -157,6 +165,7 @@ void drawPie(Canvas& c, const QRectF& area) {
         p.setBrush(light);
         p.drawEllipse(top);
     }
+    p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(Qt::white, view.enabled ? 1.0 : 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(top);
