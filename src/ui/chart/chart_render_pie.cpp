@@ -86,7 +86,7 @@ void drawPie(Canvas& c, const QRectF& area) {
     std::vector<Slice> slices;
     for (int i = 0; i < static_cast<int>(series.points.size()); ++i) {
         const double v = std::abs(series.points[static_cast<size_t>(i)].value);
-        if (v <= 0) continue;
+        if (!(v > 0) || !std::isfinite(v)) continue;
         const double span = -360.0 * v / total;
         slices.push_back({i, angle, span, PointColor(series, 0, i)});
         angle += span;
