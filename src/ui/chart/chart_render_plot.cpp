@@ -104,9 +104,9 @@ void drawPlot(Canvas& c, const QRectF& area) {
     }
     double vlo = scale.low, vhi = scale.high, clo = -0.5, chi = n - 0.5;
     double step = scale.step;
-    if (chart.zoomed()) {
-        const double vc = (vlo + vhi) / 2, vh = (vhi - vlo) / 2 / chart.zoom();
-        const double cc = (clo + chi) / 2, ch = (chi - clo) / 2 / chart.zoom();
+    if (c.zoomed()) {
+        const double vc = (vlo + vhi) / 2, vh = (vhi - vlo) / 2 / c.zoom;
+        const double cc = (clo + chi) / 2, ch = (chi - clo) / 2 / c.zoom;
         vlo = vc - vh;
         vhi = vc + vh;
         clo = cc - ch;
@@ -179,7 +179,7 @@ void drawPlot(Canvas& c, const QRectF& area) {
     }
 
     p.save();
-    if (chart.zoomed()) p.setClipRect(plot.united(plot.translated(depth)), Qt::IntersectClip);
+    if (c.zoomed()) p.setClipRect(plot.united(plot.translated(depth)), Qt::IntersectClip);
     std::vector<PendingMark> pending;
     const double slot = plot.width() / (chi - clo);
     const double zero = Y(std::clamp(0.0, vlo, vhi));
