@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kLastYear = 9999;
 
-bool inYearRange(const QDate& date) { return date.isValid() && date.year() >= 1 && date.year() <= kLastYear; }
+bool inYearRange(const QDate& date) {
+    return date.isValid() && date.year() >= 1 && date.year() <= kLastYear;
+}
 
 // The date with the day clamped to the month's length.
 QDate clampedDate(int year, int month, int day) {
@@ -22,7 +24,7 @@ QDate clampedDate(int year, int month, int day) {
 
 QString WeekdayName(int dayFromSunday) {
     static const char16_t* const kNames[7] = {u"星期日", u"星期一", u"星期二", u"星期三",
-                                               u"星期四", u"星期五", u"星期六"};
+                                              u"星期四", u"星期五", u"星期六"};
     if (dayFromSunday < 0 || dayFromSunday > 6) return {};
     return QString::fromUtf16(kNames[dayFromSunday]);
 }

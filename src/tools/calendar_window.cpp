@@ -49,7 +49,9 @@ QAction* action(QObject* parent, const char* name, const QString& caption) {
 TFm_Calendar* Fm_Calendar() { return openCalendar; }
 
 TFm_Calendar::TFm_Calendar(QWidget* parent)
-    : QWidget(parent), book_(CDS_Diary, appState().CurrentUserNum), DS_Diary(new ui::DataSource(this)) {
+    : QWidget(parent),
+      book_(CDS_Diary, appState().CurrentUserNum),
+      DS_Diary(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_Calendar"));
     setWindowTitle(QStringLiteral("万年历"));
     setFont(ui::FormFont());
@@ -73,7 +75,8 @@ TFm_Calendar::TFm_Calendar(QWidget* parent)
     // Without a readable diary nothing can be written over the table.
     const bool writable = book_.isOpen();
     addDiaryButton->setEnabled(writable);
-    for (QAction* a : {menuAddDiary, listAddAction, listDeleteAction, listEditAction}) a->setEnabled(writable);
+    for (QAction* a : {menuAddDiary, listAddAction, listDeleteAction, listEditAction})
+        a->setEnabled(writable);
     showTitle();
 }
 
@@ -198,7 +201,8 @@ QWidget* TFm_Calendar::buildListPage() {
     connect(listAddAction, &QAction::triggered, this, &TFm_Calendar::onListAddClicked);
     connect(listDeleteAction, &QAction::triggered, this, &TFm_Calendar::onListDeleteClicked);
     connect(listEditAction, &QAction::triggered, this, &TFm_Calendar::onListEditClicked);
-    connect(calendarViewAction, &QAction::triggered, this, [this] { Notebook1->setCurrentIndex(0); });
+    connect(calendarViewAction, &QAction::triggered, this,
+            [this] { Notebook1->setCurrentIndex(0); });
     connect(listExitAction, &QAction::triggered, this, &TFm_Calendar::closeWindow);
     return page;
 }

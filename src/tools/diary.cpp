@@ -15,7 +15,8 @@ engine::Value dayValue(const QDate& date) {
 }
 
 bool editing(const engine::Dataset& ds) {
-    return ds.state() == engine::Dataset::State::Edit || ds.state() == engine::Dataset::State::Insert;
+    return ds.state() == engine::Dataset::State::Edit ||
+           ds.state() == engine::Dataset::State::Insert;
 }
 
 }  // namespace
@@ -51,16 +52,10 @@ bool DiaryBook::open() {
 
 bool DiaryBook::find(const QDate& date) {
     if (!isOpen() || !date.isValid()) return false;
-    const int dateField = ds_.fieldIndex("DiaryDate");
-    const int userField = ds_.fieldIndex("UserNum");
-    const engine::Value want = dayValue(date);
-    for (int pos = 0; pos < ds_.recordCount(); ++pos) {
-        if (ds_.valueAt(pos, dateField) == want && ds_.valueAt(pos, userField) == engine::Value(userNum_)) {
-            ds_.setRecNo(pos + 1);
-            return true;
-        }
-    }
-    return false;
+    const int pos = entryOn(date, -1);
+    if (pos < 0) return false;
+    ds_.setRecNo(pos + 1);
+    return true;
 }
 
 bool DiaryBook::beginEntry(const QDate& date) {
@@ -82,14 +77,13 @@ bool DiaryBook::beginEditCurrent() {
     return true;
 }
 
-int DiaryBook::otherEntryOn(const QDate& date) {
+int DiaryBook::entryOn(const QDate& date, int skip) {
     const int dateField = ds_.fieldIndex("DiaryDate");
     const int userField = ds_.fieldIndex("UserNum");
-    const int own = ds_.state() == engine::Dataset::State::Edit ? ds_.recNo() - 1 : -1;
     const engine::Value want = dayValue(date);
     for (int pos = 0; pos < ds_.recordCount(); ++pos) {
-        if (pos == own) continue;
-        if (ds_.valueAt(pos, dateField) == want && ds_.valueAt(pos, userField) == engine::Value(userNum_))
+        if (pos != skip && ds_.valueAt(pos, dateField) == want &&
+            ds_.valueAt(pos, userField) == engine::Value(userNum_))
             return pos;
     }
     return -1;
@@ -102,7 +96,9 @@ DiaryBook::SaveResult DiaryBook::save() {
         platform::prompter().information(kDiaryDateMissing);
         return SaveResult::DateMissing;
     }
-    const int taken = otherEntryOn(date);
+    // The row being edited does not count against itself.
+    const int own = ds_.state() == engine::Dataset::State::Edit ? ds_.recNo() - 1 : -1;
+    const int taken = entryOn(date, own);
     if (taken >= 0) {
         if (!platform::prompter().confirm(kDiaryDateTaken)) return SaveResult::KeptEditing;
         ds_.cancel();

@@ -75,9 +75,9 @@ public:
     bool deleteCurrentAsked();
 
 private:
-    // The view position of another of the user's entries dated `date`, -1 when none; the row
-    // being edited does not count.
-    int otherEntryOn(const QDate& date);
+    // The view position of the first of the user's entries dated `date`, leaving out the
+    // position `skip`; -1 when none.
+    int entryOn(const QDate& date, int skip);
 
     engine::Dataset& ds_;
     int userNum_;

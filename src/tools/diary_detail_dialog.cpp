@@ -25,23 +25,25 @@ W* named(W* widget, const char* name) {
 }  // namespace
 
 TFm_DiaryDetail::TFm_DiaryDetail(DiaryBook& book, ui::DataSource* source, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      book_(book),
-      dateLabel(named(new QLabel(QStringLiteral("日期:"), this), "Label1")),
-      dateEdit(named(new ui::DateEdit(source, "DiaryDate", this), "DBDateEdit1")),
-      contentLabel(named(new QLabel(QStringLiteral("内容:"), this), "Label2")),
-      contentMemo(named(new ui::DBMemo(source, "Content", this), "DBMemo1")),
-      counterLabel(named(new QLabel(this), "Label3")),
-      okButton(named(new QPushButton(QStringLiteral("确定(&O)"), this), "BitBtn1")),
-      cancelButton(named(new QPushButton(QStringLiteral("取消(&C)"), this), "BitBtn2")),
-      deleteButton(named(new QPushButton(QStringLiteral("删除(&D)"), this), "BitBtn3")) {
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), book_(book) {
     setObjectName(QStringLiteral("Fm_DiaryDetail"));
     setWindowTitle(QStringLiteral("理财日记"));
+    // Built without its parent: under the skin's style sheet of the main window the controls
+    // would not take the form's font; the parent is set once they have it.
     setFont(ui::FormFont());
+    dateLabel = named(new QLabel(QStringLiteral("日期:"), this), "Label1");
+    dateEdit = named(new ui::DateEdit(source, "DiaryDate", this), "DBDateEdit1");
+    contentLabel = named(new QLabel(QStringLiteral("内容:"), this), "Label2");
+    contentMemo = named(new ui::DBMemo(source, "Content", this), "DBMemo1");
+    counterLabel = named(new QLabel(this), "Label3");
+    okButton = named(new QPushButton(QStringLiteral("确定(&O)"), this), "BitBtn1");
+    cancelButton = named(new QPushButton(QStringLiteral("取消(&C)"), this), "BitBtn2");
+    deleteButton = named(new QPushButton(QStringLiteral("删除(&D)"), this), "BitBtn3");
 
     dateEdit->setFixedWidth(120);
     contentMemo->setMaxBytes(kDiaryContentBytes);
     contentMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    contentMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     contentMemo->setMinimumSize(420, 220);
     QPalette blue = counterLabel->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -73,12 +75,15 @@ TFm_DiaryDetail::TFm_DiaryDetail(DiaryBook& book, ui::DataSource* source, QWidge
     connect(deleteButton, &QPushButton::clicked, this, &TFm_DiaryDetail::onDeleteClicked);
     connect(contentMemo, &QPlainTextEdit::textChanged, this, &TFm_DiaryDetail::showCounter);
     showCounter();
+    if (parent) setParent(parent, windowFlags());
     contentMemo->setFocus();
 }
 
 TFm_DiaryDetail::~TFm_DiaryDetail() = default;
 
-void TFm_DiaryDetail::showCounter() { counterLabel->setText(DiaryCounterText(contentMemo->storedText())); }
+void TFm_DiaryDetail::showCounter() {
+    counterLabel->setText(DiaryCounterText(contentMemo->storedText()));
+}
 
 void TFm_DiaryDetail::onOkClicked() {
     switch (book_.save()) {

@@ -72,7 +72,8 @@ constexpr int lunarYearLength(int year) {
 constexpr std::array<int, 202> kYearStarts = [] {
     std::array<int, 202> starts{};
     for (int y = kFirstLunarYear; y <= kLastLunarYear; ++y)
-        starts[size_t(y - kFirstLunarYear + 1)] = starts[size_t(y - kFirstLunarYear)] + lunarYearLength(y);
+        starts[size_t(y - kFirstLunarYear + 1)] =
+            starts[size_t(y - kFirstLunarYear)] + lunarYearLength(y);
     return starts;
 }();
 
@@ -98,7 +99,8 @@ constexpr int64_t kMsPerDay = 86400000;
 
 // Julian day and milliseconds into the day of a term's moment.
 void termMoment(int year, int index, int64_t& julianDay, int64_t& msOfDay) {
-    const double ms = kTermBaseMs + (year - 1900) * kMsPerTropicalYear + kTermMinutes[size_t(index)] * 60000.0;
+    const double ms =
+        kTermBaseMs + (year - 1900) * kMsPerTropicalYear + kTermMinutes[size_t(index)] * 60000.0;
     const int64_t total = std::llround(ms);
     int64_t days = total / kMsPerDay;
     int64_t rest = total % kMsPerDay;
@@ -122,7 +124,7 @@ const char16_t kAnimals[] = u"鼠牛虎兔龙蛇马羊猴鸡狗猪";
 const char16_t kNumerals[] = u"一二三四五六七八九十";
 
 struct Festival {
-    int key;  // month × 100 + day
+    int key;               // month × 100 + day
     const char16_t* text;  // the marker ('*' public holiday, else a space) and the name
 };
 
@@ -153,8 +155,9 @@ constexpr Festival kSolarFestivals[] = {
 };
 
 constexpr Festival kLunarFestivals[] = {
-    {101, u"*春节"},     {115, u" 元宵节"}, {505, u" 端午节"}, {707, u" 七夕情人节"}, {715, u" 中元节"},
-    {815, u" 中秋节"},   {909, u" 重阳节"}, {1208, u" 腊八节"}, {1224, u" 小年"},
+    {101, u"*春节"},       {115, u" 元宵节"},  {505, u" 端午节"},
+    {707, u" 七夕情人节"}, {715, u" 中元节"},  {815, u" 中秋节"},
+    {909, u" 重阳节"},     {1208, u" 腊八节"}, {1224, u" 小年"},
 };
 
 template <size_t N>
@@ -226,8 +229,7 @@ QDateTime SolarTermMoment(int year, int index) {
     if (index < 0 || index > 23) return {};
     int64_t day = 0, ms = 0;
     termMoment(year, index, day, ms);
-    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)),
-                     Qt::UTC);
+    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
 }
 
 QString SolarTermName(const QDate& date) {
@@ -294,14 +296,16 @@ DayCellTexts DayCellTextsOf(const QDate& date) {
     const LunarDate lunar = SolarToLunar(date);
     // Outside the lunar range the second line stays empty, solar terms included.
     const QString term = lunar.valid() ? SolarTermName(date) : QString();
-    const QString festivals = SolarFestivalText(date) + LunarFestivalText(lunar) + NewYearsEveText(date);
+    const QString festivals =
+        SolarFestivalText(date) + LunarFestivalText(lunar) + NewYearsEveText(date);
     texts.head = QString::number(date.day()) + festivals;
     texts.headMarked = !term.isEmpty() || !festivals.isEmpty();
     if (!term.isEmpty()) {
         texts.lunar = term;
         texts.lunarIsTerm = true;
     } else if (lunar.valid()) {
-        texts.lunar = lunar.Day == 1 ? LunarMonthName(lunar.Month, lunar.IsLeap) : LunarDayName(lunar.Day);
+        texts.lunar =
+            lunar.Day == 1 ? LunarMonthName(lunar.Month, lunar.IsLeap) : LunarDayName(lunar.Day);
     }
     return texts;
 }
@@ -311,8 +315,8 @@ QString CalendarTitle(const QDate& date) {
     QString title = date.toString(dateTimeFormats().longDateFormat);
     const LunarDate lunar = SolarToLunar(date);
     if (!lunar.valid()) return title;
-    return title + u' ' + GanZhiYearName(lunar.Year - 1864) + LunarMonthName(lunar.Month, lunar.IsLeap) +
-           LunarDayName(lunar.Day);
+    return title + u' ' + GanZhiYearName(lunar.Year - 1864) +
+           LunarMonthName(lunar.Month, lunar.IsLeap) + LunarDayName(lunar.Day);
 }
 
 }  // namespace pelmora::tools

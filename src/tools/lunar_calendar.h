@@ -22,9 +22,9 @@ inline constexpr int kLastLunarYear = 2100;
 
 // A lunar date; all zero / false for a date outside the supported range.
 struct LunarDate {
-    int Year = 0;   // lunar year
-    int Month = 0;  // 1..12
-    int Day = 0;    // 1..30
+    int Year = 0;         // lunar year
+    int Month = 0;        // 1..12
+    int Day = 0;          // 1..30
     bool IsLeap = false;  // a day of the leap month that follows month `Month`
 
     bool valid() const { return Year != 0; }

@@ -1,6 +1,9 @@
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include "shell/group_bar.h"
 #include "shell/main_window.h"
@@ -8,6 +11,7 @@
 #include "support/data_file_fixture.h"
 #include "tools/calendar_window.h"
 #include "tools/diary.h"
+#include "tools/diary_rows.h"
 #include "tools/widgets/yf_calendar.h"
 
 namespace pelmora::shell::test {
@@ -20,14 +24,7 @@ TEST_F(ShellTest, CalendarEntriesOpenOneCalendarWindow) {
     ASSERT_TRUE(storage::CreateContainerFile(file));
     pelmora::test::openAsDataFile(file);
     pelmora::test::createCatalogueTable(tools::kDiaryTable);
-    engine::Dataset diary;
-    ASSERT_TRUE(storage::LoadTable(diary, tools::kDiaryTable, {}));
-    diary.append();
-    diary.field("UserNum").setAsInteger(2);
-    diary.field("DiaryDate").setAsDate(seams.clock.today());
-    diary.field("Content").setAsString(QStringLiteral("发工资"));
-    diary.post();
-    ASSERT_TRUE(storage::SaveTable(diary, tools::kDiaryTable));
+    pelmora::test::storeDiary({{2, seams.clock.today(), "发工资"}});
     appState().CurrentUserNum = 2;
 
     RecordingHooks hooks;
@@ -68,6 +65,65 @@ TEST_F(ShellTest, CalendarEntriesOpenOneCalendarWindow) {
 
     main.EnableFunctions(false);
     EXPECT_FALSE(menuEntry->isEnabled());
+    EXPECT_TRUE(main.closeModuleWindows());
+}
+
+// Writes the calendar's screenshots for the README into the folder named by
+// PELMORA_SCREENSHOT_DIR; skipped when it is not set.
+TEST_F(ShellTest, CalendarScreenshots) {
+    const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "set PELMORA_SCREENSHOT_DIR to write the screenshots";
+    seams.clock.set(QDate(2024, 2, 10));
+    const QString file = programDir.filePath(QStringLiteral("FinanceData.FDB"));
+    ASSERT_TRUE(storage::CreateContainerFile(file));
+    pelmora::test::openAsDataFile(file);
+    pelmora::test::createCatalogueTable(tools::kDiaryTable);
+    pelmora::test::storeDiary({
+        {1, QDate(2024, 2, 2), "交水电费 186 元"},
+        {1, QDate(2024, 2, 6), "年货采购，超市共花 1,240 元"},
+        {1, QDate(2024, 2, 9), "年夜饭在家吃\r\n给父母各包红包"},
+        {1, QDate(2024, 2, 10), "给孩子压岁钱 800 元"},
+        {1, QDate(2024, 2, 17), "信用卡还款日"},
+        {1, QDate(2024, 2, 23), "定期存款到期，转存一年"},
+        {1, QDate(2024, 2, 29), "房贷扣款 3,560 元"},
+    });
+    appState().CurrentUserNum = 1;
+
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    main.applySkin(5);
+    main.EnableFunctions(true);
+    main.findChild<QLabel*>(QStringLiteral("RzStatusPane1"))
+        ->setText(QStringLiteral("当前登录用户：系统管理员"));
+    main.resize(1000, 720);
+    main.show();
+    main.findChild<QAction*>(QStringLiteral("N_Calendar"))->trigger();
+    tools::TFm_Calendar* calendar = tools::Fm_Calendar();
+    ASSERT_NE(calendar, nullptr);
+    main.mdiArea()->activeSubWindow()->move(0, 0);
+    main.mdiArea()->activeSubWindow()->resize(main.mdiArea()->viewport()->size());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.grab().save(folder + QStringLiteral("/calendar-month.png")));
+
+    calendar->calendar()->SetCalendarDate(QDate(2023, 3, 22));  // the first day of a leap month
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(calendar->grab().save(folder + QStringLiteral("/calendar-leap-month.png")));
+
+    calendar->findChild<QPushButton*>(QStringLiteral("Btn_List"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.grab().save(folder + QStringLiteral("/calendar-list.png")));
+
+    calendar->findChild<QAction*>(QStringLiteral("TB_CalendarView"))->trigger();
+    QTimer::singleShot(0, [folder] {
+        if (QWidget* editor = QApplication::activeModalWidget()) {
+            editor->adjustSize();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(editor->grab().save(folder + QStringLiteral("/calendar-diary.png")));
+            editor->close();
+        }
+    });
+    calendar->findChild<QPushButton*>(QStringLiteral("Btn_AddDiary"))->click();
     EXPECT_TRUE(main.closeModuleWindows());
 }
 

@@ -1,7 +1,8 @@
+#include "tools/calendar_month.h"
+
 #include <gtest/gtest.h>
 
 #include "support/scripted_seams.h"
-#include "tools/calendar_month.h"
 
 namespace pelmora::tools {
 namespace {
@@ -45,14 +46,15 @@ TEST_F(CalendarMonthTest, FirstDayFallsInItsWeekdaysColumn) {
         int startOfWeek;
         int column;
     } cases[] = {
-        {QDate(2024, 6, 1), 0, 6},   // a Saturday
-        {QDate(2024, 9, 1), 0, 0},   // a Sunday
-        {QDate(2024, 4, 1), 0, 1},   // a Monday
-        {QDate(2024, 9, 1), 1, 6},   // Sunday with Monday first
-        {QDate(2024, 4, 1), 1, 0},   // Monday with Monday first
+        {QDate(2024, 6, 1), 0, 6},  // a Saturday
+        {QDate(2024, 9, 1), 0, 0},  // a Sunday
+        {QDate(2024, 4, 1), 0, 1},  // a Monday
+        {QDate(2024, 9, 1), 1, 6},  // Sunday with Monday first
+        {QDate(2024, 4, 1), 1, 0},  // Monday with Monday first
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.first.toString(Qt::ISODate).toStdString() + " from " + std::to_string(c.startOfWeek));
+        SCOPED_TRACE(c.first.toString(Qt::ISODate).toStdString() + " from " +
+                     std::to_string(c.startOfWeek));
         month.setStartOfWeek(c.startOfWeek);
         month.setDate(c.first);
         EXPECT_EQ(month.dayAt(c.column, 1), 1);
@@ -106,8 +108,8 @@ TEST_F(CalendarMonthTest, StepMonthKeepsTheDayOrTakesTheMonthsLastDay) {
         int step;
         QDate to;
     } cases[] = {
-        {QDate(2024, 1, 31), 1, QDate(2024, 2, 29)},  {QDate(2023, 1, 31), 1, QDate(2023, 2, 28)},
-        {QDate(2024, 3, 31), -1, QDate(2024, 2, 29)}, {QDate(2024, 12, 15), 1, QDate(2025, 1, 15)},
+        {QDate(2024, 1, 31), 1, QDate(2024, 2, 29)},   {QDate(2023, 1, 31), 1, QDate(2023, 2, 28)},
+        {QDate(2024, 3, 31), -1, QDate(2024, 2, 29)},  {QDate(2024, 12, 15), 1, QDate(2025, 1, 15)},
         {QDate(2024, 1, 15), -1, QDate(2023, 12, 15)}, {QDate(2024, 2, 29), 1, QDate(2024, 3, 29)},
     };
     for (const auto& c : cases) {

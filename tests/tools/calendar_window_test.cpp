@@ -1,3 +1,5 @@
+#include "tools/calendar_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,8 +14,8 @@
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 #include "support/typing.h"
-#include "tools/calendar_window.h"
 #include "tools/diary_detail_dialog.h"
+#include "tools/diary_rows.h"
 #include "tools/widgets/yf_calendar.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/db_edit.h"
@@ -63,25 +65,6 @@ protected:
         DataFileTest::TearDown();
     }
 
-    void store(int user, const QDate& date, const char* text) {
-        Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kDiaryTable, {}));
-        ds.append();
-        ds.field("UserNum").setAsInteger(user);
-        ds.field("DiaryDate").setAsDate(date);
-        ds.field("Content").setAsString(QString::fromUtf8(text));
-        ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, kDiaryTable));
-    }
-    static QStringList storedTexts() {
-        Dataset ds;
-        storage::LoadTable(ds, kDiaryTable, {});
-        QStringList texts;
-        for (ds.first(); !ds.eof(); ds.next())
-            texts << ds.field("DiaryDate").asString() + u' ' + ds.field("Content").asString();
-        return texts;
-    }
-
     test::ScopedSeams seams;
 };
 
@@ -105,10 +88,14 @@ TEST_F(CalendarWindowTest, OpensOnTodayWithTheLunarTitleAndFollowsTheButtons) {
         QDate after;
         const char* title;
     } steps[] = {
-        {"Btn_NextMonth", QDate(2024, 1, 31), QDate(2024, 2, 29), "2024年2月29日 甲辰(龙年)一月二十"},
-        {"Btn_NextYear", QDate(2024, 2, 29), QDate(2025, 2, 28), "2025年2月28日 乙巳(蛇年)二月初一"},
-        {"Btn_PrevMonth", QDate(2023, 3, 31), QDate(2023, 2, 28), "2023年2月28日 癸卯(兔年)二月初九"},
-        {"Btn_PrevYear", QDate(2024, 3, 22), QDate(2023, 3, 22), "2023年3月22日 癸卯(兔年)闰二月初一"},
+        {"Btn_NextMonth", QDate(2024, 1, 31), QDate(2024, 2, 29),
+         "2024年2月29日 甲辰(龙年)一月二十"},
+        {"Btn_NextYear", QDate(2024, 2, 29), QDate(2025, 2, 28),
+         "2025年2月28日 乙巳(蛇年)二月初一"},
+        {"Btn_PrevMonth", QDate(2023, 3, 31), QDate(2023, 2, 28),
+         "2023年2月28日 癸卯(兔年)二月初九"},
+        {"Btn_PrevYear", QDate(2024, 3, 22), QDate(2023, 3, 22),
+         "2023年3月22日 癸卯(兔年)闰二月初一"},
         {"Btn_Today", QDate(1900, 1, 30), QDate(2024, 2, 10), "2024年2月10日 甲辰(龙年)一月初一"},
     };
     for (const auto& s : steps) {
@@ -138,8 +125,7 @@ TEST_F(CalendarWindowTest, OpensOnTodayWithTheLunarTitleAndFollowsTheButtons) {
 }
 
 TEST_F(CalendarWindowTest, AddingOnADateWithAnEntryEditsItAndTheCellShowsTheText) {
-    store(1, QDate(2024, 2, 10), "过年");
-    store(2, QDate(2024, 2, 11), "别人的");
+    test::storeDiary({{1, QDate(2024, 2, 10), "过年"}, {2, QDate(2024, 2, 11), "别人的"}});
     TFm_Calendar window;
     window.show();
     TyfCalendar* grid = window.calendar();
@@ -162,7 +148,7 @@ TEST_F(CalendarWindowTest, AddingOnADateWithAnEntryEditsItAndTheCellShowsTheText
                 click(editor, "BitBtn1");
                 EXPECT_FALSE(editor->isVisible());
             });
-    EXPECT_EQ(storedTexts(), (QStringList{"2024-02-10 过年 好", "2024-02-11 别人的"}));
+    EXPECT_EQ(test::storedDiary(), (QStringList{"2024-02-10 过年 好", "2024-02-11 别人的"}));
     EXPECT_EQ(grid->diaryLineOf(QDate(2024, 2, 10)), "过年 好");
 
     // A double click on a new date opens an empty entry dated that day; cancelling leaves none.
@@ -174,12 +160,11 @@ TEST_F(CalendarWindowTest, AddingOnADateWithAnEntryEditsItAndTheCellShowsTheText
                 click(editor, "BitBtn2");
             });
     EXPECT_EQ(window.diary().dataSet().recordCount(), 1);
-    EXPECT_EQ(storedTexts().size(), 2);
+    EXPECT_EQ(test::storedDiary().size(), 2);
 }
 
 TEST_F(CalendarWindowTest, MovingAnEntryOntoATakenDateOffersTheExistingEntry) {
-    store(1, QDate(2024, 2, 10), "初一");
-    store(1, QDate(2024, 2, 11), "初二");
+    test::storeDiary({{1, QDate(2024, 2, 10), "初一"}, {1, QDate(2024, 2, 11), "初二"}});
     TFm_Calendar window;
     window.show();
     seams.prompter.answers = {Answer::Yes};
@@ -193,11 +178,11 @@ TEST_F(CalendarWindowTest, MovingAnEntryOntoATakenDateOffersTheExistingEntry) {
                 click(editor, "BitBtn2");
             });
     EXPECT_EQ(seams.prompter.texts(), QStringList{kDiaryDateTaken});
-    EXPECT_EQ(storedTexts(), (QStringList{"2024-02-10 初一", "2024-02-11 初二"}));
+    EXPECT_EQ(test::storedDiary(), (QStringList{"2024-02-10 初一", "2024-02-11 初二"}));
 }
 
 TEST_F(CalendarWindowTest, TheListAddsTodayEditsAndDeletes) {
-    store(1, QDate(2024, 1, 5), "一月");
+    test::storeDiary({{1, QDate(2024, 1, 5), "一月"}});
     TFm_Calendar window;
     window.show();
     click(&window, "Btn_List");
@@ -209,11 +194,12 @@ TEST_F(CalendarWindowTest, TheListAddsTodayEditsAndDeletes) {
     window.calendar()->SetCalendarDate(QDate(2024, 1, 1));
     onModal([&] { child<QAction>(&window, "TB_AddDiary")->trigger(); },
             [](QDialog* editor) {
-                EXPECT_EQ(child<ui::DateEdit>(editor, "DBDateEdit1")->date(), QDate(2024, 2, 10)) << "today";
+                EXPECT_EQ(child<ui::DateEdit>(editor, "DBDateEdit1")->date(), QDate(2024, 2, 10))
+                    << "today";
                 test::typeText(child<ui::DBMemo>(editor, "DBMemo1"), QStringLiteral("今天"));
                 click(editor, "BitBtn1");
             });
-    EXPECT_EQ(storedTexts(), (QStringList{"2024-01-05 一月", "2024-02-10 今天"}));
+    EXPECT_EQ(test::storedDiary(), (QStringList{"2024-01-05 一月", "2024-02-10 今天"}));
 
     Dataset& ds = window.diary().dataSet();
     ds.first();
@@ -223,12 +209,12 @@ TEST_F(CalendarWindowTest, TheListAddsTodayEditsAndDeletes) {
                 click(editor, "BitBtn3");  // delete, no question
             });
     EXPECT_TRUE(seams.prompter.asked.empty());
-    EXPECT_EQ(storedTexts(), QStringList{"2024-02-10 今天"});
+    EXPECT_EQ(test::storedDiary(), QStringList{"2024-02-10 今天"});
 
     seams.prompter.answers = {Answer::Yes};
     child<QAction>(&window, "TB_DeleteDiary")->trigger();
     EXPECT_EQ(seams.prompter.texts(), QStringList{"您确信要删除当前记录吗？"});
-    EXPECT_TRUE(storedTexts().isEmpty());
+    EXPECT_TRUE(test::storedDiary().isEmpty());
 
     // Editing an empty list opens nothing.
     child<QAction>(&window, "TB_EditDiary")->trigger();
@@ -245,11 +231,11 @@ TEST_F(CalendarWindowTest, ClosingTheEditorsFrameCancels) {
             });
     EXPECT_TRUE(window.diary().dataSet().isEmpty());
     EXPECT_EQ(window.diary().dataSet().state(), Dataset::State::Browse);
-    EXPECT_TRUE(storedTexts().isEmpty());
+    EXPECT_TRUE(test::storedDiary().isEmpty());
 }
 
 TEST_F(CalendarWindowTest, AnUnreadableDiaryLeavesTheCalendarWithoutDiaryCommands) {
-    store(1, QDate(2024, 2, 10), "过年");
+    test::storeDiary({{1, QDate(2024, 2, 10), "过年"}});
     Dataset plain;
     ASSERT_TRUE(storage::LoadTable(plain, kDiaryTable, {}));
     ASSERT_TRUE(storage::SaveTable(plain, kDiaryTable, false));  // no longer readable as stored

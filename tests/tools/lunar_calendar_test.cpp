@@ -1,15 +1,17 @@
+#include "tools/lunar_calendar.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QDateTime>
 #include <map>
 
-#include "tools/lunar_calendar.h"
-
 namespace pelmora::tools {
 namespace {
 
-LunarDate lunar(int year, int month, int day, bool leap = false) { return {year, month, day, leap}; }
+LunarDate lunar(int year, int month, int day, bool leap = false) {
+    return {year, month, day, leap};
+}
 
 // Dates over the whole range: the first and last convertible days and their neighbours, new
 // year boundaries, leap months (the leap second month of 2023 from its first to its last day),
@@ -76,7 +78,8 @@ TEST(SolarToLunar, EveryDayOfTheRangeFollowsTheYearTable) {
                                            : LunarMonthLength(previous.Year, previous.Month);
         ASSERT_TRUE(l.valid()) << d.toString(Qt::ISODate).toStdString();
         if (previous.Day < length) {
-            ASSERT_EQ(l, (LunarDate{previous.Year, previous.Month, previous.Day + 1, previous.IsLeap}))
+            ASSERT_EQ(l,
+                      (LunarDate{previous.Year, previous.Month, previous.Day + 1, previous.IsLeap}))
                 << d.toString(Qt::ISODate).toStdString();
         } else if (!previous.IsLeap && LeapMonthOf(previous.Year) == previous.Month) {
             ASSERT_EQ(l, (LunarDate{previous.Year, previous.Month, 1, true}));
@@ -150,9 +153,12 @@ TEST(SolarTerms, TheTwentyFourTermsOf2024) {
 
 TEST(SolarTerms, MomentsToTheMillisecond) {
     EXPECT_EQ(SolarTermMoment(1900, 0), QDateTime(QDate(1900, 1, 6), QTime(2, 5), Qt::UTC));
-    EXPECT_EQ(SolarTermMoment(2024, 0), QDateTime(QDate(2024, 1, 6), QTime(2, 52, 0, 863), Qt::UTC));
-    EXPECT_EQ(SolarTermMoment(2024, 23), QDateTime(QDate(2024, 12, 21), QTime(15, 30, 0, 863), Qt::UTC));
-    EXPECT_EQ(SolarTermMoment(2100, 23), QDateTime(QDate(2100, 12, 22), QTime(1, 16, 14, 940), Qt::UTC));
+    EXPECT_EQ(SolarTermMoment(2024, 0),
+              QDateTime(QDate(2024, 1, 6), QTime(2, 52, 0, 863), Qt::UTC));
+    EXPECT_EQ(SolarTermMoment(2024, 23),
+              QDateTime(QDate(2024, 12, 21), QTime(15, 30, 0, 863), Qt::UTC));
+    EXPECT_EQ(SolarTermMoment(2100, 23),
+              QDateTime(QDate(2100, 12, 22), QTime(1, 16, 14, 940), Qt::UTC));
     EXPECT_FALSE(SolarTermMoment(2024, 24).isValid());
     EXPECT_FALSE(SolarTermMoment(2024, -1).isValid());
     EXPECT_EQ(SolarTermNameOf(5), "春分");
@@ -174,9 +180,10 @@ TEST(CalendarNames, YearMonthAndDayNames) {
     EXPECT_EQ(LunarMonthName(0, true), "");
     EXPECT_EQ(LunarMonthName(13, false), "");
 
-    const QStringList days = {"初一", "初二", "初三", "初四", "初五", "初六", "初七", "初八", "初九", "初十",
-                              "十一", "十二", "十三", "十四", "十五", "十六", "十七", "十八", "十九", "二十",
-                              "廿一", "廿二", "廿三", "廿四", "廿五", "廿六", "廿七", "廿八", "廿九", "三十"};
+    const QStringList days = {"初一", "初二", "初三", "初四", "初五", "初六", "初七", "初八",
+                              "初九", "初十", "十一", "十二", "十三", "十四", "十五", "十六",
+                              "十七", "十八", "十九", "二十", "廿一", "廿二", "廿三", "廿四",
+                              "廿五", "廿六", "廿七", "廿八", "廿九", "三十"};
     for (int day = 1; day <= 30; ++day) EXPECT_EQ(LunarDayName(day), days[day - 1]) << day;
     EXPECT_EQ(LunarDayName(0), "");
     EXPECT_EQ(LunarDayName(31), "");
@@ -202,10 +209,11 @@ TEST(Festivals, LeapMonthsRepeatTheirMonthsFestivals) {
         QDate date;
         const char* festival;
     } cases[] = {
-        {QDate(2009, 5, 28), " 端午节"},  {QDate(2009, 6, 27), " 端午节"},  // 五月初五, 闰五月初五
-        {QDate(2006, 8, 30), " 七夕情人节"},                              // 闰七月初七
-        {QDate(2052, 10, 7), " 中秋节"},                                   // 闰八月十五
-        {QDate(2014, 11, 1), " 重阳节"},                                   // 闰九月初九
+        {QDate(2009, 5, 28), " 端午节"},
+        {QDate(2009, 6, 27), " 端午节"},      // 五月初五, 闰五月初五
+        {QDate(2006, 8, 30), " 七夕情人节"},  // 闰七月初七
+        {QDate(2052, 10, 7), " 中秋节"},      // 闰八月十五
+        {QDate(2014, 11, 1), " 重阳节"},      // 闰九月初九
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
@@ -214,8 +222,8 @@ TEST(Festivals, LeapMonthsRepeatTheirMonthsFestivals) {
 }
 
 TEST(Festivals, NewYearsEveIsTheLastDayOfTheLunarYear) {
-    EXPECT_EQ(NewYearsEveText(QDate(2024, 2, 9)), "*除夕");    // 腊月三十
-    EXPECT_EQ(NewYearsEveText(QDate(2025, 1, 28)), "*除夕");   // 腊月廿九
+    EXPECT_EQ(NewYearsEveText(QDate(2024, 2, 9)), "*除夕");   // 腊月三十
+    EXPECT_EQ(NewYearsEveText(QDate(2025, 1, 28)), "*除夕");  // 腊月廿九
     EXPECT_EQ(NewYearsEveText(QDate(2100, 2, 8)), "*除夕");
     EXPECT_EQ(NewYearsEveText(QDate(2024, 2, 10)), "");
     EXPECT_EQ(NewYearsEveText(QDate(1900, 1, 30)), "") << "no lunar date";

@@ -1,3 +1,5 @@
+#include "tools/widgets/yf_calendar.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -8,7 +10,6 @@
 
 #include "engine/dataset.h"
 #include "support/scripted_seams.h"
-#include "tools/widgets/yf_calendar.h"
 
 namespace pelmora::tools {
 namespace {
@@ -17,7 +18,8 @@ using engine::Dataset;
 using engine::FieldType;
 
 // Pixels of the image inside `rect` for which `is` holds.
-int countPixels(const QImage& image, const QRect& rect, const std::function<bool(const QColor&)>& is) {
+int countPixels(const QImage& image, const QRect& rect,
+                const std::function<bool(const QColor&)>& is) {
     int n = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
@@ -45,11 +47,14 @@ protected:
         const QPoint cell = grid.layout().cellOfDay(date.day());
         return grid.cellRect(cell.x(), cell.y());
     }
-    void clickCell(int column, int row) { QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.cellRect(column, row).center()); }
+    void clickCell(int column, int row) {
+        QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.cellRect(column, row).center());
+    }
 
     // A diary table with the window's fields.
     void makeDiary(std::initializer_list<std::pair<QDate, const char*>> rows) {
-        diary.setFieldDefs({{"DiaryDate", FieldType::Date, 0}, {"Content", FieldType::String, 3000}});
+        diary.setFieldDefs(
+            {{"DiaryDate", FieldType::Date, 0}, {"Content", FieldType::String, 3000}});
         diary.createDataSet();
         for (const auto& [date, text] : rows) {
             diary.append();
@@ -132,8 +137,9 @@ TEST_F(TyfCalendarTest, CellsAreDrawnInTheirColours) {
     EXPECT_EQ(image.pixelColor(header.left() + 1, header.bottom()), TyfCalendar::fillerColor());
     // Cells without a day are filled.
     const QRect empty = grid.cellRect(0, 1);
-    EXPECT_EQ(countPixels(image, empty, [](const QColor& c) { return c == TyfCalendar::fillerColor(); }),
-              empty.width() * empty.height());
+    EXPECT_EQ(
+        countPixels(image, empty, [](const QColor& c) { return c == TyfCalendar::fillerColor(); }),
+        empty.width() * empty.height());
     // The selected day is drawn on the gradient, the others on the window colour.
     const QRect selected = cellOf(QDate(2024, 2, 10));
     EXPECT_EQ(image.pixelColor(selected.right() - 1, selected.top()), TyfCalendar::desktopColor());
@@ -176,8 +182,8 @@ TEST_F(TyfCalendarTest, TheDiaryShowsTheFirstLineOfTheFirstEntryInGreen) {
 // The first and last months of the supported range, and the years at the ends of the date
 // range, paint without reading outside the tables (the sanitizers watch).
 TEST_F(TyfCalendarTest, MonthsAtTheEndsOfTheRangesPaint) {
-    for (const QDate& d : {QDate(1900, 1, 1), QDate(1899, 12, 31), QDate(2100, 12, 31), QDate(2101, 1, 1),
-                           QDate(1, 1, 1), QDate(9999, 12, 31)}) {
+    for (const QDate& d : {QDate(1900, 1, 1), QDate(1899, 12, 31), QDate(2100, 12, 31),
+                           QDate(2101, 1, 1), QDate(1, 1, 1), QDate(9999, 12, 31)}) {
         grid.SetCalendarDate(d);
         EXPECT_EQ(grid.calendarDate(), d);
         EXPECT_FALSE(paint().isNull());
@@ -191,7 +197,7 @@ TEST(GradientFill, BandsFromStartToEndAndTheRestInTheEndColour) {
         QPainter p(&image);
         GradientFill(p, image.rect(), QColor(0, 0, 0), 3, 0, QColor(255, 100, 10));
     }
-    const QColor rows[7] = {{0, 0, 0},     {0, 0, 0},     {128, 50, 5}, {128, 50, 5},
+    const QColor rows[7] = {{0, 0, 0},      {0, 0, 0},      {128, 50, 5},  {128, 50, 5},
                             {255, 100, 10}, {255, 100, 10}, {255, 100, 10}};
     for (int y = 0; y < 7; ++y) EXPECT_EQ(image.pixelColor(2, y), rows[y]) << y;
 

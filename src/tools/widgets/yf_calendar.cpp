@@ -46,14 +46,17 @@ void GradientFill(QPainter& painter, const QRect& rect, const QColor& start, int
         const QColor c(start.red() + mulDivRounded(end.red() - start.red(), k, last),
                        start.green() + mulDivRounded(end.green() - start.green(), k, last),
                        start.blue() + mulDivRounded(end.blue() - start.blue(), k, last));
-        painter.fillRect(QRect(rect.left(), rect.top() + k * bandHeight, rect.width(), bandHeight), c);
+        painter.fillRect(QRect(rect.left(), rect.top() + k * bandHeight, rect.width(), bandHeight),
+                         c);
     }
     const int filled = bands * bandHeight;
     if (filled < rect.height())
-        painter.fillRect(QRect(rect.left(), rect.top() + filled, rect.width(), rect.height() - filled), end);
+        painter.fillRect(
+            QRect(rect.left(), rect.top() + filled, rect.width(), rect.height() - filled), end);
 }
 
-TyfCalendar::TyfCalendar(QWidget* parent) : QWidget(parent), diarySource_(new ui::DataSource(this)) {
+TyfCalendar::TyfCalendar(QWidget* parent)
+    : QWidget(parent), diarySource_(new ui::DataSource(this)) {
     setFont(ui::FormFont());
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -143,7 +146,11 @@ QString TyfCalendar::diaryLineOf(const QDate& date) const {
 
 void TyfCalendar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), kGridLine);
+    // The lines between the cells; what the integer division of the size leaves is background.
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.fillRect(
+        QRect(QPoint(0, 0), cellRect(kCalendarColumns - 1, kCalendarRows - 1).bottomRight()),
+        kGridLine);
     const std::vector<QString> diary = diaryLinesOfMonth(month_.year(), month_.month());
     for (int row = 0; row < kCalendarRows; ++row) {
         for (int column = 0; column < kCalendarColumns; ++column) {
@@ -164,7 +171,8 @@ void TyfCalendar::paintCell(QPainter& painter, int column, int row, const QStrin
     if (row == 0) {
         GradientFill(painter, cell, desktopColor(), cell.height(), 0, fillerColor());
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, month_.cellCaption(column, row));
+        painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine,
+                         month_.cellCaption(column, row));
         painter.restore();
         return;
     }
@@ -188,13 +196,16 @@ void TyfCalendar::paintCell(QPainter& painter, int column, int row, const QStrin
     const DayCellTexts texts = DayCellTextsOf(date);
     const auto textAt = [&](int left, int top, const QString& text, const QColor& colour) {
         painter.setPen(colour);
-        painter.drawText(QRect(cell.left() + left, cell.top() + top, cell.width() - left, lineHeight),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        painter.drawText(
+            QRect(cell.left() + left, cell.top() + top, cell.width() - left, lineHeight),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     };
     textAt(2, headTop, texts.head, texts.headMarked ? kRed : kBlue);
-    if (!texts.lunar.isEmpty()) textAt(lunarLeft, lunarTop, texts.lunar, texts.lunarIsTerm ? kRed : kBlue);
+    if (!texts.lunar.isEmpty())
+        textAt(lunarLeft, lunarTop, texts.lunar, texts.lunarIsTerm ? kRed : kBlue);
     if (!diaryLine.isEmpty())
-        textAt(2, diaryTop, metrics.elidedText(diaryLine, Qt::ElideRight, cell.width() - 4), kGreen);
+        textAt(2, diaryTop, metrics.elidedText(diaryLine, Qt::ElideRight, cell.width() - 4),
+               kGreen);
 
     if (selected && hasFocus()) {
         QPen focus(palette().color(QPalette::WindowText), 1, Qt::DotLine);
@@ -227,11 +238,21 @@ void TyfCalendar::mouseDoubleClickEvent(QMouseEvent* event) {
 void TyfCalendar::keyPressEvent(QKeyEvent* event) {
     QPoint cell = selectedCell();
     switch (event->key()) {
-        case Qt::Key_Left: cell.rx() -= 1; break;
-        case Qt::Key_Right: cell.rx() += 1; break;
-        case Qt::Key_Up: cell.ry() -= 1; break;
-        case Qt::Key_Down: cell.ry() += 1; break;
-        default: QWidget::keyPressEvent(event); return;
+        case Qt::Key_Left:
+            cell.rx() -= 1;
+            break;
+        case Qt::Key_Right:
+            cell.rx() += 1;
+            break;
+        case Qt::Key_Up:
+            cell.ry() -= 1;
+            break;
+        case Qt::Key_Down:
+            cell.ry() += 1;
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
     }
     selectCell(cell.x(), cell.y());
 }
