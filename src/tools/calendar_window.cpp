@@ -107,8 +107,8 @@ QWidget* TFm_Calendar::buildCalendarPage() {
     Calendar1 = new TyfCalendar(page);
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
     Calendar1->setStartOfWeek(0);
-    const int lines = 6 * Calendar1->gridLineWidth();
-    Calendar1->setMinimumSize(7 * kColumnWidth + lines, 7 * kRowHeight + lines);
+    Calendar1->setPreferredCellSize(QSize(kColumnWidth, kRowHeight));
+    Calendar1->setMinimumSize(Calendar1->sizeHint() / 2);
     Calendar1->setContextMenuPolicy(Qt::CustomContextMenu);
 
     addDiaryButton = button(page, "Btn_AddDiary", QStringLiteral("添加日记"));

@@ -30,6 +30,7 @@ TEST_F(ShellTest, CalendarEntriesOpenOneCalendarWindow) {
     RecordingHooks hooks;
     Startup startup(hooks, appPath());
     TFm_Main main(startup);
+    main.resize(1200, 900);
     main.show();
     main.EnableFunctions(true);
 
@@ -48,6 +49,8 @@ TEST_F(ShellTest, CalendarEntriesOpenOneCalendarWindow) {
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget(), calendar);
     EXPECT_EQ(calendar->calendar()->diaryLineOf(seams.clock.today()), "发工资");
+    EXPECT_EQ(calendar->calendar()->columnWidth(), 100) << "opens with cells of the default size";
+    EXPECT_EQ(calendar->calendar()->rowHeight(), 66);
 
     main.mdiArea()->addSubWindow(new QWidget)->show();  // another window in front
     toolButton->click();

@@ -77,8 +77,9 @@ TEST_F(CalendarWindowTest, OpensOnTodayWithTheLunarTitleAndFollowsTheButtons) {
     TyfCalendar* grid = window.calendar();
     EXPECT_EQ(grid->objectName(), "Calendar1");
     EXPECT_EQ(grid->startOfWeek(), 0);
-    EXPECT_GE(grid->columnWidth(), 100);
-    EXPECT_GE(grid->rowHeight(), 66);
+    window.resize(window.sizeHint());
+    EXPECT_EQ(grid->columnWidth(), 100) << "the cells' default size";
+    EXPECT_EQ(grid->rowHeight(), 66);
     EXPECT_EQ(window.titleText(), "2024年2月10日 甲辰(龙年)一月初一");
     EXPECT_TRUE(child<QLabel>(&window, "Lbl_Title")->font().bold());
 

@@ -77,6 +77,9 @@ TEST(TyfCalendarSize, CellsShareTheSizeLessTheGridLines) {
     test::ScopedSeams seams;
     TyfCalendar grid;
     EXPECT_EQ(grid.size(), QSize(500, 280));
+    EXPECT_EQ(grid.sizeHint(), QSize(500, 280));
+    grid.setPreferredCellSize(QSize(100, 66));
+    EXPECT_EQ(grid.sizeHint(), QSize(706, 468));
     EXPECT_EQ(grid.columnWidth(), 70);
     EXPECT_EQ(grid.rowHeight(), 39);
     grid.resize(706, 468);

@@ -113,7 +113,16 @@ QPoint TyfCalendar::cellAt(const QPoint& pos) const {
     return {-1, -1};
 }
 
-QSize TyfCalendar::sizeHint() const { return {500, 280}; }
+void TyfCalendar::setPreferredCellSize(const QSize& cell) {
+    preferredCellSize_ = cell;
+    updateGeometry();
+}
+
+QSize TyfCalendar::sizeHint() const {
+    if (!preferredCellSize_.isValid()) return {500, 280};
+    return {kCalendarColumns * preferredCellSize_.width() + 6 * gridLineWidth_,
+            kCalendarRows * preferredCellSize_.height() + 6 * gridLineWidth_};
+}
 
 std::vector<QString> TyfCalendar::diaryLinesOfMonth(int year, int month) const {
     std::vector<QString> lines;

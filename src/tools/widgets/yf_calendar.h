@@ -85,6 +85,10 @@ public:
     QRect cellRect(int column, int row) const;
     // The cell at a point of the widget; (-1, -1) outside every cell.
     QPoint cellAt(const QPoint& pos) const;
+    // The size asked for in layouts: cells of this size with the lines between them (500 × 280
+    // until set).
+    void setPreferredCellSize(const QSize& cell);
+    QSize sizeHint() const override;
     // The cell of the current day.
     QPoint selectedCell() const { return month_.cellOfDay(month_.day()); }
 
@@ -103,7 +107,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    QSize sizeHint() const override;
 
 private:
     void paintCell(QPainter& painter, int column, int row, const QString& diaryLine);
@@ -114,6 +117,7 @@ private:
     CalendarMonth month_;
     bool readOnly_ = false;
     int gridLineWidth_ = 1;
+    QSize preferredCellSize_;
     ui::DataSource* diarySource_;
     QString dateFieldName_;
     QString contentFieldName_;
