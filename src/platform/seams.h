@@ -35,6 +35,13 @@ public:
     }
 };
 
+// What a save dialog returned: the path (empty when cancelled) and the file type the user
+// picked, as the position of its "description|patterns" pair in the filter (0 for the first).
+struct SaveChoice {
+    QString path;
+    int filterIndex = 0;
+};
+
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
@@ -42,6 +49,12 @@ public:
     virtual QString openFile(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString saveFile(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString chooseFolder(const QString& caption, const QString& dir) = 0;
+    // The save dialog that also reports the chosen file type. The default asks saveFile() and
+    // reports the first type.
+    virtual SaveChoice saveFileAndType(const QString& caption, const QString& dir,
+                                       const QString& filter) {
+        return SaveChoice{saveFile(caption, dir, filter), 0};
+    }
 };
 
 class Clock {

@@ -78,6 +78,16 @@ QString ScriptedFileChooser::chooseFolder(const QString& caption, const QString&
     return next({Dialog::Folder, caption, dir, QString()});
 }
 
+platform::SaveChoice ScriptedFileChooser::saveFileAndType(const QString& caption, const QString& dir,
+                                                          const QString& filter) {
+    platform::SaveChoice choice{next({Dialog::Save, caption, dir, filter}), 0};
+    if (!fileTypes.empty()) {
+        choice.filterIndex = fileTypes.front();
+        fileTypes.pop_front();
+    }
+    return choice;
+}
+
 bool RecordingLauncher::startProgram(const QString& program, const QStringList& arguments) {
     programs.emplace_back(program, arguments);
     return succeeds;

@@ -64,9 +64,15 @@ public:
     QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& dir, const QString& filter) override;
     QString chooseFolder(const QString& caption, const QString& dir) override;
+    // A save dialog that takes the next path and the next of `fileTypes` (0 when that queue is
+    // empty).
+    platform::SaveChoice saveFileAndType(const QString& caption, const QString& dir,
+                                         const QString& filter) override;
 
     // Paths handed out in order; an empty queue answers an empty path (cancelled).
     std::deque<QString> paths;
+    // File types (positions in the filter) chosen in saveFileAndType, in order.
+    std::deque<int> fileTypes;
     std::vector<Call> calls;
 
 private:

@@ -101,6 +101,20 @@ QString WidgetFileChooser::saveFile(const QString& caption, const QString& dir,
                                         qtFilter(filter));
 }
 
+SaveChoice WidgetFileChooser::saveFileAndType(const QString& caption, const QString& dir,
+                                              const QString& filter) {
+    QString selected;
+    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir,
+                                                      qtFilter(filter), &selected);
+    return SaveChoice{path, filterIndexOf(filter, selected)};
+}
+
+int WidgetFileChooser::filterIndexOf(const QString& filter, const QString& selected) {
+    const QStringList entries = qtFilter(filter).split(QStringLiteral(";;"));
+    const qsizetype at = entries.indexOf(selected);
+    return at < 0 ? 0 : int(at);
+}
+
 QString WidgetFileChooser::chooseFolder(const QString& caption, const QString& dir) {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
 }

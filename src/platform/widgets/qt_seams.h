@@ -22,6 +22,12 @@ public:
     QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& dir, const QString& filter) override;
     QString chooseFolder(const QString& caption, const QString& dir) override;
+    SaveChoice saveFileAndType(const QString& caption, const QString& dir,
+                               const QString& filter) override;
+
+    // The position of `selected` (one entry of qtFilter(filter)) among the filter's entries; 0
+    // when it is none of them.
+    static int filterIndexOf(const QString& filter, const QString& selected);
 
     // The pipe form converted to Qt's form; a Qt-form filter comes back unchanged.
     static QString qtFilter(const QString& filter);

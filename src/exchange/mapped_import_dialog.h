@@ -1,0 +1,94 @@
+#pragma once
+// The dialog of the mapped sheet imports (mapped_import.h). Each import's own dialog class
+// (TFm_ImportFamilyMember, TFm_ImportGoodsFromExcel, TFm_MapField, TFm_BalanceMapField) derives
+// from MappedImportDialog, or creates one, and states only its texts and its target; controls
+// of its own (such as the ledger's default account and member) go into extraArea().
+//
+// Layout, top to bottom: the note kBackupNote (Label1, blue, bold), the map grid (Grid_Map)
+// with the columns "序号", the sheet header (read-only) and the chosen entry (a drop-down of
+// the field list's captions in each row, always showing its button), the gauge (Gauge1), the
+// extra area, and the buttons "导入" (Btn_Import) and "取消" (Btn_Cancel).
+//
+// openFile() reads the sheet and fills the grid; a file that cannot be read is reported with
+// ReadFailureText (warning) and the dialog still shows, with an empty map. "导入" runs the
+// import with the gauge as progress (the hourglass cursor meanwhile); after success the dialog
+// closes (Accepted); after a failure it shows ImportFailureText (information) and closes
+// (Rejected), nothing having been imported. "取消" closes without importing.
+//
+// The member import, for example:
+//   class TFm_ImportFamilyMember : public MappedImportDialog { ... };
+//   ImportTarget target{&members, "FamilyMember",
+//                       [&](engine::Dataset& t, const ImportRow& row) {
+//                           t.field("UserNum").setAsInteger(user);
+//                           return dialog.import().writeMappedCells(t, row);
+//                       }};
+//   base: MappedImportDialog({{"NikeName", "称谓"}, {"MemberName", "姓名"}, {"Remark", "备注"}},
+//                            target, MappedImportTexts{"导入家庭成员"});
+//   dialog.openFile(path); dialog.exec();
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+#include "exchange/mapped_import.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QVBoxLayout;
+
+namespace pelmora::exchange {
+
+struct MappedImportTexts {
+    QString caption = QStringLiteral("数据导入");
+    QString numberHead = QStringLiteral("序号");
+    QString sheetHead = QStringLiteral("Excel文件字段");
+    QString entryHead = QStringLiteral("本系统收支字段(可重新选择)");
+};
+
+class MappedImportDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `fields`: the caller's entries 1 to n (entry 0 "不导入" is added). The target's dataset
+    // must outlive the dialog.
+    MappedImportDialog(std::vector<ImportField> fields, ImportTarget target,
+                       const MappedImportTexts& texts, QWidget* parent = nullptr);
+    ~MappedImportDialog() override;
+
+    // Reads the file and fills the map grid; warns when it cannot be read. False then.
+    bool openFile(const QString& path);
+
+    MappedSheetImport& import() { return import_; }
+    // Called after a successful import, before the dialog closes (for the caller's follow-up
+    // work, e.g. refreshing other windows).
+    void setOnImported(std::function<void(const ImportResult&)> handler) {
+        onImported_ = std::move(handler);
+    }
+    // The last import's result; ok with no rows before "导入" was pressed.
+    const ImportResult& result() const { return result_; }
+
+protected:
+    // Where a derived dialog adds its own controls (between the gauge and the buttons).
+    QVBoxLayout* extraArea() const { return extraArea_; }
+    // Runs the import; derived dialogs may wrap it (e.g. to read their own controls first).
+    virtual void onImportClicked();
+
+private:
+    void fillGrid();
+    void onEntryChosen(int column, int index);
+
+    MappedSheetImport import_;
+    ImportTarget target_;
+    ImportResult result_;
+    std::function<void(const ImportResult&)> onImported_;
+
+    QLabel* noteLabel_;
+    QTableWidget* mapGrid_;
+    QProgressBar* gauge_;
+    QVBoxLayout* extraArea_;
+    QPushButton* importButton_;
+    QPushButton* cancelButton_;
+};
+
+}  // namespace pelmora::exchange
