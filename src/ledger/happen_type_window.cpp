@@ -14,7 +14,8 @@
 
 #include "ledger/import_happen_type_dialog.h"
 #include "ledger/widgets/category_tree_items.h"
-#include "ledger/widgets/exchange_calls.h"
+#include "exchange/export_wizard_dialog.h"
+#include "ledger/import_family_member_dialog.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "ui/controls/db_combo.h"
@@ -325,10 +326,9 @@ void TFm_HappenType::onCancelClicked() {
 void TFm_HappenType::onExportClicked() {
     saveLeftCategory(currentId());
     std::unique_ptr<engine::Dataset> list = book_.exportList();
-    ExportThroughWizard({"TypeName", "SortName", "UpTypeName", "Remark"},
-                        {QStringLiteral("分类名称"), QStringLiteral("类别"), QStringLiteral("上级分类"),
-                         QStringLiteral("说明")},
-                        *list, QStringLiteral("收支分类"), this);
+    exchange::ShowExportToExcelWizard({"TypeName", "SortName", "UpTypeName", "Remark"},
+                                      {"分类名称", "类别", "上级分类", "说明"}, *list,
+                                      QStringLiteral("收支分类"));
 }
 
 void TFm_HappenType::onImportClicked() {

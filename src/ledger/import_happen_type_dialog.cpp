@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "exchange/mapped_import.h"
 #include "platform/seams.h"
 #include "platform/sheets/sheet_reader.h"
 #include "ui/data_source.h"
@@ -34,7 +35,7 @@ TFm_ImportHappenTypeFromExcel::TFm_ImportHappenTypeFromExcel(const QString& path
     sheets::SheetData sheet;
     const Status read = sheets::readSheet(path, sheet);
     QApplication::restoreOverrideCursor();
-    if (!read) platform::prompter().warning(QStringLiteral("您机器上未装Excel,无法读取数据"));
+    if (!read) platform::prompter().warning(exchange::ReadFailureText(path, read));
     rows_ = CategorySheetRows(sheet);
 
     CDS_Rows.setFieldDefs({{"TypeName", engine::FieldType::String, 50},

@@ -29,8 +29,8 @@ std::vector<CategorySheetRow> CategorySheetRows(const sheets::SheetData& sheet);
 class TFm_ImportHappenTypeFromExcel final : public QDialog {
     Q_OBJECT
 public:
-    // Reads the file; a file that cannot be read is reported ("您机器上未装Excel,无法读取数据")
-    // and the dialog shows no rows.
+    // Reads the file; a file that cannot be read is reported (the file and why) and the dialog
+    // shows no rows.
     TFm_ImportHappenTypeFromExcel(const QString& path, CategoryBook& book, QWidget* owner = nullptr);
     ~TFm_ImportHappenTypeFromExcel() override;
 

@@ -9,7 +9,8 @@
 #include <QVBoxLayout>
 
 #include "ledger/category_book.h"
-#include "ledger/widgets/exchange_calls.h"
+#include "exchange/export_wizard_dialog.h"
+#include "ledger/import_family_member_dialog.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "ui/controls/db_edit.h"
@@ -199,14 +200,16 @@ void TFM_FamilyMember::openEditor() {
 void TFM_FamilyMember::onImportClicked() {
     const QString path = platform::fileChooser().openFile(QString(), QString(), kSheetFileFilter);
     if (path.isEmpty()) return;
-    ImportFamilyMembers(path, list(), this);
+    TFm_ImportFamilyMember dialog(list(), appState().CurrentUserNum, this);
+    dialog.openFile(path);
+    dialog.exec();
 }
 
 void TFM_FamilyMember::onExportClicked() {
-    ExportThroughWizard({"RecId", "NikeName", "MemberName", "Remark"},
-                        {QStringLiteral("序号"), QStringLiteral("称谓"), QStringLiteral("姓名"),
-                         QStringLiteral("备注")},
-                        list().dataSet(), QStringLiteral("家庭成员"), this);
+    list().dataSet().postOrDrop();
+    exchange::ShowExportToExcelWizard({"RecId", "NikeName", "MemberName", "Remark"},
+                                      {"序号", "称谓", "姓名", "备注"}, list().dataSet(),
+                                      QStringLiteral("家庭成员"));
 }
 
 TFm_BankInfo::TFm_BankInfo(QWidget* owner)

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "ledger/import_family_member_dialog.h"
 #include "ledger/import_happen_type_dialog.h"
 #include "ledger/program_windows.h"
 #include "ledger/widgets/category_tree_items.h"
@@ -194,7 +195,7 @@ TEST_F(HappenTypeWindowTest, ImportingTwiceAddsOnlyWhatIsNewUnlessSameNamesAreWa
     withWindow([&](TFm_HappenType* w) {
         importOnce(true);
         child(w, "TB_Import")->click();
-        EXPECT_EQ(seams.files.calls.back().filter, QStringLiteral("Excel文件(*.Xls)|*.xls"));
+        EXPECT_EQ(seams.files.calls.back().filter, kSheetFileFilter);
         QTreeWidgetItem* expense = tree(w)->topLevelItem(1);
         EXPECT_EQ(childTexts(expense).mid(19), QStringList({"早餐", "吃饭"}));
         EXPECT_EQ(childTexts(item(w, QStringLiteral("吃饭"))), QStringList{"午餐"});
