@@ -101,9 +101,9 @@ struct ImportTarget {
     std::string table;
     // Fills each row; when empty, every mapped cell goes through AssignCellText into the field
     // named by its entry (MappedSheetImport::writeMappedCells).
-    RowWriter writeRow;
+    RowWriter writeRow{};
     // Further datasets saved in the same unit of work after `table` (dataset, table name).
-    std::vector<std::pair<engine::Dataset*, std::string>> alsoSave;
+    std::vector<std::pair<engine::Dataset*, std::string>> alsoSave{};
 };
 
 struct ImportResult {

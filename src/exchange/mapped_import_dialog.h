@@ -65,8 +65,9 @@ public:
     void setOnImported(std::function<void(const ImportResult&)> handler) {
         onImported_ = std::move(handler);
     }
-    // The last import's result; ok with no rows before "导入" was pressed.
-    const ImportResult& result() const { return result_; }
+    // The last import's result; ok with no rows before "导入" was pressed. (The dialog's own
+    // result(), Accepted or Rejected, says whether it closed after an import.)
+    const ImportResult& importResult() const { return result_; }
 
 protected:
     // Where a derived dialog adds its own controls (between the gauge and the buttons).

@@ -17,6 +17,9 @@ public:
     virtual void setTip(const QString& tip) = 0;
     // One more step (an exported or imported row) is done.
     virtual void advance() = 0;
+    // Called every few milliseconds while the work goes on without steps (a workbook being
+    // written in the background), so that the windows stay painted. Does nothing by default.
+    virtual void idle() {}
     // Hides the progress again; called once after begin(), also when the work failed.
     virtual void end() = 0;
 };

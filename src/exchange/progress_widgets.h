@@ -20,6 +20,7 @@ public:
     void begin(int maximum, int position, const QString& tip) override;
     void setTip(const QString& tip) override;
     void advance() override;
+    void idle() override;
     void end() override;
 
 private:
@@ -36,6 +37,7 @@ public:
     void begin(int maximum, int position, const QString& tip) override;
     void setTip(const QString& tip) override;
     void advance() override;
+    void idle() override;
     void end() override;
 
 private:

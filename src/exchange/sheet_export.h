@@ -76,26 +76,26 @@ enum class CellType {
 };
 
 struct ExportColumn {
-    QString head;
+    QString head{};
     // Width in characters of the default font; 0 leaves the default width.
     double width = 0;
     // The dataset field written into the column (names compare without regard to case).
-    std::string field;
+    std::string field{};
     CellType type = CellType::Auto;
-    QString numberFormat;
+    QString numberFormat{};
     bool centreHead = true;
     // When set, gives the cell instead of `field`, read from the dataset's current row (for
     // values the export computes, such as "男"/"女" for a code).
-    std::function<ExportCell(engine::Dataset&)> value;
+    std::function<ExportCell(engine::Dataset&)> value{};
 };
 
 struct SheetLayout {
     // The export's own caption (the old application window's caption); written as the
     // workbook's title property.
-    QString caption;
+    QString caption{};
     // Merged and centred over the columns of row 1 when not empty.
-    QString title;
-    std::vector<ExportColumn> columns;
+    QString title{};
+    std::vector<ExportColumn> columns{};
     // Font of every cell.
     QString fontName = QStringLiteral("宋体");
     double fontSize = 10;
@@ -119,7 +119,9 @@ QString ExcelFileName(const QString& chosen);
 QString AskExportFileName(const ExportFileDialog& dialog);
 
 // Steps 3 to 5 and the file of step 6, without messages: writes every row of the dataset's view
-// into a workbook at `path` (used as given; callers pass an ExcelFileName). The dataset's
+// into a workbook at `path` (used as given; callers pass an ExcelFileName). The rows are read on
+// the calling thread; the finished workbook is then written by a worker thread while the calling
+// thread calls progress.idle() until it is done. The dataset's
 // current row is found again afterwards by its `RecordID` when it has that field, else by its
 // position; its attached controls are disabled while the rows are read. `progress` gets
 // begin(rowCount, 0, kCreatingFileTip), kExportingTip, one advance() per row and end().

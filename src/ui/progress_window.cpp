@@ -66,10 +66,19 @@ void TFm_Progress::setMaxValue(int value) {
 }
 
 void TFm_Progress::setProgress(int value) {
+    moveBar(value);
+    QCoreApplication::processEvents();
+}
+
+void TFm_Progress::setProgressWithoutInput(int value) {
+    moveBar(value);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFm_Progress::moveBar(int value) {
     FProgress = value;
     // The bar ignores values outside its range; steps beyond the maximum keep it full.
     ProgressBar1->setValue(std::clamp(value, ProgressBar1->minimum(), ProgressBar1->maximum()));
-    QCoreApplication::processEvents();
 }
 
 void ShowProgress(int maximum, const QString& title, const QString& tip) {

@@ -37,8 +37,13 @@ public:
     // windows stay painted and usable during the caller's loop. Callers must therefore expect
     // anything a user can do meanwhile, including closing other windows.
     void setProgress(int value);
+    // As setProgress, but lets only painting and timers run, no user input: for loops over data
+    // that a user's action could change or free meanwhile.
+    void setProgressWithoutInput(int value);
 
 private:
+    void moveBar(int value);
+
     QLabel* Label1;
     QProgressBar* ProgressBar1;
     QString FTitle;

@@ -204,6 +204,22 @@ TEST(WidgetFileChooser, ConvertsPipeFiltersToQtForm) {
     }
 }
 
+TEST(WidgetFileChooser, TellsWhichFileTypeWasChosen) {
+    const QString filter = QStringLiteral("EXCEL(*.xlsx)|*.xlsx|HTML(*.htm)|*.htm");
+    EXPECT_EQ(WidgetFileChooser::filterIndexOf(filter, QStringLiteral("EXCEL(*.xlsx) (*.xlsx)")), 0);
+    EXPECT_EQ(WidgetFileChooser::filterIndexOf(filter, QStringLiteral("HTML(*.htm) (*.htm)")), 1);
+    EXPECT_EQ(WidgetFileChooser::filterIndexOf(filter, QString()), 0);
+    // A chooser of its own that only knows the plain save dialog reports the first type.
+    struct PlainChooser final : FileChooser {
+        QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+        QString saveFile(const QString&, const QString&, const QString&) override { return "/a/b"; }
+        QString chooseFolder(const QString&, const QString&) override { return {}; }
+    } plain;
+    const SaveChoice choice = plain.saveFileAndType(QString(), QString(), filter);
+    EXPECT_EQ(choice.path, "/a/b");
+    EXPECT_EQ(choice.filterIndex, 0);
+}
+
 TEST(ChineseFonts, SongtiIsDrawnWithNotoSerif) {
     installChineseFontSubstitutes();
     for (const QString& family : {QStringLiteral("宋体"), QStringLiteral("SimSun")}) {

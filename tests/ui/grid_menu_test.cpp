@@ -375,6 +375,21 @@ TEST_F(GridExport, TheHtmlTypeWritesAnHtmFileAndCancellingWritesNothing) {
     EXPECT_TRUE(seams.prompter.asked.empty());
 }
 
+TEST_F(GridExport, TheChosenFileTypeDecidesForANameWithoutExtension) {
+    seams.files.paths = {path("page"), path("book"), path("typed.xls")};
+    seams.files.fileTypes = {1, 0, 1};
+    for (int i = 0; i < 3; ++i) headerCommand(col("Source"), "mipmExport");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList({"book.xlsx", "page.htm", "typed.xlsx"}));
+    QFile page(path("page.htm"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().startsWith("<!DOCTYPE html>"));
+    sheets::SheetData sheet;
+    EXPECT_TRUE(sheets::readSheet(path("book.xlsx"), sheet));
+    EXPECT_TRUE(sheets::readXlsx(path("typed.xlsx"), sheet));  // a typed extension wins
+    EXPECT_TRUE(seams.prompter.asked.empty());
+}
+
 TEST_F(GridExport, AFailedWriteIsReportedAndLeavesNoFile) {
     seams.files.paths.push_back(path("missing/rows.xlsx"));
     headerCommand(col("Source"), "mipmExport");

@@ -221,6 +221,12 @@ Status SheetWriter::writeWorkbook(const QString& file) const {
     lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(file).constData(), &options);
     if (!workbook)
         return Status::ioError("cannot start a workbook for '" + file.toStdString() + "'");
+    QByteArray title = documentTitle_.toUtf8();
+    if (!title.isEmpty()) {
+        lxw_doc_properties properties = {};
+        properties.title = title.data();
+        workbook_set_properties(workbook, &properties);
+    }
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
     FormatTable formats(workbook, fontName_, fontSize_);
     lxw_error error = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;

@@ -66,6 +66,10 @@ public:
     void writeDateTime(int row, int column, const QDateTime& dateTime,
                        const QString& numberFormat = QString());
 
+    // The workbook's title property (shown by spreadsheet applications in the file's
+    // properties); none when empty.
+    void setDocumentTitle(const QString& title) { documentTitle_ = title; }
+
     // Cell formats, independent of the value and of the order of the calls.
     void setAlignment(int row, int column, HAlign alignment);
     void setBold(int row, int column, bool bold = true);
@@ -110,6 +114,7 @@ private:
 
     QString fontName_;
     double fontSize_ = 0;
+    QString documentTitle_;
     std::map<int, double> columnWidths_;         // column (from 1) to width
     std::map<std::pair<int, int>, Cell> cells_;  // (row, column) from 1
     std::vector<Merge> merges_;

@@ -16,6 +16,8 @@ using engine::FieldType;
 namespace {
 
 const QString kExportFilter = QStringLiteral("EXCEL(*.xlsx)|*.xlsx|HTML(*.htm)|*.htm");
+// The position of the HTML type in kExportFilter.
+constexpr int kHtmlType = 1;
 const QString kProposedName = QStringLiteral("Data");
 const QString kDialogCaption = QStringLiteral("另存为");
 constexpr double kPixelsPerCharacter = 7.0;
@@ -191,11 +193,21 @@ Status ExportGridToHtml(TdxDBGrid* grid, const QString& fileName, bool allRows) 
 }
 
 void TdxDBGrid::exportRows() {
-    QString path = platform::fileChooser().saveFile(kDialogCaption, kProposedName, kExportFilter);
+    const platform::SaveChoice choice =
+        platform::fileChooser().saveFileAndType(kDialogCaption, kProposedName, kExportFilter);
+    QString path = choice.path;
     if (path.isEmpty()) return;
+    // A typed extension of either kind wins; otherwise the chosen file type decides and gives
+    // the name its extension. Workbooks are always .xlsx, also when ".xls" was typed.
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix.isEmpty()) path += QStringLiteral(".xlsx");
-    const bool html = suffix == QLatin1String("htm") || suffix == QLatin1String("html");
+    bool html = suffix == QLatin1String("htm") || suffix == QLatin1String("html");
+    if (suffix == QLatin1String("xls")) {
+        path += QLatin1Char('x');
+    } else if (!html && suffix != QLatin1String("xlsx")) {
+        html = choice.filterIndex == kHtmlType;
+        if (!path.endsWith(QLatin1Char('.'))) path += QLatin1Char('.');
+        path += html ? QStringLiteral("htm") : QStringLiteral("xlsx");
+    }
     const Status s = html ? ExportGridToHtml(this, path, true) : ExportGridToXls(this, path, true);
     if (!s) platform::prompter().error(QString::fromStdString(s.message()));
 }

@@ -1,0 +1,145 @@
+// Speed of the spreadsheet exchange: the common export procedure writing 50,000 ledger rows of
+// ten columns to a workbook, and the mapped import reading 10,000 rows from a workbook into the
+// ledger table of a data file and saving them.
+//
+// Files live in a temporary directory that is removed at exit.
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "exchange/mapped_import.h"
+#include "exchange/sheet_export.h"
+#include "ledger_fixture.h"
+#include "platform/sheets/sheet_writer.h"
+#include "storage/data_file.h"
+#include "storage/table_access.h"
+
+namespace {
+
+using pelmora::Status;
+using pelmora::engine::Dataset;
+using pelmora::storage::DataFile;
+namespace ex = pelmora::exchange;
+namespace lb = pelmora::bench;
+
+constexpr int kExportRows = 50000;
+constexpr int kImportRows = 10000;
+
+void check(const Status& s, const char* what) {
+    if (s) return;
+    std::fprintf(stderr, "%s: %s\n", what, s.message().c_str());
+    std::exit(1);
+}
+
+QTemporaryDir& tempDir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Ten columns as a ledger export has them: texts, dates, money and numbers.
+ex::SheetLayout ledgerLayout() {
+    ex::SheetLayout layout;
+    layout.caption = QStringLiteral("个人收支明细");
+    layout.title = QStringLiteral("收支记录");
+    const auto column = [](const char* head, const char* field, ex::CellType type) {
+        ex::ExportColumn c;
+        c.head = QString::fromUtf8(head);
+        c.width = 12;
+        c.field = field;
+        c.type = type;
+        return c;
+    };
+    layout.columns = {column("序号", "RecordID", ex::CellType::Auto),
+                      column("发生日期", "RecordDate", ex::CellType::Auto),
+                      column("收支类型", "Type", ex::CellType::Auto),
+                      column("金额", "Money", ex::CellType::Money),
+                      column("收支分类", "Source", ex::CellType::Auto),
+                      column("说明", "Remark", ex::CellType::Auto),
+                      column("余额", "RealBalance", ex::CellType::Money),
+                      column("所属帐户", "AccountName", ex::CellType::Auto),
+                      column("收支人员", "FamilyMemberName", ex::CellType::Auto),
+                      column("收入", "Income", ex::CellType::Money)};
+    return layout;
+}
+
+void BM_ExportLedgerRows(benchmark::State& state) {
+    Dataset ds;
+    ds.setFieldDefs(lb::ledgerFields());
+    ds.createDataSet();
+    lb::appendLedgerRows(ds, kExportRows, 7);
+    const ex::SheetLayout layout = ledgerLayout();
+    const QString path = tempDir().filePath(QStringLiteral("export.xlsx"));
+    ex::NoProgress quiet;
+    for (auto _ : state) check(ex::WriteDatasetSheet(ds, layout, path, quiet), "export");
+    state.counters["rows"] = kExportRows;
+    state.counters["cells"] = double(kExportRows) * 10;
+}
+BENCHMARK(BM_ExportLedgerRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A workbook of ledger rows with the import's heads, written once.
+QString importWorkbook() {
+    const QString path = tempDir().filePath(QStringLiteral("import.xlsx"));
+    pelmora::sheets::SheetWriter sheet;
+    const QStringList heads = {"发生日期", "收支分类", "收入", "支出", "说明", "收支人员", "所属帐户"};
+    for (int c = 0; c < heads.size(); ++c) sheet.writeText(1, c + 1, heads[c]);
+    for (int r = 2; r <= kImportRows + 1; ++r) {
+        sheet.writeDate(r, 1, QDate(2020, 1, 1).addDays(r % 1500));
+        sheet.writeText(r, 2, r % 5 ? QStringLiteral("餐饮") : QStringLiteral("工资"));
+        if (r % 5 == 0) sheet.writeNumber(r, 3, 8000 + r % 100);
+        else sheet.writeText(r, 4, QStringLiteral("%1.%2").arg(r % 300).arg(r % 100, 2, 10, QLatin1Char('0')));
+        sheet.writeText(r, 5, QStringLiteral("第%1笔 午饭和晚饭").arg(r));
+        sheet.writeText(r, 6, QStringLiteral("张三"));
+        sheet.writeText(r, 7, QStringLiteral("工商银行"));
+    }
+    check(sheet.saveAs(path), "write the import workbook");
+    return path;
+}
+
+void BM_ImportLedgerRows(benchmark::State& state) {
+    const QString workbook = importWorkbook();
+    const std::vector<ex::ImportField> fields = {
+        {"RecordDate", "发生日期"}, {"Source", "收支分类"},        {"Income", "收入"},
+        {"PayOut", "支出"},         {"Remark", "说明"},            {"FamilyMemberName", "收支人员"},
+        {"AccountName", "所属帐户"}};
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = tempDir().filePath(QStringLiteral("data%1.FDB").arg(++round));
+        check(DataFile::create(path), "create data file");
+        std::unique_ptr<DataFile> file;
+        check(DataFile::open(path, file), "open data file");
+        pelmora::storage::setContainerDataSet(std::move(file));
+        Dataset ledger;
+        ledger.setFieldDefs(lb::ledgerFields());
+        pelmora::storage::EnsureTable(ledger, "Quorvex", QStringLiteral("个人收支管理"));
+        pelmora::storage::LoadTable(ledger, "Quorvex", QStringLiteral("UserNum=1"));
+        state.ResumeTiming();
+
+        ex::MappedSheetImport import(fields);
+        check(import.open(workbook), "open the workbook");
+        ex::NoProgress quiet;
+        const ex::ImportResult result = import.run(
+            {&ledger, "Quorvex",
+             [&import](Dataset& t, const ex::ImportRow& row) {
+                 t.field("UserNum").setAsInteger(1);
+                 return import.writeMappedCells(t, row);
+             }},
+            quiet);
+        check(result.status, "import");
+        if (result.rowsImported != kImportRows) std::exit(1);
+
+        state.PauseTiming();
+        pelmora::storage::releaseContainerDataSet();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kImportRows;
+}
+BENCHMARK(BM_ImportLedgerRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
