@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "exchange/export_wizard_dialog.h"
 #include "ledger/import_family_member_dialog.h"
 #include "ledger/import_happen_type_dialog.h"
 #include "ledger/program_windows.h"
@@ -55,6 +56,13 @@ protected:
         EXPECT_TRUE(storage::LoadTable(ds, "HappenType", QStringLiteral("UserNum=1")));
         EXPECT_TRUE(ds.locate("TypeName", name));
         return ds.field("RecordID").asInteger();
+    }
+    static QStringList column(const std::string& table, const QString& filter) {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, table, filter));
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next()) out << ds.field("RecordID").asString();
+        return out;
     }
     static void addLedgerRow(int categoryId, const QString& source) {
         Dataset ds;
@@ -167,6 +175,32 @@ TEST_F(HappenTypeWindowTest, RenamingRewritesTheLedgerRowsAndReopeningKeepsTheOr
         EXPECT_EQ(expense.first(), QStringLiteral("利息支出"));
         EXPECT_EQ(expense.mid(expense.size() - 2), QStringList({"汽车", "送礼"}));
     });
+}
+
+TEST_F(HappenTypeWindowTest, CancelPutsTheOldNameBackAndExportHandsTheTreeToTheWizard) {
+    withWindow([](TFm_HappenType* w) {
+        select(w, QStringLiteral("慈善"));
+        auto* name = child<QLineEdit>(w, "Edt_TypeName");
+        name->selectAll();
+        pelmora::test::typeText(name, QStringLiteral("捐款"));
+        Q_EMIT name->editingFinished();
+        EXPECT_EQ(tree(w)->currentItem()->text(0), QStringLiteral("捐款"));
+        child(w, "TB_Cancel")->click();
+        EXPECT_EQ(tree(w)->currentItem()->text(0), QStringLiteral("慈善"));
+        EXPECT_EQ(name->text(), QStringLiteral("慈善"));
+        EXPECT_EQ(child<QLabel>(w, "Lbl_Status")->text(), QStringLiteral("已取消..."));
+
+        whenModal<exchange::TFm_ExportToExcel>([](exchange::TFm_ExportToExcel* wizard) {
+            QStringList fields;
+            for (const auto& f : wizard->fieldTable()) fields << f.InnerEnFieldName + "=" + f.InnerFieldName;
+            EXPECT_EQ(fields, QStringList({"TypeName=分类名称", "SortName=类别", "UpTypeName=上级分类",
+                                           "Remark=说明"}));
+            EXPECT_EQ(wizard->proposedFileName(), QStringLiteral("收支分类.xlsx"));
+            wizard->close();
+        });
+        child(w, "TB_Export")->click();
+    });
+    EXPECT_EQ(column("HappenType", QStringLiteral("TypeName='捐款'")).size(), 0);
 }
 
 TEST_F(HappenTypeWindowTest, ImportingTwiceAddsOnlyWhatIsNewUnlessSameNamesAreWanted) {
