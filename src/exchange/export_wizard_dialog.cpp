@@ -1,5 +1,6 @@
 #include "exchange/export_wizard_dialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -186,15 +188,21 @@ void TFm_ExportToExcel::runExport() {
         platform::prompter().information(QStringLiteral("请选择要输出的列"));
         return;
     }
-    const QString path = QFileInfo(ExcelFileName(fileNameEdit_->text())).absoluteFilePath();
+    // A name typed without folder goes into the user's documents folder.
+    QString path = ExcelFileName(fileNameEdit_->text());
+    if (QFileInfo(path).isRelative())
+        path = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(path);
+    path = QDir::cleanPath(path);
     fileNameEdit_->setText(path);
-    setEnabled(false);
+    const QList<QWidget*> controls = {fieldList_, selectAllButton_, clearAllButton_,
+                                      priorButton_, nextButton_, cancelButton_};
+    for (QWidget* w : controls) w->setEnabled(false);
     Status written;
     {
         LabelGaugeSink progress(progressLabel_, progressGauge_);
         written = WriteDatasetSheet(dataset_, layout, path, progress);
     }
-    setEnabled(true);
+    for (QWidget* w : controls) w->setEnabled(true);
     if (!written) {
         platform::prompter().warning(ExportFailureText(path, written));
         return;

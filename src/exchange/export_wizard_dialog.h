@@ -18,7 +18,8 @@
 // the warning of ExportFailureText and the wizard stays on step 2.
 // "取消" (Btn_Cancel) closes the wizard at any time.
 //
-// A typed or chosen name ending in ".xls", or without extension, is written as ".xlsx".
+// A typed or chosen name ending in ".xls", or without extension, is written as ".xlsx"; a name
+// typed without folder is written into the user's documents folder.
 
 #include <QDialog>
 #include <QString>

@@ -195,7 +195,10 @@ Status AssignCellText(Dataset& target, const QString& fieldName, const QString& 
 QString ImportFailureText(const ImportResult& result) {
     QString text = kImportFailed + QStringLiteral("：");
     if (result.failedRow > 0) text += QStringLiteral("第%1行，").arg(result.failedRow);
-    text += QString::fromStdString(result.status.message());
+    if (result.failedRow == 0 && result.status.code() == Status::Code::IoError)
+        text += QStringLiteral("数据文件写入失败，磁盘可能已满或没有写入权限");
+    else
+        text += QString::fromStdString(result.status.message());
     if (!text.endsWith(QStringLiteral("。"))) text += QStringLiteral("。");
     return text + QStringLiteral("\n没有导入任何数据。");
 }

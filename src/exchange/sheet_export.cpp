@@ -219,7 +219,7 @@ Status WriteDatasetSheet(Dataset& ds, const SheetLayout& layout, const QString& 
                 progress.advance();
             }
         } catch (const std::exception& e) {
-            return Status::invalid(std::string("export stopped: ") + e.what());
+            return Status::invalid(QStringLiteral("导出中断：%1").arg(QString::fromUtf8(e.what())).toStdString());
         }
     }
     // The workbook is complete in memory; writing and compressing it takes about as long as

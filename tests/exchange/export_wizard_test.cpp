@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -151,6 +153,26 @@ TEST_F(ExportWizardTest, StepsMessagesTicksAndBrowse) {
     sheets::SheetData sheet;
     ASSERT_TRUE(sheets::readSheet(path("chosen.xlsx"), sheet));
     sheets::testing::expectSheet(sheet, {{"编号", "备注"}, {"010010", "三月工资"}, {"", ""}, {"00", "a,\"b\""}});
+}
+
+TEST_F(ExportWizardTest, ShowExportToExcelWizardRunsTheWizardModally) {
+    fillRows(ds);
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* wizard = qobject_cast<TFm_ExportToExcel*>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        caption = wizard->windowTitle();
+        wizard->findChild<QLineEdit*>("Edt_FileName")->setText(path("modal"));
+        wizard->findChild<QPushButton*>("Btn_Next")->click();
+        wizard->findChild<QPushButton*>("Btn_SelectAll")->click();
+        wizard->findChild<QPushButton*>("Btn_Next")->click();
+    });
+    EXPECT_TRUE(ShowExportToExcelWizard(kNames, kCaptions, ds, QStringLiteral("家庭成员")));
+    EXPECT_EQ(caption, "导出到Excel");
+    EXPECT_TRUE(QFile::exists(path("modal.xlsx")));
+
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->findChild<QPushButton*>("Btn_Cancel")->click(); });
+    EXPECT_FALSE(ShowExportToExcelWizard(kNames, kCaptions, ds, QString()));
 }
 
 TEST_F(ExportWizardTest, AnEmptyDatasetGivesTheHeadsOnly) {

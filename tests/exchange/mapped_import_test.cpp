@@ -120,6 +120,7 @@ TEST_F(MappedImportTest, ABadRowImportsNothingAndNamesTheRow) {
                                   "2024-03-07,三十,三\n"
                                   "2024-03-08,40,四\n");
     ASSERT_TRUE(import.open(path));
+    ASSERT_TRUE(ledger.setIndexFieldNames("Source"));  // an ordered view as well
     ledger.last();
     const QString currentBefore = ledger.field("Source").asString();
 
@@ -167,6 +168,8 @@ TEST_F(MappedImportTest, AFailedSaveImportsNothingAndLeavesNothingToSaveLater) {
     ASSERT_TRUE(storage::containerDataSet()->execSql("PRAGMA max_page_count = 1000000"));
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.failedRow, 0);
+    EXPECT_EQ(ImportFailureText(result),
+              "导入出错：数据文件写入失败，磁盘可能已满或没有写入权限。\n没有导入任何数据。");
     EXPECT_EQ(ledger.recordCount(), 1);
     EXPECT_FALSE(ledger.hasChanges());
     ASSERT_TRUE(storage::SaveTable(ledger, "Quorvex"));
