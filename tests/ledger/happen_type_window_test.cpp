@@ -15,6 +15,7 @@
 #include "ledger/program_windows.h"
 #include "ledger/widgets/category_tree_items.h"
 #include "shell/group_bar.h"
+#include "platform/sheets/sheet_reader.h"
 #include "storage/table_access.h"
 #include "support/typing.h"
 #include "ui/grid/db_grid.h"
@@ -201,6 +202,45 @@ TEST_F(HappenTypeWindowTest, CancelPutsTheOldNameBackAndExportHandsTheTreeToTheW
         child(w, "TB_Export")->click();
     });
     EXPECT_EQ(column("HappenType", QStringLiteral("TypeName='捐款'")).size(), 0);
+}
+
+TEST_F(HappenTypeWindowTest, AnExportedSheetImportsBackIntoTheSameTree) {
+    const QString path = programDir.filePath(QStringLiteral("收支分类.xlsx"));
+    withWindow([&](TFm_HappenType* w) {
+        tree(w)->setCurrentItem(item(w, QStringLiteral("服装")));
+        child(w, "TB_AddChild")->click();
+        whenModal<exchange::TFm_ExportToExcel>([&](exchange::TFm_ExportToExcel* wizard) {
+            child<QLineEdit>(wizard, "Edt_FileName")->setText(path);
+            child(wizard, "Btn_Next")->click();
+            child(wizard, "Btn_SelectAll")->click();
+            child(wizard, "Btn_Next")->click();
+            if (wizard->isVisible()) wizard->close();
+        });
+        child(w, "TB_Export")->click();
+    });
+    sheets::SheetData sheet;
+    ASSERT_TRUE(sheets::readSheet(path, sheet));
+    EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("分类名称"));
+    const std::vector<CategorySheetRow> rows = CategorySheetRows(sheet);
+    ASSERT_EQ(rows.size(), 28u);
+    EXPECT_EQ(rows[0].typeName + rows[0].sortName, QStringLiteral("工资收入"));
+
+    CategoryBook mine(1), theirs(2);
+    ASSERT_TRUE(mine.open());
+    ASSERT_TRUE(theirs.open());
+    const CategoryImportResult result = theirs.import(rows, true);
+    EXPECT_EQ(result.added, 28);
+    EXPECT_TRUE(result.unplaceable.empty());
+    auto shape = [](const std::vector<CategoryNode>& roots) {
+        QStringList out;
+        std::function<void(const CategoryNode&)> walk = [&](const CategoryNode& n) {
+            out << QStringLiteral("%1/%2/%3").arg(n.level).arg(n.text, n.remark);
+            for (const CategoryNode& c : n.children) walk(c);
+        };
+        for (const CategoryNode& r : roots) walk(r);
+        return out;
+    };
+    EXPECT_EQ(shape(theirs.tree()), shape(mine.tree()));
 }
 
 TEST_F(HappenTypeWindowTest, ImportingTwiceAddsOnlyWhatIsNewUnlessSameNamesAreWanted) {
