@@ -14,6 +14,9 @@
 
 #include "ledger/happen_type_window.h"
 #include "ledger/reference_list_window.h"
+#include "liabilities/accrual_calc_dialog.h"
+#include "liabilities/active_accrual_calc_dialog.h"
+#include "liabilities/income_tax_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
 #include "shell/group_bar.h"
@@ -343,6 +346,9 @@ void TFm_Main::connectCommands() {
     on("N_YearEnd", &TFm_Main::N_YearEndClick);
     on("N_Exit", &QWidget::close);
     on("N_PassManage", &TFm_Main::N_PassManageClick);
+    on("N_IncomeTax", [this] { liabilities::ShowIncomeTaxCalculator(this); });
+    on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });
+    on("N_DepositCalc", [this] { liabilities::ShowDepositCalculator(this); });
     on("N_Calculator", &TFm_Main::N_CalculatorClick);
     on("N_Notepad", &TFm_Main::N_NotepadClick);
     on("N_Backup", &TFm_Main::N_BackupClick);
