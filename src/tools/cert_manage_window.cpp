@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -20,6 +19,7 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/mdi.h"
 
 namespace pelmora::tools {
 namespace {
@@ -195,11 +195,6 @@ void TFm_CertManage::onPrintClicked() {
     reports::PreviewReport(CertificateReport(book_.certificates()), this);
 }
 
-void TFm_CertManage::closeWindow() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+void TFm_CertManage::closeWindow() { ui::CloseModuleWindow(this); }
 
 }  // namespace pelmora::tools

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QShowEvent>
 #include <QSplitter>
@@ -21,6 +20,7 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/mdi.h"
 
 namespace pelmora::tools {
 namespace {
@@ -226,11 +226,6 @@ void TFm_PassManage::onSearchClicked() {
 
 void TFm_PassManage::onGeneratorClicked() { ShowPassGenerator(this); }
 
-void TFm_PassManage::closeWindow() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+void TFm_PassManage::closeWindow() { ui::CloseModuleWindow(this); }
 
 }  // namespace pelmora::tools
