@@ -17,29 +17,38 @@ QString SheetData::cell(int row, int column) const {
 
 void SheetData::setCell(int row, int column, const QString& text) {
     if (row < 1 || column < 1) return;
+    const quint64 at = key(row, column);
     if (text.isEmpty()) {
-        if (cells_.remove(key(row, column)) && (row == lastRow_ || column == lastColumn_))
-            recomputeRange();
-        return;
+        if (cells_.remove(at)) {
+            count(rowCounts_, row, -1);
+            count(columnCounts_, column, -1);
+        }
+    } else {
+        auto it = cells_.find(at);
+        if (it != cells_.end()) {
+            *it = text;
+            return;
+        }
+        cells_.insert(at, text);
+        count(rowCounts_, row, 1);
+        count(columnCounts_, column, 1);
     }
-    cells_.insert(key(row, column), text);
-    lastRow_ = std::max(lastRow_, row);
-    lastColumn_ = std::max(lastColumn_, column);
+    lastRow_ = rowCounts_.empty() ? 0 : rowCounts_.rbegin()->first;
+    lastColumn_ = columnCounts_.empty() ? 0 : columnCounts_.rbegin()->first;
 }
 
 void SheetData::clear() {
     cells_.clear();
+    rowCounts_.clear();
+    columnCounts_.clear();
     lastRow_ = 0;
     lastColumn_ = 0;
 }
 
-void SheetData::recomputeRange() {
-    lastRow_ = 0;
-    lastColumn_ = 0;
-    for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
-        lastRow_ = std::max(lastRow_, static_cast<int>(it.key() >> 32));
-        lastColumn_ = std::max(lastColumn_, static_cast<int>(it.key() & 0xFFFFFFFFu));
-    }
+void SheetData::count(std::map<int, int>& counts, int index, int change) {
+    const auto it = counts.try_emplace(index, 0).first;
+    it->second += change;
+    if (it->second == 0) counts.erase(it);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QString>
+#include <map>
 
 #include "engine/status.h"
 
@@ -40,9 +41,13 @@ private:
     static quint64 key(int row, int column) {
         return (static_cast<quint64>(row) << 32) | static_cast<quint32>(column);
     }
-    void recomputeRange();
+    void count(std::map<int, int>& counts, int index, int change);
 
     QHash<quint64, QString> cells_;
+    // How many cells with text each row and each column holds, so that the used range follows
+    // every change in logarithmic time.
+    std::map<int, int> rowCounts_;
+    std::map<int, int> columnCounts_;
     int lastRow_ = 0;
     int lastColumn_ = 0;
 };
