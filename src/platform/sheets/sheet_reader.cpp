@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/gbk.h"
+#include "platform/sheets/sheet_messages.h"
 
 namespace pelmora::sheets {
 
@@ -103,21 +104,15 @@ void parseCsv(const QString& text, SheetData& out) {
     }
 }
 
-std::string describe(const QString& path) { return " '" + path.toStdString() + "'"; }
-
 }  // namespace
 
 Status readCsv(const QString& path, SheetData& out) {
     out.clear();
     QFile file(path);
-    if (!file.exists()) return Status::notFound("no such file:" + describe(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::ioError("cannot read" + describe(path) + ": " +
-                               file.errorString().toStdString());
+    if (!file.exists()) return Status::notFound(messages::fileNotFound(path));
+    if (!file.open(QIODevice::ReadOnly)) return Status::ioError(messages::cannotRead(path));
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Status::ioError("cannot read" + describe(path) + ": " +
-                               file.errorString().toStdString());
+    if (file.error() != QFileDevice::NoError) return Status::ioError(messages::cannotRead(path));
     parseCsv(decodeCsv(bytes), out);
     return Status::ok();
 }
@@ -125,16 +120,14 @@ Status readCsv(const QString& path, SheetData& out) {
 Status readSheet(const QString& path, SheetData& out) {
     out.clear();
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) return Status::notFound("no such file:" + describe(path));
+    if (!info.exists() || info.isDir()) return Status::notFound(messages::fileNotFound(path));
     const QString suffix = info.suffix().toLower();
     if (suffix == u"csv") return readCsv(path, out);
     if (suffix != u"xlsx" && suffix != u"xls")
-        return Status::invalid("not a spreadsheet file (.xlsx, .xls or .csv):" + describe(path));
+        return Status::invalid(messages::notASpreadsheet(path));
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::ioError("cannot read" + describe(path) + ": " +
-                               file.errorString().toStdString());
+    if (!file.open(QIODevice::ReadOnly)) return Status::ioError(messages::cannotRead(path));
     const QByteArray head = file.read(4);
     file.close();
     if (head == QByteArray("PK\x03\x04", 4)) return readXlsx(path, out);
