@@ -1,6 +1,6 @@
 #pragma once
-// Writes a zip archive of named parts, for workbooks that no writer at hand produces: tests,
-// benchmarks and the fuzz harnesses build .xlsx packages part by part with it.
+// Zip archives of named parts, for workbooks that no writer at hand produces: tests, benchmarks
+// and the fuzz harnesses take .xlsx packages apart and build them part by part with these.
 
 #include <zip.h>
 
@@ -31,6 +31,29 @@ inline bool writeZipParts(const QString& path, const ZipParts& parts) {
         }
     }
     return zip_close(archive) == 0;
+}
+
+// Every part of an archive in stored order; false when it cannot be read.
+inline bool readZipParts(const QString& path, ZipParts& parts) {
+    parts.clear();
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive) return false;
+    bool ok = true;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; ok && i < count; ++i) {
+        zip_stat_t stat;
+        zip_file_t* file = nullptr;
+        ok = zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
+             (file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0)) != nullptr;
+        if (!ok) break;
+        QByteArray bytes(static_cast<qsizetype>(stat.size), '\0');
+        ok = zip_fread(file, bytes.data(), stat.size) == static_cast<zip_int64_t>(stat.size);
+        zip_fclose(file);
+        parts.emplace_back(stat.name, bytes);
+    }
+    zip_discard(archive);
+    return ok;
 }
 
 }  // namespace pelmora::test

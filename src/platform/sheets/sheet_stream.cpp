@@ -10,16 +10,18 @@ constexpr quint8 kEndRecord = 'E';
 constexpr quint32 kMaxRows = 1048576;
 constexpr quint32 kMaxColumns = 16384;
 
-Status statusOf(quint8 code, std::string message) {
-    switch (static_cast<Status::Code>(code)) {
-        case Status::Code::Ok: return Status::ok();
-        case Status::Code::InvalidArgument: return Status::invalid(std::move(message));
-        case Status::Code::NotFound: return Status::notFound(std::move(message));
-        case Status::Code::IoError: return Status::ioError(std::move(message));
-        case Status::Code::Busy: return Status::busy(std::move(message));
-        case Status::Code::Corrupt: break;
+// The helper ends with success, a damaged file or a file it could not read, and says why.
+bool statusOf(quint8 code, const QByteArray& message, Status& out) {
+    const auto kind = static_cast<Status::Code>(code);
+    if (kind == Status::Code::Ok) {
+        out = Status::ok();
+        return message.isEmpty();
     }
-    return Status::corrupt(std::move(message));
+    if (message.isEmpty()) return false;
+    if (kind == Status::Code::Corrupt) out = Status::corrupt(message.toStdString());
+    else if (kind == Status::Code::IoError) out = Status::ioError(message.toStdString());
+    else return false;
+    return true;
 }
 
 }  // namespace
@@ -61,8 +63,9 @@ bool readSheetStream(const QByteArray& bytes, SheetData& out, Status& outcome) {
             quint8 code = 0;
             QByteArray message;
             stream >> code >> message;
-            if (stream.status() != QDataStream::Ok || !stream.atEnd()) break;
-            outcome = statusOf(code, message.toStdString());
+            if (stream.status() != QDataStream::Ok || !stream.atEnd() ||
+                !statusOf(code, message, outcome))
+                break;
             if (!outcome) out.clear();
             return true;
         } else {

@@ -29,8 +29,9 @@ private:
 };
 
 // Reads a whole stream. False, with `out` cleared, for a stream that is malformed, names a cell
-// outside a sheet's bounds or lacks its end record. Otherwise true, with `outcome` the status of
-// the end record; `out` holds the cells when that status is ok and is cleared when it is not.
+// outside a sheet's bounds or lacks its end record, or whose end record is neither success nor
+// a Corrupt or IoError failure with a message. Otherwise true, with `outcome` the status of the
+// end record; `out` holds the cells when that status is ok and is cleared when it is not.
 bool readSheetStream(const QByteArray& bytes, SheetData& out, Status& outcome);
 
 }  // namespace pelmora::sheets
