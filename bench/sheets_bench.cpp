@@ -1,6 +1,7 @@
 // Reading a worksheet of 10,000 and 100,000 rows from an .xlsx file: a plain sheet, and one
 // whose rows name a cell a second time to empty it (which some writers do, and which must not
-// make the reader slower than linear in the file's size).
+// make the reader slower than linear in the file's size). And what reading a small .xls file
+// costs, most of it starting the helper program that decodes it.
 //
 // The workbooks are built once per run in a temporary directory that is removed at exit.
 
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "platform/sheets/sheet_reader.h"
+#include "platform/sheets/xls_reader_process.h"
 #include "support/zip_parts.h"
 
 namespace {
@@ -77,6 +79,19 @@ BENCHMARK(BM_Xlsx_ReadRowsWithRepeatedReferences)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+
+void BM_Xls_ReadSmallWorkbook(benchmark::State& state) {
+    pelmora::sheets::setXlsReaderProgram(QStringLiteral(PELMORA_XLS_READER));
+    const QString path = QStringLiteral(PELMORA_FIXTURES_DIR "/sheets/ledger-xlwt.xls");
+    for (auto _ : state) {
+        SheetData sheet;
+        const pelmora::Status status = pelmora::sheets::readXls(path, sheet);
+        if (!status || sheet.lastRow() != 7) state.SkipWithError("workbook not read");
+        benchmark::DoNotOptimize(sheet);
+    }
+}
+
+BENCHMARK(BM_Xls_ReadSmallWorkbook)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
