@@ -50,9 +50,9 @@ QString workbook(int rows, bool repeatReferences) {
     const QByteArray workbookXml =
         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets>"
         "<sheet name=\"1\" sheetId=\"1\"/></sheets></workbook>";
-    if (!pelmora::test::writeZipParts(path, {{"xl/workbook.xml", workbookXml},
-                                             {"xl/worksheets/sheet1.xml",
-                                              sheetXml(rows, repeatReferences)}})) {
+    if (!pelmora::test::writeZipParts(
+            path, {{"xl/workbook.xml", workbookXml},
+                   {"xl/worksheets/sheet1.xml", sheetXml(rows, repeatReferences)}})) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
     }

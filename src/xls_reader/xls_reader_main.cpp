@@ -71,8 +71,8 @@ QString cellText(const FreeXL_CellValue& value) {
         case FREEXL_CELL_DOUBLE:
             return sheets::numberText(value.value.double_value);
         case FREEXL_CELL_DATETIME: {
-            QString text = value.value.text_value ? QString::fromUtf8(value.value.text_value)
-                                                  : QString();
+            QString text =
+                value.value.text_value ? QString::fromUtf8(value.value.text_value) : QString();
             if (text.endsWith(u" 00:00:00")) text.chop(9);
             return text;
         }

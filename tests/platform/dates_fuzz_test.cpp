@@ -59,7 +59,8 @@ TEST(DatesFuzz, DayNumbers) {
         checkDayNumber(dayNumber);
     }
     test::Mutator mutator(test::fuzzSeed());
-    for (int i = 0, runs = test::fuzzRuns(20000); i < runs; ++i) checkDayNumber(mutator.anyDouble());
+    for (int i = 0, runs = test::fuzzRuns(20000); i < runs; ++i)
+        checkDayNumber(mutator.anyDouble());
 }
 
 TEST(DatesFuzz, DateTexts) {

@@ -84,17 +84,22 @@ TEST(SheetReaderFuzz, Xlsx) {
     const QStringList corpus = test::fuzzCorpus("xlsx");
     ASSERT_FALSE(corpus.isEmpty());
     QTemporaryDir dir;
-    test::Mutator mutator(
-        test::fuzzSeed(),
-        {"<c r=\"A1\"/>", "<c r=\"XFD1048576\"><v>1</v></c>", "<c r=\"A1048577\"/>",
-         "<c r=\"ZZZZ1\"/>", "<row r=\"0\">", "<row r=\"2147483648\">", "<row>", "</row>",
-         " t=\"s\"", " t=\"d\"", " t=\"b\"", " t=\"e\"", " t=\"inlineStr\"", " t=\"str\"",
-         " s=\"1\"", " s=\"-1\"", " s=\"99999\"", "<v>1e308</v>", "<v>nan</v>", "<v>-inf</v>",
-         "<v>2958466</v>", "<v>-1</v>", "<v>4294967296</v>", "<is><t>x</t></is>", "_x0000_",
-         "_xD800_", "<rPh><t>", "</t></rPh>", " date1904=\"1\"", "<numFmt numFmtId=\"14\" "
-         "formatCode=\"yyyy\"/>", "<xf numFmtId=\"22\"/>", "&amp;", "&#0;", "&#xFFFF;",
-         "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\">]>", "&a;", " Target=\"../../../etc/passwd\"",
-         " Target=\"/xl/worksheets/sheet1.xml\"", " TargetMode=\"External\""});
+    // Tokens that mean something to the workbook's XML: addresses at and beyond the sheet's
+    // bounds, every cell type, odd style indexes and values, escapes, entities, part targets.
+    // clang-format off
+    const QList<QByteArray> tokens = {
+        "<c r=\"A1\"/>", "<c r=\"XFD1048576\"><v>1</v></c>", "<c r=\"A1048577\"/>",
+        "<c r=\"ZZZZ1\"/>", "<row r=\"0\">", "<row r=\"2147483648\">", "<row>", "</row>",
+        " t=\"s\"", " t=\"d\"", " t=\"b\"", " t=\"e\"", " t=\"inlineStr\"", " t=\"str\"",
+        " s=\"1\"", " s=\"-1\"", " s=\"99999\"", "<v>1e308</v>", "<v>nan</v>", "<v>-inf</v>",
+        "<v>2958466</v>", "<v>-1</v>", "<v>4294967296</v>", "<is><t>x</t></is>", "_x0000_",
+        "_xD800_", "<rPh><t>", "</t></rPh>", " date1904=\"1\"",
+        "<numFmt numFmtId=\"14\" formatCode=\"yyyy\"/>", "<xf numFmtId=\"22\"/>", "&amp;",
+        "&#0;", "&#xFFFF;", "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\">]>", "&a;",
+        " Target=\"../../../etc/passwd\"", " Target=\"/xl/worksheets/sheet1.xml\"",
+        " TargetMode=\"External\""};
+    // clang-format on
+    test::Mutator mutator(test::fuzzSeed(), tokens);
     const QList<QByteArray> rawSeeds = replayCorpus("xlsx", readXlsx);
     std::vector<test::ZipParts> seeds;
     for (const QString& path : corpus) {
@@ -106,8 +111,8 @@ TEST(SheetReaderFuzz, Xlsx) {
     for (int i = 0, runs = test::fuzzRuns(300); i < runs; ++i) {
         SCOPED_TRACE(i);
         if (mutator.below(10) == 0) {
-            readAsFile(dir, "input.xlsx",
-                       mutator.mutate(rawSeeds[mutator.below(rawSeeds.size())]), readXlsx);
+            readAsFile(dir, "input.xlsx", mutator.mutate(rawSeeds[mutator.below(rawSeeds.size())]),
+                       readXlsx);
             continue;
         }
         test::ZipParts parts = seeds[mutator.below(static_cast<std::uint32_t>(seeds.size()))];

@@ -110,12 +110,12 @@ TEST(SheetReader, ReadsEveryKindOfWorkbookCell) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kinds.xlsx"));
     ASSERT_TRUE(test::writeZipParts(path, {{"_rels/.rels", rels},
-                    {"xl/workbook.xml", workbook},
-                    {"xl/_rels/workbook.xml.rels", workbookRels},
-                    {"xl/strings.xml", strings},
-                    {"xl/styles.xml", styles},
-                    {"xl/chartsheets/sheet1.xml", "<chartsheet/>"},
-                    {"xl/worksheets/data.xml", sheet}}));
+                                           {"xl/workbook.xml", workbook},
+                                           {"xl/_rels/workbook.xml.rels", workbookRels},
+                                           {"xl/strings.xml", strings},
+                                           {"xl/styles.xml", styles},
+                                           {"xl/chartsheets/sheet1.xml", "<chartsheet/>"},
+                                           {"xl/worksheets/data.xml", sheet}}));
 
     SheetData data;
     const Status status = readSheet(path, data);

@@ -64,9 +64,24 @@ public:
 
     // Any double: boundary values, NaN and infinities, or a random bit pattern.
     double anyDouble() {
-        static const double special[] = {0.0, -0.0, 0.5, 1.0, -1.0, 59.0, 60.0, 61.0,
-                                         1462.0, 2958465.0, 2958465.9999999, 2958466.0,
-                                         -693593.0, -693594.0, 1e15, 1e300, -1e300, 9.3e18,
+        static const double special[] = {0.0,
+                                         -0.0,
+                                         0.5,
+                                         1.0,
+                                         -1.0,
+                                         59.0,
+                                         60.0,
+                                         61.0,
+                                         1462.0,
+                                         2958465.0,
+                                         2958465.9999999,
+                                         2958466.0,
+                                         -693593.0,
+                                         -693594.0,
+                                         1e15,
+                                         1e300,
+                                         -1e300,
+                                         9.3e18,
                                          std::numeric_limits<double>::quiet_NaN(),
                                          std::numeric_limits<double>::infinity(),
                                          -std::numeric_limits<double>::infinity(),
@@ -88,8 +103,8 @@ private:
     }
 
     void edit(QByteArray& bytes) {
-        static const char boundary[] = {'\0', '\x01', '\x7F', '\x80', '\xFF', '"', ',',
-                                        '\n', '\r', '<', '>', '0', '9', '-', '.'};
+        static const char boundary[] = {'\0', '\x01', '\x7F', '\x80', '\xFF', '"', ',', '\n',
+                                        '\r', '<',    '>',    '0',    '9',    '-', '.'};
         switch (below(bytes.isEmpty() ? 2 : 9)) {
             case 0:  // insert a byte
                 bytes.insert(position(bytes, true), static_cast<char>(below(256)));
@@ -107,8 +122,9 @@ private:
                 bytes[position(bytes)] = boundary[below(sizeof boundary)];
                 break;
             case 4: {  // a boundary integer, little-endian, of two or four bytes
-                static const std::uint32_t values[] = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000,
-                                                       0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+                static const std::uint32_t values[] = {0,          1,          0x7F,      0x80,
+                                                       0xFF,       0x7FFF,     0x8000,    0xFFFF,
+                                                       0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
                 const std::uint32_t value = values[below(std::size(values))];
                 const qsizetype at = position(bytes);
                 const int width = below(2) ? 4 : 2;
@@ -124,8 +140,8 @@ private:
             }
             case 6: {  // repeat a range somewhere else
                 const qsizetype from = position(bytes);
-                const qsizetype length =
-                    1 + below(static_cast<std::uint32_t>(std::min<qsizetype>(bytes.size() - from, 256)));
+                const qsizetype length = 1 + below(static_cast<std::uint32_t>(
+                                                 std::min<qsizetype>(bytes.size() - from, 256)));
                 bytes.insert(position(bytes, true), bytes.mid(from, length));
                 break;
             }

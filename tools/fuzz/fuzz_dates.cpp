@@ -16,9 +16,9 @@ void checkDayNumber(double dayNumber) {
     require(date.isValid() == pelmora::IsDateDayNumber(dayNumber), "one rule for dates");
     require(!date.isValid() || (date.year() >= 1 && date.year() <= 9999), "years 1 to 9999");
     int y = 0, m = 0, d = 0;
-    require(pelmora::engine::decodeDate(dayNumber, y, m, d) == date.isValid() &&
-                QDate(y, m, d) == date,
-            "both conversions agree");
+    require(
+        pelmora::engine::decodeDate(dayNumber, y, m, d) == date.isValid() && QDate(y, m, d) == date,
+        "both conversions agree");
     require(pelmora::engine::formatDateText(dayNumber, true).empty() != date.isValid(),
             "only dates have a text");
     pelmora::engine::formatTimeText(dayNumber);

@@ -20,9 +20,8 @@ namespace pelmora::fuzz {
 
 // The scratch file, named with `suffix` (".xlsx"), holding `size` bytes of `data`.
 inline QString inputFile(const char* suffix, const std::uint8_t* data, std::size_t size) {
-    const QString path = QDir::temp().filePath(QStringLiteral("pelmora-fuzz-%1%2")
-                                                   .arg(getpid())
-                                                   .arg(QString::fromLatin1(suffix)));
+    const QString path = QDir::temp().filePath(
+        QStringLiteral("pelmora-fuzz-%1%2").arg(getpid()).arg(QString::fromLatin1(suffix)));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) !=

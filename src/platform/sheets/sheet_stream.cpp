@@ -18,9 +18,12 @@ bool statusOf(quint8 code, const QByteArray& message, Status& out) {
         return message.isEmpty();
     }
     if (message.isEmpty()) return false;
-    if (kind == Status::Code::Corrupt) out = Status::corrupt(message.toStdString());
-    else if (kind == Status::Code::IoError) out = Status::ioError(message.toStdString());
-    else return false;
+    if (kind == Status::Code::Corrupt)
+        out = Status::corrupt(message.toStdString());
+    else if (kind == Status::Code::IoError)
+        out = Status::ioError(message.toStdString());
+    else
+        return false;
     return true;
 }
 

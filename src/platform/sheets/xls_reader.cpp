@@ -84,7 +84,8 @@ Status readXls(const QString& path, SheetData& out) {
         }
         const int wait = static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1));
         if (!process.waitForReadyRead(wait) && process.state() != QProcess::NotRunning)
-            process.waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+            process.waitForFinished(
+                static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
         output += process.readAllStandardOutput();
         if (output.size() > kMaxOutput) {
             stop(process);
