@@ -17,6 +17,7 @@
 
 #include "platform/registry.h"
 #include "platform/seams.h"
+#include "platform/taskbar.h"
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
 #include "shell/group_bar.h"
@@ -177,6 +178,15 @@ void TFm_Main::resizeEvent(QResizeEvent* event) {
     } else if (appState().LoggedIn && showLeftBar() && !navigatorShown()) {
         setNavigatorShown(true);
     }
+}
+
+void TFm_Main::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const bool skip = isMinimized() && TrayIcon->isVisible();
+    if (skip == skipsTaskbar_) return;
+    skipsTaskbar_ = skip;
+    platform::SetSkipTaskbar(windowHandle(), skip);
 }
 
 void TFm_Main::RegisterAppHotKey() { Lock->registerHotKey(appState().HotKeyText); }

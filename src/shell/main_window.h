@@ -114,6 +114,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Minimised while the tray icon shows, the program leaves the task bar; restored, it is
+    // listed again.
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -174,6 +177,7 @@ private:
     QLabel* RzMarqueeStatus1 = nullptr;
     bool alertEmphasised_ = false;
     bool navigatorWanted_ = true;
+    bool skipsTaskbar_ = false;
     std::function<void()> alertOpener_;
     std::function<void()> alertsCheck_;
 };

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 
 #include "engine/dataset.h"
@@ -22,6 +23,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/shell_window.h"
 #include "platform/ini_file.h"
+#include "platform/taskbar.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
 #include "users/login_dialog.h"
@@ -347,6 +349,25 @@ TEST_F(MainWindowTest, TheNavigatorGivesWayBelow900PixelsAndReturnsForALoggedInU
     EXPECT_EQ(main.dockWidgetArea(main.navigatorDock()), Qt::RightDockWidgetArea);
     main.findChild<QAction*>("N_NavSide")->trigger();
     EXPECT_EQ(main.dockWidgetArea(main.navigatorDock()), Qt::LeftDockWidgetArea);
+}
+
+TEST_F(MainWindowTest, MinimisedBehindTheTrayIconTheProgramLeavesTheTaskBar) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    main.show();
+    const struct {
+        bool trayShown;
+        bool skipsWhileMinimised;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trayShown);
+        main.trayIcon()->setVisible(c.trayShown);
+        main.showMinimized();
+        EXPECT_EQ(platform::SkipsTaskbar(main.windowHandle()), c.skipsWhileMinimised);
+        main.showNormal();
+        EXPECT_FALSE(platform::SkipsTaskbar(main.windowHandle()));
+    }
 }
 
 TEST_F(MainWindowTest, OnlyALowerCaseJpgExtensionIsDecodedAsJpeg) {
