@@ -8,6 +8,7 @@
 #include "platform/widgets/qt_seams.h"
 #include "shell/shell_window.h"
 #include "shell/single_instance.h"
+#include "ui/form_style.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     PelmoraApplication app(argc, argv);
     pelmora::platform::installWidgetSeams();
     pelmora::platform::installChineseFontSubstitutes();
+    pelmora::platform::installChineseQtTranslations();
+    pelmora::ui::InstallDialogRules();
 
     pelmora::shell::SingleInstance instance;
     if (!pelmora::shell::CheckSingleInstance(instance)) return 0;

@@ -13,8 +13,7 @@
 namespace pelmora::shell {
 
 TFm_About::TFm_About(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, ui::kDialogFlags),
       Image1(new QLabel(this)),
       Label1(new QLabel(this)),
       Label2(new QLabel(this)),

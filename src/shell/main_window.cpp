@@ -17,7 +17,7 @@
 
 #include "platform/registry.h"
 #include "platform/seams.h"
-#include "platform/taskbar.h"
+#include "platform/window_hints.h"
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
 #include "shell/group_bar.h"

@@ -69,8 +69,7 @@ QString skinButtonName(int skinIndex) {
 }  // namespace
 
 TFm_Option::TFm_Option(OptionTarget& target, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, ui::kDialogFlags),
       target_(target),
       PageControl1(new QTabWidget(this)) {
     setObjectName(QStringLiteral("Fm_Option"));

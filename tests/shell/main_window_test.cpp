@@ -23,7 +23,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/shell_window.h"
 #include "platform/ini_file.h"
-#include "platform/taskbar.h"
+#include "platform/window_hints.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
 #include "users/login_dialog.h"

@@ -1,4 +1,4 @@
-#include "platform/taskbar.h"
+#include "platform/window_hints.h"
 
 #include <QVariant>
 #include <QWindow>

@@ -1,6 +1,6 @@
 #pragma once
-// Whether the desktop's task bar lists a window. The program hides its task-bar button while it
-// sits minimised behind its tray icon.
+// What the program tells the window manager about its windows beyond Qt's own hints: whether the
+// task bar lists a window (the program leaves it while it sits minimised behind its tray icon).
 
 class QWindow;
 

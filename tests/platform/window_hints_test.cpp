@@ -7,16 +7,16 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/taskbar.h"
+#include "platform/window_hints.h"
 #include "support/x11_run.h"
 
 namespace pelmora::platform {
 namespace {
 
-const char kChildVariable[] = "PELMORA_TASKBAR_UNDER_X11";
-const char kChildRan[] = "task-bar test ran on the X11 display";
+const char kChildVariable[] = "PELMORA_WINDOW_HINTS_UNDER_X11";
+const char kChildRan[] = "window-hints test ran on the X11 display";
 
-TEST(TaskbarTest, WithoutX11TheStateIsRemembered) {
+TEST(WindowHintsTest, WithoutX11TheStateIsRemembered) {
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) GTEST_SKIP() << "on X11";
     QWidget window;
     window.show();
@@ -29,14 +29,14 @@ TEST(TaskbarTest, WithoutX11TheStateIsRemembered) {
     EXPECT_FALSE(SkipsTaskbar(nullptr));
 }
 
-TEST(TaskbarTest, TheStateIsWrittenOnTheX11WindowUnderXvfb) {
-    PELMORA_EXPECT_PASSES_ON_XVFB("TaskbarUnderX11.*", kChildVariable, kChildRan);
+TEST(WindowHintsTest, TheStateIsWrittenOnTheX11WindowUnderXvfb) {
+    PELMORA_EXPECT_PASSES_ON_XVFB("WindowHintsUnderX11.*", kChildVariable, kChildRan);
 }
 
 // Runs only inside the X11 run started above.
-TEST(TaskbarUnderX11, SetAndClearedInTheWindowsStateAndKeptWhenShownAgain) {
+TEST(WindowHintsUnderX11, SetAndClearedInTheWindowsStateAndKeptWhenShownAgain) {
     if (!pelmora::test::OnTheXvfbDisplay(kChildVariable, kChildRan))
-        GTEST_SKIP() << "runs on the X11 display that TaskbarTest starts";
+        GTEST_SKIP() << "runs on the X11 display that WindowHintsTest starts";
     QWidget window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
