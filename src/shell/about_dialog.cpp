@@ -8,6 +8,7 @@
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "shell/artwork.h"
+#include "shell/main_window_logic.h"
 #include "storage/table_access.h"
 
 namespace pelmora::shell {
@@ -93,7 +94,7 @@ bool TFm_About::eventFilter(QObject* watched, QEvent* event) {
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 const QString url =
                     label == Label3 ? label->text() : QStringLiteral("mailto:") + label->text();
-                platform::launcher().openUrl(url);
+                OpenAddress(url);
                 return true;
             }
             break;

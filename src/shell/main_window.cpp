@@ -12,7 +12,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 #include <algorithm>
 
 #include "platform/registry.h"
@@ -21,6 +20,7 @@
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
 #include "shell/group_bar.h"
+#include "shell/help_window.h"
 #include "shell/main_window_logic.h"
 #include "shell/mdi_wallpaper.h"
 #include "shell/option_dialog.h"
@@ -284,11 +284,9 @@ void TFm_Main::N_NotepadClick() {
     if (!StartFirstInstalled(TextEditorPrograms())) platform::prompter().error(kNotepadFailed);
 }
 
-void TFm_Main::N_HelpClick() {
-    platform::launcher().openUrl(QUrl::fromLocalFile(HelpFilePath()).toString());
-}
+void TFm_Main::N_HelpClick() { ShowHelp(this); }
 
-void TFm_Main::N_SupportClick() { platform::launcher().openUrl(TFm_About::webAddress()); }
+void TFm_Main::N_SupportClick() { OpenAddress(TFm_About::webAddress()); }
 
 void TFm_Main::N_BackupClick() {
     if (platform::ReadRegSetting(QStringLiteral("BackRight")) == QStringLiteral("1") &&

@@ -165,6 +165,14 @@ bool StartFirstInstalled(const QStringList& candidates,
     return false;
 }
 
-QString HelpFilePath() { return appState().AppPath + QStringLiteral("Finance.chm"); }
+bool OpenAddress(const QString& address) {
+    if (platform::launcher().openUrl(address)) return true;
+    platform::prompter().warning(OpenAddressFailedText(address));
+    return false;
+}
+
+QString OpenAddressFailedText(const QString& address) {
+    return QStringLiteral("无法打开以下地址，请手动打开：\n") + address;
+}
 
 }  // namespace pelmora::shell

@@ -91,8 +91,11 @@ bool StartFirstInstalled(const QStringList& candidates,
 inline const QString kCalculatorFailed = QStringLiteral("运行计算器失败！");
 inline const QString kNotepadFailed = QStringLiteral("运行记事本失败！");
 
-// The help file beside the program: AppPath + "Finance.chm".
-QString HelpFilePath();
+// Opens a web or "mailto:" address with the desktop's handler; when that cannot be done, says so
+// and shows the address (OpenAddressFailedText) so that the user can open it by hand. False then.
+bool OpenAddress(const QString& address);
+// "无法打开以下地址，请手动打开：" + a line break + the address.
+QString OpenAddressFailedText(const QString& address);
 
 // ---- skins
 

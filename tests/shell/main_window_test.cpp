@@ -1,4 +1,9 @@
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QUrl>
 #include <QApplication>
 #include <QDockWidget>
 #include <QImage>
@@ -16,7 +21,9 @@
 
 #include "engine/dataset.h"
 #include "shell/check_treeview.h"
+#include "shell/about_dialog.h"
 #include "shell/group_bar.h"
+#include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "shell/main_window_logic.h"
 #include "shell/mdi_wallpaper.h"
@@ -514,10 +521,91 @@ TEST_F(MainWindowTest, CalculatorAndNotepadStartTheFirstInstalledProgramOrReport
     qputenv("PATH", path);
     EXPECT_EQ(seams.prompter.texts(),
               QStringList({QStringLiteral("运行计算器失败！"), QStringLiteral("运行记事本失败！")}));
+}
 
+TEST_F(MainWindowTest, TheHelpContentsComeFromTheHelpSourcesAndNameTheirPages) {
+    const QString sources = QStringLiteral(PELMORA_SOURCE_DIR "/docs/help/");
+    const std::vector<HelpTopic> topics = ReadHelpContents(sources + "Finance.hhc");
+    const std::vector<HelpTopic> expected = {
+        {"Pelmora个人理财系统", "index.htm",
+         {{"开始使用", "start.htm", {}}, {"数据文件与备份", "data.htm", {}}, {"快捷键", "keys.htm", {}}}}};
+    EXPECT_EQ(topics, expected);
+    for (const HelpTopic* topic : {&topics.at(0), &topics.at(0).topics.at(2)})
+        EXPECT_TRUE(QFileInfo::exists(sources + topic->page)) << topic->page.toStdString();
+
+    const QString contents = programDir.filePath("c.hhc");
+    writeBytes(contents, R"(<ul><li><object type="text/sitemap"><param name="Name" value="A &amp; B">
+        </object><ul><li><OBJECT type="text/sitemap"><param name="Name" value="C">
+        <param name="Local" value="c.htm"></OBJECT><ul><li><object type="text/sitemap">
+        <param name="Name" value="D"><param name="Local" value="d.htm"></object></ul>
+        <li><object type="text/sitemap"><param name="Name" value="E"><param name="Local"
+        value="e.htm"></object></ul><li><object type="text/sitemap"><param name="Name"
+        value="F"><param name="Local" value="f.htm"></object></ul>)");
+    const std::vector<HelpTopic> nested = {
+        {"A & B", "", {{"C", "c.htm", {{"D", "d.htm", {}}}}, {"E", "e.htm", {}}}},
+        {"F", "f.htm", {}}};
+    EXPECT_EQ(ReadHelpContents(contents), nested);
+    EXPECT_TRUE(ReadHelpContents(programDir.filePath("missing.hhc")).empty());
+}
+
+TEST_F(MainWindowTest, HelpShowsItsContentsAndPagesInAWindowOfItsOwn) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
     main.findChild<QAction*>("N_Help")->trigger();
-    ASSERT_EQ(seams.launcher.urls.size(), 1);
-    EXPECT_TRUE(seams.launcher.urls[0].endsWith("/Finance.chm"));
+    EXPECT_EQ(Fm_Help(), nullptr);
+    EXPECT_EQ(seams.prompter.texts(), QStringList{HelpMissingText(HelpContentsFile())});
+
+    ASSERT_TRUE(QDir().mkpath(HelpFolder()));
+    for (const QFileInfo& file : QDir(QStringLiteral(PELMORA_SOURCE_DIR "/docs/help")).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(file.filePath(), HelpFolder() + file.fileName()));
+    main.findChild<QAction*>("N_Help")->trigger();
+    TFm_Help* help = Fm_Help();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_EQ(help->currentPage(), "index.htm");
+    auto* contents = help->findChild<QTreeWidget*>("TV_Contents");
+    auto* page = help->findChild<QTextBrowser*>("HelpPage");
+    ASSERT_EQ(contents->topLevelItemCount(), 1);
+    ASSERT_EQ(contents->topLevelItem(0)->childCount(), 3);
+    EXPECT_EQ(contents->topLevelItem(0)->child(2)->text(0), "快捷键");
+    EXPECT_TRUE(page->toPlainText().contains("全家人共用一个数据文件"));
+
+    contents->setCurrentItem(contents->topLevelItem(0)->child(1));
+    EXPECT_EQ(help->currentPage(), "data.htm");
+    EXPECT_TRUE(page->toPlainText().startsWith("数据文件与备份"));
+    // A link between pages stays in the window and follows the contents; any other address
+    // goes to the desktop.
+    Q_EMIT page->anchorClicked(QUrl("keys.htm"));
+    EXPECT_EQ(help->currentPage(), "keys.htm");
+    EXPECT_EQ(contents->currentItem()->text(0), "快捷键");
+    Q_EMIT page->anchorClicked(QUrl("https://www.pelmora.example/faq"));
+    EXPECT_EQ(seams.launcher.urls, QStringList{"https://www.pelmora.example/faq"});
+
+    // The navigator's and the tray menu's entries bring the same window forward.
+    main.findChild<QToolButton*>("NL_Help")->click();
+    main.findChild<QAction*>("PM_Help")->trigger();
+    EXPECT_EQ(Fm_Help(), help);
+    EXPECT_EQ(main.findChildren<TFm_Help*>().size(), 1) << "goes with the main window";
+}
+
+TEST_F(MainWindowTest, AnAddressThatCannotBeOpenedIsShownToTheUser) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    seams.launcher.succeeds = false;
+    main.findChild<QAction*>("N_Support")->trigger();
+    main.findChild<QAction*>("PM_Support")->trigger();
+    const QString shown = OpenAddressFailedText(TFm_About::webAddress());
+    EXPECT_TRUE(shown.endsWith("\n" + TFm_About::webAddress()));
+    EXPECT_EQ(seams.prompter.texts(), QStringList({shown, shown}));
+    EXPECT_EQ(seams.prompter.asked.at(0).kind, platform::MessageKind::Warning);
+
+    seams.launcher.succeeds = true;
+    main.findChild<QAction*>("N_Support")->trigger();
+    EXPECT_EQ(seams.prompter.texts().size(), 2);
+    EXPECT_EQ(seams.launcher.urls.size(), 3);
 }
 
 TEST_F(MainWindowTest, WeekdayNamesStartTheWeekOnSunday) {
