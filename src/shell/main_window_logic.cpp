@@ -126,14 +126,10 @@ WallpaperMode WallpaperModeFromText(const QString& text, WallpaperMode current) 
     return static_cast<WallpaperMode>(n);
 }
 
-bool DecodesAsJpeg(const QString& fileName) {
-    return fileName.toLower().endsWith(QStringLiteral(".jpg"));
-}
-
 QImage LoadBackgroundPicture(const QString& fileName) {
     if (!QFileInfo::exists(fileName)) return {};
-    QImageReader reader(fileName, DecodesAsJpeg(fileName) ? "JPEG" : "BMP");
-    reader.setDecideFormatFromContent(false);
+    QImageReader reader(fileName);
+    reader.setDecideFormatFromContent(true);
     return reader.read();
 }
 

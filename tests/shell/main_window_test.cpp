@@ -377,23 +377,26 @@ TEST_F(MainWindowTest, MinimisedBehindTheTrayIconTheProgramLeavesTheTaskBar) {
     }
 }
 
-TEST_F(MainWindowTest, OnlyALowerCaseJpgExtensionIsDecodedAsJpeg) {
+TEST_F(MainWindowTest, ABackgroundPictureIsReadInAnyFormatByItsContent) {
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(Qt::blue);
     const struct {
         const char* file;
-        const char* writtenAs;
-        bool shown;
+        const char* writtenAs;  // null: not a picture
     } cases[] = {
-        {"a.JPG", "JPEG", true},  {"b.jpg", "JPEG", true}, {"c.jpeg", "JPEG", false},
-        {"d.bmp", "BMP", true},   {"e.png", "BMP", true},  {"f.bmp", "JPEG", false},
+        {"a.JPG", "JPEG"}, {"b.jpeg", "JPEG"}, {"c.png", "PNG"}, {"d.bmp", "BMP"},
+        {"e.bmp", "PNG"},  {"f.jpg", "PNG"},   {"g.gif", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = programDir.filePath(QString::fromLatin1(c.file));
-        ASSERT_TRUE(image.save(path, c.writtenAs));
-        EXPECT_EQ(DecodesAsJpeg(path), QString::fromLatin1(c.file).toLower().endsWith(".jpg"));
-        EXPECT_EQ(!LoadBackgroundPicture(path).isNull(), c.shown);
+        if (c.writtenAs)
+            ASSERT_TRUE(image.save(path, c.writtenAs));
+        else
+            writeBytes(path, "GIF89a but not really");
+        const QImage shown = LoadBackgroundPicture(path);
+        EXPECT_EQ(!shown.isNull(), c.writtenAs != nullptr);
+        if (c.writtenAs) EXPECT_EQ(shown.size(), image.size());
     }
     EXPECT_TRUE(LoadBackgroundPicture(programDir.filePath("missing.bmp")).isNull());
 }
