@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -62,6 +63,9 @@ TFm_Main::TFm_Main(Startup& startup, QWidget* parent)
       MDIWallPaper1(new MdiWallPaper(MDIClient)) {
     setObjectName(QStringLiteral("Fm_Main"));
     setWindowTitle(AppTitle);
+    // The program's font everywhere, also in the menus (windows of their own) and wherever a new
+    // skin's style sheet leaves a widget with the toolkit's default font.
+    QApplication::setFont(FormFont());
     setFont(FormFont());
     setWindowIcon(QIcon(ProductMark(QSize(64, 64))));
     resize(898, 632);
@@ -107,6 +111,7 @@ bool TFm_Main::Login() {
     EnableFunctions(in);
     if (in) {
         RzStatusPane1->setText(UserPaneText(appState().CurrentUserName));
+        fitStatusPanes();
         ShowMonthTotals();
     } else {
         RzStatusPane1->setText(kNotLoggedInText);
@@ -182,6 +187,8 @@ void TFm_Main::resizeEvent(QResizeEvent* event) {
 
 void TFm_Main::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitStatusPanes();
     if (event->type() != QEvent::WindowStateChange) return;
     const bool skip = isMinimized() && TrayIcon->isVisible();
     if (skip == skipsTaskbar_) return;

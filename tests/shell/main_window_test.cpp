@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -23,6 +24,7 @@
 #include "shell/check_treeview.h"
 #include "shell/about_dialog.h"
 #include "shell/group_bar.h"
+#include "ui/form_style.h"
 #include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "shell/main_window_logic.h"
@@ -632,3 +634,66 @@ TEST_F(MainWindowTest, CheckTreeviewReportsTickedNodesOnly) {
 }  // namespace pelmora::shell::test
 
 #include "main_window_test.moc"
+namespace pelmora::shell::test {
+namespace {
+
+// The font of every widget of the main window, by object name (unnamed ones by class).
+QMap<QString, QString> fontsOf(QWidget* main) {
+    QMap<QString, QString> fonts;
+    for (QWidget* w : main->findChildren<QWidget*>()) {
+        const QString name = w->objectName().isEmpty()
+                                 ? QString::fromLatin1(w->metaObject()->className())
+                                 : w->objectName();
+        fonts[name] = w->font().family() + QString::number(w->font().pointSizeF()) +
+                      (w->font().bold() ? "b" : "");
+    }
+    return fonts;
+}
+
+TEST_F(MainWindowTest, ASkinSetAtRunTimeLooksAsAfterARestart) {
+    for (int skin : {-1, 0, 3, 5}) {
+        SCOPED_TRACE(skin);
+        RecordingHooks hooks;
+        Startup startup(hooks, appPath());
+        TFm_Main restarted(startup);
+        restarted.applySkin(skin);
+        restarted.show();
+        TFm_Main running(startup);
+        running.applySkin(5);
+        running.show();
+        running.applySkin(skin);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fontsOf(&running), fontsOf(&restarted));
+        // Menus pop up in the menu bar's font.
+        for (const QMenu* menu : running.findChildren<QMenu*>())
+            EXPECT_EQ(menu->font(), running.menuBar()->font()) << menu->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, NoStatusPaneClipsItsText) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    main.applySkin(5);
+    main.show();
+    appState().CurrentUserName = QStringLiteral("系统管理员之一");
+    appState().LoggedIn = true;
+    main.setAlertsPending(true);
+    for (int skin : {-1, 0, 1, 2, 3, 4, 5, 99}) {
+        SCOPED_TRACE(skin);
+        if (skin == 99)  // a larger font than the design's
+            main.setFont(ui::FormFont(12));
+        else
+            main.applySkin(skin);
+        QCoreApplication::processEvents();
+        for (const char* name : {"RzStatusPane1", "RzClockStatus1", "RzStatusPane2", "LblAlert"}) {
+            const auto* pane = main.findChild<QLabel*>(QString::fromLatin1(name));
+            EXPECT_LE(pane->fontMetrics().horizontalAdvance(pane->text()),
+                      pane->contentsRect().width())
+                << name << " " << pane->text().toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pelmora::shell::test
