@@ -245,7 +245,7 @@ void TFm_Main::applyBackground() {
     MDIWallPaper1->setMode(WallpaperModeFromText(settings.mode, MDIWallPaper1->mode()));
     MDIWallPaper1->setPicture(LoadBackgroundPicture(settings.file));
     RzGroupBar1->setFixedWidth(RzGroupBar1->width() + 1);
-    RzGroupBar1->setFixedWidth(153);
+    RzGroupBar1->fitWidth();
     QCoreApplication::processEvents();
 }
 

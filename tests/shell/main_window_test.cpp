@@ -1,4 +1,10 @@
 #include <QAction>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextBrowser>
@@ -29,6 +35,7 @@
 #include "shell/main_window.h"
 #include "shell/main_window_logic.h"
 #include "shell/mdi_wallpaper.h"
+#include "shell/skin_preview.h"
 #include "shell/shell_fixture.h"
 #include "shell/shell_window.h"
 #include "platform/ini_file.h"
@@ -692,6 +699,103 @@ TEST_F(MainWindowTest, NoStatusPaneClipsItsText) {
                       pane->contentsRect().width())
                 << name << " " << pane->text().toStdString();
         }
+    }
+}
+
+// Pixels of `area` that stand out from its most common colour (the text drawn on it).
+int inkPixels(const QImage& image, const QRect& area) {
+    QMap<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
+    const QColor ground(std::max_element(counts.begin(), counts.end()).key());
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - qGray(ground.rgb())) > 90) ++ink;
+    return ink;
+}
+
+TEST_F(MainWindowTest, SelectedItemsStayReadableInEverySkin) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    main.show();
+    for (int skin : {-1, 0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(skin);
+        main.applySkin(skin);
+        // A drop-down list of a dialog the main window owns, as the login's user list.
+        QDialog dialog(&main);
+        auto* list = new QComboBox(&dialog);
+        list->addItems({"Admin", "jiajiajia", "yi"});
+        list->setCurrentIndex(1);
+        dialog.show();
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        QTest::mouseMove(view->viewport(), view->visualRect(view->currentIndex()).center());
+        QCoreApplication::processEvents();
+        const QImage shown = view->viewport()->grab().toImage();
+        // Inside the row, away from any frame drawn round it.
+        const QRect row =
+            view->visualRect(view->currentIndex()).adjusted(4, 4, -4, -4) & shown.rect();
+        ASSERT_FALSE(row.isEmpty());
+        EXPECT_TRUE(view->selectionModel()->isSelected(view->currentIndex()));
+        EXPECT_GT(inkPixels(shown, row), 40) << "the chosen entry's text shows";
+        list->hidePopup();
+    }
+}
+
+TEST_F(MainWindowTest, TheNavigatorShowsTheBarColourBetweenItsGroupsAndScrollsBesideThem) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    appState().LoggedIn = true;
+    main.EnableFunctions(true);
+    main.resize(900, 632);  // too short for every group: the navigator scrolls
+    main.show();
+    TRzGroupBar* bar = main.groupBar();
+    const auto* first = main.findChild<TRzGroup*>("RzGroup1");
+    const auto* second = main.findChild<TRzGroup*>("RzGroup6");
+    for (int skin : {-1, 0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(skin);
+        main.applySkin(skin);
+        QCoreApplication::processEvents();
+        const QImage shown = bar->grab().toImage();
+        const int x = first->mapTo(bar, first->rect().center()).x();
+        const int y = (first->mapTo(bar, first->rect().bottomLeft()).y() +
+                       second->mapTo(bar, QPoint(0, 0)).y()) / 2;
+        EXPECT_EQ(QColor(shown.pixel(x, y)), bar->palette().color(QPalette::Window));
+        EXPECT_EQ(bar->palette().color(QPalette::Window), frameColors(skin)->navigatorBar);
+
+        const QScrollBar* scroll = nullptr;
+        for (const QScrollBar* s : bar->findChildren<QScrollBar*>())
+            if (s->orientation() == Qt::Vertical) scroll = s;
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_TRUE(scroll->isVisible());
+        for (const TRzGroup* group : bar->findChildren<TRzGroup*>()) {
+            if (!group->isVisible()) continue;
+            EXPECT_LT(group->mapTo(bar, QPoint(group->width() - 1, 0)).x(),
+                      scroll->mapTo(bar, QPoint(0, 0)).x())
+                << group->objectName().toStdString() << " ends under the scroll bar";
+        }
+    }
+}
+
+TEST_F(MainWindowTest, EveryToolButtonHasTheSameIconSizeAndCaptionPlace) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    appState().LoggedIn = true;
+    main.EnableFunctions(true);
+    main.show();
+    const QList<QToolButton*> buttons = main.toolBar()->findChildren<QToolButton*>(
+        QRegularExpression("^TB_"));
+    ASSERT_EQ(buttons.size(), 14);
+    for (const QToolButton* button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->iconSize(), QSize(24, 24));
+        EXPECT_EQ(button->icon().actualSize(button->iconSize()), QSize(24, 24));
+        EXPECT_EQ(button->size(), QSize(55, 51));
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     }
 }
 
