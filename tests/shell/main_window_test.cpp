@@ -75,6 +75,18 @@ protected:
     }
 };
 
+// A main window on a recording start-up; with `loggedIn`, in the logged-in state.
+struct MainFrame {
+    MainFrame(const QString& appPath, bool loggedIn) : startup(hooks, appPath), main(startup) {
+        if (!loggedIn) return;
+        appState().LoggedIn = true;
+        main.EnableFunctions(true);
+    }
+    RecordingHooks hooks;
+    Startup startup;
+    TFm_Main main;
+};
+
 // Every entry of the menus, with its caption and whether the log-in state switches it.
 enum class Switch { WithLogin, AgainstLogin, ShownWithLogin, Never };
 struct Entry {
@@ -368,9 +380,8 @@ TEST_F(MainWindowTest, TheNavigatorGivesWayBelow900PixelsAndReturnsForALoggedInU
 }
 
 TEST_F(MainWindowTest, MinimisedBehindTheTrayIconTheProgramLeavesTheTaskBar) {
-    RecordingHooks hooks;
-    Startup startup(hooks, appPath());
-    TFm_Main main(startup);
+    MainFrame frame(appPath(), false);
+    TFm_Main& main = frame.main;
     main.show();
     const struct {
         bool trayShown;
@@ -561,9 +572,8 @@ TEST_F(MainWindowTest, TheHelpContentsComeFromTheHelpSourcesAndNameTheirPages) {
 }
 
 TEST_F(MainWindowTest, HelpShowsItsContentsAndPagesInAWindowOfItsOwn) {
-    RecordingHooks hooks;
-    Startup startup(hooks, appPath());
-    TFm_Main main(startup);
+    MainFrame frame(appPath(), false);
+    TFm_Main& main = frame.main;
     main.findChild<QAction*>("N_Help")->trigger();
     EXPECT_EQ(Fm_Help(), nullptr);
     EXPECT_EQ(seams.prompter.texts(), QStringList{HelpMissingText(HelpContentsFile())});
@@ -603,9 +613,8 @@ TEST_F(MainWindowTest, HelpShowsItsContentsAndPagesInAWindowOfItsOwn) {
 }
 
 TEST_F(MainWindowTest, AnAddressThatCannotBeOpenedIsShownToTheUser) {
-    RecordingHooks hooks;
-    Startup startup(hooks, appPath());
-    TFm_Main main(startup);
+    MainFrame frame(appPath(), false);
+    TFm_Main& main = frame.main;
     seams.launcher.succeeds = false;
     main.findChild<QAction*>("N_Support")->trigger();
     main.findChild<QAction*>("PM_Support")->trigger();
@@ -678,9 +687,8 @@ TEST_F(MainWindowTest, ASkinSetAtRunTimeLooksAsAfterARestart) {
 }
 
 TEST_F(MainWindowTest, NoStatusPaneClipsItsText) {
-    RecordingHooks hooks;
-    Startup startup(hooks, appPath());
-    TFm_Main main(startup);
+    MainFrame frame(appPath(), false);
+    TFm_Main& main = frame.main;
     main.applySkin(5);
     main.show();
     appState().CurrentUserName = QStringLiteral("系统管理员之一");
@@ -716,9 +724,8 @@ int inkPixels(const QImage& image, const QRect& area) {
 }
 
 TEST_F(MainWindowTest, SelectedItemsStayReadableInEverySkin) {
-    RecordingHooks hooks;
-    Startup startup(hooks, appPath());
-    TFm_Main main(startup);
+    MainFrame frame(appPath(), false);
+    TFm_Main& main = frame.main;
     main.show();
     for (int skin : {-1, 0, 1, 2, 3, 4, 5}) {
         SCOPED_TRACE(skin);
@@ -745,11 +752,8 @@ TEST_F(MainWindowTest, SelectedItemsStayReadableInEverySkin) {
 }
 
 TEST_F(MainWindowTest, TheNavigatorShowsTheBarColourBetweenItsGroupsAndScrollsBesideThem) {
-    RecordingHooks hooks;
-    Startup startup(hooks, appPath());
-    TFm_Main main(startup);
-    appState().LoggedIn = true;
-    main.EnableFunctions(true);
+    MainFrame frame(appPath(), true);
+    TFm_Main& main = frame.main;
     main.resize(900, 632);  // too short for every group: the navigator scrolls
     main.show();
     TRzGroupBar* bar = main.groupBar();
@@ -781,11 +785,8 @@ TEST_F(MainWindowTest, TheNavigatorShowsTheBarColourBetweenItsGroupsAndScrollsBe
 }
 
 TEST_F(MainWindowTest, EveryToolButtonHasTheSameIconSizeAndCaptionPlace) {
-    RecordingHooks hooks;
-    Startup startup(hooks, appPath());
-    TFm_Main main(startup);
-    appState().LoggedIn = true;
-    main.EnableFunctions(true);
+    MainFrame frame(appPath(), true);
+    TFm_Main& main = frame.main;
     main.show();
     const QList<QToolButton*> buttons = main.toolBar()->findChildren<QToolButton*>(
         QRegularExpression("^TB_"));
