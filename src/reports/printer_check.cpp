@@ -1,8 +1,7 @@
 #include "reports/printer_check.h"
 
-#include <QPrinterInfo>
-
 #include "platform/seams.h"
+#include "reports/printers.h"
 
 namespace pelmora::reports {
 namespace {
@@ -16,7 +15,7 @@ std::function<bool()>& probe() {
 
 bool PrinterInstalled() {
     if (probe()) return probe()();
-    return !QPrinterInfo::availablePrinters().isEmpty();
+    return !printers().names().isEmpty();
 }
 
 void installPrinterProbe(std::function<bool()> p) { probe() = std::move(p); }

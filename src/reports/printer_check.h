@@ -5,8 +5,8 @@
 
 namespace pelmora::reports {
 
-// True when the system knows at least one printer; tests replace the question through
-// installPrinterProbe.
+// True when the printers seam (reports/printers.h) lists at least one printer; tests replace
+// the question through installPrinterProbe or install scripted printers.
 bool PrinterInstalled();
 
 // Replaces the question PrinterInstalled asks; an empty function restores the system's.

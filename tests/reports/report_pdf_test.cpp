@@ -18,6 +18,7 @@
 #include "reports/engine/render.h"
 #include "reports/page_margins.h"
 #include "reports/sample_report.h"
+#include "support/pdf_text.h"
 #include "support/scripted_seams.h"
 
 namespace pelmora::reports {
@@ -28,37 +29,11 @@ using test::sampleReport;
 
 constexpr double kPointsPerInch = 72;
 
-// Qt's PDF writer names each glyph by the lowest code point that the font draws with it, so a
-// glyph shared by a radical and an ideograph reads back as the radical ("页" as U+2EDA, "支" as
-// U+2F40). Maps such radicals to the ideograph of the same glyph in the report font, and drops
-// white space, which pdftotext leaves out between Chinese characters and digits.
-QString readable(const QString& text) {
-    static const QHash<QChar, QChar> ideographOf = [] {
-        const QRawFont font = QRawFont::fromFont(qtFont(Font{}, -12));
-        QString radicals, ideographs;
-        for (char16_t c = 0x2E80; c <= 0x2FDF; ++c) radicals += QChar(c);
-        for (char16_t c = 0x4E00; c <= 0x9FFF; ++c) ideographs += QChar(c);
-        const QList<quint32> radicalGlyphs = font.glyphIndexesForString(radicals);
-        const QList<quint32> ideographGlyphs = font.glyphIndexesForString(ideographs);
-        QHash<quint32, QChar> byGlyph;
-        for (qsizetype i = 0; i < ideographGlyphs.size(); ++i) {
-            if (ideographGlyphs[i] != 0 && !byGlyph.contains(ideographGlyphs[i])) byGlyph.insert(ideographGlyphs[i], ideographs[i]);
-        }
-        QHash<QChar, QChar> map;
-        for (qsizetype i = 0; i < radicalGlyphs.size(); ++i) {
-            if (radicalGlyphs[i] != 0 && byGlyph.contains(radicalGlyphs[i])) map.insert(radicals[i], byGlyph.value(radicalGlyphs[i]));
-        }
-        return map;
-    }();
-    QString out;
-    for (QChar c : text) {
-        if (!c.isSpace()) out += ideographOf.value(c, c);
-    }
-    return out;
-}
+using pelmora::test::PdfPages;
+using pelmora::test::PdfWord;
 
 bool holds(const QString& pdfText, const QString& expected) {
-    return readable(pdfText).contains(readable(expected));
+    return pelmora::test::PdfTextHolds(pdfText, expected);
 }
 
 class ReportPdfTest : public ::testing::Test {
@@ -66,41 +41,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
-        if (QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+        if (!pelmora::test::PdfToTextAvailable()) {
             GTEST_SKIP() << "pdftotext is not installed (package poppler-utils); PDF contents not checked";
         }
         seams.clock.set(QDate(2024, 3, 15));
     }
 
-    // The PDF's text, one entry per page.
-    static QStringList pagesOf(const QString& pdf) {
-        QProcess p;
-        p.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(u'\f'));
-        if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-        return pages;
-    }
-
-    struct Word {
-        double xMin;
-        QString text;
-    };
-    static std::vector<Word> wordsOf(const QString& pdf, const QString& html) {
-        QProcess p;
-        p.start("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, html});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        QFile f(html);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(f.readAll());
-        static const QRegularExpression word(
-            QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-        std::vector<Word> words;
-        for (auto it = word.globalMatch(text); it.hasNext();) {
-            const auto m = it.next();
-            words.push_back({m.captured(1).toDouble(), m.captured(2)});
-        }
-        return words;
+    static QStringList pagesOf(const QString& pdf) { return PdfPages(pdf); }
+    static std::vector<PdfWord> wordsOf(const QString& pdf, const QString& scratch) {
+        return pelmora::test::PdfWords(pdf, scratch);
     }
 
     QTemporaryDir dir;
@@ -156,7 +105,7 @@ TEST_F(ReportPdfTest, TheLeftMarginSettingKeepsEveryTextAnInchFromTheLeftEdge) {
     ASSERT_FALSE(standardWords.empty());
     const double standardLeft =
         std::min_element(standardWords.begin(), standardWords.end(),
-                         [](const Word& a, const Word& b) { return a.xMin < b.xMin; })->xMin;
+                         [](const PdfWord& a, const PdfWord& b) { return a.xMin < b.xMin; })->xMin;
     EXPECT_GE(standardLeft, 0.15 * kPointsPerInch - 0.01);
     EXPECT_LT(standardLeft, kPointsPerInch) << "with the default margins texts start left of an inch";
 
@@ -168,7 +117,7 @@ TEST_F(ReportPdfTest, TheLeftMarginSettingKeepsEveryTextAnInchFromTheLeftEdge) {
     ASSERT_GT(RenderReportToPdf(wide, after), 0);
     const auto words = wordsOf(after, dir.filePath("wide.html"));
     ASSERT_GT(words.size(), standardWords.size() / 2);
-    for (const Word& w : words) {
+    for (const PdfWord& w : words) {
         EXPECT_GE(w.xMin, kPointsPerInch - 0.01) << w.text.toStdString();
     }
 }

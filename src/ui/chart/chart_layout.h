@@ -1,0 +1,68 @@
+#pragma once
+// The arithmetic behind the chart's drawing: axis scales, which category labels fit, how pie
+// labels are spread so that none overlaps, and where the 3D view puts the depth. Plain
+// functions without a painter.
+
+#include <QPointF>
+#include <vector>
+
+#include "ui/chart/chart.h"
+
+namespace pelmora::chart {
+
+// A value axis: from `low` to `high` in steps of `step` (1, 2 or 5 times a power of ten).
+struct AxisScale {
+    double low = 0;
+    double high = 1;
+    double step = 1;
+};
+
+// The scale that shows every value from `minValue` to `maxValue` and zero, with about
+// `targetTicks` steps, its ends on whole steps. Equal values still give a scale one step high.
+AxisScale NiceScale(double minValue, double maxValue, int targetTicks);
+
+// A step of 1, 2 or 5 times a power of ten that divides `span` into about targetTicks parts.
+double NiceStep(double span, int targetTicks);
+
+// Every how many categories a label is written so that labels `labelWidth` wide, with a gap,
+// fit into slots `slotWidth` wide: 1 writes all of them.
+int LabelStep(double slotWidth, double labelWidth);
+
+// Pie labels on one side of the pie: given the wished-for centres `ys` (any order) of labels
+// `lineHeight` high between `top` and `bottom`, returns one centre per label, each as near its
+// wish as possible, in the same order, no two closer than lineHeight. Labels that cannot all
+// fit are squeezed evenly over the height; callers drop labels first when that would happen
+// (see PieLabelCapacity).
+std::vector<double> SpreadLabels(const std::vector<double>& ys, double lineHeight, double top,
+                                 double bottom);
+
+// How many labels lineHeight high fit between top and bottom.
+int PieLabelCapacity(double lineHeight, double top, double bottom);
+
+// Where the back of the 3D view lies from its front, for a depth `length` pixels long:
+// rotation turns the depth to the left or right (360 and 0 point it up and to the right at
+// 45 degrees), elevation tilts the view up or down (360 and 0 look straight on, so the depth
+// has no height; 345 shows the tops a little). The y part is negative upwards.
+QPointF DepthVector(const View3D& view, double length);
+
+// How flat a 3D pie looks: the ratio of the tilted disc's height to its width (1 straight on)
+// and the wall's share of the radius, from the elevation and the depth percent.
+struct PieTilt {
+    double ratio = 1;
+    double wall = 0;
+};
+PieTilt PieTiltOf(const View3D& view);
+
+// The text of a point's mark, legend value or percentage; `total` is the sum of the series'
+// absolute values.
+QString MarkText(const Series& series, int point, double total, const QString& valueFormat);
+QString PercentText(double value, double total);
+
+// Sum of the absolute values of a series' points.
+double SeriesTotal(const Series& series);
+
+// The colour a point of a series is drawn in; seriesIndex places the series in the palette.
+QColor PointColor(const Series& series, int seriesIndex, int point);
+QColor SeriesColor(const Series& series, int seriesIndex);
+
+}  // namespace pelmora::chart
