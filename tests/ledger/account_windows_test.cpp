@@ -17,6 +17,7 @@
 #include "shell/group_bar.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "platform/sheets/sheet_reader.h"
 #include "support/typing.h"
 #include "ui/chart/chart_widget.h"
 #include "ui/combo_fill.h"
@@ -303,6 +304,79 @@ TEST_F(AccountWindowTest, AnalysisPanelShowsTheCurrentAccountsAmountsAndThePie) 
     EXPECT_EQ(storage::ReadUserSetting(QStringLiteral("AnalyseState")), QStringLiteral("2"));
     EXPECT_TRUE(child<QWidget>(w, "PnlSmallTotal")->isVisibleTo(w));
     EXPECT_FALSE(child<QWidget>(w, "PnlBig")->isVisibleTo(w));
+}
+
+TEST_F(AccountWindowTest, RegisterBalancesAndCountsComeFromTheLedgerAndANewMonthRecomputesAll) {
+    TFm_AccountManage* w = openRegister();
+    addAccount(w, QStringLiteral("A"), QStringLiteral("100"));
+    addAccount(w, QStringLiteral("B"), QStringLiteral("7"));
+    const int a = w->accounts().currentId() - 1;
+    {
+        Dataset ledgerRows;
+        ASSERT_TRUE(storage::LoadTable(ledgerRows, "Quorvex", QStringLiteral("UserNum=1")));
+        const struct {
+            QDate date;
+            double money;
+            std::optional<int> kind;
+        } rows[] = {{QDate(2024, 3, 31), 50, {}}, {QDate(2024, 4, 1), 20, {}}, {QDate(2024, 3, 2), 999, 2}};
+        for (const auto& r : rows) {
+            ledgerRows.append();
+            ledgerRows.field("UserNum").setAsInteger(1);
+            ledgerRows.field("Account").setAsString(QString::number(a));
+            ledgerRows.field("Type").setAsString(kIncome);
+            ledgerRows.field("Money").setAsCurrency(r.money);
+            ledgerRows.field("RecordDate").setAsDate(r.date);
+            if (r.kind) ledgerRows.field("RecordType").setAsInteger(*r.kind);
+            ledgerRows.post();
+        }
+        storage::UnitOfWork unit(*storage::containerDataSet());
+        ASSERT_TRUE(storage::SaveTable(ledgerRows, "Quorvex"));
+        ASSERT_TRUE(MarkAccountsStale(1, {a}));
+        ASSERT_TRUE(unit.commit());
+    }
+    RefreshAccountList();
+    EXPECT_DOUBLE_EQ(balanceOf(w, QStringLiteral("A")), 170);
+    Dataset& ds = w->CDS_AccountManage();
+    EXPECT_EQ(ds.field("ThisMonthTimes").asInteger(), 1) << "the last day counts, the next month's first not";
+    EXPECT_EQ(ds.field("ThisYearTimes").asInteger(), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(child<QLineEdit>(w, "Edt_MonthIncome")->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(child<QLineEdit>(w, "Edt_TotalIncome")->text(), QStringLiteral("70.00"));
+
+    // In April every listed account is recomputed once and saved, marked or not.
+    child<QToolButton>(w, "TB_Exit")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    seams.clock.set(QDate(2024, 4, 2));
+    w = openRegister();
+    EXPECT_EQ(column("AccountManage", "ThisMonth"), QStringList({"4", "4"}));
+    EXPECT_EQ(column("AccountManage", "ThisMonthTimes"), QStringList({"1", "0"}));
+}
+
+TEST_F(AccountWindowTest, StatementExportsAWorkbookAndTheRegisterPrintsItsList) {
+    TFm_AccountManage* w = openRegister();
+    addAccount(w, QStringLiteral("A"), QStringLiteral("250"));
+    const QString file = programDir.filePath(QStringLiteral("明细.xls"));
+    seams.files.paths = {file};
+    whenModal<TFm_AccountDetail>([&](TFm_AccountDetail* d) {
+        child<QToolButton>(d, "Btn_Export")->click();
+        d->close();
+    });
+    child<QToolButton>(w, "TB_Statement")->click();
+    sheets::SheetData sheet;
+    ASSERT_TRUE(sheets::readSheet(programDir.filePath(QStringLiteral("明细.xlsx")), sheet));
+    EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("帐户收支明细"));
+    EXPECT_EQ(sheet.cell(2, 7), QStringLiteral("结余"));
+    EXPECT_EQ(sheet.cell(3, 3), QStringLiteral("开户"));
+    EXPECT_EQ(seams.prompter.texts().last(), QStringLiteral("数据已导出到") + programDir.filePath(QStringLiteral("明细.xlsx")));
+
+    QString title;
+    whenModal<reports::TrbPrintPreview>([&](reports::TrbPrintPreview* p) {
+        title = p->report().title;
+        EXPECT_EQ(p->report().data->rowCount(), 1);
+        p->close();
+    });
+    child<QToolButton>(w, "TB_Print")->click();
+    EXPECT_EQ(title, QStringLiteral("(") + appState().CurrentUserName + QStringLiteral(")帐户列表"));
 }
 
 }  // namespace
