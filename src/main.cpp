@@ -1,4 +1,5 @@
-// Pelmora: one running copy per user, then the start-up order with the real windows, then the
+// Pelmora: one running copy per user, then the start-up order with the real windows (the
+// program's files in its own folder, the user's data in the user's data folder), then the
 // message loop.
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include "platform/widgets/qt_seams.h"
 #include "shell/shell_window.h"
 #include "shell/single_instance.h"
+#include "storage/app_state.h"
 
 namespace {
 
@@ -30,13 +32,21 @@ public:
 
 int main(int argc, char** argv) {
     PelmoraApplication app(argc, argv);
+    // The user's data folder is named after these (~/.local/share/Zelk/Finance/); window
+    // titles keep the program's own name.
+    QCoreApplication::setOrganizationName(QStringLiteral("Zelk"));
+    QCoreApplication::setApplicationName(QStringLiteral("Finance"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Pelmora"));
     pelmora::platform::installWidgetSeams();
     pelmora::platform::installChineseFontSubstitutes();
 
     pelmora::shell::SingleInstance instance;
     if (!pelmora::shell::CheckSingleInstance(instance)) return 0;
 
-    pelmora::shell::ShellWindows shell(QCoreApplication::applicationDirPath());
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString dataFolder = pelmora::UserDataFolder();
+    pelmora::shell::ShellWindows shell(programFolder,
+                                       dataFolder.isEmpty() ? programFolder : dataFolder);
     if (!shell.start()) return 0;
     return app.exec();
 }

@@ -33,10 +33,29 @@ QString floatText(double v) {
     return s;
 }
 
-int compareCells(const Row& a, const Row& b, int f, FieldType t) {
+// GBK texts with the ASCII letters of both compared as upper case. The second byte of a
+// two-byte character (which may look like a letter) is compared as it is.
+int compareIgnoringCase(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    bool trailByte = false;
+    for (size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(a[i]);
+        auto y = static_cast<unsigned char>(b[i]);
+        if (!trailByte) {
+            if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+            if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+        }
+        if (x != y) return x < y ? -1 : 1;
+        trailByte = !trailByte && x >= 0x81;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int compareCells(const Row& a, const Row& b, int f, FieldType t, bool caseIns = false) {
     bool na = a.isNull(f), nb = b.isNull(f);
     if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
     if (isBytesType(t)) {
+        if (caseIns) return compareIgnoringCase(a.bytesAt(f), b.bytesAt(f));
         int c = a.bytesAt(f).compare(b.bytesAt(f));
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
@@ -342,14 +361,15 @@ Status Dataset::setRows(SchemaPtr schema, std::vector<IndexDef> indexes, std::ve
     order_.clear();
     std::vector<SortKey> keys;
     if (!indexFieldNames_.empty()) {
-        if (resolveOrder(indexFieldNames_, {}, keys)) order_ = keys;
+        if (resolveOrder(indexFieldNames_, {}, {}, keys)) order_ = keys;
         else indexFieldNames_.clear();
     } else if (!indexName_.empty()) {
         const IndexDef* def = nullptr;
         for (const auto* list : {&addedIndexes_, &indexDefs_})
             for (const IndexDef& d : *list)
                 if (!def && equalsIgnoreCase(d.name, indexName_)) def = &d;
-        if (def && resolveOrder(def->fields, def->descFields, keys)) order_ = keys;
+        if (def && resolveOrder(def->fields, def->descFields, def->caseInsFields, keys))
+            order_ = keys;
         else indexName_.clear();
     }
     rebuildView();
@@ -578,15 +598,18 @@ Status Dataset::setFiltered(bool on) {
 }
 
 Status Dataset::resolveOrder(const std::string& fields, const std::string& descFields,
-                             std::vector<SortKey>& out) const {
+                             const std::string& caseInsFields, std::vector<SortKey>& out) const {
     out.clear();
-    std::vector<std::string> desc = splitFieldList(descFields);
+    const std::vector<std::string> desc = splitFieldList(descFields);
+    const std::vector<std::string> caseIns = splitFieldList(caseInsFields);
+    const auto listed = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const std::string& x) { return equalsIgnoreCase(x, name); });
+    };
     for (const std::string& name : splitFieldList(fields)) {
         int f = schema_ ? schema_->indexOf(name) : -1;
         if (f < 0) return Status::invalid("Field '" + name + "' not found");
-        bool d = std::any_of(desc.begin(), desc.end(),
-                             [&](const std::string& x) { return equalsIgnoreCase(x, name); });
-        out.push_back({f, d});
+        out.push_back({f, listed(desc, name), listed(caseIns, name)});
     }
     return Status::ok();
 }
@@ -612,7 +635,7 @@ Status Dataset::applyOrder(std::vector<SortKey> keys, std::string indexFieldName
 Status Dataset::setIndexFieldNames(const std::string& names) {
     std::vector<SortKey> keys;
     if (schema_) {
-        Status s = resolveOrder(names, {}, keys);
+        Status s = resolveOrder(names, {}, {}, keys);
         if (!s) return s;
     }
     return applyOrder(std::move(keys), names, {});
@@ -627,21 +650,21 @@ Status Dataset::setIndexName(const std::string& name) {
     if (!def) return Status::invalid("Index '" + name + "' not found");
     std::vector<SortKey> keys;
     if (schema_) {
-        Status s = resolveOrder(def->fields, def->descFields, keys);
+        Status s = resolveOrder(def->fields, def->descFields, def->caseInsFields, keys);
         if (!s) return s;
     }
     return applyOrder(std::move(keys), {}, name);
 }
 
 Status Dataset::addIndex(const std::string& name, const std::string& fields,
-                         const std::string& descFields) {
+                         const std::string& descFields, const std::string& caseInsFields) {
     std::vector<SortKey> keys;
     if (schema_) {
-        Status s = resolveOrder(fields, descFields, keys);
+        Status s = resolveOrder(fields, descFields, caseInsFields, keys);
         if (!s) return s;
     }
     deleteIndex(name);
-    addedIndexes_.push_back(IndexDef{name, fields, descFields});
+    addedIndexes_.push_back(IndexDef{name, fields, descFields, caseInsFields});
     return Status::ok();
 }
 
@@ -655,7 +678,7 @@ void Dataset::deleteIndex(const std::string& name) {
 
 int Dataset::compareRows(const Row& a, const Row& b) const {
     for (const SortKey& k : order_) {
-        int c = compareCells(a, b, k.field, schema_->at(k.field).type);
+        int c = compareCells(a, b, k.field, schema_->at(k.field).type, k.caseIns);
         if (c) return k.desc ? -c : c;
     }
     return 0;

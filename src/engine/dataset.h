@@ -212,8 +212,10 @@ public:
     // The index selected by name; empty when the order comes from indexFieldNames() or none.
     const std::string& indexName() const { return indexName_; }
     // Adds an index at run time (not stored with the table); descFields name the fields of
-    // `fields` that sort descending.
-    Status addIndex(const std::string& name, const std::string& fields, const std::string& descFields = {});
+    // `fields` that sort descending, caseInsFields the text fields whose ASCII letters compare
+    // without letter case (GBK characters compare by their bytes either way).
+    Status addIndex(const std::string& name, const std::string& fields,
+                    const std::string& descFields = {}, const std::string& caseInsFields = {});
     // Removes an added index; an absent name is ignored.
     void deleteIndex(const std::string& name);
 
@@ -279,6 +281,7 @@ private:
     struct SortKey {
         int field;
         bool desc;
+        bool caseIns = false;
     };
 
     void requireActive() const;
@@ -297,6 +300,7 @@ private:
     void placeRow(size_t rowPos, int oldViewPos, int insertHint);
     Status applyOrder(std::vector<SortKey> keys, std::string indexFieldNames, std::string indexName);
     Status resolveOrder(const std::string& fields, const std::string& descFields,
+                        const std::string& caseInsFields,
                         std::vector<SortKey>& out) const;
     void checkBrowseMode();
     int64_t nextAutoInc();

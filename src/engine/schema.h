@@ -19,11 +19,14 @@ struct FieldDef {
     bool operator==(const FieldDef&) const = default;
 };
 
-// A stored (named) index: field names separated by ";" and, of those, the descending ones.
+// A stored (named) index: field names separated by ";" and, of those, the descending ones and
+// the text fields compared without letter case. Packets store the first three; the case option
+// is for indexes added at run time.
 struct IndexDef {
     std::string name;
     std::string fields;
     std::string descFields;
+    std::string caseInsFields = {};
     bool operator==(const IndexDef&) const = default;
 };
 

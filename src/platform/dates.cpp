@@ -72,6 +72,8 @@ void SetDateTimeFormats() { formats() = DateTimeFormats{}; }
 
 const DateTimeFormats& dateTimeFormats() { return formats(); }
 
+void ReplaceDateTimeFormats(const DateTimeFormats& replacement) { formats() = replacement; }
+
 QString DateToStr(const QDate& date) {
     return date.isValid() ? date.toString(formats().shortDateFormat) : QString();
 }

@@ -28,6 +28,9 @@ struct DateTimeFormats {
 // time formats "HH:mm:ss".
 void SetDateTimeFormats();
 const DateTimeFormats& dateTimeFormats();
+// Replaces the process-wide formats, as a change of the system's regional settings would;
+// SetDateTimeFormats puts the program's own back.
+void ReplaceDateTimeFormats(const DateTimeFormats& formats);
 
 // The date in the short date format; empty text for an invalid date.
 QString DateToStr(const QDate& date);

@@ -33,7 +33,6 @@ public:
 
     bool showMargins = true;
     bool showImage = true;
-    bool asBitmap = false;
     QColor paperColor = Qt::white;
     bool allowMove = true;
     bool allowResize = true;

@@ -8,6 +8,7 @@
 namespace pelmora::reports {
 
 bool PrintChart(const chart::Chart& chart, QPrinter& printer) {
+    if (!chart.name().isEmpty()) printer.setDocName(chart.name());
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     // The painter starts at the printable area's corner; the margins count from the sheet's.

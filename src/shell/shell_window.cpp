@@ -4,11 +4,15 @@
 #include "platform/registry.h"
 #include "shell/splash_window.h"
 #include "storage/settings.h"
+#include "ui/mdi.h"
 #include "users/login_log.h"
 
 namespace pelmora::shell {
 
-ShellWindows::ShellWindows(const QString& appPath) : startup_(*this, appPath) {}
+ShellWindows::ShellWindows(const QString& appPath, const QString& dataFolder)
+    : startup_(*this, appPath, dataFolder) {}
+
+ShellWindows::ShellWindows(const QString& appPath) : ShellWindows(appPath, appPath) {}
 
 ShellWindows::~ShellWindows() {
     main_.reset();
@@ -53,7 +57,11 @@ void ShellWindows::showMainWindow(bool maximized) {
 
 void ShellWindows::writeUpdateIni() { storage::WriteUpdateIni(); }
 
-bool ShellWindows::moduleWindowsMayClose() { return !main_ || main_->closeModuleWindows(); }
+bool ShellWindows::moduleWindowsMayClose() {
+    return !main_ || ui::ModuleWindowsMayClose(main_->mdiArea());
+}
+
+bool ShellWindows::closeModuleWindows() { return !main_ || main_->closeModuleWindows(); }
 
 bool ShellWindows::exitTipEnabled() { return platform::ExitTipEnabled(); }
 

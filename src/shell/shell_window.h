@@ -14,7 +14,9 @@ class TFm_Main;
 
 class ShellWindows final : public StartupHooks {
 public:
-    // `appPath` is the program's folder.
+    // `appPath` is the program's folder, `dataFolder` the user's data folder (Startup).
+    ShellWindows(const QString& appPath, const QString& dataFolder);
+    // The writable folders inside the program's folder (a private program folder).
     explicit ShellWindows(const QString& appPath);
     ~ShellWindows() override;
 
@@ -44,6 +46,7 @@ public:
     // Rewrites the updater's ini file when it still names the obsolete update server.
     void writeUpdateIni() override;
     bool moduleWindowsMayClose() override;
+    bool closeModuleWindows() override;
     // The registry's ExitTip (on, and stored as on, when missing).
     bool exitTipEnabled() override;
     // ExitAutoBackUp of the ini section "Public" is "1".

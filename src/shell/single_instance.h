@@ -1,7 +1,9 @@
 #pragma once
-// One running copy of the program per user session: a lock file "ZELKFINANCE.lock" in the
-// temporary folder, held for the whole run. A lock left behind by a process that no longer
-// runs does not count.
+// One running copy of the program per user: a lock file "ZELKFINANCE.lock" in the user's own
+// runtime folder, held for the whole run, so that other accounts on the machine are never kept
+// out. A lock left behind by a process that no longer runs never blocks: whoever finds it takes
+// it over, whatever the file holds (another host name, or nothing because its owner died while
+// writing it).
 
 #include <QLockFile>
 #include <QString>
@@ -21,9 +23,12 @@ public:
     // already); false when a live process holds it.
     bool acquire();
 
+    // The user's runtime folder (XDG_RUNTIME_DIR, or the per-user folder the system offers in
+    // its place) + "/ZELKFINANCE.lock"; the home folder when there is no runtime folder.
     static QString defaultLockPath();
 
 private:
+    QString path_;
     QLockFile lock_;
 };
 

@@ -1,11 +1,13 @@
 #include "shell/startup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "platform/dates.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
+#include "shell/data_folders.h"
 #include "storage/app_state.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
@@ -21,6 +23,8 @@ using platform::WriteRegSetting;
 
 const QString kDataFileName = QStringLiteral("FinanceData.FDB");
 const QString kLegacyDataFileName = QStringLiteral("FinanceData.dat");
+const QString kLegacyUnreadable = QStringLiteral(
+    "旧数据文件“%1”无法读取，已原样保留。\n程序将使用新的数据文件：\n%2");
 const QString kUpdater = QStringLiteral("TarnUpdate.exe");
 const QString kDefaultHotKey = QStringLiteral("CTRL+ALT+F");
 constexpr int kDefaultSkin = 5;
@@ -48,8 +52,11 @@ bool StartupHooks::login() {
     return true;
 }
 
+Startup::Startup(StartupHooks& hooks, QString appPath, QString dataFolder)
+    : hooks_(hooks), appPath_(std::move(appPath)), dataFolder_(std::move(dataFolder)) {}
+
 Startup::Startup(StartupHooks& hooks, QString appPath)
-    : hooks_(hooks), appPath_(std::move(appPath)) {}
+    : Startup(hooks, appPath, appPath) {}
 
 Startup::~Startup() {
     if (openedDataFile_) storage::releaseContainerDataSet();
@@ -87,7 +94,7 @@ bool Startup::formCreate() {
 
     maximized_ = ReadRegSetting(QStringLiteral("MainFormMax")) != QStringLiteral("0");
 
-    setAppFolders(appPath_);
+    setAppFolders(appPath_, settleDataFolder());
     prepareDataFile();
     hooks_.checkPeriodicBackup();
     if (!openDataFile()) return false;
@@ -100,12 +107,47 @@ bool Startup::formCreate() {
     return true;
 }
 
+QString Startup::settleDataFolder() {
+    const OldFoldersMove move = MoveOldDataFolders(appPath_, dataFolder_);
+    switch (move.outcome) {
+        case OldFoldersMove::Outcome::Nothing:
+            break;
+        case OldFoldersMove::Outcome::Moved:
+            platform::prompter().information(move.message);
+            break;
+        case OldFoldersMove::Outcome::KeptInPlace:
+            platform::prompter().warning(move.message);
+            return appPath_;
+    }
+    return dataFolder_;
+}
+
+namespace {
+
+// Copies the legacy data file to `target` when this program can read it. A legacy file it cannot
+// read stays as it is, and no copy is left behind. Only the copy is ever opened.
+bool adoptLegacyDataFile(const QString& legacy, const QString& target) {
+    if (!QFile::copy(legacy, target)) return false;
+    std::unique_ptr<storage::DataFile> file;
+    if (storage::DataFile::open(target, file)) return true;
+    file.reset();
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(target + QLatin1String(suffix));
+    return false;
+}
+
+}  // namespace
+
 void Startup::prepareDataFile() {
     AppState& s = appState();
     s.DataFileName = s.DataPath + kDataFileName;
     const QString legacy = s.DataPath + kLegacyDataFileName;
-    if (!QFileInfo::exists(s.DataFileName) && QFileInfo::exists(legacy))
-        QFile::copy(legacy, s.DataFileName);
+    if (!QFileInfo::exists(s.DataFileName) && QFileInfo::exists(legacy) &&
+        !adoptLegacyDataFile(legacy, s.DataFileName)) {
+        // Said once: from now on the new data file exists and the legacy file is not looked at.
+        platform::prompter().warning(kLegacyUnreadable.arg(QDir::toNativeSeparators(legacy),
+                                                           QDir::toNativeSeparators(s.DataFileName)));
+    }
     if (!QFileInfo::exists(s.DataFileName)) {
         storage::CreateContainerFile(s.DataFileName);
         WriteRegSetting(QStringLiteral("DataFile"), s.DataFileName);
@@ -142,6 +184,7 @@ bool Startup::closeQuery() {
     if (exitAgreed_) return true;
     if (!hooks_.moduleWindowsMayClose()) return false;
     if (hooks_.exitTipEnabled() && !platform::prompter().confirm(kConfirmExit)) return false;
+    if (!hooks_.closeModuleWindows()) return false;
     hooks_.writeExitLog();
     if (hooks_.exitAutoBackUpEnabled()) hooks_.autoBackup();
     exitAgreed_ = true;

@@ -40,8 +40,12 @@ public:
     virtual void checkRecentAlerts() {}
 
     // ---- shut-down
-    // Asks every open module window to close; false when one of them refuses.
+    // Asks every open module window whether it may close, without closing any; false when one
+    // of them refuses.
     virtual bool moduleWindowsMayClose() { return true; }
+    // Closes every open module window once the user has agreed to leave; false when one of
+    // them still refuses.
+    virtual bool closeModuleWindows() { return true; }
     // The registry flag ExitTip. Off by default.
     virtual bool exitTipEnabled() { return false; }
     // The login-log row of type 2 "退出系统".
@@ -58,7 +62,10 @@ public:
 // latest, by the destructor.
 class Startup {
 public:
-    // `appPath` is the program's folder.
+    // `appPath` is the program's folder, `dataFolder` the user's data folder that holds the
+    // writable folders (UserDataFolder() for the program).
+    Startup(StartupHooks& hooks, QString appPath, QString dataFolder);
+    // The writable folders inside the program's folder (a private program folder).
     Startup(StartupHooks& hooks, QString appPath);
     ~Startup();
     Startup(const Startup&) = delete;
@@ -72,8 +79,10 @@ public:
     bool run();
 
     // The main window's creation handler: skin, date formats, hot key text, window state,
-    // folders, the data file (legacy copy, creation, periodic backup, opening, the ".Bak"
-    // copy), hot key, updater ini, weekday. False after "数据文件无法打开！".
+    // folders (the writable folders of earlier versions beside the program are moved into the
+    // data folder once, and the user is told), the data file (legacy copy, creation, periodic
+    // backup, opening, the ".Bak" copy), hot key, updater ini, weekday. False after
+    // "数据文件无法打开！".
     bool formCreate();
     // Whether the main window starts maximised (registry MainFormMax anything but "0").
     bool mainFormMaximized() const { return maximized_; }
@@ -85,9 +94,11 @@ public:
     // nothing.
     void onStartTimer();
 
-    // The main window's close question: module windows, the exit question when it is on, the
-    // exit log row and the exit backup. False keeps the program running. Once it has agreed,
-    // later calls agree at once without repeating anything.
+    // The main window's close question: the module windows are asked whether they may close,
+    // then the exit question when it is on; only then are the module windows closed, and the
+    // exit log row and the exit backup follow. False keeps the program running with its
+    // windows as they were. Once it has agreed, later calls agree at once without repeating
+    // anything.
     bool closeQuery();
     // The main window closes: unregisters the hot key and releases the data file.
     void formClose();
@@ -98,11 +109,14 @@ public:
     bool runOnlineUpdate();
 
 private:
+    // The data folder of this run, after moving the folders of earlier versions into it.
+    QString settleDataFolder();
     void prepareDataFile();
     bool openDataFile();
 
     StartupHooks& hooks_;
     QString appPath_;
+    QString dataFolder_;
     bool maximized_ = false;
     bool openedDataFile_ = false;
     bool startTimerRan_ = false;

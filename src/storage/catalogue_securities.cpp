@@ -156,11 +156,11 @@ std::vector<TableDef> securityTables() {
                       },
                       {}});
 
-    // Shared by all users; the fund code is a number, so leading zeros are lost.
+    // Shared by all users; fund codes are six-character texts, as stock codes are.
     tables.push_back({"FundCode", "基金代码信息", "CDS_FundCode",
                       {
                           S("Description", kWide255),  // the fund's state
-                          F("FundCode"),
+                          S("FundCode", 8),
                           S("FundName", kWide255),
                           F("FundCorpCode"),
                           S("FundCorpName", kWide255),

@@ -53,6 +53,41 @@ void appendOpeningRow(Dataset& ledger, int* next, double dayNumber, int user) {
     ledger.post();
 }
 
+// Rows of a table whose field names an old ledger row are pointed at its new number, which
+// goes into `pointedAt` when one is given; a table the data file lacks is left alone.
+void repoint(const std::map<int64_t, int64_t>& newIdOf, const std::string& fileType,
+             const char* field, std::set<int64_t>* pointedAt) {
+    Dataset ds;
+    if (!loadAll(ds, fileType)) return;
+    const int f = ds.field(field).index();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const auto old = idOf(ds.fieldAt(f).value());
+        const auto it = old ? newIdOf.find(*old) : newIdOf.end();
+        if (it == newIdOf.end()) continue;
+        ds.edit();
+        ds.fieldAt(f).setAsInteger(it->second);
+        ds.post();
+        if (pointedAt) pointedAt->insert(it->second);
+    }
+    save(ds, fileType);
+}
+
+// The stock transfers' ledger rows (FinanceID) and the line items' entries (BalanceID) follow
+// renumbered ledger rows; the new numbers of entries with line items go into `withDetail`.
+void repointLedgerReferences(const std::map<int64_t, int64_t>& newIdOf,
+                             std::set<int64_t>* withDetail) {
+    repoint(newIdOf, "StockTransfer", "FinanceID", nullptr);
+    repoint(newIdOf, "BalanceDetail", "BalanceID", withDetail);
+}
+
+// Records, for every rebuilt row, the stored row's number and its new one.
+void collectNewIds(RebuildRules& rules, std::map<int64_t, int64_t>& newIdOf) {
+    rules.afterPost = [&newIdOf](Dataset& s, Dataset& r, int) {
+        if (const auto old = idOf(valueOf(s, "RecordID")))
+            newIdOf.emplace(*old, r.field("RecordID").asInteger());
+    };
+}
+
 // The ledger without OldRecordID: rebuilt in date order with its amounts split into income and
 // payout, display copies of account and member, the legacy custom fields and the running
 // balance; line items and stock transfers follow the new numbers.
@@ -126,34 +161,12 @@ void convertFirstLayout(TDM_Main& dm) {
         if (!storedOrderNum || isEmpty(valueOf(s, "OrderNum")))
             r.field("OrderNum").setAsInteger(r.field("RecordID").asInteger());
     };
-    rules.afterPost = [&](Dataset& s, Dataset& r, int) {
-        if (const auto old = idOf(valueOf(s, "RecordID")))
-            newIdOf.emplace(*old, r.field("RecordID").asInteger());
-    };
+    collectNewIds(rules, newIdOf);
     Dataset& ledger = rebuild(dm, kLedger, stored, rules);
 
-    // Rows of the table whose field names an old ledger row are pointed at its new number, which
-    // goes into `pointedAt` when one is given; a table the data file lacks is left alone.
-    const auto repoint = [&newIdOf](const std::string& fileType, const char* field,
-                                    std::set<int64_t>* pointedAt) {
-        Dataset ds;
-        if (!loadAll(ds, fileType)) return;
-        const int f = ds.field(field).index();
-        for (ds.first(); !ds.eof(); ds.next()) {
-            const auto old = idOf(ds.fieldAt(f).value());
-            const auto it = old ? newIdOf.find(*old) : newIdOf.end();
-            if (it == newIdOf.end()) continue;
-            ds.edit();
-            ds.fieldAt(f).setAsInteger(it->second);
-            ds.post();
-            if (pointedAt) pointedAt->insert(it->second);
-        }
-        save(ds, fileType);
-    };
     inUnit([&] {
-        repoint("StockTransfer", "FinanceID", nullptr);
         std::set<int64_t> withDetail;
-        repoint("BalanceDetail", "BalanceID", &withDetail);
+        repointLedgerReferences(newIdOf, &withDetail);
         if (!withDetail.empty())
             for (ledger.first(); !ledger.eof(); ledger.next())
                 if (withDetail.count(ledger.field("RecordID").asInteger())) {
@@ -240,15 +253,31 @@ void fillCategoryNumbers() {
     }
 }
 
+// The ledger without `marker`: rebuilt in date order, so its rows are renumbered; the stock
+// transfers and line items that name its rows follow, in the same unit of work.
+void renumberWhenLacking(TDM_Main& dm, std::string_view marker) {
+    Dataset stored;
+    if (!loadAll(stored, kLedger) || hasField(stored, marker)) return;
+    orderBy(stored, "RecordDate");
+    std::map<int64_t, int64_t> newIdOf;
+    RebuildRules rules;
+    collectNewIds(rules, newIdOf);
+    Dataset& ledger = rebuild(dm, kLedger, stored, rules);
+    inUnit([&] {
+        repointLedgerReferences(newIdOf, nullptr);
+        save(ledger, kLedger);
+    });
+}
+
 }  // namespace
 
 void convertQuorvex(TDM_Main& dm) {
     if (!file().hasTable(kLedger)) return;
     convertFirstLayout(dm);
     convertEarlyVersions();
-    rebuildWhenLacking(dm, kLedger, "FamilyMemberNum", false, "RecordDate");
+    renumberWhenLacking(dm, "FamilyMemberNum");
     fillCategoryNumbers();
-    rebuildWhenLacking(dm, kLedger, "Flag", false, "RecordDate");
+    renumberWhenLacking(dm, "Flag");
 }
 
 void createLedger(TDM_Main& dm, const TableDef& def) {

@@ -1,4 +1,4 @@
-// Upgrades of the contacts and the loan terms, and the tables created together with their first
+// Upgrades of the contacts, the fund list and the loan terms, and the tables created together with their first
 // rows: credits and debts from the legacy borrow/lend register, the rate history, the stock
 // transfers, the new family notes and the holding movements.
 
@@ -27,6 +27,30 @@ void convertCustomerInfo(TDM_Main& dm) {
         r.field("PYHeader").setAsString(py.left(1));
     };
     save(rebuild(dm, "CustomerInfo", stored, rules), "CustomerInfo");
+}
+
+void convertFundCodes(TDM_Main& dm) {
+    Dataset stored;
+    if (!loadAll(stored, "FundCode")) return;
+    const int f = stored.fieldIndex("FundCode");
+    if (f < 0 || engine::isBytesType(stored.schema()->at(f).type)) return;
+    RebuildRules rules;
+    rules.includeFirst = true;
+    rules.beforePost = [f](Dataset& s, Dataset& r, int) {
+        const Value v = s.fieldAt(f).value();
+        engine::Field code = r.field("FundCode");
+        if (v.isNull()) {
+            code.clear();
+            return;
+        }
+        const double number = v.isFloat() ? v.floatValue() : double(v.intValue());
+        if (number >= 0 && number <= 999999 && number == std::floor(number)) {
+            code.setAsString(QStringLiteral("%1").arg(qint64(number), 6, 10, QLatin1Char('0')));
+        } else {
+            code.setAsString(QString::number(number, 'g', 15));
+        }
+    };
+    save(rebuild(dm, "FundCode", stored, rules), "FundCode");
 }
 
 void renewOldMonths(TDM_Main& dm) {

@@ -109,7 +109,11 @@ const std::map<std::string, Visit, std::less<>>& visits() {
         {"Diary", rebuiltWithout("RecordID", true)},
         {"CustomSet", rebuiltWithout("Type1", true)},
         {"NoteMainNew", &createNoteMainNew},
-        {"FundCode", &installCodeList},
+        {"FundCode",
+         [](TDM_Main& dm, const TableDef& def) {
+             convertFundCodes(dm);
+             installCodeList(dm, def);
+         }},
         {"CustomerFieldName", &createCustomerFieldName},
         {"StockHoldDetail", &createStockHoldDetail},
     };

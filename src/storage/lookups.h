@@ -17,9 +17,8 @@ namespace pelmora::storage {
 // ---- code lists (shared by all users)
 // StockName of the StockCode row whose StockCode is `code`.
 QString StockNameOf(const QString& code);
-// FundName of the first FundCode row whose FundCode is `code`. The fund list keeps its codes as
-// numbers, so the code is compared by its numeric value ("020001" finds the fund stored as
-// 20001); a code that is not a number finds nothing.
+// FundName of the first FundCode row whose FundCode is `code` (texts compared exactly, so
+// "020001" and "20001" are different funds).
 QString FundNameOf(const QString& code);
 
 // ---- the current user's rows

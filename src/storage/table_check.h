@@ -91,6 +91,10 @@ void convertHappenType(TDM_Main& dm);     // new layout of the categories
 void convertQuorvex(TDM_Main& dm);        // the ledger's five conversions, in order
 void convertCustomerInfo(TDM_Main& dm);   // pinyin initials of the contacts
 void renewOldMonths(TDM_Main& dm);        // the loan terms of version 1.21 dropped
+// A fund list that keeps its codes as numbers: rebuilt with the codes as text. Fund codes are
+// six digits, so a whole number of up to six digits gets its leading zeros back (1 gives
+// "000001"); any other number keeps its plain decimal text.
+void convertFundCodes(TDM_Main& dm);
 
 // ---- creation of a table together with its first rows
 

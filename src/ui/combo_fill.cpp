@@ -41,7 +41,7 @@ void FillComboWithIds(QComboBox* box, const std::string& fileType, const std::st
     const QString filter = QStringLiteral("UserNum=") + QString::number(appState().CurrentUserNum);
     if (!storage::LoadTable(work, fileType, filter) || !work.active()) return;
     // A sort field the table lacks is a programming error, reported like an unknown field.
-    Status indexed = work.addIndex("index1", sortFields);
+    Status indexed = work.addIndex("index1", sortFields, {}, sortFields);
     if (indexed) indexed = work.setIndexName("index1");
     if (!indexed) throw EngineError(indexed.message());
     engine::Field caption = work.field(captionField);

@@ -22,15 +22,15 @@ void FillComboFromTable(QComboBox* box, const std::string& fileType, const QStri
 
 // Appends to the box (it is not cleared) the item "   " carrying the id "-999", then loads the
 // current user's rows ("UserNum=" + CurrentUserNum) of the table into `work`, puts the index
-// "index1" on `sortFields` ("A;B"; empty: stored order) in force and appends one item per row in
-// that order, captioned with `captionField`'s text and carrying `idField`'s text. Ids are item
-// data (Qt::UserRole) as QString; read them with comboId(). `work` keeps the rows, the index
-// and the filter for the caller. A table the data file does not hold, or one that cannot be
-// read, adds only the blank item (and leaves `work` as LoadTable left it). A field name the table
-// lacks throws EngineError.
+// "index1" on `sortFields` ("A;B", ascending, without letter case; empty: stored order) in force
+// and appends one item per row in that order, captioned with `captionField`'s text and carrying
+// `idField`'s text. Ids are item data (Qt::UserRole) as QString; read them with comboId().
+// `work` keeps the rows, the index and the filter for the caller. A table the data file does
+// not hold, or one that cannot be read, adds only the blank item (and leaves `work` as LoadTable
+// left it). A field name the table lacks throws EngineError.
 //
-// The index compares texts by their GBK bytes: Chinese texts sort as the original did, but
-// ASCII letters sort case-sensitively (upper case first) rather than ignoring case.
+// The index compares texts by their GBK bytes with ASCII letters taken as upper case, so
+// "abc" sorts before "ABD" and Chinese texts sort by their GBK codes.
 void FillComboWithIds(QComboBox* box, const std::string& fileType, const std::string& idField,
                       const std::string& sortFields, engine::Dataset& work,
                       const std::string& captionField);

@@ -1,6 +1,7 @@
 #include "ui/mdi.h"
 
 #include <QMdiArea>
+#include <algorithm>
 
 namespace pelmora::ui {
 namespace {
@@ -35,6 +36,16 @@ QMdiSubWindow* findMDIChildWindow(QMdiArea* area, const QMetaObject& windowClass
 bool FindMDIChild(QMdiArea* area, const QMetaObject& windowClass, const QString& caption,
                   bool show) {
     return findMDIChildWindow(area, windowClass, caption, show) != nullptr;
+}
+
+bool ModuleWindowsMayClose(QMdiArea* area) {
+    if (!area) return true;
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
+    return std::all_of(windows.begin(), windows.end(), [](QMdiSubWindow* sub) {
+        auto* query = dynamic_cast<CloseQuery*>(sub->widget());
+        if (!query) query = dynamic_cast<CloseQuery*>(sub);
+        return !query || query->FormCloseQuery();
+    });
 }
 
 }  // namespace pelmora::ui

@@ -23,6 +23,21 @@ QMdiSubWindow* findMDIChildWindow(QMdiArea* area, const QMetaObject& windowClass
 bool FindMDIChild(QMdiArea* area, const QMetaObject& windowClass, const QString& caption,
                   bool show);
 
+// A module window that may refuse to close (its closeEvent ignores the event, say while input
+// it cannot give up is pending) implements this to answer beforehand without closing. The main
+// window asks every module window before its exit question and closes them only once the user
+// has agreed to leave; a window without it always may close.
+class CloseQuery {
+public:
+    virtual ~CloseQuery() = default;
+    // True when the window may close now. Must not close it.
+    virtual bool FormCloseQuery() = 0;
+};
+
+// True when every module window of the area may close (CloseQuery of the sub-window's widget or
+// of the sub-window itself); asks nothing further and closes nothing. True for a null area.
+bool ModuleWindowsMayClose(QMdiArea* area);
+
 // The matching module window of class W (a QObject class with Q_OBJECT), or null.
 template <class W>
 W* FindMDIChild(QMdiArea* area, const QString& caption = {}, bool show = true) {

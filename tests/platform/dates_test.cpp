@@ -9,6 +9,11 @@ namespace pelmora {
 namespace {
 
 TEST(DateTimeFormats, AreTheProgramsOwnAfterSetting) {
+    // Regional settings of another kind in force first.
+    ReplaceDateTimeFormats({u'/', QStringLiteral("M/d/yy"), QStringLiteral("dddd, MMMM d, yyyy"),
+                            u'.', QStringLiteral("h.mm AP"), QStringLiteral("h.mm.ss AP")});
+    ASSERT_EQ(DateToStr(QDate(2009, 3, 1)), QStringLiteral("3/1/09"));
+
     SetDateTimeFormats();
     const DateTimeFormats& f = dateTimeFormats();
     EXPECT_EQ(f.dateSeparator, QChar(u'-'));
@@ -18,6 +23,8 @@ TEST(DateTimeFormats, AreTheProgramsOwnAfterSetting) {
     EXPECT_EQ(f.shortTimeFormat, QStringLiteral("HH:mm:ss"));
     EXPECT_EQ(f.longTimeFormat, QStringLiteral("HH:mm:ss"));
     EXPECT_EQ(QDate(2009, 3, 1).toString(f.longDateFormat), QStringLiteral("2009年3月1日"));
+    EXPECT_EQ(DateToStr(QDate(2009, 3, 1)), QStringLiteral("2009-03-01"));
+    EXPECT_EQ(TimeToStr(QTime(21, 5, 9)), QStringLiteral("21:05:09"));
 }
 
 TEST(DateTimeFormats, WriteDatesAndTimesInThoseFormats) {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -234,6 +235,11 @@ TEST_F(ChartPreviewTest, PrintingPutsTheChartInsideItsMarginsOnTheSheet) {
         EXPECT_TRUE(seams.prompter.asked.empty());
 
         const QString pdf = dir.filePath(QString::fromUtf8(c.file) + ".pdf");
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        ASSERT_TRUE(info.waitForFinished(60000));
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("收支分析图")))
+            << "the print job is named after the chart";
         const QString text = pelmora::test::PdfPages(pdf).join(QString());
         for (const char* label : {"收支分析图", "收入", "支出", "3月"}) {
             EXPECT_TRUE(pelmora::test::PdfTextHolds(text, QString::fromUtf8(label))) << label;

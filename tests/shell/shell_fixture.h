@@ -44,6 +44,7 @@ public:
     std::vector<std::string> calls;
     bool loginSucceeds = true;
     bool modulesMayClose = true;
+    bool modulesClose = true;
     bool exitTip = false;
     bool exitBackUp = false;
     int appliedSkin = -100;
@@ -75,6 +76,10 @@ public:
     bool moduleWindowsMayClose() override {
         calls.push_back("moduleWindowsMayClose");
         return modulesMayClose;
+    }
+    bool closeModuleWindows() override {
+        calls.push_back("closeModuleWindows");
+        return modulesClose;
     }
     bool exitTipEnabled() override { return exitTip; }
     void writeExitLog() override { calls.push_back("writeExitLog"); }

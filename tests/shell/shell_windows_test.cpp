@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,6 +14,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/shell_window.h"
 #include "shell/splash_window.h"
+#include "ui/mdi.h"
 #include "users/login_dialog.h"
 
 namespace pelmora::shell::test {
@@ -159,28 +161,69 @@ TEST_F(ShellWindowsTest, StartShowsTheMainWindowWithItsStartTimerAndClosingRelea
     EXPECT_EQ(storage::containerDataSet(), nullptr);
 }
 
-TEST_F(ShellWindowsTest, OpenModuleWindowsAreClosedFirstAndARefusalKeepsTheProgram) {
-    class Stubborn final : public QWidget {
-    protected:
-        void closeEvent(QCloseEvent* event) override { event->ignore(); }
-    };
+// A module window that will not close (and says so when asked).
+class Stubborn final : public QWidget, public ui::CloseQuery {
+public:
+    bool FormCloseQuery() override { return false; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+QMdiSubWindow* openModuleWindow(TFm_Main* main, QWidget* window) {
+    QMdiSubWindow* sub = main->mdiArea()->addSubWindow(window);
+    sub->show();
+    return sub;
+}
+
+bool allShown(const QList<QMdiSubWindow*>& windows) {
+    return std::none_of(windows.begin(), windows.end(),
+                        [](const QMdiSubWindow* w) { return w->isHidden(); });
+}
+
+TEST_F(ShellWindowsTest, ModuleWindowsAreAskedFirstAndClosedOnlyAfterTheUserAgreesToLeave) {
+    const QString exitQuestion = QStringLiteral("您确信要退出当前系统吗？");
     ShellWindows shell(programDir.path());
     ASSERT_TRUE(startLoggedIn(shell));
     TFm_Main* main = shell.mainForm();
-    QMdiSubWindow* stubborn = main->mdiArea()->addSubWindow(new Stubborn);
-    stubborn->show();
+    const QList<QMdiSubWindow*> willing = {openModuleWindow(main, new QWidget),
+                                           openModuleWindow(main, new QWidget)};
+    QMdiSubWindow* stubborn = openModuleWindow(main, new Stubborn);
+    QMdiSubWindow* last = openModuleWindow(main, new QWidget);
 
+    // A window that refuses keeps every window open, and nothing is asked.
     EXPECT_FALSE(main->close());
-    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(seams.prompter.asked.empty());
+    EXPECT_TRUE(allShown(willing + QList<QMdiSubWindow*>{stubborn, last}));
     EXPECT_NE(storage::containerDataSet(), nullptr);
 
     main->mdiArea()->removeSubWindow(stubborn);
     delete stubborn;
-    QMdiSubWindow* willing = main->mdiArea()->addSubWindow(new QWidget);
-    willing->show();
-    seams.prompter.answers = {platform::Answer::Yes};  // the exit question
+
+    // 否 to the exit question: the program goes on with its windows open.
+    seams.prompter.answers = {platform::Answer::No};
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(seams.prompter.texts(), QStringList{exitQuestion});
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(allShown(willing + QList<QMdiSubWindow*>{last}));
+
+    // The online update asks the same way and leaves them open as well.
+    QFile updater(programDir.filePath("TarnUpdate.exe"));
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.close();
+    seams.prompter.asked.clear();
+    seams.prompter.answers = {platform::Answer::Yes, platform::Answer::No};
+    main->findChild<QAction*>("N_OnlineUpdate")->trigger();
+    EXPECT_EQ(seams.prompter.asked.size(), 2u);
+    EXPECT_TRUE(seams.launcher.programs.empty());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(allShown(willing + QList<QMdiSubWindow*>{last}));
+
+    seams.prompter.answers = {platform::Answer::Yes};
     EXPECT_TRUE(main->close());
-    EXPECT_TRUE(willing->isHidden());
+    EXPECT_TRUE(willing[0]->isHidden());
+    EXPECT_TRUE(willing[1]->isHidden());
+    EXPECT_TRUE(last->isHidden());
 }
 
 TEST_F(ShellWindowsTest, OnlineUpdateCommandReportsAMissingUpdaterAndKeepsRunning) {

@@ -1,9 +1,12 @@
 #include "shell/startup.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <map>
 #include <optional>
 
+#include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "shell/shell_fixture.h"
 #include "storage/data_file.h"
@@ -53,6 +56,144 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndSetsTheProgramState) {
     EXPECT_TRUE(seams.prompter.asked.empty());
 }
 
+// Every file below the folder, by path relative to it, with its bytes.
+std::map<QString, QByteArray> filesBelow(const QString& folder) {
+    std::map<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) out[QDir(folder).relativeFilePath(path)] = f.readAll();
+    }
+    return out;
+}
+
+TEST_F(StartupTest, TheWritableFoldersLiveInTheUsersDataFolderAndNothingIsWrittenBesideTheProgram) {
+    QTemporaryDir userData;
+    // Someone else's folder that happens to be called Data.
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    writeBytes(dataPath("photos.txt"), "not ours");
+    RecordingHooks hooks;
+    Startup startup(hooks, programDir.path(), userData.path());
+    ASSERT_TRUE(startup.run());
+
+    const AppState& s = appState();
+    const QString data = userData.path() + "/";
+    EXPECT_EQ(s.AppPath, appPath());
+    EXPECT_EQ(s.DataPath, data + "Data/");
+    EXPECT_EQ(s.SysCfgPath, data + "SysCfg/");
+    EXPECT_EQ(s.SysParamIniFile, data + "SysCfg/SysParam.ini");
+    EXPECT_EQ(s.HistoryPath, data + "History/");
+    EXPECT_EQ(s.DataFileName, data + "Data/FinanceData.FDB");
+    EXPECT_EQ(storage::containerDataSet()->path(), s.DataFileName);
+    EXPECT_TRUE(QFileInfo::exists(data + "Data/FinanceData.Bak"));
+    EXPECT_TRUE(QFileInfo(s.SysCfgPath).isDir());
+    EXPECT_EQ(filesBelow(programDir.path()),
+              (std::map<QString, QByteArray>{{"Data/photos.txt", "not ours"}}));
+    EXPECT_TRUE(seams.prompter.asked.empty());
+}
+
+TEST_F(StartupTest, FoldersOfEarlierStartsBesideTheProgramAreMovedOnceWithEverythingInThem) {
+    // On the same disk the folders are renamed; onto another disk (/dev/shm is a memory disk)
+    // they are copied and the old ones removed.
+    for (const QString& dataBase : {QDir::tempPath(), QStringLiteral("/dev/shm")}) {
+        SCOPED_TRACE(dataBase.toStdString());
+        seams.prompter.asked.clear();
+        QTemporaryDir program;
+        const QString old = program.path() + "/";
+        ASSERT_TRUE(QDir().mkpath(old + "Data/Temp"));
+        ASSERT_TRUE(QDir().mkpath(old + "SysCfg"));
+        ASSERT_TRUE(QDir().mkpath(old + "History"));
+        {
+            ASSERT_TRUE(storage::DataFile::create(old + "Data/FinanceData.FDB"));
+            std::unique_ptr<storage::DataFile> file;
+            ASSERT_TRUE(storage::DataFile::open(old + "Data/FinanceData.FDB", file));
+            engine::Dataset ds;
+            ds.setFieldDefs({{"Name", engine::FieldType::String, 20, false}});
+            ASSERT_TRUE(file->createTable(ds, "Marker", "用户的表", "2.07"));
+        }
+        writeBytes(old + "Data/Temp/restored.txt", "left by a restore");
+        writeBytes(old + "Data/Quorvex20240101.BBK", "an automatic backup");
+        writeBytes(old + "SysCfg/AccountCfg.Ini", "[layout]");
+        writeBytes(old + "History/Quorvex20231231.HBK", "last year");
+        platform::WriteIniString(old + "SysCfg/SysParam.ini", "Public", "AutoBackPath",
+                                 old + "Data/");
+        platform::WriteIniString(old + "SysCfg/SysParam.ini", "User:1", "DefaultAccount", "3");
+        std::map<QString, QByteArray> before = filesBelow(old);
+        before.erase("SysCfg/SysParam.ini");
+
+        QTemporaryDir userData(dataBase + "/pelmora-XXXXXX");
+        ASSERT_TRUE(userData.isValid());
+        const QString data = userData.path() + "/";
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            RecordingHooks hooks;
+            Startup startup(hooks, program.path(), userData.path());
+            ASSERT_TRUE(startup.run());
+            EXPECT_EQ(storage::containerDataSet()->path(), data + "Data/FinanceData.FDB");
+            EXPECT_TRUE(storage::containerDataSet()->hasTable("Marker"));
+            startup.formClose();
+        }
+
+        ASSERT_EQ(seams.prompter.asked.size(), 1u) << "told once, at the move";
+        EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Information);
+        EXPECT_TRUE(
+            seams.prompter.asked[0].text.contains(QDir::toNativeSeparators(userData.path())));
+        for (const char* folder : {"Data", "SysCfg", "History"})
+            EXPECT_FALSE(QFileInfo::exists(old + folder)) << folder;
+        const std::map<QString, QByteArray> after = filesBelow(data);
+        for (const auto& [path, bytes] : before) {
+            if (path == "Data/FinanceData.FDB") continue;  // opened since
+            EXPECT_EQ(after.count(path) ? after.at(path) : QByteArray("<missing>"), bytes)
+                << path.toStdString();
+        }
+        const QString ini = data + "SysCfg/SysParam.ini";
+        EXPECT_EQ(platform::ReadIniString(ini, "Public", "AutoBackPath"), data + "Data/");
+        EXPECT_EQ(platform::ReadIniString(ini, "User:1", "DefaultAccount"), "3");
+    }
+}
+
+TEST_F(StartupTest, AnOldFolderMeetingOneThatHoldsDataArrivesBesideItUnderAnotherName) {
+    QTemporaryDir userData;
+    const QString data = userData.path() + "/";
+    ASSERT_TRUE(QDir().mkpath(data + "Data"));
+    ASSERT_TRUE(storage::DataFile::create(data + "Data/FinanceData.FDB"));
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    writeBytes(dataPath("FinanceData.FDB"), "the old build's data file");
+
+    RecordingHooks hooks;
+    Startup startup(hooks, programDir.path(), userData.path());
+    ASSERT_TRUE(startup.run());
+
+    EXPECT_EQ(storage::containerDataSet()->path(), data + "Data/FinanceData.FDB");
+    EXPECT_EQ(bytesOf(data + "Data.old/FinanceData.FDB"), "the old build's data file");
+    EXPECT_FALSE(QFileInfo::exists(dataPath({})));
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_TRUE(seams.prompter.asked[0].text.contains(QDir::toNativeSeparators(data + "Data.old")));
+}
+
+TEST_F(StartupTest, FoldersThatCannotBeMovedStayAsTheyAreAndThisRunUsesThem) {
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    ASSERT_TRUE(storage::DataFile::create(dataPath("FinanceData.FDB")));
+    ASSERT_TRUE(QDir().mkpath(appPath() + "SysCfg"));
+    writeBytes(appPath() + "SysCfg/AccountCfg.Ini", "[layout]");
+    // The data folder cannot be made: a file is in its way.
+    QTemporaryDir elsewhere;
+    const QString blocked = elsewhere.filePath("Finance");
+    writeBytes(blocked, "not a folder");
+
+    RecordingHooks hooks;
+    Startup startup(hooks, programDir.path(), blocked);
+    ASSERT_TRUE(startup.run());
+
+    EXPECT_EQ(appState().DataPath, appPath() + "Data/");
+    EXPECT_EQ(storage::containerDataSet()->path(), dataPath("FinanceData.FDB"));
+    EXPECT_EQ(bytesOf(appPath() + "SysCfg/AccountCfg.Ini"), "[layout]");
+    EXPECT_EQ(bytesOf(blocked), "not a folder");
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Warning);
+}
+
 TEST_F(StartupTest, FindsCopiesOrCreatesTheDataFileAndBacksItUp) {
     enum class Present { DataFile, LegacyOnly, Nothing };
     const struct {
@@ -97,6 +238,29 @@ TEST_F(StartupTest, FindsCopiesOrCreatesTheDataFileAndBacksItUp) {
         std::unique_ptr<storage::DataFile> bak;
         EXPECT_TRUE(storage::DataFile::open(dir.filePath("Data/FinanceData.Bak"), bak));
     }
+}
+
+TEST_F(StartupTest, AnUnreadableLegacyFileStaysAsItIsAndANewDataFileIsStartedAfterOneMessage) {
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    const QByteArray legacyBytes = "a data file of another program";
+    writeBytes(dataPath("FinanceData.dat"), legacyBytes);
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        RecordingHooks hooks;
+        Startup startup(hooks, programDir.path());
+        ASSERT_TRUE(startup.run());
+        ASSERT_NE(storage::containerDataSet(), nullptr);
+        EXPECT_EQ(storage::containerDataSet()->path(), dataPath("FinanceData.FDB"));
+        EXPECT_EQ(bytesOf(dataPath("FinanceData.dat")), legacyBytes);
+        EXPECT_EQ(ReadRegSetting("DataFile"), dataPath("FinanceData.FDB"));
+        startup.formClose();
+    }
+    ASSERT_EQ(seams.prompter.asked.size(), 1u) << "said once, at the first start";
+    EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Warning);
+    EXPECT_TRUE(seams.prompter.asked[0].text.contains(QStringLiteral("无法读取")));
+    EXPECT_TRUE(seams.prompter.asked[0].text.contains(
+        QDir::toNativeSeparators(dataPath("FinanceData.dat"))));
 }
 
 TEST_F(StartupTest, OverwritesTheBakCopyAtEveryStart) {
@@ -219,44 +383,29 @@ TEST_F(StartupTest, FirstShowStartsTheTimerWhichRunsDuePlansThenAlertsOnce) {
 }
 
 TEST_F(StartupTest, CloseQueryAsksWhenTheExitQuestionIsOnThenLogsAndBacksUp) {
+    const std::string query = "moduleWindowsMayClose";
+    const std::string close = "closeModuleWindows";
     const struct {
         const char* name;
         bool modulesMayClose;
+        bool modulesClose;
         bool exitTip;
         std::optional<Answer> answer;
         bool exitBackUp;
         bool closes;
         std::vector<std::string> calls;
     } cases[] = {
-        {"no question",
-         true,
-         false,
-         std::nullopt,
-         false,
-         true,
-         {"moduleWindowsMayClose", "writeExitLog"}},
-        {"answered No", true, true, Answer::No, false, false, {"moduleWindowsMayClose"}},
-        {"answered Yes",
-         true,
-         true,
-         Answer::Yes,
-         false,
-         true,
-         {"moduleWindowsMayClose", "writeExitLog"}},
-        {"exit backup on",
-         true,
-         false,
-         std::nullopt,
-         true,
-         true,
-         {"moduleWindowsMayClose", "writeExitLog", "autoBackup"}},
-        {"a module window refuses",
-         false,
-         true,
-         std::nullopt,
-         true,
-         false,
-         {"moduleWindowsMayClose"}},
+        {"no question", true, true, false, std::nullopt, false, true,
+         {query, close, "writeExitLog"}},
+        // The module windows are only asked; they stay open when the user stays.
+        {"answered No", true, true, true, Answer::No, false, false, {query}},
+        {"answered Yes", true, true, true, Answer::Yes, false, true,
+         {query, close, "writeExitLog"}},
+        {"exit backup on", true, true, false, std::nullopt, true, true,
+         {query, close, "writeExitLog", "autoBackup"}},
+        {"a module window refuses", false, true, true, std::nullopt, true, false, {query}},
+        {"a module window refuses when closed", true, false, true, Answer::Yes, true, false,
+         {query, close}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,6 +413,7 @@ TEST_F(StartupTest, CloseQueryAsksWhenTheExitQuestionIsOnThenLogsAndBacksUp) {
         if (c.answer) seams.prompter.answers.push_back(*c.answer);
         RecordingHooks hooks;
         hooks.modulesMayClose = c.modulesMayClose;
+        hooks.modulesClose = c.modulesClose;
         hooks.exitTip = c.exitTip;
         hooks.exitBackUp = c.exitBackUp;
         Startup startup(hooks, programDir.path());

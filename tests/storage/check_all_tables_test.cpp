@@ -172,14 +172,12 @@ TEST_F(TableCheckTest, TheBuiltInCodeListsAreInstalledOnceAsTheSourceListsGiveTh
     runCheck();
     EXPECT_EQ(rows("StockCode", {"StockCode", "StockName", "StockPY", "StockType"}),
               csvRows("stock_codes.csv"));
-    Rows funds = csvRows("fund_codes.csv");
-    for (QStringList& fund : funds)
-        fund[1] = QString::number(fund[1].toInt());  // stored as a number
+    const Rows funds = csvRows("fund_codes.csv");
     EXPECT_EQ(rows("FundCode", {"Description", "FundCode", "FundName", "FundCorpCode",
                                 "FundCorpName", "FundNetValue", "OrganLowInvest", "OrganLowAppend",
                                 "PersonLowInvest", "personLowAppend"}),
               funds);
-    EXPECT_EQ(funds[0][1], "1");
+    EXPECT_EQ(funds[0][1], "000001");
     EXPECT_EQ(versionOf("StockCode"), "2.07");
 
     // Later changes belong to the user: the list is never installed again.

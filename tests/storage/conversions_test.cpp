@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/ini_file.h"
+#include "storage/lookups.h"
 #include "table_check_fixture.h"
 
 namespace pelmora::storage::test {
@@ -285,6 +286,36 @@ TEST_F(TableCheckTest, TablesLackingTheirMarkerAreRebuilt) {
     }
 }
 
+// Ledger rows 1 (February) and 2 (January) of a ledger that lacks `marker`, with the stock
+// transfers and line items that name them.
+void storeLedgerLacking(const char* marker) {
+    store("Quorvex", layoutWithout("Quorvex", {marker}),
+          {{{"RecordID", "1"}, {"RecordDate", "2024-02-01"}, {"Source", "二月"}},
+           {{"RecordID", "2"}, {"RecordDate", "2024-01-01"}, {"Source", "一月"}}});
+    store("StockTransfer", currentLayout("StockTransfer"),
+          {{{"RecordID", "1"}, {"FinanceID", "2"}},
+           {{"RecordID", "2"}, {"FinanceID", "0"}},
+           {{"RecordID", "3"}, {"FinanceID", "-1"}}});
+    store("BalanceDetail", currentLayout("BalanceDetail"),
+          {{{"RecordID", "1"}, {"BalanceID", "1"}},
+           {{"RecordID", "2"}, {"BalanceID", "2"}},
+           {{"RecordID", "3"}, {"BalanceID", "99"}}});
+}
+
+TEST_F(TableCheckTest, RenumberedLedgerRowsTakeTheirLineItemsAndStockTransfersAlong) {
+    for (const char* marker : {"FamilyMemberNum", "Flag"}) {
+        SCOPED_TRACE(marker);
+        startOver();
+        storeLedgerLacking(marker);
+        runCheck();
+        EXPECT_EQ(rows("Quorvex", {"RecordID", "Source"}),
+                  (Rows{{"1", "一月"}, {"2", "二月"}}));
+        EXPECT_EQ(rows("StockTransfer", {"FinanceID"}), (Rows{{"1"}, {"0"}, {"-1"}}));
+        EXPECT_EQ(rows("BalanceDetail", {"BalanceID"}), (Rows{{"2"}, {"1"}, {"99"}}));
+        EXPECT_TRUE(seams.prompter.asked.empty());
+    }
+}
+
 TEST_F(TableCheckTest, LoanTermsOfVersionOnePointTwentyOneAreReplacedByTheDefaults) {
     for (const char* version : {"1.21", "1.2"}) {
         SCOPED_TRACE(version);
@@ -434,6 +465,44 @@ TEST_F(TableCheckTest, ATableVisitedTwiceIsConvertedOnce) {
     EXPECT_TRUE(seams.prompter.asked.empty()) << seams.prompter.texts().join("\n").toStdString();
 }
 
+TEST_F(TableCheckTest, FundCodesStoredAsNumbersBecomeSixCharacterTexts) {
+    std::vector<FieldDef> numeric = currentLayout("FundCode");
+    for (FieldDef& f : numeric)
+        if (f.name == "FundCode") f = FieldDef{"FundCode", engine::FieldType::Float, 0, false};
+    store("FundCode", numeric,
+          {{{"Description", "正常期"}, {"FundCode", "1"}, {"FundName", "华夏成长"}},
+           {{"FundCode", "20001"}, {"FundName", "国泰金鹰增长"}},
+           {{"FundCode", "110022"}},
+           {{"FundCode", "0"}},
+           {{"FundCode", "12345678"}},
+           {{"FundCode", "1.5"}},
+           {{"FundCode", "-3"}},
+           {{"FundName", "无代码"}}});
+
+    runCheck();
+
+    EXPECT_EQ(tableDef("FundCode").fields[1].type, engine::FieldType::String);
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "FundCode", {}));
+    EXPECT_EQ(ds.field("FundCode").type(), engine::FieldType::String);
+    EXPECT_EQ(rows("FundCode", {"Description", "FundCode", "FundName"}),
+              (Rows{{"正常期", "000001", "华夏成长"},
+                    {"", "020001", "国泰金鹰增长"},
+                    {"", "110022", ""},
+                    {"", "000000", ""},
+                    {"", "12345678", ""},
+                    {"", "1.5", ""},
+                    {"", "-3", ""},
+                    {"", "", "无代码"}}));
+    EXPECT_EQ(FundNameOf("020001"), QStringLiteral("国泰金鹰增长"));
+    EXPECT_TRUE(seams.prompter.asked.empty());
+
+    // Converted once: a second start changes nothing.
+    const auto first = snapshot();
+    runCheck();
+    EXPECT_EQ(snapshot(), first);
+}
+
 TEST_F(TableCheckTest, AConversionThatFailsLeavesEveryTableItChangesAsStored) {
     struct Case {
         const char* name;
@@ -451,6 +520,11 @@ TEST_F(TableCheckTest, AConversionThatFailsLeavesEveryTableItChangesAsStored) {
          [] {
              return storedHasField("Quorvex", "OldRecordID") &&
                     rows("BalanceDetail", {"BalanceID"}) == Rows{QStringList{"2"}};
+         }},
+        {"ledger renumbering", [] { storeLedgerLacking("Flag"); }, "BalanceDetail",
+         [] {
+             return storedHasField("Quorvex", "Flag") &&
+                    rows("StockTransfer", {"FinanceID"}) == Rows{{"1"}, {"0"}, {"-1"}};
          }},
         {"loan rates",
          [] {

@@ -80,7 +80,7 @@ TEST_F(LookupsTest, LookupsFindTheExactKeyAmongTheCurrentUsersRows) {
          {"StockCode", "FundCode", "AccountManage", "FamilyMember", "StockAccount", "StockHistory"})
         test::createCatalogueTable(t);
     put("StockCode", {"StockCode", "StockName"}, {{"600000", "浦发银行"}, {"000001", "深发展Ａ"}});
-    put("FundCode", {"FundCode", "FundName"}, {{"20001", "国泰金鹰增长"}});
+    put("FundCode", {"FundCode", "FundName"}, {{"020001", "国泰金鹰增长"}, {"000001", "华夏成长"}});
     // Ids 1, 2, 3 in each table.
     put("AccountManage", {"AccountAlias", "UserNum"},
         {{"工资卡", "1"}, {"别人的卡", "2"}, {"现金", "1"}});
@@ -96,8 +96,10 @@ TEST_F(LookupsTest, LookupsFindTheExactKeyAmongTheCurrentUsersRows) {
         {"stock code prefix", [] { return StockNameOf("60000"); }, ""},
         {"stock code without its zeros", [] { return StockNameOf("1"); }, ""},
         {"empty stock code", [] { return StockNameOf(""); }, ""},
-        {"fund code as stored", [] { return FundNameOf("20001"); }, "国泰金鹰增长"},
-        {"fund code with its leading zero", [] { return FundNameOf("020001"); }, "国泰金鹰增长"},
+        {"fund code as stored", [] { return FundNameOf("020001"); }, "国泰金鹰增长"},
+        {"fund code of zeros and a one", [] { return FundNameOf("000001"); }, "华夏成长"},
+        {"fund code without its leading zero", [] { return FundNameOf("20001"); }, ""},
+        {"fund code without its zeros", [] { return FundNameOf("1"); }, ""},
         {"fund code that is no number", [] { return FundNameOf("ABC"); }, ""},
         {"own account", [] { return AccountAliasOf(3); }, "现金"},
         {"another user's account", [] { return AccountAliasOf(2); }, ""},

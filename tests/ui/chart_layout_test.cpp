@@ -200,5 +200,36 @@ TEST(ChartLayout, TextsOfCrowdedChartsDoNotOverlap) {
     }
 }
 
+TEST(ChartLayout, TheLegendStandsOnItsSide) {
+    struct Case {
+        LegendAlignment alignment;
+        bool (*where)(const QRectF& box, const QSize& size);
+    };
+    const Case cases[] = {
+        {LegendAlignment::Left, [](const QRectF& b, const QSize& s) { return b.right() < s.width() / 4.0; }},
+        {LegendAlignment::Right, [](const QRectF& b, const QSize& s) { return b.left() > s.width() * 3 / 4.0; }},
+        {LegendAlignment::Top, [](const QRectF& b, const QSize& s) { return b.bottom() < s.height() / 4.0; }},
+        {LegendAlignment::Bottom, [](const QRectF& b, const QSize& s) { return b.top() > s.height() * 3 / 4.0; }},
+    };
+    const QSize size(640, 400);
+    for (const Case& c : cases) {
+        Chart chart;
+        test::categoryChart(chart, SeriesKind::Pie, 4);
+        Series s = chart.series().front();
+        s.marksVisible = false;  // the legend's texts are then the only labels
+        chart.setSeries(0, s);
+        chart.setLegendAlignment(c.alignment);
+        int found = 0;
+        for (const TextBox& t : textBoxes(ChartSvg(chart, size))) {
+            if (t.text != QStringLiteral("交通")) continue;
+            ++found;
+            EXPECT_TRUE(c.where(t.box, size)) << static_cast<int>(c.alignment);
+        }
+        EXPECT_EQ(found, 1);
+        chart.setLegendVisible(false);
+        for (const TextBox& t : textBoxes(ChartSvg(chart, size))) EXPECT_NE(t.text, QStringLiteral("交通"));
+    }
+}
+
 }  // namespace
 }  // namespace pelmora::chart

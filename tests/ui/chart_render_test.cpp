@@ -235,6 +235,18 @@ TEST_F(ChartRenderTest, EmptyChartsDrawWithoutSeries) {
     c.setSeries(0, zeros);
     RenderChartImage(c, QSize(300, 200));
     RenderChartImage(c, QSize(1, 1));
+    // Values no sum can use are drawn as nothing rather than bringing the drawing down.
+    for (SeriesKind kind : {SeriesKind::Bar, SeriesKind::Line, SeriesKind::Pie}) {
+        Series odd(kind);
+        odd.marksVisible = true;
+        odd.points = {{qQNaN(), "a", {}}, {qInf(), "b", {}}, {-1e300, "c", {}}, {5, "d", {}}};
+        c.setSeries(0, odd);
+        for (bool in3D : {false, true}) {
+            c.set3D(in3D);
+            RenderChartImage(c, QSize(300, 200));
+            ChartSvg(c, QSize(300, 200));
+        }
+    }
 }
 
 // Writes the README's screenshots into the folder named by PELMORA_CHART_SCREENSHOTS.

@@ -55,5 +55,31 @@ TEST(ChartWidget, DrawsItsChartAgainAfterEachChangeAndKeepsItsSize) {
     EXPECT_EQ(w.chart().displaySize(), QSizeF(300, 200));
 }
 
+TEST(ChartWidget, ZoomGlidesInTheGivenNumberOfFramesOrAtOnce) {
+    ChartWidget w;
+    test::categoryChart(w.chart(), SeriesKind::Bar, 8);
+    w.resize(300, 200);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    w.chart().zoomPercent(110);
+    EXPECT_DOUBLE_EQ(w.shownZoom(), 1.1) << "no animation by default";
+
+    w.setZoomAnimationSteps(10);
+    w.chart().zoomPercent(110);
+    EXPECT_DOUBLE_EQ(w.shownZoom(), 1.1) << "starts where it was";
+    std::vector<double> seen;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        if (seen.empty() || seen.back() != w.shownZoom()) seen.push_back(w.shownZoom());
+        return w.shownZoom() == w.chart().zoom();
+    }, 3000));
+    EXPECT_DOUBLE_EQ(w.shownZoom(), 1.21);
+    EXPECT_GE(seen.size(), 3u) << "steps on the way";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+
+    w.chart().undoZoom();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.shownZoom() == 1.0; }, 3000));
+}
+
 }  // namespace
 }  // namespace pelmora::chart

@@ -128,6 +128,18 @@ TEST_F(ComboFillTest, FillComboWithIdsAppendsTheUsersRowsInSortOrderWithTheirIds
     }
 }
 
+TEST_F(ComboFillTest, FillComboWithIdsSortsWithoutLetterCase) {
+    // 乤 and 丄 are GBK 81 61 and 81 41: their second bytes look like "a" and "A" but are no
+    // letters, so they keep their byte order.
+    addMembers({{1, "", "bob"}, {1, "", "alice"}, {1, "", "乤"}, {1, "", "Carl"}, {1, "", "ALAN"},
+                {1, "", "丄"}});
+    QComboBox box;
+    Dataset work;
+    FillComboWithIds(&box, "FamilyMember", "RecordID", "MemberName", work, "MemberName");
+    EXPECT_EQ(texts(box), (QStringList{"   ", "ALAN", "alice", "bob", "Carl", QStringLiteral("丄"),
+                                       QStringLiteral("乤")}));
+}
+
 TEST_F(ComboFillTest, FillComboFromTableReplacesTheItemsWithTheFieldInStoredOrder) {
     addMembers({{1, "丈夫", "王五"}, {2, "父亲", "赵六"}, {1, "儿子", "张三"}});
     QComboBox box;

@@ -71,6 +71,13 @@ void Chart::setTitleText(const QString& text) {
     assign(titleLines_, lines);
 }
 
+QString Chart::name() const {
+    for (const QString& line : titleLines_) {
+        if (!line.trimmed().isEmpty()) return line.trimmed();
+    }
+    return {};
+}
+
 void Chart::setTitleFont(const QFont& font) { assign(titleFont_, font); }
 void Chart::setTitleColor(const QColor& color) { assign(titleColor_, color); }
 void Chart::setLegendVisible(bool visible) { assign(legendVisible_, visible); }

@@ -99,6 +99,9 @@ public:
     const QStringList& titleLines() const { return titleLines_; }
     void setTitleText(const QString& text);  // split at line breaks
     QString titleText() const { return titleLines_.join(QLatin1Char('\n')); }
+    // The first title line that is not blank, trimmed: the chart's name on print jobs and in
+    // SVG files. Empty when there is none.
+    QString name() const;
     const QFont& titleFont() const { return titleFont_; }
     void setTitleFont(const QFont& font);
     QColor titleColor() const { return titleColor_; }

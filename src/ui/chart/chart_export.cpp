@@ -32,12 +32,7 @@ QByteArray ChartSvg(const Chart& chart, const QSize& size) {
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setResolution(96);
-    for (const QString& line : chart.titleLines()) {
-        if (!line.trimmed().isEmpty()) {
-            svg.setTitle(line.trimmed());
-            break;
-        }
-    }
+    svg.setTitle(chart.name());
     QPainter painter(&svg);
     DrawChart(chart, painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();

@@ -103,7 +103,9 @@ PieTilt PieTiltOf(const View3D& view) {
 
 double SeriesTotal(const Series& series) {
     double total = 0;
-    for (const ChartPoint& p : series.points) total += std::abs(p.value);
+    for (const ChartPoint& p : series.points) {
+        if (std::isfinite(p.value)) total += std::abs(p.value);
+    }
     return total;
 }
 

@@ -58,7 +58,8 @@ PieTilt PieTiltOf(const View3D& view);
 QString MarkText(const Series& series, int point, double total, const QString& valueFormat);
 QString PercentText(double value, double total);
 
-// Sum of the absolute values of a series' points.
+// Sum of the absolute values of a series' points. Values that are not finite numbers count
+// as missing here and everywhere a chart is drawn: no bar, no line point, no slice.
 double SeriesTotal(const Series& series);
 
 // The colour a point of a series is drawn in; seriesIndex places the series in the palette.

@@ -197,7 +197,8 @@ std::vector<LegendEntry> LegendEntries(const Chart& chart) {
     return entries;
 }
 
-void DrawChart(const Chart& chart, QPainter& painter, const QRectF& rect, double scale) {
+void DrawChart(const Chart& chart, QPainter& painter, const QRectF& rect, double scale,
+               std::optional<double> zoom) {
     if (rect.isEmpty() || scale <= 0) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -230,7 +231,7 @@ void DrawChart(const Chart& chart, QPainter& painter, const QRectF& rect, double
             painter.translate(-centre);
         }
         Canvas c{painter, chart, detail::canvasFont(chart.axisFont()),
-                 detail::canvasFont(chart.markFont())};
+                 detail::canvasFont(chart.markFont()), zoom.value_or(chart.zoom())};
         if (chart.series().front().kind == SeriesKind::Pie) {
             detail::drawPie(c, plot);
         } else {

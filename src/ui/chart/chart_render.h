@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
+#include <optional>
 #include <vector>
 
 #include "ui/chart/chart.h"
@@ -15,8 +16,10 @@ namespace pelmora::chart {
 // rect.size() / scale units (text sizes in points are taken at 96 units per inch there) and
 // scaled by `scale` into rect, so a printer at 600 dots per inch passes 600 / 96 to see the
 // chart as on the screen, and a larger scale-down gives finer print. The painter's state is
-// restored afterwards.
-void DrawChart(const Chart& chart, QPainter& painter, const QRectF& rect, double scale = 1.0);
+// restored afterwards. `zoom`, when given, is the plot's zoom to draw at instead of the
+// chart's own (a widget gliding from one zoom to the next).
+void DrawChart(const Chart& chart, QPainter& painter, const QRectF& rect, double scale = 1.0,
+               std::optional<double> zoom = std::nullopt);
 
 // The chart drawn on a new image of that size (ARGB32 premultiplied).
 QImage RenderChartImage(const Chart& chart, const QSize& size);

@@ -21,6 +21,9 @@ struct Canvas {
     const Chart& chart;
     QFont axisFont;
     QFont markFont;
+    double zoom = 1;  // the plot's zoom, 1 for the whole picture
+
+    bool zoomed() const { return zoom != 1.0; }
 };
 
 // Draws a text in a soft rounded box, centred on `centre`; returns the box.

@@ -76,7 +76,7 @@ void drawPie(Canvas& c, const QRectF& area) {
     double rx = (area.width() - 2 * labelRoom) / 2;
     const double height = area.height() - (marks ? 2 * lineHeight : 0);
     rx = std::min(rx, height / (2 * tilt.ratio + tilt.wall));
-    rx = std::max(4.0, rx * 0.94 * chart.zoom());
+    rx = std::max(4.0, rx * 0.94 * c.zoom);
     const double ry = rx * tilt.ratio;
     const double wall = rx * tilt.wall;
     const QPointF centre(area.center().x(), area.center().y() - wall / 2);
@@ -86,14 +86,14 @@ void drawPie(Canvas& c, const QRectF& area) {
     std::vector<Slice> slices;
     for (int i = 0; i < static_cast<int>(series.points.size()); ++i) {
         const double v = std::abs(series.points[static_cast<size_t>(i)].value);
-        if (v <= 0) continue;
+        if (!(v > 0) || !std::isfinite(v)) continue;
         const double span = -360.0 * v / total;
         slices.push_back({i, angle, span, PointColor(series, 0, i)});
         angle += span;
     }
 
     p.save();
-    if (chart.zoomed()) p.setClipRect(area, Qt::IntersectClip);
+    if (c.zoomed()) p.setClipRect(area, Qt::IntersectClip);
     if (wall > 0.5) {
         std::vector<WallPiece> pieces;
         for (const Slice& s : slices) nearParts(s.start + s.span, s.start, s.color, pieces);

@@ -86,6 +86,7 @@ void drawPlot(Canvas& c, const QRectF& area) {
         count = std::max(count, series.points.size());
         marks = marks || series.marksVisible;
         for (const ChartPoint& pt : series.points) {
+            if (!std::isfinite(pt.value)) continue;
             lo = std::min(lo, pt.value);
             hi = std::max(hi, pt.value);
         }
@@ -103,9 +104,9 @@ void drawPlot(Canvas& c, const QRectF& area) {
     }
     double vlo = scale.low, vhi = scale.high, clo = -0.5, chi = n - 0.5;
     double step = scale.step;
-    if (chart.zoomed()) {
-        const double vc = (vlo + vhi) / 2, vh = (vhi - vlo) / 2 / chart.zoom();
-        const double cc = (clo + chi) / 2, ch = (chi - clo) / 2 / chart.zoom();
+    if (c.zoomed()) {
+        const double vc = (vlo + vhi) / 2, vh = (vhi - vlo) / 2 / c.zoom;
+        const double cc = (clo + chi) / 2, ch = (chi - clo) / 2 / c.zoom;
         vlo = vc - vh;
         vhi = vc + vh;
         clo = cc - ch;
@@ -178,7 +179,7 @@ void drawPlot(Canvas& c, const QRectF& area) {
     }
 
     p.save();
-    if (chart.zoomed()) p.setClipRect(plot.united(plot.translated(depth)), Qt::IntersectClip);
+    if (c.zoomed()) p.setClipRect(plot.united(plot.translated(depth)), Qt::IntersectClip);
     std::vector<PendingMark> pending;
     const double slot = plot.width() / (chi - clo);
     const double zero = Y(std::clamp(0.0, vlo, vhi));
@@ -203,6 +204,7 @@ void drawPlot(Canvas& c, const QRectF& area) {
             const Series& series = all[static_cast<size_t>(bars[static_cast<size_t>(k)])];
             if (i >= static_cast<int>(series.points.size()) || !visible(i)) continue;
             const double v = series.points[static_cast<size_t>(i)].value;
+            if (!std::isfinite(v)) continue;
             const QColor color = PointColor(series, bars[static_cast<size_t>(k)], i);
             const double x0 = X(i) - group / 2 + k * width + width * 0.06;
             const double y = Y(v);
@@ -230,8 +232,12 @@ void drawPlot(Canvas& c, const QRectF& area) {
         const Series& series = all[static_cast<size_t>(s)];
         const QColor color = SeriesColor(series, s);
         QPolygonF points;
+        std::vector<int> pointIndex;  // the series' point drawn at each corner
         for (int i = 0; i < static_cast<int>(series.points.size()); ++i) {
-            points << QPointF(X(i), Y(series.points[static_cast<size_t>(i)].value));
+            const double v = series.points[static_cast<size_t>(i)].value;
+            if (!std::isfinite(v)) continue;
+            points << QPointF(X(i), Y(v));
+            pointIndex.push_back(i);
         }
         if (view.enabled) {
             const QPointF near = depth * (static_cast<double>(k) / lineCount);
@@ -254,7 +260,7 @@ void drawPlot(Canvas& c, const QRectF& area) {
             p.drawPolyline(points);
             if (points.size() <= 60) {
                 for (qsizetype i = 0; i < points.size(); ++i) {
-                    p.setPen(QPen(PointColor(series, s, static_cast<int>(i)), 1.8));
+                    p.setPen(QPen(PointColor(series, s, pointIndex[static_cast<size_t>(i)]), 1.8));
                     p.setBrush(Qt::white);
                     p.drawEllipse(points[i], 3.2, 3.2);
                 }
@@ -263,7 +269,8 @@ void drawPlot(Canvas& c, const QRectF& area) {
         if (series.marksVisible) {
             const double total = SeriesTotal(series);
             for (qsizetype i = 0; i < points.size(); ++i) {
-                const QString text = MarkText(series, static_cast<int>(i), total, chart.valueFormat());
+                const QString text =
+                    MarkText(series, pointIndex[static_cast<size_t>(i)], total, chart.valueFormat());
                 const double h = markMetrics.height() + 2;
                 const QPointF at = points[i] + (view.enabled ? depth * (k + 0.5) / lineCount : QPointF());
                 pending.push_back({markBox(markMetrics, text, at - QPointF(0, h / 2 + 6)), text});

@@ -1,6 +1,7 @@
 #pragma once
 // The chart on a window: a widget that owns a Chart and draws it, again whenever it changes.
 
+#include <QTimer>
 #include <QWidget>
 
 #include "ui/chart/chart.h"
@@ -16,6 +17,13 @@ public:
     Chart& chart() { return *chart_; }
     const Chart& chart() const { return *chart_; }
 
+    // Zooming glides to the new size in this many frames while the widget is visible (0, the
+    // default: at once).
+    void setZoomAnimationSteps(int steps) { zoomSteps_ = steps < 0 ? 0 : steps; }
+    int zoomAnimationSteps() const { return zoomSteps_; }
+    // The zoom the widget draws at now: the chart's, or a step on the way to it.
+    double shownZoom() const { return shownZoom_; }
+
     QSize sizeHint() const override { return {520, 360}; }
     QSize minimumSizeHint() const override { return {160, 120}; }
 
@@ -24,7 +32,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void onChartChanged();
+    void stepZoom();
+
     Chart* chart_;
+    int zoomSteps_ = 0;
+    double shownZoom_ = 1.0;
+    double fromZoom_ = 1.0;
+    int zoomStep_ = 0;
+    QTimer zoomTimer_;
 };
 
 }  // namespace pelmora::chart
