@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "platform/gbk.h"
 #include "platform/seams.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
@@ -20,16 +21,20 @@ const QString kNewCategoryName = QStringLiteral("新增分类");
 QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
 
 // Writes `text` into `field` of every row in the view whose text differs; true when any did.
+// Compares and writes the stored GBK bytes, so that a long run of rows costs no conversions.
 bool rewriteField(Dataset& ds, const char* field, const QString& text) {
     if (!ds.active()) return false;
     const int f = ds.fieldIndex(field);
-    const engine::Field target = ds.fieldAt(f);
+    engine::Field target = ds.fieldAt(f);
+    std::string bytes = gbk::fromUnicode(text);
+    if (target.size() > 0 && bytes.size() > size_t(target.size()))
+        bytes = std::string(gbk::cutBytes(bytes, size_t(target.size())));
     bool changed = false;
     ds.disableControls();
     for (ds.first(); !ds.eof(); ds.next()) {
-        if (target.asString() == text) continue;
+        if (target.asBytes() == bytes) continue;
         ds.edit();
-        ds.fieldAt(f).setAsString(text);
+        target.setAsBytes(bytes);
         ds.post();
         changed = true;
     }

@@ -9,11 +9,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "exchange/export_wizard_dialog.h"
 #include "ledger/import_family_member_dialog.h"
 #include "ledger/import_happen_type_dialog.h"
 #include "ledger/program_windows.h"
 #include "ledger/widgets/category_tree_items.h"
 #include "shell/group_bar.h"
+#include "platform/sheets/sheet_reader.h"
 #include "storage/table_access.h"
 #include "support/typing.h"
 #include "ui/grid/db_grid.h"
@@ -55,6 +57,13 @@ protected:
         EXPECT_TRUE(storage::LoadTable(ds, "HappenType", QStringLiteral("UserNum=1")));
         EXPECT_TRUE(ds.locate("TypeName", name));
         return ds.field("RecordID").asInteger();
+    }
+    static QStringList column(const std::string& table, const QString& filter) {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, table, filter));
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next()) out << ds.field("RecordID").asString();
+        return out;
     }
     static void addLedgerRow(int categoryId, const QString& source) {
         Dataset ds;
@@ -167,6 +176,71 @@ TEST_F(HappenTypeWindowTest, RenamingRewritesTheLedgerRowsAndReopeningKeepsTheOr
         EXPECT_EQ(expense.first(), QStringLiteral("利息支出"));
         EXPECT_EQ(expense.mid(expense.size() - 2), QStringList({"汽车", "送礼"}));
     });
+}
+
+TEST_F(HappenTypeWindowTest, CancelPutsTheOldNameBackAndExportHandsTheTreeToTheWizard) {
+    withWindow([](TFm_HappenType* w) {
+        select(w, QStringLiteral("慈善"));
+        auto* name = child<QLineEdit>(w, "Edt_TypeName");
+        name->selectAll();
+        pelmora::test::typeText(name, QStringLiteral("捐款"));
+        Q_EMIT name->editingFinished();
+        EXPECT_EQ(tree(w)->currentItem()->text(0), QStringLiteral("捐款"));
+        child(w, "TB_Cancel")->click();
+        EXPECT_EQ(tree(w)->currentItem()->text(0), QStringLiteral("慈善"));
+        EXPECT_EQ(name->text(), QStringLiteral("慈善"));
+        EXPECT_EQ(child<QLabel>(w, "Lbl_Status")->text(), QStringLiteral("已取消..."));
+
+        whenModal<exchange::TFm_ExportToExcel>([](exchange::TFm_ExportToExcel* wizard) {
+            QStringList fields;
+            for (const auto& f : wizard->fieldTable()) fields << f.InnerEnFieldName + "=" + f.InnerFieldName;
+            EXPECT_EQ(fields, QStringList({"TypeName=分类名称", "SortName=类别", "UpTypeName=上级分类",
+                                           "Remark=说明"}));
+            EXPECT_EQ(wizard->proposedFileName(), QStringLiteral("收支分类.xlsx"));
+            wizard->close();
+        });
+        child(w, "TB_Export")->click();
+    });
+    EXPECT_EQ(column("HappenType", QStringLiteral("TypeName='捐款'")).size(), 0);
+}
+
+TEST_F(HappenTypeWindowTest, AnExportedSheetImportsBackIntoTheSameTree) {
+    const QString path = programDir.filePath(QStringLiteral("收支分类.xlsx"));
+    withWindow([&](TFm_HappenType* w) {
+        tree(w)->setCurrentItem(item(w, QStringLiteral("服装")));
+        child(w, "TB_AddChild")->click();
+        whenModal<exchange::TFm_ExportToExcel>([&](exchange::TFm_ExportToExcel* wizard) {
+            child<QLineEdit>(wizard, "Edt_FileName")->setText(path);
+            child(wizard, "Btn_Next")->click();
+            child(wizard, "Btn_SelectAll")->click();
+            child(wizard, "Btn_Next")->click();
+            if (wizard->isVisible()) wizard->close();
+        });
+        child(w, "TB_Export")->click();
+    });
+    sheets::SheetData sheet;
+    ASSERT_TRUE(sheets::readSheet(path, sheet));
+    EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("分类名称"));
+    const std::vector<CategorySheetRow> rows = CategorySheetRows(sheet);
+    ASSERT_EQ(rows.size(), 28u);
+    EXPECT_EQ(rows[0].typeName + rows[0].sortName, QStringLiteral("工资收入"));
+
+    CategoryBook mine(1), theirs(2);
+    ASSERT_TRUE(mine.open());
+    ASSERT_TRUE(theirs.open());
+    const CategoryImportResult result = theirs.import(rows, true);
+    EXPECT_EQ(result.added, 28);
+    EXPECT_TRUE(result.unplaceable.empty());
+    auto shape = [](const std::vector<CategoryNode>& roots) {
+        QStringList out;
+        std::function<void(const CategoryNode&)> walk = [&](const CategoryNode& n) {
+            out << QStringLiteral("%1/%2/%3").arg(n.level).arg(n.text, n.remark);
+            for (const CategoryNode& c : n.children) walk(c);
+        };
+        for (const CategoryNode& r : roots) walk(r);
+        return out;
+    };
+    EXPECT_EQ(shape(theirs.tree()), shape(mine.tree()));
 }
 
 TEST_F(HappenTypeWindowTest, ImportingTwiceAddsOnlyWhatIsNewUnlessSameNamesAreWanted) {
