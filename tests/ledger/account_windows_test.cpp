@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
 
@@ -150,6 +151,11 @@ TEST_F(AccountWindowTest, ChangingTheKindToCreditCardOpensTheCardEditor) {
         opened = true;
         EXPECT_EQ(e->windowTitle(), QStringLiteral("信用卡帐户"));
         EXPECT_NE(e->findChild<QWidget*>(QStringLiteral("DBSpin_PayDay")), nullptr);
+        auto* alias = child<QLineEdit>(e, "DBEdit_AccountAlias");
+        alias->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(alias, &enter);
+        EXPECT_EQ(e->focusWidget(), e->findChild<QWidget*>(QStringLiteral("DBCmb_PersonName"))) << "Enter moves on";
         child(e, "BitBtn2")->click();
     });
     child<QToolButton>(w, "TB_Edit")->click();
