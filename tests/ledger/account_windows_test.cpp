@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include "exchange/export_wizard_dialog.h"
 #include "ledger/account_edit_dialog.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/account_statement_window.h"
@@ -383,6 +384,50 @@ TEST_F(AccountWindowTest, StatementExportsAWorkbookAndTheRegisterPrintsItsList) 
     });
     child<QToolButton>(w, "TB_Print")->click();
     EXPECT_EQ(title, QStringLiteral("(") + appState().CurrentUserName + QStringLiteral(")帐户列表"));
+}
+
+TEST_F(AccountWindowTest, StatementAndMonthTotalsPrintTheirRowsAndTheTotalsOpenTheExportWizard) {
+    TFm_AccountManage* w = openRegister();
+    addAccount(w, QStringLiteral("A"), QStringLiteral("250"));
+    addAccount(w, QStringLiteral("B"), QStringLiteral("0"));
+    transfer(w, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("30"));
+    ASSERT_TRUE(w->CDS_AccountManage().locate("AccountAlias", QStringLiteral("A")));
+    QStringList titles;
+    std::vector<int> rows;
+    auto preview = [&] {
+        whenModal<reports::TrbPrintPreview>([&](reports::TrbPrintPreview* p) {
+            titles << p->report().title;
+            rows.push_back(p->report().data->rowCount());
+            p->close();
+        });
+    };
+    whenModal<TFm_AccountDetail>([&](TFm_AccountDetail* d) {
+        preview();
+        child<QToolButton>(d, "Btn_Print")->click();
+        d->applyPreset(5);
+        preview();
+        child<QToolButton>(d, "Btn_Print")->click();
+        d->close();
+    });
+    child<QToolButton>(w, "TB_Statement")->click();
+    bool wizard = false;
+    whenModal<TFm_AccountTotalDetail>([&](TFm_AccountTotalDetail* t) {
+        preview();
+        child<QToolButton>(t, "TB_Print")->click();
+        whenModal<exchange::TFm_ExportToExcel>([&](exchange::TFm_ExportToExcel* x) {
+            wizard = x->proposedFileName() == QStringLiteral("帐户统计.xlsx");
+            x->close();
+        });
+        child<QToolButton>(t, "TB_Export")->click();
+        t->close();
+    });
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(child<QLabel>(w, "Lbl_Detail"), &release);
+    EXPECT_EQ(titles, QStringList({QStringLiteral("帐户收支明细"), QStringLiteral("帐户收支明细"),
+                                   QStringLiteral("帐户统计")}));
+    EXPECT_EQ(rows, std::vector<int>({2, 2, 2}));  // full; 期初余额 + March's row; Jan and March
+    EXPECT_TRUE(wizard);
 }
 
 }  // namespace
