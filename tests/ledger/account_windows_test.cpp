@@ -65,6 +65,13 @@ protected:
         child<QToolButton>(w, "TB_Add")->click();
     }
 
+    // A click on one of the register's labels ("帐户分析", "详细统计").
+    static void clickLabel(QWidget* window, const char* name) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(child<QLabel>(window, name), &release);
+    }
+
     static double balanceOf(TFm_AccountManage* w, const QString& alias) {
         Dataset& ds = w->CDS_AccountManage();
         EXPECT_TRUE(ds.locate("AccountAlias", alias));
@@ -280,10 +287,7 @@ TEST_F(AccountWindowTest, StatementPresetsDeletionAndMonthTotals) {
         EXPECT_DOUBLE_EQ(t->months().field("Income").asCurrency(), 250);
         t->close();
     });
-    auto* detail = child<QLabel>(w, "Lbl_Detail");
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(detail, &release);
+    clickLabel(w, "Lbl_Detail");
     EXPECT_TRUE(totalsShown);
 }
 
@@ -303,10 +307,7 @@ TEST_F(AccountWindowTest, AnalysisPanelShowsTheCurrentAccountsAmountsAndThePie) 
     EXPECT_DOUBLE_EQ(series[0].points[1].value, 100);
 
     EXPECT_EQ(w->analyseState(), 1);
-    auto* analyse = child<QLabel>(w, "Lbl_Analyse");
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(analyse, &release);
+    clickLabel(w, "Lbl_Analyse");
     EXPECT_EQ(w->analyseState(), 2);
     EXPECT_EQ(storage::ReadUserSetting(QStringLiteral("AnalyseState")), QStringLiteral("2"));
     EXPECT_TRUE(child<QWidget>(w, "PnlSmallTotal")->isVisibleTo(w));
@@ -421,9 +422,7 @@ TEST_F(AccountWindowTest, StatementAndMonthTotalsPrintTheirRowsAndTheTotalsOpenT
         child<QToolButton>(t, "TB_Export")->click();
         t->close();
     });
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(child<QLabel>(w, "Lbl_Detail"), &release);
+    clickLabel(w, "Lbl_Detail");
     EXPECT_EQ(titles, QStringList({QStringLiteral("帐户收支明细"), QStringLiteral("帐户收支明细"),
                                    QStringLiteral("帐户统计")}));
     EXPECT_EQ(rows, std::vector<int>({2, 2, 2}));  // full; 期初余额 + March's row; Jan and March
