@@ -39,8 +39,8 @@ private:
 };
 
 // The printed list "证件信息" of the certificates shown: landscape letter paper, ruled columns
-// "序号", "证件名称", "发证部门", "证件所有者", "发证日期", "有效期止", "放置位置", "备注", and at the
-// foot of every page "打印日期：" with the print date. The dataset must outlive the report.
+// "序号", "证件名称", "发证部门", "证件所有者", "发证日期", "有效期止", "放置位置", "备注", and at
+// the foot of every page "打印日期：" with the print date. The dataset must outlive the report.
 reports::Report CertificateReport(engine::Dataset& certificates);
 
 }  // namespace pelmora::tools

@@ -38,7 +38,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 // ---------------------------------------------------------------- editor
 
 TFm_CertEdit::TFm_CertEdit(CertBook& book, ui::DataSource* certificates, QWidget* owner)
-    : QDialog(owner), book_(book), DS_FamilyMember(new ui::DataSource(this)) {
+    : QDialog(owner, ui::kDialogFlags), book_(book), DS_FamilyMember(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_CertEdit"));
     setWindowTitle(QStringLiteral("证书信息编辑"));
     setFont(ui::FormFont());
@@ -144,7 +144,8 @@ TFm_CertManage::TFm_CertManage(QWidget* parent)
     dxDBGrid1->addColumn(QStringLiteral("ValidityDate"), QStringLiteral("有效期止"), 80);
     dxDBGrid1->addColumn(QStringLiteral("Position"), QStringLiteral("放置位置"), 110);
     dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 160);
-    dxDBGrid1->hideColumn(dxDBGrid1->addColumn(QStringLiteral("CertNum"), QStringLiteral("证件编号"), 100));
+    dxDBGrid1->hideColumn(
+        dxDBGrid1->addColumn(QStringLiteral("CertNum"), QStringLiteral("证件编号"), 100));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

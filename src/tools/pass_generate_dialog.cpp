@@ -25,7 +25,8 @@ W* named(W* widget, const char* name) {
 
 }  // namespace
 
-TFm_PassGenerate::TFm_PassGenerate(bool picking, QWidget* owner) : QDialog(owner) {
+TFm_PassGenerate::TFm_PassGenerate(bool picking, QWidget* owner)
+    : QDialog(owner, ui::kDialogFlags) {
     setObjectName(QStringLiteral("Fm_PassGenerate"));
     setWindowTitle(QStringLiteral("密码生成器"));
     setFont(ui::FormFont());

@@ -43,7 +43,7 @@ void PasswordBox::enterEvent(QEnterEvent* event) {
 
 TFm_PassInfoEdit::TFm_PassInfoEdit(PasswordVault& vault, ui::DataSource* entries,
                                    const QString& password, int userNum, QWidget* owner)
-    : QDialog(owner), vault_(vault), DS_PassGroup(new ui::DataSource(this)) {
+    : QDialog(owner, ui::kDialogFlags), vault_(vault), DS_PassGroup(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_PassInfoEdit"));
     setWindowTitle(QStringLiteral("密码信息维护"));
     setWindowFlag(Qt::WindowStaysOnTopHint);

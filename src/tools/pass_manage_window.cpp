@@ -104,7 +104,8 @@ void TFm_PassManage::buildGroupSide(QWidget* side) {
     QToolButton* rename = toolButton(bar, "TB_Rename", QStringLiteral("重命名"));
     QToolButton* remove = toolButton(bar, "TB_DeleteNode", QStringLiteral("删除当前节点"));
 
-    dxDBTreeView1 = new ui::DBTreeView(DS_PassGroup, "RecordID", "ParentGroupID", "GroupName", side);
+    dxDBTreeView1 =
+        new ui::DBTreeView(DS_PassGroup, "RecordID", "ParentGroupID", "GroupName", side);
     dxDBTreeView1->setObjectName(QStringLiteral("dxDBTreeView1"));
     dxDBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     dxDBTreeView1->expandAll();
@@ -128,9 +129,11 @@ void TFm_PassManage::buildGroupSide(QWidget* side) {
         connect(button, &QToolButton::clicked, this, slot);
         connect(item, &QAction::triggered, this, slot);
     }
-    connect(dxDBTreeView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(dxDBTreeView1->viewport()->mapToGlobal(at)); });
-    connect(dxDBTreeView1, &ui::DBTreeView::currentKeyChanged, this, &TFm_PassManage::onGroupChosen);
+    connect(dxDBTreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu2->popup(dxDBTreeView1->viewport()->mapToGlobal(at));
+    });
+    connect(dxDBTreeView1, &ui::DBTreeView::currentKeyChanged, this,
+            &TFm_PassManage::onGroupChosen);
     connect(dxDBTreeView1, &ui::DBTreeView::rowPosted, this, [this] { vault_.saveGroups(); });
 }
 

@@ -11,7 +11,7 @@
 
 namespace pelmora::tools {
 
-TFm_PassSearch::TFm_PassSearch(QWidget* owner) : QDialog(owner) {
+TFm_PassSearch::TFm_PassSearch(QWidget* owner) : QDialog(owner, ui::kDialogFlags) {
     setObjectName(QStringLiteral("Fm_PassSearch"));
     setWindowTitle(QStringLiteral("密码查询"));
     setFont(ui::FormFont());

@@ -19,14 +19,16 @@ QString GeneratePassword(const QString& alphabet, int length) {
     QString out;
     out.reserve(length);
     QRandomGenerator* random = QRandomGenerator::system();
-    for (int i = 0; i < length; ++i) out += alphabet.at(int(random->bounded(quint32(alphabet.size()))));
+    for (int i = 0; i < length; ++i)
+        out += alphabet.at(int(random->bounded(quint32(alphabet.size()))));
     return out;
 }
 
 QString GeneratePasswordFor(bool upper, bool lower, bool digits, int length) {
     const QString alphabet = GeneratorAlphabet(upper, lower, digits);
     if (alphabet.isEmpty()) {
-        platform::prompter().information(QStringLiteral("大写字母、小写字母、数字三者必须选择一个！"));
+        platform::prompter().information(
+            QStringLiteral("大写字母、小写字母、数字三者必须选择一个！"));
         return {};
     }
     return GeneratePassword(alphabet, length);

@@ -32,7 +32,8 @@ struct VaultSearch {
     QString address;  // in PageAddress
 
     bool isEmpty() const { return title.isEmpty() && account.isEmpty() && address.isEmpty(); }
-    bool matches(const QString& entryTitle, const QString& userName, const QString& pageAddress) const;
+    bool matches(const QString& entryTitle, const QString& userName,
+                 const QString& pageAddress) const;
 };
 
 class PasswordVault {
@@ -62,8 +63,8 @@ public:
     // The group and every group below it (parents before their children); empty for an
     // unknown group.
     std::vector<int> groupBranch(int groupId);
-    // "删除节点": after "您确定要删除当前节点吗?", deletes the group, every group below it and every
-    // entry of those groups (also entries a search hides) in one unit of work; then lists the
+    // "删除节点": after "您确定要删除当前节点吗?", deletes the group, every group below it and
+    // every entry of those groups (also entries a search hides) in one unit of work; then lists the
     // entries of the group that is current afterwards. False when declined, unknown or not
     // saved (then both tables are read again, as they are stored).
     bool deleteGroup(int groupId);

@@ -137,7 +137,8 @@ QString DecryptStoredText(const QString& hexText, const QString& keyText, bool* 
     if (hexText.size() % 2 != 0) return {};
     for (const QChar c : hexText) {
         const char16_t u = c.unicode();
-        const bool hex = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
+        const bool hex =
+            (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
         if (!hex) return {};
     }
     const QByteArray cipher = QByteArray::fromHex(hexText.toLatin1());

@@ -21,7 +21,8 @@ protected:
         test::createCatalogueTable(ledger::kFamilyMemberTable);
         test::createCatalogueTable(kCertManageTable);
         storeMembers({{1, 2, "张三"}, {2, 2, "李四"}, {4, 9, "别人"}});
-        storeCertificates({{2, "身份证", 1, "110101"}, {2, "护照", 3, "E123"}, {9, "别人的证", 4, ""}});
+        storeCertificates(
+            {{2, "身份证", 1, "110101"}, {2, "护照", 3, "E123"}, {9, "别人的证", 4, ""}});
     }
     static void storeMembers(std::initializer_list<std::tuple<int, int, const char*>> rows) {
         Dataset ds;
@@ -86,7 +87,8 @@ TEST_F(CertBookTest, ACertificateNeedsANameAndIsSavedWithTheUsersNumber) {
 
     CertBook again(2);
     ASSERT_TRUE(again.load());
-    EXPECT_EQ(shown(again.certificates()), (QStringList{"1 身份证 张三", "2 护照 ", "3 驾驶证 李四"}));
+    EXPECT_EQ(shown(again.certificates()),
+              (QStringList{"1 身份证 张三", "2 护照 ", "3 驾驶证 李四"}));
 }
 
 TEST_F(CertBookTest, ThePrintedListIsLandscapeLetterWithTheRowsAndThePrintDate) {
@@ -102,9 +104,10 @@ TEST_F(CertBookTest, ThePrintedListIsLandscapeLetterWithTheRowsAndThePrintDate) 
     const QString pdf = out.filePath(QStringLiteral("certs.pdf"));
     ASSERT_EQ(reports::RenderReportToPdf(report, pdf), 1);
     const QString text = test::PdfPages(pdf).value(0);
-    for (const char* expected : {"证件信息", "序号", "证件名称", "发证部门", "证件所有者", "发证日期",
-                                 "有效期止", "放置位置", "备注", "身份证", "张三", "护照", "公安局",
-                                 "2020-05-01", "2030-05-01", "抽屉", "打印日期：2024-03-15"})
+    for (const char* expected :
+         {"证件信息", "序号", "证件名称", "发证部门", "证件所有者", "发证日期", "有效期止",
+          "放置位置", "备注", "身份证", "张三", "护照", "公安局", "2020-05-01", "2030-05-01",
+          "抽屉", "打印日期：2024-03-15"})
         EXPECT_TRUE(test::PdfTextHolds(text, QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(test::PdfTextHolds(text, QStringLiteral("别人的证")));
 }

@@ -65,8 +65,8 @@ TEST_F(CertWindowsTest, ACertificateIsAddedWithItsOwnerAndNeedsAName) {
     EXPECT_EQ(window->windowTitle(), "证件管理");
     QStringList captions;
     for (ui::GridColumn* column : window->grid()->headerColumns()) captions << column->caption();
-    EXPECT_EQ(captions, (QStringList{"序号", "证件名称", "发证部门", "证件所有者", "发证日期", "有效期止",
-                                     "放置位置", "备注"}));
+    EXPECT_EQ(captions, (QStringList{"序号", "证件名称", "发证部门", "证件所有者", "发证日期",
+                                     "有效期止", "放置位置", "备注"}));
     EXPECT_FALSE(window->grid()->columnByField(QStringLiteral("CertNum"))->isVisible());
 
     whenModal<TFm_CertEdit>([this](TFm_CertEdit* editor) {
@@ -76,7 +76,8 @@ TEST_F(CertWindowsTest, ACertificateIsAddedWithItsOwnerAndNeedsAName) {
         auto* name = child<QLineEdit>(editor, "Edt_CertName");
         name->setFocus();
         pelmora::test::typeText(name, QStringLiteral("身份证"));
-        child<ui::DBLookupComboBox>(editor, "Cmb_FamilyMember")->setKeyValue(QString::number(memberId));
+        child<ui::DBLookupComboBox>(editor, "Cmb_FamilyMember")
+            ->setKeyValue(QString::number(memberId));
         child(editor, "BitBtn1")->click();
     });
     child(window, "TB_Add")->click();

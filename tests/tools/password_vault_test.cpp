@@ -122,9 +122,9 @@ TEST_F(PasswordVaultTest, NewGroupsGoBelowOrBesideTheCurrentOne) {
 TEST_F(PasswordVaultTest, PasswordsUpToTwentyFiveBytesSurviveTheDataFile) {
     const QString passwords[] = {
         QStringLiteral("x"),
-        QStringLiteral("密码密码密码密码密码密码"),     // 24 bytes
-        QStringLiteral("abcdefghijklmnopqrstuvwx"),  // 24
-        QStringLiteral("密码密码密码密码密码密码!"),    // 25
+        QStringLiteral("密码密码密码密码密码密码"),   // 24 bytes
+        QStringLiteral("abcdefghijklmnopqrstuvwx"),   // 24
+        QStringLiteral("密码密码密码密码密码密码!"),  // 25
         QStringLiteral("abcdefghijklmnopqrstuvwxy"),  // 25
     };
     storeGroups({{1, 0, 2, "网站"}});
@@ -176,7 +176,8 @@ TEST_F(PasswordVaultTest, TheEditorRefusesAnEmptyTitleAndUnstorableCharacters) {
     EXPECT_FALSE(vault.saveEntry(QStringLiteral("pw")));
     vault.entries().field("Title").setAsString(QStringLiteral("邮箱"));
     EXPECT_FALSE(vault.saveEntry(QStringLiteral("pw\U0001F511")));
-    EXPECT_EQ(seams.prompter.texts(), (QStringList{"请填写标题！", "密码中含有无法保存的字符，请修改密码！"}));
+    EXPECT_EQ(seams.prompter.texts(),
+              (QStringList{"请填写标题！", "密码中含有无法保存的字符，请修改密码！"}));
     EXPECT_TRUE(storedEntries().isEmpty());
 }
 
@@ -206,10 +207,17 @@ TEST_F(PasswordVaultTest, ASearchReplacesTheLastOneAndEmptyTextsShowTheGroupAgai
 // The group, its sub-group and all their entries go, also entries a search hides; other groups
 // and other users' groups stay.
 TEST_F(PasswordVaultTest, DeletingAGroupDeletesItsSubGroupsAndAllTheirEntries) {
-    storeGroups({{1, 0, 2, "网站"}, {2, 1, 2, "邮箱"}, {3, 2, 2, "工作"}, {4, 0, 2, "银行"},
+    storeGroups({{1, 0, 2, "网站"},
+                 {2, 1, 2, "邮箱"},
+                 {3, 2, 2, "工作"},
+                 {4, 0, 2, "银行"},
                  {5, 0, 9, "别人的"}});
-    storeEntries({{1, "a", "", ""}, {1, "hidden", "", ""}, {2, "b", "", ""}, {3, "c", "", ""},
-                  {4, "bank", "", ""}, {5, "other", "", ""}});
+    storeEntries({{1, "a", "", ""},
+                  {1, "hidden", "", ""},
+                  {2, "b", "", ""},
+                  {3, "c", "", ""},
+                  {4, "bank", "", ""},
+                  {5, "other", "", ""}});
     PasswordVault vault(2);
     ASSERT_TRUE(vault.open());
     ASSERT_TRUE(vault.search({QStringLiteral("a"), {}, {}}));

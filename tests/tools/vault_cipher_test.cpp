@@ -22,7 +22,8 @@ TEST(VaultCipherTest, Sha1GivesThePublishedDigests) {
          "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
         {QByteArray(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Sha1(c.message).toHex(), c.digest) << c.message.left(10).data();
+    for (const auto& c : cases)
+        EXPECT_EQ(Sha1(c.message).toHex(), c.digest) << c.message.left(10).data();
 }
 
 // The worked example of IDEA's authors (key 0001 0002 … 0008, plain text 0000 0001 0002 0003)
@@ -59,22 +60,30 @@ TEST(VaultCipherTest, TheConstructionIsPinned) {
     EXPECT_EQ(EncryptStoredText(QStringLiteral("密码pw2024"), key),
               EncryptStoredText(QStringLiteral("密码pw2024"), key));
     EXPECT_EQ(EncryptStoredText(QStringLiteral("密码pw2024"), GetVaultKey()),
-              QStringLiteral("3CCD3A2E73EC6750C88A")) << "the vault's stored form of one password";
+              QStringLiteral("3CCD3A2E73EC6750C88A"))
+        << "the vault's stored form of one password";
 }
 
 TEST(VaultCipherTest, StoredTextsKeepTheirLengthAndComeBack) {
     const QString key = GetVaultKey();
     const QString texts[] = {
-        QStringLiteral("a"), QStringLiteral("汉"), QStringLiteral("1234567"),
-        QStringLiteral("12345678"), QStringLiteral("123456789"), QStringLiteral("十二个汉字的密码正好二十四"),
-        QStringLiteral("十二个汉字的密码正好二十四x"), QStringLiteral("x" "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"),
+        QStringLiteral("a"),
+        QStringLiteral("汉"),
+        QStringLiteral("1234567"),
+        QStringLiteral("12345678"),
+        QStringLiteral("123456789"),
+        QStringLiteral("十二个汉字的密码正好二十四"),
+        QStringLiteral("十二个汉字的密码正好二十四x"),
+        QStringLiteral("x"
+                       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"),
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
         const QString stored = EncryptStoredText(text, key);
         EXPECT_EQ(stored.size(), 2 * gbk::byteLength(text));
         EXPECT_EQ(stored, stored.toUpper());
-        EXPECT_NE(QByteArray::fromHex(stored.toLatin1()), QByteArray(gbk::fromUnicode(text).c_str()));
+        EXPECT_NE(QByteArray::fromHex(stored.toLatin1()),
+                  QByteArray(gbk::fromUnicode(text).c_str()));
         bool ok = false;
         EXPECT_EQ(DecryptStoredText(stored, key, &ok), text);
         EXPECT_TRUE(ok);

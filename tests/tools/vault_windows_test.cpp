@@ -1,6 +1,7 @@
 // The password vault's windows inside the real program: the administrator of a new data file
 // opens the vault from the main window after giving his (empty) login password.
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -9,7 +10,6 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QSpinBox>
-#include <QCheckBox>
 #include <QToolButton>
 
 #include "ledger/program_windows.h"
@@ -37,14 +37,14 @@ class VaultWindowsTest : public ledger::test::ProgramWindowTest {
 protected:
     // Opens the vault through the menu, giving the login password.
     TFm_PassManage* openVault() {
-        whenModal<users::TFm_InputPass>([](users::TFm_InputPass* prompt) {
-            child(prompt, "BitBtn1")->click();
-        });
+        whenModal<users::TFm_InputPass>(
+            [](users::TFm_InputPass* prompt) { child(prompt, "BitBtn1")->click(); });
         main->findChild<QAction*>(QStringLiteral("N_PassManage"))->trigger();
         return Fm_PassManage();
     }
     // Fills the editor's title and password and confirms.
-    static void fillEditor(TFm_PassInfoEdit* editor, const QString& title, const QString& password) {
+    static void fillEditor(TFm_PassInfoEdit* editor, const QString& title,
+                           const QString& password) {
         auto* titleEdit = child<QLineEdit>(editor, "Edt_Title");
         titleEdit->selectAll();
         pelmora::test::typeText(titleEdit, title);
@@ -52,7 +52,8 @@ protected:
         child(editor, "BitBtn1")->click();
     }
     void addEntry(TFm_PassManage* vault, const QString& title, const QString& password) {
-        whenModal<TFm_PassInfoEdit>([&](TFm_PassInfoEdit* editor) { fillEditor(editor, title, password); });
+        whenModal<TFm_PassInfoEdit>(
+            [&](TFm_PassInfoEdit* editor) { fillEditor(editor, title, password); });
         child(vault, "TB_Add")->click();
     }
     static QStringList storedEntries() {
@@ -80,13 +81,14 @@ TEST_F(VaultWindowsTest, ANewUsersVaultShowsOneGroupAndKeepsPasswordsEnciphered)
     ASSERT_EQ(tree->nodeCount(), 1);
     EXPECT_EQ(tree->text(tree->childKeys(QString()).value(0)), "新类别");
     QStringList captions;
-    for (ui::GridColumn* column : vault->entryGrid()->headerColumns()) captions << column->caption();
+    for (ui::GridColumn* column : vault->entryGrid()->headerColumns())
+        captions << column->caption();
     EXPECT_EQ(captions, (QStringList{"序号", "标题", "帐户", "网址", "邮箱", "添加时间", "备注"}));
     EXPECT_EQ(vault->vault().entries().recordCount(), 0);
 
     addEntry(vault, QStringLiteral("网上银行"), QStringLiteral("秘密pw"));
-    EXPECT_EQ(storedEntries(),
-              QStringList{"网上银行 " + EncryptStoredText(QStringLiteral("秘密pw"), GetVaultKey())});
+    EXPECT_EQ(storedEntries(), QStringList{"网上银行 " + EncryptStoredText(QStringLiteral("秘密pw"),
+                                                                           GetVaultKey())});
 
     // "修改(&E)" shows the deciphered password; cancelling keeps the entry.
     QString shown;
@@ -121,7 +123,8 @@ TEST_F(VaultWindowsTest, ThePasswordBoxCopiesOnlyTextAndClosingTheVaultEmptiesTh
         QFocusEvent out(QEvent::FocusOut);
         QCoreApplication::sendEvent(box, &out);
         EXPECT_EQ(clipboard->text(), "pw1");
-        EXPECT_EQ(clipboard->mimeData()->data(QString::fromLatin1(kPasswordManagerHintType)), "secret");
+        EXPECT_EQ(clipboard->mimeData()->data(QString::fromLatin1(kPasswordManagerHintType)),
+                  "secret");
         child(editor, "BitBtn2")->click();
     });
     child(vault, "TB_Add")->click();
