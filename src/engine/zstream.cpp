@@ -120,6 +120,46 @@ Status zDecompress(std::string_view src, std::string& dst) {
     return Status::ok();
 }
 
+Status zDecompressExactly(std::string_view src, uint64_t expectedLength, std::string& out) {
+    out.clear();
+    if (expectedLength > uint64_t(src.size()) * kMaxInflateRatio + 64)
+        return Status::corrupt("zlib stream is too short for its recorded length");
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) throw std::bad_alloc();
+    InflateGuard guard{zs};
+    // One byte more than expected, so that a longer stream shows itself.
+    out.resize(size_t(expectedLength) + 1);
+    size_t inPos = 0, outPos = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        if (zs.avail_in == 0 && inPos < src.size()) {
+            const size_t inPiece = std::min(src.size() - inPos, kMaxPiece);
+            zs.next_in = bytes(src.data() + inPos);
+            zs.avail_in = uInt(inPiece);
+            inPos += inPiece;
+        }
+        if (zs.avail_out == 0) {
+            const size_t outPiece = std::min(out.size() - outPos, kMaxPiece);
+            if (outPiece == 0) return Status::corrupt("zlib stream is longer than recorded");
+            zs.next_out = reinterpret_cast<Bytef*>(out.data() + outPos);
+            zs.avail_out = uInt(outPiece);
+            outPos += outPiece;
+        }
+        const uInt inBefore = zs.avail_in, outBefore = zs.avail_out;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc == Z_MEM_ERROR) throw std::bad_alloc();
+        if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR) return Status::corrupt("damaged zlib stream");
+        if (rc != Z_STREAM_END && zs.avail_in == inBefore && zs.avail_out == outBefore &&
+            inPos == src.size())
+            return Status::corrupt("truncated zlib stream");
+    }
+    if (zs.avail_in != 0 || inPos != src.size())
+        return Status::corrupt("bytes after the end of the zlib stream");
+    if (zs.total_out != expectedLength) return Status::corrupt("zlib stream has another length");
+    out.resize(size_t(expectedLength));
+    return Status::ok();
+}
+
 Segment deflateSegment(std::string_view raw, int levelCode) {
     z_stream zs{};
     // Negative window bits: raw deflate data without the zlib header and trailer.

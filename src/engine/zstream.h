@@ -29,6 +29,12 @@ std::string zCompress(std::string_view src, int levelCode);
 // old content.
 Status zDecompress(std::string_view src, std::string& dst);
 
+// Inflates a zlib stream that must hold exactly expectedLength bytes into out (replacing its
+// content). Corrupt for a damaged or truncated stream, another length, or bytes after the
+// stream's trailer; a length that the input could not possibly yield is refused before anything
+// is allocated.
+Status zDecompressExactly(std::string_view src, uint64_t expectedLength, std::string& out);
+
 // One independently compressed piece of a zlib stream: raw deflate data compressed with a fresh
 // dictionary (no reference into earlier pieces) and ended with a sync flush, so it stops on a byte
 // boundary without a final block. Segments can be recompressed one at a time and concatenated.
