@@ -166,8 +166,11 @@ int recomputeFrom(Dataset& ds, int from) {
     return edited;
 }
 
-// A back-dated change: one of the first user's rows gets another amount, the running balance of
-// that user's later rows (10 % of the ledger's rows) is recomputed, and the table saved.
+// A back-dated change: one of the first user's rows with a tenth of the ledger after it gets
+// another amount, the running balance of that user's later rows is recomputed (the other users'
+// balances do not change), and the table saved. Arg 1: the changed row has a tenth of its user's
+// rows after it; arg 3: three tenths, so that the user's recomputed rows are 10 % of the whole
+// ledger's rows.
 void BM_BackdatedChange(benchmark::State& state) {
     const int rows = int(state.range(0));
     auto file = openFile(copyOf(rows, "backdated"));
@@ -176,9 +179,9 @@ void BM_BackdatedChange(benchmark::State& state) {
     check(ds.setIndexFieldNames("RecordDate;RecordID"), "order");
     recomputeFrom(ds, 1);
     check(file->save(ds, kLedger, true), "save ledger");
-    const int from = ds.recordCount() - rows / 10;
+    const int from = ds.recordCount() - ds.recordCount() * int(state.range(1)) / 10;
     auto money = ds.field("Money");
-    double wchar = 0, written = 0, edited = 0;
+    double wchar = 0, written = 0, edited = 0, saving = 0;
     bool up = true;
     for (auto _ : state) {
         IoMeter io;
@@ -188,14 +191,22 @@ void BM_BackdatedChange(benchmark::State& state) {
         ds.post();
         up = !up;
         edited += recomputeFrom(ds, from);
+        const auto t0 = Clock::now();
         check(file->save(ds, kLedger, true), "save ledger");
+        saving += seconds(t0, Clock::now());
         io.add(wchar, written);
     }
     state.counters["rows_recomputed"] = edited / double(state.iterations());
+    state.counters["save_ms"] = saving * 1000 / double(state.iterations());
     state.counters["wchar_KiB"] = wchar / 1024.0 / double(state.iterations());
     state.counters["written_KiB"] = written / 1024.0 / double(state.iterations());
 }
-BENCHMARK(BM_BackdatedChange)->ArgName("rows")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BackdatedChange)
+    ->ArgNames({"rows", "tenths_after"})
+    ->Args({100000, 1})
+    ->Args({100000, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The program's full recomputation of the first user's running balance (RecalcRealBalance) on a
 // ledger whose balances are right already: it must write nothing.

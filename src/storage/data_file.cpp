@@ -40,7 +40,8 @@ const char* kCreateContainerSql =
     " FileTitle TEXT NOT NULL DEFAULT '',"
     " SegmentMap BLOB)";
 // See docs/data-file.md, "Journal mode".
-const char* kPragmas = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;";
+const char* kPragmas =
+    "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA secure_delete=FAST;";
 const char* kCreateSegmentSql =
     "CREATE TABLE CDS_Segment (SegmentID INTEGER PRIMARY KEY, Content BLOB NOT NULL)";
 
