@@ -230,5 +230,34 @@ TEST_F(TableCheckTest, AnOldFileThatCannotBeConvertedIsLeftAsItWasAndCalledDamag
     EXPECT_EQ(fileBytes(path), damaged);
 }
 
+// The example of docs/data-file.md, "The stored table".
+TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
+    Dataset ds;
+    ds.setFieldDefs({{"ID", FieldType::AutoInc, 0, true},
+                     {"Name", FieldType::String, 10},
+                     {"Money", FieldType::Currency, 0}});
+    ds.setIndexDefs({{"ix", "Name;ID", "ID"}});
+    ASSERT_TRUE(containerDataSet()->createTable(ds, "Example", "例子", "2.07"));
+    StoredTable stored;
+    ASSERT_TRUE(containerDataSet()->readStored("Example", stored));
+    EXPECT_EQ(stored.map, std::string("\x02\x2F\x00", 3));
+    ds.append();
+    ds.field("Name").setAsString("ab");
+    ds.field("Money").setAsFloat(1.5);
+    ds.post();
+    ds.append();
+    ds.post();
+    ASSERT_TRUE(SaveTable(ds, "Example"));
+    ASSERT_TRUE(containerDataSet()->readStored("Example", stored));
+    ASSERT_EQ(stored.segments.size(), 1u);
+    SegmentMap map;
+    ASSERT_TRUE(decodeSegmentMap(stored.map, map));
+    EXPECT_EQ(stored.map, std::string("\x02\x2F\x01", 3) + char(map.segments[0].key) +
+                              std::string("\x02\x0F", 2));
+    QByteArray rows;
+    ASSERT_TRUE(ZDecompressStream(QByteArray::fromStdString(stored.segments[0]), rows));
+    EXPECT_EQ(rows.toHex(' ').toUpper(), "00 02 02 61 62 00 00 00 00 00 00 F8 3F 06 04");
+}
+
 }  // namespace
 }  // namespace pelmora::storage::test
