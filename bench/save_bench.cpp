@@ -3,8 +3,10 @@
 // nothing, a cold load, and the peak memory of a cold load (in a process of its own).
 //
 // Bytes written are read from /proc/self/io around each save: "wchar_KiB" is what the process
-// handed to write(), "written_KiB" what it sent to the disk (write_bytes). The data files are
-// built once per run in a temporary directory next to the system's temporary files.
+// handed to write() (data file and journal), "written_KiB" the kernel's write_bytes. Kernels that
+// cache files in large folios count a whole folio (up to 2 MiB) in write_bytes for the first
+// 4 KiB written into it, so for small saves write_bytes overstates; wchar is exact. The data
+// files are built once per run in a temporary directory next to the system's temporary files.
 //
 // For one core, run the program under `taskset -c 0`.
 
