@@ -229,6 +229,24 @@ void BM_UnchangedRecalc(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedRecalc)->ArgName("rows")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// What the disk itself takes for the four syncs of a save in the rollback-journal mode (journal,
+// its folder, journal header, data file): four 4 KiB writes each followed by fdatasync. Save
+// times are best read against it, on a machine whose disk other programs share.
+void BM_SyncFloor(benchmark::State& state) {
+    const QString path = scratchDir().filePath(QStringLiteral("sync-floor"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) std::exit(1);
+    const std::string page(4096, 'x');
+    for (auto _ : state) {
+        for (int k = 0; k < 4; ++k) {
+            if (pwrite(file.handle(), page.data(), page.size(), off_t(k) * 40960) != 4096 ||
+                fdatasync(file.handle()) != 0)
+                std::exit(1);
+        }
+    }
+}
+BENCHMARK(BM_SyncFloor)->Unit(benchmark::kMillisecond)->Iterations(30);
+
 // ---------------------------------------------------------------- loads
 
 // Opening the data file and loading the ledger filtered to one user: read, inflate and decode
