@@ -367,11 +367,17 @@ Status DataFile::deleteTable(const std::string& fileType) {
 }
 
 Status DataFile::readStored(const std::string& fileType, StoredTable& out) const {
+    // Pages SQLite itself finds damaged make the table as unreadable as a damaged image.
+    auto readFailed = [this] {
+        const int code = sqlite3_errcode(db_);
+        return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Status::corrupt(sqliteReason(db_))
+                                                                : ioError(db_);
+    };
     Stmt st(db_, "SELECT FileContent, SegmentMap FROM CDS_PDAData WHERE FileType=?");
     st.bindText(1, fileType);
     int rc = st.step();
     if (rc == SQLITE_DONE) return Status::notFound("no table " + fileType);
-    if (rc != SQLITE_ROW) return ioError(db_);
+    if (rc != SQLITE_ROW) return readFailed();
     out.header = st.columnBytes(0);
     out.map = st.columnBytes(1);
     out.segments.clear();
@@ -384,7 +390,7 @@ Status DataFile::readStored(const std::string& fileType, StoredTable& out) const
         seg.bindInt(1, ref.key);
         rc = seg.step();
         if (rc == SQLITE_DONE) return Status::corrupt(fileType + ": a segment is missing");
-        if (rc != SQLITE_ROW) return ioError(db_);
+        if (rc != SQLITE_ROW) return readFailed();
         out.segments.push_back(seg.columnBytes(0));
     }
     return Status::ok();
