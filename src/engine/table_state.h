@@ -17,7 +17,8 @@
 
 namespace pelmora::engine {
 
-constexpr size_t kChunkRows = 512;
+// Rows per chunk, and so per stored segment: a one-row save recompresses this many rows.
+constexpr size_t kChunkRows = 256;
 
 struct Chunk {
     std::vector<RowPtr> rows;
