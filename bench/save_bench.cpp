@@ -1,6 +1,6 @@
 // What a save costs on disk and in time, by ledger size: a one-row save, a back-dated change with
 // the running-balance recomputation of the rows after it, a full recomputation that changes
-// nothing, a cold load, and the peak memory of a cold load (in a process of its own).
+// nothing, a cold load, and the peak memory of a cold load (in a fresh process of its own).
 //
 // Bytes written are read from /proc/self/io around each save: "wchar_KiB" is what the process
 // handed to write() (data file and journal), "written_KiB" the kernel's write_bytes. Kernels that
@@ -11,7 +11,6 @@
 // For one core, run the program under `taskset -c 0`.
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -272,38 +271,38 @@ BENCHMARK(BM_LoadCold)
     ->UseManualTime()
     ->Iterations(10);
 
-// The highest resident memory of a cold load, measured in a child process that does nothing
-// else, so that memory freed by earlier benchmarks cannot hide it.
+// Run as `save_bench --peak-memory-of-load FILE`: loads the ledger of FILE in a process that has
+// done nothing else and prints the growth of its peak and of its resident memory in MiB.
+constexpr const char* kPeakMemoryOption = "--peak-memory-of-load";
+
+int peakMemoryOfLoad(const QString& path) {
+    lb::resetMemoryBaseline();
+    const double before = lb::procStatusMiB("VmRSS");
+    auto file = openFile(path);
+    Dataset ds;
+    check(file->load(ds, kLedger, true, kUserFilter), "load ledger");
+    const double peak = lb::procStatusMiB("VmHWM") - before;
+    // What the load freed again (stored parts, inflated segments) may still be resident.
+    malloc_trim(0);
+    std::printf("%f %f\n", peak, lb::procStatusMiB("VmRSS") - before);
+    return 0;
+}
+
+// The highest resident memory of a cold load, measured in a fresh process (this program started
+// again), so that memory that earlier benchmarks freed cannot hide it.
 void BM_PeakMemory(benchmark::State& state) {
     const int rows = int(state.range(0));
     const QString path = ledgerFile(rows);
     openFile(path);
+    const std::string command =
+        "/proc/" + std::to_string(getpid()) + "/exe " + kPeakMemoryOption + " '" +
+        path.toStdString() + "'";
     double peak = 0, held = 0;
     for (auto _ : state) {
-        int fds[2];
-        if (pipe(fds) != 0) std::exit(1);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            lb::resetMemoryBaseline();
-            const double before = lb::procStatusMiB("VmRSS");
-            double result[2];
-            {
-                auto file = openFile(path);
-                Dataset ds;
-                check(file->load(ds, kLedger, true, kUserFilter), "load ledger");
-                result[0] = lb::procStatusMiB("VmHWM") - before;
-                malloc_trim(0);
-                result[1] = lb::procStatusMiB("VmRSS") - before;
-            }
-            const ssize_t n = write(fds[1], result, sizeof result);
-            _exit(n == sizeof result ? 0 : 1);
-        }
-        close(fds[1]);
+        FILE* child = popen(command.c_str(), "r");
         double result[2] = {0, 0};
-        if (read(fds[0], result, sizeof result) != sizeof result) std::exit(1);
-        close(fds[0]);
-        waitpid(child, nullptr, 0);
+        if (!child || std::fscanf(child, "%lf %lf", &result[0], &result[1]) != 2) std::exit(1);
+        if (pclose(child) != 0) std::exit(1);
         peak = std::max(peak, result[0]);
         held = std::max(held, result[1]);
     }
@@ -315,4 +314,12 @@ BENCHMARK(BM_PeakMemory)->ArgName("rows")->Arg(100000)->Arg(1000000)->Unit(bench
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == kPeakMemoryOption)
+        return peakMemoryOfLoad(QString::fromLocal8Bit(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
