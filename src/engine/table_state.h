@@ -17,8 +17,9 @@
 
 namespace pelmora::engine {
 
-// Rows per chunk, and so per stored segment: a one-row save recompresses this many rows.
-constexpr size_t kChunkRows = 256;
+// Rows per chunk, and so per stored segment: a one-row save recompresses this many rows, and the
+// segment map grows with the number of chunks (docs/data-file.md, "The stored table").
+constexpr size_t kChunkRows = 512;
 
 struct Chunk {
     std::vector<RowPtr> rows;
