@@ -17,6 +17,8 @@ TEST_F(ShellTest, SecuritiesEntriesOpenTheirDialogs) {
         const char* entry;
         const char* window;
     } entries[] = {
+        {"N_StockCode", "pelmora::securities::TFM_StockCode"},
+        {"NL_StockCode", "pelmora::securities::TFM_StockCode"},
         {"N_StockCharge", "pelmora::securities::TFm_StockChargeSet"},
         {"NL_StockCharge", "pelmora::securities::TFm_StockChargeSet"},
         {"N_StockIncome", "pelmora::securities::TFm_StockIncomeCalc"},
