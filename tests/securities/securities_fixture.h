@@ -1,8 +1,11 @@
 #pragma once
 // A fresh data file with the securities tables, opened as the program's data file, with user 1
-// logged in and scripted seams.
+// logged in, scripted seams and a private settings store standing in for the registry key.
 
 #include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include "storage/app_state.h"
 #include "support/data_file_fixture.h"
@@ -13,6 +16,8 @@ namespace pelmora::securities::test {
 class SecuritiesTest : public pelmora::test::DataFileTest {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(settingsDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         appState() = AppState{};
         appState().CurrentUserNum = 1;
         DataFileTest::SetUp();
@@ -25,6 +30,7 @@ protected:
         appState() = AppState{};
     }
 
+    QTemporaryDir settingsDir;
     pelmora::test::ScopedSeams seams;
 };
 
