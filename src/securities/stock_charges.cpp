@@ -53,6 +53,13 @@ StockChargeRates RatesOfRow(const std::vector<StockChargeRates>& rows, int row) 
     return rows[size_t(row - 1)];
 }
 
+TradeFees UserTradeFees(const QString& code, int64_t count, double price, TradeSide side) {
+    const int row = FeeRowOfCode(code);
+    if (row == kNoFeeRow) return ComputeTradeFees(row, {}, count, price, side, true);
+    return ComputeTradeFees(row, RatesOfRow(UserStockCharges(), row), count, price, side,
+                            StampOnSalesOnly());
+}
+
 bool StampOnSalesOnly() { return storage::GetSysParam(kTaxDanXiang, QStringLiteral("1")) == u"1"; }
 
 void SetStampOnSalesOnly(bool on) {

@@ -24,6 +24,11 @@ std::vector<StockChargeRates> UserStockCharges();
 // Market row `row` (1 to 7) of such a list; zero rates for a row outside it.
 StockChargeRates RatesOfRow(const std::vector<StockChargeRates>& rows, int row);
 
+// The fees of a trade in a stock as the trade dialogs charge it: the fee row of the code
+// (FeeRowOfCode), the current user's rates of that row and his stamp-tax switch. A code without a
+// fee row is charged nothing: the total is count × price.
+TradeFees UserTradeFees(const QString& code, int64_t count, double price, TradeSide side);
+
 // TaxDanXiang: true ("1", the default, stored when missing) when stamp tax is charged on sales
 // only, false ("0") when on purchases as well.
 bool StampOnSalesOnly();
