@@ -62,6 +62,7 @@ TFm_StockChargeSet::TFm_StockChargeSet(QWidget* parent)
 
     marketTabs->setObjectName(QStringLiteral("PageControl1"));
     marketTabs->setDocumentMode(true);  // flat tabs
+    marketTabs->setUsesScrollButtons(false);  // every market tab in sight
     int editNumber = 0;
     int tabNumber = 0;
     for (const Tab& tab : tabs()) {
