@@ -21,6 +21,7 @@
 #include "shell/main_window.h"
 #include "storage/app_state.h"
 #include "tools/calendar_window.h"
+#include "tools/data_manage_window.h"
 #include "users/edit_pass_dialog.h"
 #include "users/lock_window.h"
 #include "users/login_log_window.h"
@@ -366,6 +367,9 @@ void TFm_Main::connectCommands() {
     on("N_DepositCalc", [this] { liabilities::ShowDepositCalculator(this); });
     on("N_Calculator", &TFm_Main::N_CalculatorClick);
     on("N_Notepad", &TFm_Main::N_NotepadClick);
+    on("N_DataManage", [this] {
+        openModule<tools::TFm_DataManage>([] { return new tools::TFm_DataManage; });
+    });
     on("N_Calendar", [this] { openModule<tools::TFm_Calendar>([] { return new tools::TFm_Calendar; }); });
     on("N_Backup", &TFm_Main::N_BackupClick);
     on("N_Restore", &TFm_Main::N_RestoreClick);
