@@ -1,0 +1,62 @@
+#include <QAction>
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+
+#include "shell/group_bar.h"
+#include "shell/main_window.h"
+#include "shell/shell_fixture.h"
+#include "support/data_file_fixture.h"
+#include "tools/data_manage_window.h"
+#include "tools/documents.h"
+
+namespace pelmora::shell::test {
+namespace {
+
+// The menu entry, the tool button and the navigator link "资料管理" open the one documents
+// window, maximised, and bring it forward once it is open.
+TEST_F(ShellTest, DocumentEntriesOpenOneDocumentsWindow) {
+    const QString file = programDir.filePath(QStringLiteral("FinanceData.FDB"));
+    ASSERT_TRUE(storage::CreateContainerFile(file));
+    pelmora::test::openAsDataFile(file);
+    pelmora::test::createCatalogueTable(tools::kAccessoriesTable);
+    appState().CurrentUserNum = 1;
+
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    main.resize(1200, 900);
+    main.show();
+    main.EnableFunctions(true);
+
+    QAction* menuEntry = main.findChild<QAction*>(QStringLiteral("N_DataManage"));
+    auto* toolButton = main.findChild<ActionLink*>(QStringLiteral("TB_DataManage"));
+    auto* navigatorLink = main.findChild<ActionLink*>(QStringLiteral("NL_DataManage"));
+    ASSERT_NE(menuEntry, nullptr);
+    ASSERT_NE(toolButton, nullptr);
+    ASSERT_NE(navigatorLink, nullptr);
+    EXPECT_EQ(menuEntry->text(), "资料管理");
+
+    menuEntry->trigger();
+    tools::TFm_DataManage* documents = tools::Fm_DataManage();
+    ASSERT_NE(documents, nullptr);
+    QMdiSubWindow* frame = main.mdiArea()->activeSubWindow();
+    EXPECT_EQ(frame->widget(), documents);
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(documents->windowTitle(), "资料管理");
+
+    for (ActionLink* link : {toolButton, navigatorLink}) {
+        main.mdiArea()->addSubWindow(new QWidget)->show();
+        link->click();
+        EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget(), documents);
+    }
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 3) << "one documents window";
+
+    main.EnableFunctions(false);
+    EXPECT_FALSE(menuEntry->isEnabled());
+    EXPECT_TRUE(main.closeModuleWindows());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tools::Fm_DataManage(), nullptr);
+}
+
+}  // namespace
+}  // namespace pelmora::shell::test
