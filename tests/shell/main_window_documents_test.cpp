@@ -8,6 +8,9 @@
 #include "support/data_file_fixture.h"
 #include "tools/data_manage_window.h"
 #include "tools/documents.h"
+#include "tools/note_main_window.h"
+#include "tools/notes.h"
+#include "ui/controls/db_tree.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -56,6 +59,40 @@ TEST_F(ShellTest, DocumentEntriesOpenOneDocumentsWindow) {
     EXPECT_TRUE(main.closeModuleWindows());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(tools::Fm_DataManage(), nullptr);
+}
+
+// The menu entry and the navigator link "家庭记事" open the one notes window.
+TEST_F(ShellTest, NoteEntriesOpenOneNotesWindow) {
+    const QString file = programDir.filePath(QStringLiteral("FinanceData.FDB"));
+    ASSERT_TRUE(storage::CreateContainerFile(file));
+    pelmora::test::openAsDataFile(file);
+    for (const char* t : {tools::kNoteTypeTable, tools::kNotePassTable})
+        pelmora::test::createCatalogueTable(t);
+    appState().CurrentUserNum = 1;
+
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    main.resize(1200, 900);
+    main.show();
+    main.EnableFunctions(true);
+
+    QAction* menuEntry = main.findChild<QAction*>(QStringLiteral("N_NoteMain"));
+    auto* navigatorLink = main.findChild<ActionLink*>(QStringLiteral("NL_NoteMain"));
+    ASSERT_NE(menuEntry, nullptr);
+    ASSERT_NE(navigatorLink, nullptr);
+    EXPECT_EQ(menuEntry->text(), "家庭记事");
+    menuEntry->trigger();
+    tools::TFm_NoteMain* notes = tools::Fm_NoteMain();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget(), notes);
+    EXPECT_EQ(notes->windowTitle(), "家庭记事");
+    EXPECT_EQ(notes->tree()->treeModel()->nodeCount(), 1) << "a first category for the user";
+    main.mdiArea()->addSubWindow(new QWidget)->show();
+    navigatorLink->click();
+    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget(), notes);
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);
+    EXPECT_TRUE(main.closeModuleWindows());
 }
 
 }  // namespace
