@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/gbk.h"
@@ -168,7 +169,7 @@ private:
         }
         size_t j = i;
         while (j < n && isAsciiLetter(p[j]) && j - i < 32) ++j;
-        const QByteArray word(p + i, int(j - i));
+        const std::string_view word(p + i, j - i);
         while (j < n && isAsciiLetter(p[j])) ++j;  // an absurdly long word: drop the rest
         bool hasParam = false;
         bool negative = false;
@@ -191,8 +192,15 @@ private:
         return j;
     }
 
-    void control(const QByteArray& w, bool hasParam, int v, bool atGroupStart) {
+    void control(std::string_view w, bool hasParam, int v, bool atGroupStart) {
         Group& g = top();
+        // Most control words of a document are the \u escapes of its text.
+        if (w == "u" && !atGroupStart && !skipNextDestination_ &&
+            (g.dest == Dest::Body || g.dest == Dest::FieldResult)) {
+            addChar(QChar(ushort(int16_t(v))));
+            pendingSkip_ = g.ucSkip;
+            return;
+        }
         const bool on = !hasParam || v != 0;
         // Destinations.
         if (atGroupStart || skipNextDestination_) {
@@ -343,7 +351,7 @@ private:
         }
     }
 
-    static bool isSkippedDestination(const QByteArray& w) {
+    static bool isSkippedDestination(std::string_view w) {
         static const char* const skipped[] = {
             "stylesheet", "info",     "listtable", "listoverridetable", "pntext",
             "header",     "headerl",  "headerr",   "headerf",           "footer",  "footerl",

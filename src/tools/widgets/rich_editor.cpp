@@ -227,15 +227,26 @@ void TRichEditor::buildToolBar() {
 
 void TRichEditor::setContent(const QByteArray& stored) {
     ++syncing_;
-    rtf::read(stored, *RichEdit1->document());
-    RichEdit1->document()->setDefaultFont(ui::FormFont(9));
-    RichEdit1->document()->clearUndoRedoStacks();
-    RichEdit1->document()->setModified(false);
+    // The text is read into a document of its own and then shown: reading into the document on
+    // screen would lay it out again after every run.
+    auto* doc = new QTextDocument(this);
+    doc->setDefaultFont(ui::FormFont(9));
+    doc->setUndoRedoEnabled(false);
+    rtf::read(stored, *doc);
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(false);
+    // The edit frees the document it made itself; the ones made here are freed here.
+    QTextDocument* old = RichEdit1->document();
+    const bool ours = old->parent() == this;
+    RichEdit1->setDocument(doc);
+    if (ours) delete old;
+    connect(doc, &QTextDocument::modificationChanged, this, &TRichEditor::modificationChanged);
     QTextCursor c = RichEdit1->textCursor();
     c.movePosition(QTextCursor::Start);
     RichEdit1->setTextCursor(c);
     --syncing_;
     syncToolBar();
+    Q_EMIT modificationChanged(false);
 }
 
 QByteArray TRichEditor::content() const { return rtf::write(*RichEdit1->document()); }
