@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "platform/gbk.h"
 #include "platform/registry.h"
 #include "platform/rtf.h"
 #include "storage/app_state.h"
@@ -178,6 +179,36 @@ TEST_F(DataManageWindowTest, AttachmentPanelListsTheDocumentsFiles) {
 
     window.onAddChildClicked();
     EXPECT_EQ(window.attachmentList()->topLevelItemCount(), 0) << "the list follows the node";
+}
+
+// "打开(&O) " asks before it replaces unsaved changes; the file's text becomes the document's
+// unsaved content, and "保存(&S)" stores it.
+TEST_F(DataManageWindowTest, OpeningAFileReplacesTheDocumentAfterTheQuestion) {
+    TFm_DataManage window;
+    window.show();
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(gbk::fromUnicode(QStringLiteral("旧文件的内容"))));
+    f.close();
+
+    type(window, QStringLiteral("正在写"));
+    seams.prompter.answers = {Answer::Cancel};
+    window.onOpenClicked();
+    EXPECT_TRUE(seams.files.calls.empty()) << "Cancel opens nothing";
+    EXPECT_EQ(window.richEditor()->plainText(), QStringLiteral("正在写"));
+
+    seams.prompter.answers = {Answer::Yes};
+    seams.files.paths = {path};
+    window.onOpenClicked();
+    ASSERT_EQ(seams.files.calls.size(), 1u);
+    EXPECT_EQ(seams.files.calls[0].filter, "Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT");
+    EXPECT_EQ(window.richEditor()->plainText(), QStringLiteral("旧文件的内容"));
+    EXPECT_TRUE(window.richEditor()->isModified());
+    EXPECT_EQ(storedText(kNewNodeTitle), QString()) << "not saved yet";
+    window.onSaveClicked();
+    EXPECT_FALSE(window.richEditor()->isModified());
+    EXPECT_EQ(storedText(kNewNodeTitle), QStringLiteral("旧文件的内容"));
 }
 
 }  // namespace
