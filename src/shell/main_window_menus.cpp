@@ -12,6 +12,9 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
+#include "ledger/account_manage_window.h"
+#include "ledger/happen_type_window.h"
+#include "ledger/reference_list_window.h"
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
 #include "liabilities/income_tax_dialog.h"
@@ -21,6 +24,7 @@
 #include "shell/main_window.h"
 #include "storage/app_state.h"
 #include "tools/calendar_window.h"
+#include "tools/cert_manage_window.h"
 #include "tools/data_manage_window.h"
 #include "tools/note_main_window.h"
 #include "users/edit_pass_dialog.h"
@@ -362,6 +366,9 @@ void TFm_Main::connectCommands() {
     on("N_ShowNav", &TFm_Main::N_ShowNavClick);
     on("N_YearEnd", &TFm_Main::N_YearEndClick);
     on("N_Exit", &QWidget::close);
+    on("N_CertManage", [this] {
+        openModule<tools::TFm_CertManage>([] { return new tools::TFm_CertManage; });
+    });
     on("N_PassManage", &TFm_Main::N_PassManageClick);
     on("N_IncomeTax", [this] { liabilities::ShowIncomeTaxCalculator(this); });
     on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });
@@ -376,6 +383,15 @@ void TFm_Main::connectCommands() {
     on("N_Backup", &TFm_Main::N_BackupClick);
     on("N_Restore", &TFm_Main::N_RestoreClick);
     on("N_LoginLog", [this] { users::ShowLoginLog(this); });
+    on("N_HappenType", [this] { ledger::ShowCategoryTree(this); });
+    on("N_AccountManage", [this] {
+        // The register opens maximised; an open one only comes forward.
+        const bool open = ui::FindMDIChild<ledger::TFm_AccountManage>(MDIClient, {}, false) != nullptr;
+        auto* window = openModule<ledger::TFm_AccountManage>([] { return new ledger::TFm_AccountManage; });
+        if (!open) window->parentWidget()->showMaximized();
+    });
+    on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
+    on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);
     on("N_Cascade", [this] { MDIClient->cascadeSubWindows(); });
     on("N_TileH", [this] { tileModuleWindows(Qt::Horizontal); });
