@@ -199,10 +199,7 @@ QWidget* TFm_DataManage::buildRight() {
     connect(saveAction, &QAction::triggered, this, &TFm_DataManage::onSaveClicked);
     connect(searchAction, &QAction::triggered, this, &TFm_DataManage::onSearchClicked);
     connect(printAction, &QAction::triggered, this, [this] {
-        if (!reports::PrinterInstalled()) {
-            platform::prompter().information(QStringLiteral("打印机没有安装。"));
-            return;
-        }
+        if (!reports::CheckPrinterInstalled()) return;
         QPrinter& printer = reports::ProgramPrinter();
         if (!reports::printers().setup(printer, this)) return;
         printer.setDocName(documentFileName_);

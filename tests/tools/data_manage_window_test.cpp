@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 
 #include "platform/gbk.h"
+#include "reports/scripted_printers.h"
+#include "support/pdf_text.h"
 #include "platform/registry.h"
 #include "platform/rtf.h"
 #include "storage/app_state.h"
@@ -209,6 +211,19 @@ TEST_F(DataManageWindowTest, OpeningAFileReplacesTheDocumentAfterTheQuestion) {
     window.onSaveClicked();
     EXPECT_FALSE(window.richEditor()->isModified());
     EXPECT_EQ(storedText(kNewNodeTitle), QStringLiteral("旧文件的内容"));
+}
+
+// "打印(&P)" prints the document after the printer dialog, named after the document's file.
+TEST_F(DataManageWindowTest, PrintingPrintsTheDocument) {
+    reports::test::ScopedPrinters printers(dir.path());
+    TFm_DataManage window;
+    type(window, QStringLiteral("Policy 12345"));
+    window.findChild<QAction*>(QStringLiteral("TB_Print"))->trigger();
+    EXPECT_EQ(printers.printers.setups, 1);
+    const QString pdf = dir.filePath(QStringLiteral("书房打印机.pdf"));
+    ASSERT_TRUE(QFile::exists(pdf));
+    if (!test::PdfToTextAvailable()) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(test::PdfPages(pdf).join(QString()).contains(QStringLiteral("Policy 12345")));
 }
 
 }  // namespace
