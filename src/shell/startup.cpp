@@ -132,7 +132,9 @@ namespace {
 bool adoptLegacyDataFile(const QString& legacy, const QString& target) {
     if (!QFile::copy(legacy, target)) return false;
     std::unique_ptr<storage::DataFile> file;
-    if (storage::DataFile::open(target, file)) return true;
+    Status s = storage::DataFile::open(target, file);
+    if (s) s = file->verify();
+    if (s) return true;
     file.reset();
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(target + QLatin1String(suffix));
