@@ -18,6 +18,9 @@
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
 #include "liabilities/income_tax_dialog.h"
+#include "securities/stock_charge_set_dialog.h"
+#include "securities/stock_code_window.h"
+#include "securities/stock_income_calc_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
 #include "shell/group_bar.h"
@@ -373,6 +376,9 @@ void TFm_Main::connectCommands() {
     on("N_IncomeTax", [this] { liabilities::ShowIncomeTaxCalculator(this); });
     on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });
     on("N_DepositCalc", [this] { liabilities::ShowDepositCalculator(this); });
+    on("N_StockCode", [this] { securities::ShowStockCodeWindow(this); });
+    on("N_StockCharge", [this] { securities::ShowStockChargeSet(this); });
+    on("N_StockIncome", [this] { securities::ShowStockIncomeCalc(this); });
     on("N_Calculator", &TFm_Main::N_CalculatorClick);
     on("N_Notepad", &TFm_Main::N_NotepadClick);
     on("N_DataManage", [this] {
