@@ -217,13 +217,14 @@ TEST_F(DataManageWindowTest, OpeningAFileReplacesTheDocumentAfterTheQuestion) {
 TEST_F(DataManageWindowTest, PrintingPrintsTheDocument) {
     reports::test::ScopedPrinters printers(dir.path());
     TFm_DataManage window;
-    type(window, QStringLiteral("Policy 12345"));
+    type(window, QStringLiteral("PolicyHolder"));
     window.findChild<QAction*>(QStringLiteral("TB_Print"))->trigger();
     EXPECT_EQ(printers.printers.setups, 1);
     const QString pdf = dir.filePath(QStringLiteral("书房打印机.pdf"));
     ASSERT_TRUE(QFile::exists(pdf));
     if (!test::PdfToTextAvailable()) GTEST_SKIP() << "pdftotext is not installed";
-    EXPECT_TRUE(test::PdfPages(pdf).join(QString()).contains(QStringLiteral("Policy 12345")));
+    const QString text = test::PdfPages(pdf).join(QString());
+    EXPECT_TRUE(text.contains(QStringLiteral("PolicyHolder"))) << text.toStdString();
 }
 
 }  // namespace
