@@ -1,6 +1,7 @@
 #include "tools/data_manage_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -12,11 +13,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,6 +30,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/gbk.h"
+#include "platform/keyboard_state.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
 #include "reports/printer_check.h"
@@ -42,6 +48,8 @@ namespace pelmora::tools {
 namespace {
 
 TFm_DataManage* openWindow = nullptr;
+
+const QString kUntitled = QStringLiteral("无标题");
 
 const QString kFileFilter =
     QStringLiteral("Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT");
@@ -93,7 +101,7 @@ TFm_DataManage::TFm_DataManage(QWidget* parent)
     setWindowTitle(QStringLiteral("资料管理"));
     setFont(ui::FormFont());
     openWindow = this;
-    documentFileName_ = QStringLiteral("无标题");
+    documentFileName_ = kUntitled;
 
     PrepareDataManageTable();
     book_.open();
@@ -234,6 +242,7 @@ QWidget* TFm_DataManage::buildRight() {
     connect(RichEditor, &TRichEditor::caretMoved, this, &TFm_DataManage::refreshStatus);
     connect(RichEditor, &TRichEditor::modificationChanged, this, &TFm_DataManage::refreshStatus);
     connect(RichEditor->editor(), &TRichEdit::focusGained, this, &TFm_DataManage::refreshStatus);
+    RichEditor->editor()->installEventFilter(this);
 
     buildAttachmentPanel(right);
     buildResultPanel(right);
@@ -258,7 +267,6 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
     ListView1->setRootIsDecorated(false);
     ListView1->setToolTip(QStringLiteral("由于数据文件过大，会影响软件运行速度，请不要添加过多的附件"));
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListView1->setMaximumHeight(160);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TFm_DataManage::onViewAttachmentClicked);
 
     attachmentMenu = new QMenu(this);
@@ -282,19 +290,18 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
     const struct {
         const char* name;
         QString caption;
-        int iconSize;
-        bool header;
-    } styles[] = {{"N_ViewList", QStringLiteral("列表"), 16, false},
-                  {"N_ViewLargeIcon", QStringLiteral("大图标"), 32, false},
-                  {"N_ViewSmallIcon", QStringLiteral("小图标"), 16, false},
-                  {"N_ViewReport", QStringLiteral("详细信息"), 16, true}};
+        AttachmentView style;
+    } styles[] = {{"N_ViewList", QStringLiteral("列表"), AttachmentView::List},
+                  {"N_ViewLargeIcon", QStringLiteral("大图标"), AttachmentView::LargeIcons},
+                  {"N_ViewSmallIcon", QStringLiteral("小图标"), AttachmentView::SmallIcons},
+                  {"N_ViewReport", QStringLiteral("详细信息"), AttachmentView::Details}};
+    auto* styleGroup = new QActionGroup(attachmentMenu);
     for (const auto& s : styles) {
         QAction* a = action(attachmentMenu, s.name, s.caption);
-        connect(a, &QAction::triggered, this, [this, size = s.iconSize, header = s.header] {
-            ListView1->setIconSize(QSize(size, size));
-            ListView1->setHeaderHidden(!header);
-            for (int c = 1; c < 4; ++c) ListView1->setColumnHidden(c, !header);
-        });
+        a->setCheckable(true);
+        a->setChecked(s.style == AttachmentView::Details);
+        styleGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, style = s.style] { setAttachmentView(style); });
         attachmentMenu->addAction(a);
     }
     attachmentMenu->addSeparator();
@@ -308,17 +315,55 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
         connect(a, &QAction::triggered, this, item.slot);
         attachmentMenu->addAction(a);
     }
-    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        attachmentMenu->popup(ListView1->viewport()->mapToGlobal(pos));
-    });
+    // The list and icon styles show the same items, and share the selection, in a list view.
+    attachmentIcons = new QListView(AttachmentPanel);
+    attachmentIcons->setObjectName(QStringLiteral("ListView1Icons"));
+    attachmentIcons->setModel(ListView1->model());
+    attachmentIcons->setSelectionModel(ListView1->selectionModel());
+    attachmentIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    attachmentIcons->setToolTip(ListView1->toolTip());
+    attachmentIcons->setContextMenuPolicy(Qt::CustomContextMenu);
+    attachmentIcons->setResizeMode(QListView::Adjust);
+    attachmentIcons->setMovement(QListView::Static);
+    attachmentIcons->setWrapping(true);
+    connect(attachmentIcons, &QListView::doubleClicked, this, &TFm_DataManage::onViewAttachmentClicked);
+    attachmentViews = new QStackedWidget(AttachmentPanel);
+    attachmentViews->setMaximumHeight(160);
+    attachmentViews->addWidget(ListView1);
+    attachmentViews->addWidget(attachmentIcons);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ListView1),
+                                    static_cast<QAbstractItemView*>(attachmentIcons)}) {
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
+            attachmentMenu->popup(view->viewport()->mapToGlobal(pos));
+        });
+    }
 
     auto* layout = new QVBoxLayout(AttachmentPanel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(panelHeader(AttachmentPanel, "Btn_CloseAttachment", QStringLiteral("<附件列表>"),
                                   QStringLiteral("关闭附件列表")));
-    layout->addWidget(ListView1);
+    layout->addWidget(attachmentViews);
     AttachmentPanel->hide();
+}
+
+void TFm_DataManage::setAttachmentView(AttachmentView style) {
+    attachmentView_ = style;
+    if (style == AttachmentView::Details) {
+        attachmentViews->setCurrentWidget(ListView1);
+        return;
+    }
+    // List: small icons in columns running downwards; small icons: in rows running across;
+    // large icons: big icons with their names below, in rows.
+    const bool large = style == AttachmentView::LargeIcons;
+    attachmentIcons->setViewMode(large ? QListView::IconMode : QListView::ListMode);
+    attachmentIcons->setFlow(style == AttachmentView::List ? QListView::TopToBottom
+                                                           : QListView::LeftToRight);
+    attachmentIcons->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+    attachmentIcons->setGridSize(large ? QSize(96, 64) : QSize());
+    attachmentIcons->setWrapping(true);
+    attachmentIcons->setMovement(QListView::Static);
+    attachmentViews->setCurrentWidget(attachmentIcons);
 }
 
 void TFm_DataManage::buildResultPanel(QWidget* parent) {
@@ -346,8 +391,8 @@ void TFm_DataManage::buildStatusBar() {
     caretPane = new QLabel(StatusBar1);
     caretPane->setObjectName(QStringLiteral("Pane_Caret"));
     auto* hint = new QLabel(QStringLiteral("按Ctrl+S键保存数据"), StatusBar1);
-    auto* keyboard = new QLabel(StatusBar1);
-    keyboard->setObjectName(QStringLiteral("Pane_Keyboard"));
+    keyboardPane = new QLabel(StatusBar1);
+    keyboardPane->setObjectName(QStringLiteral("Pane_Keyboard"));
     modifiedPane = new QLabel(StatusBar1);
     modifiedPane->setObjectName(QStringLiteral("Pane_Modified"));
     modifiedPane->setMinimumWidth(40);
@@ -355,7 +400,7 @@ void TFm_DataManage::buildStatusBar() {
     resultPane->setObjectName(QStringLiteral("Pane_Result"));
     attachmentPane = new QLabel(QStringLiteral("附件"), StatusBar1);
     attachmentPane->setObjectName(QStringLiteral("Pane_Attachment"));
-    for (QLabel* pane : {caretPane, hint, keyboard, modifiedPane, resultPane, attachmentPane}) {
+    for (QLabel* pane : {caretPane, hint, keyboardPane, modifiedPane, resultPane, attachmentPane}) {
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
         StatusBar1->addWidget(pane);
@@ -375,6 +420,18 @@ bool TFm_DataManage::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // The Insert key switches the editor between inserting and overwriting; any key may have
+    // changed a lock key's light.
+    if (RichEditor && watched == RichEditor->editor()) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            RichEditor->editor()->setOverwriteMode(!RichEditor->editor()->overwriteMode());
+            refreshStatus();
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease) refreshStatus();
+    }
     // The Delete key in the tree deletes as "删除节点" does: after its question, with the
     // attachments, and saved.
     if (watched == DBTreeView1 && event->type() == QEvent::KeyPress &&
@@ -389,6 +446,8 @@ void TFm_DataManage::refreshStatus() {
     caretPane->setText(QString::asprintf("行: %3d   列: %3d", RichEditor->caretLine(),
                                          RichEditor->caretColumn()));
     modifiedPane->setText(RichEditor->isModified() ? QStringLiteral("修改") : QString());
+    keyboardPane->setText(platform::KeyboardStateText(platform::ReadKeyboardLocks(),
+                                                      RichEditor->editor()->overwriteMode()));
 }
 
 void TFm_DataManage::showCurrentDocument() {
@@ -474,8 +533,12 @@ void TFm_DataManage::onOpenClicked() {
             platform::MessageKind::Confirmation, QStringLiteral("放弃当前所做修改吗？"),
             platform::Buttons::YesNoCancel);
         if (answer == platform::Answer::Cancel) return;
-        // No keeps the changes: they are saved to the document before the file replaces them.
-        if (answer == platform::Answer::No) saveEditor();
+        // No keeps the changes: they are saved to the document and written to its file before
+        // the opened file replaces them.
+        if (answer == platform::Answer::No) {
+            saveEditor();
+            saveTextToFile();
+        }
     }
     const QString path =
         platform::fileChooser().openFile(QStringLiteral("打开"), appState().AppPath, kFileFilter);
@@ -490,6 +553,36 @@ void TFm_DataManage::onOpenClicked() {
     RichEditor->setModified(true);
     documentFileName_ = path;
     RichEditor->editor()->setFocus();
+    refreshStatus();
+}
+
+void TFm_DataManage::saveTextToFile() {
+    QString path = documentFileName_;
+    if (path == kUntitled) {
+        path = platform::fileChooser().saveFile(QStringLiteral("保存"), appState().AppPath, kFileFilter);
+        if (path.isEmpty()) return;
+        if (QFileInfo::exists(path) &&
+            platform::prompter().ask(platform::MessageKind::Confirmation,
+                                     QStringLiteral("覆盖 %1").arg(path),
+                                     platform::Buttons::YesNoCancel) != platform::Answer::Yes)
+            return;
+    }
+    QByteArray bytes;
+    if (path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+        // Plain text in GBK, or in UTF-8 when the text holds characters GBK cannot.
+        const QString text = RichEditor->plainText();
+        const std::string gbkText = gbk::fromUnicode(text);
+        bytes = gbk::toUnicode(gbkText) == text ? QByteArray::fromStdString(gbkText) : text.toUtf8();
+    } else {
+        bytes = RichEditor->content();
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        platform::prompter().information(QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString()));
+        return;
+    }
+    RichEditor->setModified(false);
+    documentFileName_ = path;
     refreshStatus();
 }
 
