@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -99,6 +101,67 @@ TEST_F(NotesTest, PasswordsAreSetComparedExactlyAndRemoved) {
 }
 
 // A password that does not fit its 50-byte field would be cut and never match again.
+// The password dialog, opened from the category menu: masked edits; "确定(&O)" keeps it open
+// after a refusal and closes it once the password is stored or removed; "取消(&C)" stores nothing.
+TEST_F(NotesTest, PasswordDialogSetsChangesAndRemovesThePassword) {
+    ASSERT_TRUE(book.openCategories());
+    const int id = book.currentCategory();
+    // Fills the dialog's edits (old, new, confirmation) and clicks one of its buttons.
+    auto fill = [](QDialog& dialog, const QStringList& texts, const char* button) {
+        const char* edits[] = {"Edt_OldPass", "Edt_NewPass", "Edt_Confirm"};
+        for (int i = 0; i < 3; ++i) {
+            auto* e = dialog.findChild<QLineEdit*>(QString::fromLatin1(edits[i]));
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+            e->clear();
+            QTest::keyClicks(e, texts[i]);
+        }
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+    };
+
+    {
+        TFm_NoteMain window;
+        window.show();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = true;
+            EXPECT_EQ(dialog->objectName(), QStringLiteral("Fm_NoteSetPass"));
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("设置访问密码"));
+            fill(*dialog, {QString(), QStringLiteral("Pw1"), QStringLiteral("Pw2")}, "BitBtn1");
+            EXPECT_TRUE(dialog->isVisible()) << "a mismatch keeps the dialog open";
+            fill(*dialog, {QString(), QStringLiteral("Pw1"), QStringLiteral("Pw1")}, "BitBtn1");
+            if (dialog->isVisible()) dialog->reject();
+        });
+        window.findChild<QAction*>(QStringLiteral("N_SetPassword"))->trigger();
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_EQ(ReadCategoryPassword(id), QStringLiteral("Pw1"));
+
+    TFm_NoteSetPass change(book, id);
+    change.show();
+    fill(change, {QStringLiteral("pw1"), QString(), QString()}, "BitBtn1");
+    EXPECT_TRUE(change.isVisible()) << "a wrong old password keeps the dialog open";
+    fill(change, {QStringLiteral("Pw1"), QStringLiteral("N3w pass"), QStringLiteral("N3w pass")}, "BitBtn1");
+    EXPECT_EQ(change.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadCategoryPassword(id), QStringLiteral("N3w pass"));
+
+    TFm_NoteSetPass cancelled(book, id);
+    cancelled.show();
+    fill(cancelled, {QStringLiteral("N3w pass"), QString(), QString()}, "BitBtn2");
+    EXPECT_EQ(cancelled.result(), QDialog::Rejected);
+    EXPECT_EQ(ReadCategoryPassword(id), QStringLiteral("N3w pass"));
+
+    TFm_NoteSetPass removal(book, id);
+    removal.show();
+    fill(removal, {QStringLiteral("N3w pass"), QString(), QString()}, "BitBtn1");
+    EXPECT_EQ(removal.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadCategoryPassword(id), QString());
+    EXPECT_EQ(seams.prompter.texts(), (QStringList{QStringLiteral("新密码与确认新密码不同,请重新输入!"),
+                                                   QStringLiteral("旧密码输入不正确!")}));
+}
+
 TEST_F(NotesTest, PasswordsLongerThanTheirFieldAreRefused) {
     ASSERT_TRUE(book.openCategories());
     const int id = book.currentCategory();
