@@ -40,6 +40,8 @@
 #include "tools/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
 #include "ui/data_source.h"
+#include "ui/grid/db_grid.h"
+#include "ui/grid/grid_colors.h"
 #include "ui/form_style.h"
 #include "ui/input_query.h"
 
@@ -96,7 +98,8 @@ TFm_DataManage* Fm_DataManage() { return openWindow; }
 TFm_DataManage::TFm_DataManage(QWidget* parent)
     : QWidget(parent),
       book_(CDS_DataManage, CDS_Accessories, appState().CurrentUserNum),
-      DS_DataManage(new ui::DataSource(this)) {
+      DS_DataManage(new ui::DataSource(this)),
+      DS_Result(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_DataManage"));
     setWindowTitle(QStringLiteral("资料管理"));
     setFont(ui::FormFont());
@@ -143,6 +146,8 @@ TFm_DataManage::~TFm_DataManage() {
     if (openWindow == this) openWindow = nullptr;
     DBTreeView1->setDataSource(nullptr);
     DS_DataManage->setDataSet(nullptr);
+    ResultGrid->setDataSource(nullptr);
+    DS_Result->setDataSet(nullptr);
 }
 
 QWidget* TFm_DataManage::buildLeft() {
@@ -369,12 +374,15 @@ void TFm_DataManage::setAttachmentView(AttachmentView style) {
 void TFm_DataManage::buildResultPanel(QWidget* parent) {
     ResultPanel = new QWidget(parent);
     ResultPanel->setObjectName(QStringLiteral("Pnl_Result"));
-    ResultGrid = new QTreeWidget(ResultPanel);
+    FillSearchResults(CDS_Result, {}, QString());
+    DS_Result->setDataSet(&CDS_Result);
+    ResultGrid = new ui::TdxDBGrid(ResultPanel);
     ResultGrid->setObjectName(QStringLiteral("dxDBGrid1"));
-    ResultGrid->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("标题")});
-    ResultGrid->setRootIsDecorated(false);
+    ResultGrid->setDataSource(DS_Result);
+    ResultGrid->addColumn(QStringLiteral("ID"), QStringLiteral("序号"), 50);
+    ResultGrid->addColumn(QStringLiteral("Title"), QStringLiteral("标题"), 300);
     ResultGrid->setMaximumHeight(160);
-    connect(ResultGrid, &QTreeWidget::itemDoubleClicked, this, &TFm_DataManage::openCurrentResult);
+    connect(ResultGrid, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_DataManage::openCurrentResult);
     auto* layout = new QVBoxLayout(ResultPanel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -591,17 +599,7 @@ void TFm_DataManage::onSearchClicked() {
     if (ui::InputQueryEx(QStringLiteral("数据查询"), QStringLiteral("请输入关键字(标题,内容)"), keyword,
                          false)) {
         saveIfModified();
-        ResultGrid->clear();
-        int n = 0;
-        for (const DocumentHit& hit : book_.search(keyword)) {
-            auto* item = new QTreeWidgetItem(ResultGrid);
-            item->setText(0, QString::number(++n));
-            item->setText(1, hit.title);
-            item->setData(0, Qt::UserRole, hit.nodeId);
-            item->setData(1, Qt::UserRole, keyword);
-        }
-        if (ResultGrid->topLevelItemCount() > 0)
-            ResultGrid->setCurrentItem(ResultGrid->topLevelItem(0));
+        FillSearchResults(CDS_Result, book_.search(keyword), keyword);
         ResultPanel->show();
         searched_ = true;
     }
@@ -609,11 +607,11 @@ void TFm_DataManage::onSearchClicked() {
 }
 
 void TFm_DataManage::openCurrentResult() {
-    const QTreeWidgetItem* item = ResultGrid->currentItem();
-    if (!item) return;
-    const QString key = item->data(1, Qt::UserRole).toString();
+    if (!CDS_Result.active() || CDS_Result.recordCount() == 0) return;
+    const int node = CDS_Result.field("DataID").asInteger();
+    const QString key = CDS_Result.field("Key").asString();
     if (!saveIfModified()) return;
-    DBTreeView1->selectKey(QString::number(item->data(0, Qt::UserRole).toInt()));
+    DBTreeView1->selectKey(QString::number(node));
     RichEditor->editor()->setFocus();
     if (!key.isEmpty()) {
         QTextCursor c = RichEditor->editor()->textCursor();
@@ -693,6 +691,7 @@ void TFm_DataManage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
+    ui::ApplyGridColors(ResultGrid);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->showMaximized();
 }
 

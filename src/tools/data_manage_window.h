@@ -26,6 +26,7 @@ class QTreeWidgetItem;
 namespace pelmora::ui {
 class DataSource;
 class DBTreeView;
+class TdxDBGrid;
 }  // namespace pelmora::ui
 
 namespace pelmora::tools {
@@ -42,6 +43,7 @@ public:
 
     engine::Dataset CDS_DataManage;
     engine::Dataset CDS_Accessories;
+    engine::Dataset CDS_Result;
     DocumentBook& book() { return book_; }
     ui::DBTreeView* tree() const { return DBTreeView1; }
     TRichEditor* richEditor() const { return RichEditor; }
@@ -51,7 +53,7 @@ public:
     enum class AttachmentView { List, LargeIcons, SmallIcons, Details };
     AttachmentView attachmentView() const { return attachmentView_; }
     QListView* attachmentIconView() const { return attachmentIcons; }
-    QTreeWidget* resultList() const { return ResultGrid; }
+    ui::TdxDBGrid* resultList() const { return ResultGrid; }
     QWidget* attachmentPanel() const { return AttachmentPanel; }
     QWidget* resultPanel() const { return ResultPanel; }
     QTimer* autoSaveTimer() const { return AutoSaveTimer; }
@@ -106,6 +108,7 @@ private:
 
     DocumentBook book_;
     ui::DataSource* DS_DataManage;
+    ui::DataSource* DS_Result;
     ui::DBTreeView* DBTreeView1 = nullptr;
     TRichEditor* RichEditor = nullptr;
     QWidget* AttachmentPanel = nullptr;
@@ -114,7 +117,7 @@ private:
     QStackedWidget* attachmentViews = nullptr;
     AttachmentView attachmentView_ = AttachmentView::Details;
     QWidget* ResultPanel = nullptr;
-    QTreeWidget* ResultGrid = nullptr;
+    ui::TdxDBGrid* ResultGrid = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QLabel* caretPane = nullptr;
     QLabel* modifiedPane = nullptr;

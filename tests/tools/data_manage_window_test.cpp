@@ -26,6 +26,7 @@
 #include "support/scripted_seams.h"
 #include "tools/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
+#include "ui/grid/db_grid.h"
 
 namespace pelmora::tools {
 namespace {
@@ -147,14 +148,32 @@ TEST_F(DataManageWindowTest, SearchShowsResultsAndOpensTheDocument) {
     window.onSaveClicked();
     window.tree()->renameNode(window.tree()->currentKey(), QStringLiteral("保"));
     window.onAddSiblingClicked();
+    const QString third = window.tree()->currentKey();
     EXPECT_FALSE(window.resultPanel()->isVisible());
 
     answerInput(QStringLiteral("保险"));
     window.onSearchClicked();
     EXPECT_TRUE(window.resultPanel()->isVisible());
-    ASSERT_EQ(window.resultList()->topLevelItemCount(), 1);
-    EXPECT_EQ(window.resultList()->topLevelItem(0)->text(1), QStringLiteral("保"));
+    ui::TdxDBGrid* grid = window.resultList();
+    ASSERT_EQ(grid->rowCount(), 1);
+    const QAbstractItemModel* cells = grid->view()->model();
+    EXPECT_EQ(cells->headerData(0, Qt::Horizontal).toString(), QStringLiteral("序号"));
+    EXPECT_EQ(cells->headerData(1, Qt::Horizontal).toString(), QStringLiteral("标题"));
+    EXPECT_EQ(cells->index(0, 0).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(cells->index(0, 1).data().toString(), QStringLiteral("保"));
     EXPECT_EQ(window.tree()->treeModel()->text(window.tree()->currentKey()), QStringLiteral("保"));
+
+    // Every search numbers its results afresh; a double click opens the clicked result.
+    window.tree()->renameNode(third, QStringLiteral("保险箱"));
+    answerInput(QStringLiteral("保险"));
+    window.onSearchClicked();
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(cells->index(1, 0).data().toString(), QStringLiteral("2"));
+    EXPECT_EQ(cells->index(1, 1).data().toString(), QStringLiteral("保险箱"));
+    const QRect second = grid->view()->visualRect(cells->index(1, 1));
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(grid->view()->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(window.tree()->treeModel()->text(window.tree()->currentKey()), QStringLiteral("保险箱"));
 }
 
 // "自动保存" is kept in the registry, and the timer runs exactly while it is ticked.
