@@ -19,6 +19,7 @@
 #include "tools/note_main_window.h"
 #include "tools/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
+#include "ui/grid/db_grid.h"
 
 namespace pelmora::tools {
 namespace {
@@ -248,7 +249,7 @@ TEST_F(NotesTest, AProtectedCategoryIsAskedForOncePerOpening) {
     window.resize(800, 500);
     window.show();
     ASSERT_EQ(window.tree()->currentKey(), QString::number(secret));
-    EXPECT_EQ(window.noteList()->topLevelItemCount(), 0);
+    EXPECT_EQ(window.noteList()->rowCount(), 0);
     int asked = 0;
 
     // A click on it asks; a wrong text is refused.
@@ -257,11 +258,11 @@ TEST_F(NotesTest, AProtectedCategoryIsAskedForOncePerOpening) {
     QTest::mouseClick(window.tree()->viewport(), Qt::LeftButton, {}, secretRect.center());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("密码不正确!")});
-    EXPECT_EQ(window.noteList()->topLevelItemCount(), 0);
+    EXPECT_EQ(window.noteList()->rowCount(), 0);
     answerInput(QStringLiteral("Pw"), &asked);
     QTest::mouseClick(window.tree()->viewport(), Qt::LeftButton, {}, secretRect.center());
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(window.noteList()->topLevelItemCount(), 1);
+    EXPECT_EQ(window.noteList()->rowCount(), 1);
 
     // Leaving and coming back, and activating the window again, ask nothing more.
     const QRect openRect = window.tree()->visualRect(window.tree()->treeModel()->indexOfKey(open));
@@ -272,7 +273,45 @@ TEST_F(NotesTest, AProtectedCategoryIsAskedForOncePerOpening) {
     QApplication::processEvents();
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(window.tree()->currentKey(), QString::number(secret));
-    EXPECT_EQ(window.noteList()->topLevelItemCount(), 1);
+    EXPECT_EQ(window.noteList()->rowCount(), 1);
+}
+
+// The notes list numbers the category's notes by position; the selected note is shown below,
+// and a double click opens it in the note editor.
+TEST_F(NotesTest, NotesListShowsTheCategorysNotesAndOpensTheClickedOne) {
+    ASSERT_TRUE(book.openCategories());
+    const int c = book.currentCategory();
+    ASSERT_TRUE(book.loadNotes(c));
+    NoteFields second = note(c, QStringLiteral("车辆年检"));
+    second.content = QByteArray("inspection in May");
+    ASSERT_TRUE(saveNew(note(c, QStringLiteral("保险到期"))));
+    ASSERT_TRUE(saveNew(second));
+
+    TFm_NoteMain window;
+    window.resize(800, 500);
+    window.show();
+    ui::TdxDBGrid* grid = window.noteList();
+    ASSERT_EQ(grid->rowCount(), 2);
+    const QAbstractItemModel* cells = grid->view()->model();
+    QStringList headers;
+    for (int col = 0; col < 4; ++col) headers << cells->headerData(col, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("序号"), QStringLiteral("主题"), QStringLiteral("发生日期"),
+                                    QStringLiteral("性质")}));
+    EXPECT_EQ(cells->index(1, 0).data().toString(), QStringLiteral("2"));
+    EXPECT_EQ(cells->index(1, 1).data().toString(), QStringLiteral("车辆年检"));
+
+    const QRect row2 = grid->view()->visualRect(cells->index(1, 1));
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, row2.center());
+    EXPECT_EQ(window.noteView()->plainText(), QStringLiteral("inspection in May"));
+    QString edited;
+    QTimer::singleShot(0, [&edited] {
+        if (auto* editor = qobject_cast<TFm_AddNote*>(QApplication::activeModalWidget())) {
+            edited = editor->subjectEdit()->text();
+            editor->reject();
+        }
+    });
+    QTest::mouseDClick(grid->view()->viewport(), Qt::LeftButton, {}, row2.center());
+    EXPECT_EQ(edited, QStringLiteral("车辆年检"));
 }
 
 // Deleting a protected category asks its password first; Cancel keeps it and its notes.
