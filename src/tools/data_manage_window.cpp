@@ -1,6 +1,7 @@
 #include "tools/data_manage_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -12,11 +13,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,6 +30,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/gbk.h"
+#include "platform/keyboard_state.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
 #include "reports/printer_check.h"
@@ -34,6 +40,8 @@
 #include "tools/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
 #include "ui/data_source.h"
+#include "ui/grid/db_grid.h"
+#include "ui/grid/grid_colors.h"
 #include "ui/form_style.h"
 #include "ui/input_query.h"
 
@@ -42,6 +50,8 @@ namespace pelmora::tools {
 namespace {
 
 TFm_DataManage* openWindow = nullptr;
+
+const QString kUntitled = QStringLiteral("无标题");
 
 const QString kFileFilter =
     QStringLiteral("Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT");
@@ -88,12 +98,13 @@ TFm_DataManage* Fm_DataManage() { return openWindow; }
 TFm_DataManage::TFm_DataManage(QWidget* parent)
     : QWidget(parent),
       book_(CDS_DataManage, CDS_Accessories, appState().CurrentUserNum),
-      DS_DataManage(new ui::DataSource(this)) {
+      DS_DataManage(new ui::DataSource(this)),
+      DS_Result(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_DataManage"));
     setWindowTitle(QStringLiteral("资料管理"));
     setFont(ui::FormFont());
     openWindow = this;
-    documentFileName_ = QStringLiteral("无标题");
+    documentFileName_ = kUntitled;
 
     PrepareDataManageTable();
     book_.open();
@@ -135,6 +146,8 @@ TFm_DataManage::~TFm_DataManage() {
     if (openWindow == this) openWindow = nullptr;
     DBTreeView1->setDataSource(nullptr);
     DS_DataManage->setDataSet(nullptr);
+    ResultGrid->setDataSource(nullptr);
+    DS_Result->setDataSet(nullptr);
 }
 
 QWidget* TFm_DataManage::buildLeft() {
@@ -234,6 +247,7 @@ QWidget* TFm_DataManage::buildRight() {
     connect(RichEditor, &TRichEditor::caretMoved, this, &TFm_DataManage::refreshStatus);
     connect(RichEditor, &TRichEditor::modificationChanged, this, &TFm_DataManage::refreshStatus);
     connect(RichEditor->editor(), &TRichEdit::focusGained, this, &TFm_DataManage::refreshStatus);
+    RichEditor->editor()->installEventFilter(this);
 
     buildAttachmentPanel(right);
     buildResultPanel(right);
@@ -258,7 +272,6 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
     ListView1->setRootIsDecorated(false);
     ListView1->setToolTip(QStringLiteral("由于数据文件过大，会影响软件运行速度，请不要添加过多的附件"));
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListView1->setMaximumHeight(160);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TFm_DataManage::onViewAttachmentClicked);
 
     attachmentMenu = new QMenu(this);
@@ -282,19 +295,18 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
     const struct {
         const char* name;
         QString caption;
-        int iconSize;
-        bool header;
-    } styles[] = {{"N_ViewList", QStringLiteral("列表"), 16, false},
-                  {"N_ViewLargeIcon", QStringLiteral("大图标"), 32, false},
-                  {"N_ViewSmallIcon", QStringLiteral("小图标"), 16, false},
-                  {"N_ViewReport", QStringLiteral("详细信息"), 16, true}};
+        AttachmentView style;
+    } styles[] = {{"N_ViewList", QStringLiteral("列表"), AttachmentView::List},
+                  {"N_ViewLargeIcon", QStringLiteral("大图标"), AttachmentView::LargeIcons},
+                  {"N_ViewSmallIcon", QStringLiteral("小图标"), AttachmentView::SmallIcons},
+                  {"N_ViewReport", QStringLiteral("详细信息"), AttachmentView::Details}};
+    auto* styleGroup = new QActionGroup(attachmentMenu);
     for (const auto& s : styles) {
         QAction* a = action(attachmentMenu, s.name, s.caption);
-        connect(a, &QAction::triggered, this, [this, size = s.iconSize, header = s.header] {
-            ListView1->setIconSize(QSize(size, size));
-            ListView1->setHeaderHidden(!header);
-            for (int c = 1; c < 4; ++c) ListView1->setColumnHidden(c, !header);
-        });
+        a->setCheckable(true);
+        a->setChecked(s.style == AttachmentView::Details);
+        styleGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, style = s.style] { setAttachmentView(style); });
         attachmentMenu->addAction(a);
     }
     attachmentMenu->addSeparator();
@@ -308,28 +320,69 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
         connect(a, &QAction::triggered, this, item.slot);
         attachmentMenu->addAction(a);
     }
-    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        attachmentMenu->popup(ListView1->viewport()->mapToGlobal(pos));
-    });
+    // The list and icon styles show the same items, and share the selection, in a list view.
+    attachmentIcons = new QListView(AttachmentPanel);
+    attachmentIcons->setObjectName(QStringLiteral("ListView1Icons"));
+    attachmentIcons->setModel(ListView1->model());
+    attachmentIcons->setSelectionModel(ListView1->selectionModel());
+    attachmentIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    attachmentIcons->setToolTip(ListView1->toolTip());
+    attachmentIcons->setContextMenuPolicy(Qt::CustomContextMenu);
+    attachmentIcons->setResizeMode(QListView::Adjust);
+    attachmentIcons->setMovement(QListView::Static);
+    attachmentIcons->setWrapping(true);
+    connect(attachmentIcons, &QListView::doubleClicked, this, &TFm_DataManage::onViewAttachmentClicked);
+    attachmentViews = new QStackedWidget(AttachmentPanel);
+    attachmentViews->setMaximumHeight(160);
+    attachmentViews->addWidget(ListView1);
+    attachmentViews->addWidget(attachmentIcons);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ListView1),
+                                    static_cast<QAbstractItemView*>(attachmentIcons)}) {
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
+            attachmentMenu->popup(view->viewport()->mapToGlobal(pos));
+        });
+    }
 
     auto* layout = new QVBoxLayout(AttachmentPanel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(panelHeader(AttachmentPanel, "Btn_CloseAttachment", QStringLiteral("<附件列表>"),
                                   QStringLiteral("关闭附件列表")));
-    layout->addWidget(ListView1);
+    layout->addWidget(attachmentViews);
     AttachmentPanel->hide();
+}
+
+void TFm_DataManage::setAttachmentView(AttachmentView style) {
+    attachmentView_ = style;
+    if (style == AttachmentView::Details) {
+        attachmentViews->setCurrentWidget(ListView1);
+        return;
+    }
+    // List: small icons in columns running downwards; small icons: in rows running across;
+    // large icons: big icons with their names below, in rows.
+    const bool large = style == AttachmentView::LargeIcons;
+    attachmentIcons->setViewMode(large ? QListView::IconMode : QListView::ListMode);
+    attachmentIcons->setFlow(style == AttachmentView::List ? QListView::TopToBottom
+                                                           : QListView::LeftToRight);
+    attachmentIcons->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+    attachmentIcons->setGridSize(large ? QSize(96, 64) : QSize());
+    attachmentIcons->setWrapping(true);
+    attachmentIcons->setMovement(QListView::Static);
+    attachmentViews->setCurrentWidget(attachmentIcons);
 }
 
 void TFm_DataManage::buildResultPanel(QWidget* parent) {
     ResultPanel = new QWidget(parent);
     ResultPanel->setObjectName(QStringLiteral("Pnl_Result"));
-    ResultGrid = new QTreeWidget(ResultPanel);
+    FillSearchResults(CDS_Result, {}, QString());
+    DS_Result->setDataSet(&CDS_Result);
+    ResultGrid = new ui::TdxDBGrid(ResultPanel);
     ResultGrid->setObjectName(QStringLiteral("dxDBGrid1"));
-    ResultGrid->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("标题")});
-    ResultGrid->setRootIsDecorated(false);
+    ResultGrid->setDataSource(DS_Result);
+    ResultGrid->addColumn(QStringLiteral("ID"), QStringLiteral("序号"), 50);
+    ResultGrid->addColumn(QStringLiteral("Title"), QStringLiteral("标题"), 300);
     ResultGrid->setMaximumHeight(160);
-    connect(ResultGrid, &QTreeWidget::itemDoubleClicked, this, &TFm_DataManage::openCurrentResult);
+    connect(ResultGrid, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_DataManage::openCurrentResult);
     auto* layout = new QVBoxLayout(ResultPanel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -346,8 +399,8 @@ void TFm_DataManage::buildStatusBar() {
     caretPane = new QLabel(StatusBar1);
     caretPane->setObjectName(QStringLiteral("Pane_Caret"));
     auto* hint = new QLabel(QStringLiteral("按Ctrl+S键保存数据"), StatusBar1);
-    auto* keyboard = new QLabel(StatusBar1);
-    keyboard->setObjectName(QStringLiteral("Pane_Keyboard"));
+    keyboardPane = new QLabel(StatusBar1);
+    keyboardPane->setObjectName(QStringLiteral("Pane_Keyboard"));
     modifiedPane = new QLabel(StatusBar1);
     modifiedPane->setObjectName(QStringLiteral("Pane_Modified"));
     modifiedPane->setMinimumWidth(40);
@@ -355,7 +408,7 @@ void TFm_DataManage::buildStatusBar() {
     resultPane->setObjectName(QStringLiteral("Pane_Result"));
     attachmentPane = new QLabel(QStringLiteral("附件"), StatusBar1);
     attachmentPane->setObjectName(QStringLiteral("Pane_Attachment"));
-    for (QLabel* pane : {caretPane, hint, keyboard, modifiedPane, resultPane, attachmentPane}) {
+    for (QLabel* pane : {caretPane, hint, keyboardPane, modifiedPane, resultPane, attachmentPane}) {
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
         StatusBar1->addWidget(pane);
@@ -375,6 +428,18 @@ bool TFm_DataManage::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // The Insert key switches the editor between inserting and overwriting; any key may have
+    // changed a lock key's light.
+    if (RichEditor && watched == RichEditor->editor()) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            RichEditor->editor()->setOverwriteMode(!RichEditor->editor()->overwriteMode());
+            refreshStatus();
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease) refreshStatus();
+    }
     // The Delete key in the tree deletes as "删除节点" does: after its question, with the
     // attachments, and saved.
     if (watched == DBTreeView1 && event->type() == QEvent::KeyPress &&
@@ -389,6 +454,8 @@ void TFm_DataManage::refreshStatus() {
     caretPane->setText(QString::asprintf("行: %3d   列: %3d", RichEditor->caretLine(),
                                          RichEditor->caretColumn()));
     modifiedPane->setText(RichEditor->isModified() ? QStringLiteral("修改") : QString());
+    keyboardPane->setText(platform::KeyboardStateText(platform::ReadKeyboardLocks(),
+                                                      RichEditor->editor()->overwriteMode()));
 }
 
 void TFm_DataManage::showCurrentDocument() {
@@ -474,8 +541,12 @@ void TFm_DataManage::onOpenClicked() {
             platform::MessageKind::Confirmation, QStringLiteral("放弃当前所做修改吗？"),
             platform::Buttons::YesNoCancel);
         if (answer == platform::Answer::Cancel) return;
-        // No keeps the changes: they are saved to the document before the file replaces them.
-        if (answer == platform::Answer::No) saveEditor();
+        // No keeps the changes: they are saved to the document and written to its file before
+        // the opened file replaces them.
+        if (answer == platform::Answer::No) {
+            saveEditor();
+            saveTextToFile();
+        }
     }
     const QString path =
         platform::fileChooser().openFile(QStringLiteral("打开"), appState().AppPath, kFileFilter);
@@ -493,22 +564,42 @@ void TFm_DataManage::onOpenClicked() {
     refreshStatus();
 }
 
+void TFm_DataManage::saveTextToFile() {
+    QString path = documentFileName_;
+    if (path == kUntitled) {
+        path = platform::fileChooser().saveFile(QStringLiteral("保存"), appState().AppPath, kFileFilter);
+        if (path.isEmpty()) return;
+        if (QFileInfo::exists(path) &&
+            platform::prompter().ask(platform::MessageKind::Confirmation,
+                                     QStringLiteral("覆盖 %1").arg(path),
+                                     platform::Buttons::YesNoCancel) != platform::Answer::Yes)
+            return;
+    }
+    QByteArray bytes;
+    if (path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+        // Plain text in GBK, or in UTF-8 when the text holds characters GBK cannot.
+        const QString text = RichEditor->plainText();
+        const std::string gbkText = gbk::fromUnicode(text);
+        bytes = gbk::toUnicode(gbkText) == text ? QByteArray::fromStdString(gbkText) : text.toUtf8();
+    } else {
+        bytes = RichEditor->content();
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        platform::prompter().information(QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString()));
+        return;
+    }
+    RichEditor->setModified(false);
+    documentFileName_ = path;
+    refreshStatus();
+}
+
 void TFm_DataManage::onSearchClicked() {
     QString keyword;
     if (ui::InputQueryEx(QStringLiteral("数据查询"), QStringLiteral("请输入关键字(标题,内容)"), keyword,
                          false)) {
         saveIfModified();
-        ResultGrid->clear();
-        int n = 0;
-        for (const DocumentHit& hit : book_.search(keyword)) {
-            auto* item = new QTreeWidgetItem(ResultGrid);
-            item->setText(0, QString::number(++n));
-            item->setText(1, hit.title);
-            item->setData(0, Qt::UserRole, hit.nodeId);
-            item->setData(1, Qt::UserRole, keyword);
-        }
-        if (ResultGrid->topLevelItemCount() > 0)
-            ResultGrid->setCurrentItem(ResultGrid->topLevelItem(0));
+        FillSearchResults(CDS_Result, book_.search(keyword), keyword);
         ResultPanel->show();
         searched_ = true;
     }
@@ -516,11 +607,11 @@ void TFm_DataManage::onSearchClicked() {
 }
 
 void TFm_DataManage::openCurrentResult() {
-    const QTreeWidgetItem* item = ResultGrid->currentItem();
-    if (!item) return;
-    const QString key = item->data(1, Qt::UserRole).toString();
+    if (!CDS_Result.active() || CDS_Result.recordCount() == 0) return;
+    const int node = CDS_Result.field("DataID").asInteger();
+    const QString key = CDS_Result.field("Key").asString();
     if (!saveIfModified()) return;
-    DBTreeView1->selectKey(QString::number(item->data(0, Qt::UserRole).toInt()));
+    DBTreeView1->selectKey(QString::number(node));
     RichEditor->editor()->setFocus();
     if (!key.isEmpty()) {
         QTextCursor c = RichEditor->editor()->textCursor();
@@ -600,6 +691,7 @@ void TFm_DataManage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
+    ui::ApplyGridColors(ResultGrid);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->showMaximized();
 }
 

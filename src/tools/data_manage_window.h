@@ -13,7 +13,9 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QMenu;
+class QStackedWidget;
 class QStatusBar;
 class QTimer;
 class QToolBar;
@@ -24,6 +26,7 @@ class QTreeWidgetItem;
 namespace pelmora::ui {
 class DataSource;
 class DBTreeView;
+class TdxDBGrid;
 }  // namespace pelmora::ui
 
 namespace pelmora::tools {
@@ -40,14 +43,22 @@ public:
 
     engine::Dataset CDS_DataManage;
     engine::Dataset CDS_Accessories;
+    engine::Dataset CDS_Result;
     DocumentBook& book() { return book_; }
     ui::DBTreeView* tree() const { return DBTreeView1; }
     TRichEditor* richEditor() const { return RichEditor; }
     QTreeWidget* attachmentList() const { return ListView1; }
-    QTreeWidget* resultList() const { return ResultGrid; }
+    // The attachment list's styles: details in ListView1, the others in a list view over the
+    // same items and selection.
+    enum class AttachmentView { List, LargeIcons, SmallIcons, Details };
+    AttachmentView attachmentView() const { return attachmentView_; }
+    QListView* attachmentIconView() const { return attachmentIcons; }
+    ui::TdxDBGrid* resultList() const { return ResultGrid; }
     QWidget* attachmentPanel() const { return AttachmentPanel; }
     QWidget* resultPanel() const { return ResultPanel; }
     QTimer* autoSaveTimer() const { return AutoSaveTimer; }
+    // "无标题" until a file is opened into a document or the editor's text is written to one.
+    const QString& documentFileName() const { return documentFileName_; }
 
     // The commands, as their buttons and menu items run them.
     void onSaveClicked();
@@ -76,6 +87,7 @@ private:
     QWidget* buildRight();
     void buildAttachmentPanel(QWidget* parent);
     void buildResultPanel(QWidget* parent);
+    void setAttachmentView(AttachmentView style);
     void buildStatusBar();
     // The current document's text into the editor and its attachments into the list.
     void showCurrentDocument();
@@ -86,21 +98,30 @@ private:
     // nothing is pending afterwards.
     bool saveIfModified();
     void saveEditor();
+    // Writes the editor's text to the document's file (plain text for a .txt file, rich text
+    // otherwise). While the document has no file, a save dialog asks for one, and an existing
+    // file is replaced only after "覆盖 %s" is answered Yes.
+    void saveTextToFile();
     void refreshStatus();
     void onAutoSaveToggled(bool on);
     void onSaveMinuteEdited(const QString& text);
 
     DocumentBook book_;
     ui::DataSource* DS_DataManage;
+    ui::DataSource* DS_Result;
     ui::DBTreeView* DBTreeView1 = nullptr;
     TRichEditor* RichEditor = nullptr;
     QWidget* AttachmentPanel = nullptr;
     QTreeWidget* ListView1 = nullptr;
+    QListView* attachmentIcons = nullptr;
+    QStackedWidget* attachmentViews = nullptr;
+    AttachmentView attachmentView_ = AttachmentView::Details;
     QWidget* ResultPanel = nullptr;
-    QTreeWidget* ResultGrid = nullptr;
+    ui::TdxDBGrid* ResultGrid = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QLabel* caretPane = nullptr;
     QLabel* modifiedPane = nullptr;
+    QLabel* keyboardPane = nullptr;
     QLabel* resultPane = nullptr;
     QLabel* attachmentPane = nullptr;
     QCheckBox* autoSaveBox = nullptr;

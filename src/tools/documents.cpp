@@ -256,6 +256,26 @@ bool DocumentBook::setAttachmentRemark(int recordId, const QString& remark) {
     return storage::SaveTable(files_, kAccessoriesTable);
 }
 
+void FillSearchResults(engine::Dataset& results, const std::vector<DocumentHit>& hits,
+                       const QString& keyword) {
+    using engine::FieldType;
+    results.close();
+    results.setFieldDefs({{"ID", FieldType::AutoInc, 0},
+                          {"DataID", FieldType::Integer, 0},
+                          {"Title", FieldType::String, 200},
+                          {"Times", FieldType::Integer, 0},
+                          {"Key", FieldType::String, 100}});
+    results.createDataSet();
+    for (const DocumentHit& hit : hits) {
+        results.append();
+        results.field("DataID").setValue(engine::Value(hit.nodeId));
+        results.field("Title").setAsString(hit.title);
+        results.field("Key").setAsString(keyword);
+        results.post();
+    }
+    results.first();
+}
+
 std::vector<DocumentHit> DocumentBook::search(const QString& keyword) {
     std::vector<DocumentHit> hits;
     if (keyword.isEmpty() || !docs_.active()) return hits;

@@ -44,6 +44,12 @@ struct DocumentHit {
     QString title;
 };
 
+// The search results, in memory only: "序号" `ID` (numbered from 1 in each search), the found
+// document's `DataID`, its `Title`, `Times` (never set) and the searched `Key`. The dataset is
+// created afresh with one row per hit.
+void FillSearchResults(engine::Dataset& results, const std::vector<DocumentHit>& hits,
+                       const QString& keyword);
+
 class DocumentBook {
 public:
     // The datasets are not owned and must outlive the book.

@@ -7,7 +7,6 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/seams.h"
@@ -16,6 +15,8 @@
 #include "tools/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
 #include "ui/data_source.h"
+#include "ui/grid/db_grid.h"
+#include "ui/grid/grid_colors.h"
 #include "ui/form_style.h"
 #include "ui/input_query.h"
 
@@ -52,7 +53,8 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
     : QWidget(parent),
       book_(CDS_NoteType, CDS_NoteMain, appState().CurrentUserNum),
       access_(&askCategoryPassword),
-      DS_NoteType(new ui::DataSource(this)) {
+      DS_NoteType(new ui::DataSource(this)),
+      DS_NoteMain(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_NoteMain"));
     setWindowTitle(QStringLiteral("家庭记事"));
     setFont(ui::FormFont());
@@ -124,15 +126,19 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
     connect(exitWindow, &QAction::triggered, this, [this] {
         if (parentWidget()) parentWidget()->close(); else close();
     });
-    dxDBGrid1 = new QTreeWidget(right);
+    // The list numbers the notes by their position.
+    CDS_NoteMain.addCalculatedField("RecID", engine::FieldType::Integer);
+    CDS_NoteMain.setOnCalcFields([](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
+    DS_NoteMain->setDataSet(&CDS_NoteMain);
+    dxDBGrid1 = new ui::TdxDBGrid(right);
     dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
-    dxDBGrid1->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("主题"), QStringLiteral("发生日期"),
-                                QStringLiteral("性质")});
-    dxDBGrid1->setRootIsDecorated(false);
-    dxDBGrid1->setColumnWidth(1, 300);
-    dxDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dxDBGrid1, &QTreeWidget::itemDoubleClicked, this, &TFm_NoteMain::onEditNoteClicked);
-    connect(dxDBGrid1, &QTreeWidget::currentItemChanged, this, &TFm_NoteMain::showSelectedNote);
+    dxDBGrid1->setDataSource(DS_NoteMain);
+    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    dxDBGrid1->addColumn(QStringLiteral("Subject"), QStringLiteral("主题"), 300);
+    dxDBGrid1->addColumn(QStringLiteral("NodeDate"), QStringLiteral("发生日期"), 90);
+    dxDBGrid1->addColumn(QStringLiteral("Property"), QStringLiteral("性质"), 80);
+    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_NoteMain::onEditNoteClicked);
+    connect(dxDBGrid1, &ui::TdxDBGrid::currentRowChanged, this, &TFm_NoteMain::showSelectedNote);
     noteMenu = new QMenu(this);
     noteMenu->setObjectName(QStringLiteral("PM_Note"));
     QAction* menuAddNote = action(noteMenu, "N_AddNote", QStringLiteral("添加"));
@@ -142,9 +148,7 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
     connect(menuAddNote, &QAction::triggered, this, &TFm_NoteMain::onAddNoteClicked);
     connect(menuDeleteNote, &QAction::triggered, this, &TFm_NoteMain::onDeleteNoteClicked);
     connect(menuEditNote, &QAction::triggered, this, &TFm_NoteMain::onEditNoteClicked);
-    connect(dxDBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        noteMenu->popup(dxDBGrid1->viewport()->mapToGlobal(pos));
-    });
+    dxDBGrid1->setUserPopupMenu(noteMenu);
     NoteView = new TRichEditor(right);
     NoteView->setObjectName(QStringLiteral("NoteView"));
     NoteView->setReadOnly(true);
@@ -171,51 +175,38 @@ TFm_NoteMain::~TFm_NoteMain() {
     if (openWindow == this) openWindow = nullptr;
     DBTreeView1->setDataSource(nullptr);
     DS_NoteType->setDataSet(nullptr);
+    dxDBGrid1->setDataSource(nullptr);
+    DS_NoteMain->setDataSet(nullptr);
 }
 
 void TFm_NoteMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    ui::ApplyGridColors(dxDBGrid1);
     access_.reset();
     access_.setFirstShowing(false);
 }
 
 void TFm_NoteMain::showNotes() {
-    dxDBGrid1->clear();
     const int category = book_.currentCategory();
     // A protected category chosen while the window is first shown keeps its notes hidden.
-    if (category == 0 || (!access_.isUnlocked(category) && access_.isProtected(category))) {
+    if (category == 0 || (!access_.isUnlocked(category) && access_.isProtected(category)))
         book_.closeNotes();
-        showSelectedNote();
-        return;
-    }
-    if (!book_.loadNotes(category)) return;
-    engine::Dataset& notes = CDS_NoteMain;
-    int n = 0;
-    for (notes.first(); !notes.eof(); notes.next()) {
-        auto* item = new QTreeWidgetItem(dxDBGrid1);
-        item->setText(0, QString::number(++n));
-        item->setText(1, notes.field("Subject").asString());
-        item->setText(2, notes.field("NodeDate").asDate().toString(QStringLiteral("yyyy-MM-dd")));
-        item->setText(3, notes.field("Property").asString());
-        item->setData(0, Qt::UserRole, notes.field("RecordID").asInteger());
-    }
-    if (dxDBGrid1->topLevelItemCount() > 0) dxDBGrid1->setCurrentItem(dxDBGrid1->topLevelItem(0));
+    else if (book_.loadNotes(category))
+        CDS_NoteMain.first();
     showSelectedNote();
 }
 
-int TFm_NoteMain::selectedNote() const {
-    const QTreeWidgetItem* item = dxDBGrid1->currentItem();
-    return item ? item->data(0, Qt::UserRole).toInt() : 0;
+int TFm_NoteMain::selectedNote() {
+    return CDS_NoteMain.active() && !CDS_NoteMain.eof() && CDS_NoteMain.recordCount() > 0
+               ? CDS_NoteMain.field("RecordID").asInteger()
+               : 0;
 }
 
 void TFm_NoteMain::showSelectedNote() {
-    const int id = selectedNote();
-    if (id && CDS_NoteMain.active() && CDS_NoteMain.locate("RecordID", engine::Value(id)))
-        NoteView->setContent(QByteArray::fromStdString(CDS_NoteMain.field("Content").asBytes()));
-    else
-        NoteView->setContent(QByteArray());
+    NoteView->setContent(selectedNote() ? QByteArray::fromStdString(CDS_NoteMain.field("Content").asBytes())
+                                        : QByteArray());
 }
 
 void TFm_NoteMain::onAddNoteClicked() {

@@ -11,11 +11,11 @@
 
 class QAction;
 class QMenu;
-class QTreeWidget;
 
 namespace pelmora::ui {
 class DataSource;
 class DBTreeView;
+class TdxDBGrid;
 }  // namespace pelmora::ui
 
 namespace pelmora::tools {
@@ -33,7 +33,7 @@ public:
     NoteBook& book() { return book_; }
     CategoryAccess& access() { return access_; }
     ui::DBTreeView* tree() const { return DBTreeView1; }
-    QTreeWidget* noteList() const { return dxDBGrid1; }
+    ui::TdxDBGrid* noteList() const { return dxDBGrid1; }
     TRichEditor* noteView() const { return NoteView; }
 
     void onAddNoteClicked();
@@ -52,13 +52,15 @@ private:
     // the window is first shown).
     void showNotes();
     void showSelectedNote();
-    int selectedNote() const;
+    // The record id of the note at the list's cursor; 0 when there is none.
+    int selectedNote();
 
     NoteBook book_;
     CategoryAccess access_;
     ui::DataSource* DS_NoteType;
+    ui::DataSource* DS_NoteMain;
     ui::DBTreeView* DBTreeView1 = nullptr;
-    QTreeWidget* dxDBGrid1 = nullptr;
+    ui::TdxDBGrid* dxDBGrid1 = nullptr;
     TRichEditor* NoteView = nullptr;
     QMenu* treeMenu = nullptr;
     QMenu* noteMenu = nullptr;

@@ -186,7 +186,8 @@ TEST_F(ShellTest, DocumentAndNoteScreenshots) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(main.grab().save(folder + QStringLiteral("/notes.png")));
 
-    tools::TFm_AddNote editor(notes->book(), notes->noteList()->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 1);
+    notes->CDS_NoteMain.first();
+    tools::TFm_AddNote editor(notes->book(), notes->CDS_NoteMain.field("RecordID").asInteger(), 1);
     editor.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(editor.grab().save(folder + QStringLiteral("/note-editor.png")));

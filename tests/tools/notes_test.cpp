@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -17,6 +19,7 @@
 #include "tools/note_main_window.h"
 #include "tools/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
+#include "ui/grid/db_grid.h"
 
 namespace pelmora::tools {
 namespace {
@@ -99,6 +102,67 @@ TEST_F(NotesTest, PasswordsAreSetComparedExactlyAndRemoved) {
 }
 
 // A password that does not fit its 50-byte field would be cut and never match again.
+// The password dialog, opened from the category menu: masked edits; "确定(&O)" keeps it open
+// after a refusal and closes it once the password is stored or removed; "取消(&C)" stores nothing.
+TEST_F(NotesTest, PasswordDialogSetsChangesAndRemovesThePassword) {
+    ASSERT_TRUE(book.openCategories());
+    const int id = book.currentCategory();
+    // Fills the dialog's edits (old, new, confirmation) and clicks one of its buttons.
+    auto fill = [](QDialog& dialog, const QStringList& texts, const char* button) {
+        const char* edits[] = {"Edt_OldPass", "Edt_NewPass", "Edt_Confirm"};
+        for (int i = 0; i < 3; ++i) {
+            auto* e = dialog.findChild<QLineEdit*>(QString::fromLatin1(edits[i]));
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+            e->clear();
+            QTest::keyClicks(e, texts[i]);
+        }
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+    };
+
+    {
+        TFm_NoteMain window;
+        window.show();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = true;
+            EXPECT_EQ(dialog->objectName(), QStringLiteral("Fm_NoteSetPass"));
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("设置访问密码"));
+            fill(*dialog, {QString(), QStringLiteral("Pw1"), QStringLiteral("Pw2")}, "BitBtn1");
+            EXPECT_TRUE(dialog->isVisible()) << "a mismatch keeps the dialog open";
+            fill(*dialog, {QString(), QStringLiteral("Pw1"), QStringLiteral("Pw1")}, "BitBtn1");
+            if (dialog->isVisible()) dialog->reject();
+        });
+        window.findChild<QAction*>(QStringLiteral("N_SetPassword"))->trigger();
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_EQ(ReadCategoryPassword(id), QStringLiteral("Pw1"));
+
+    TFm_NoteSetPass change(book, id);
+    change.show();
+    fill(change, {QStringLiteral("pw1"), QString(), QString()}, "BitBtn1");
+    EXPECT_TRUE(change.isVisible()) << "a wrong old password keeps the dialog open";
+    fill(change, {QStringLiteral("Pw1"), QStringLiteral("N3w pass"), QStringLiteral("N3w pass")}, "BitBtn1");
+    EXPECT_EQ(change.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadCategoryPassword(id), QStringLiteral("N3w pass"));
+
+    TFm_NoteSetPass cancelled(book, id);
+    cancelled.show();
+    fill(cancelled, {QStringLiteral("N3w pass"), QString(), QString()}, "BitBtn2");
+    EXPECT_EQ(cancelled.result(), QDialog::Rejected);
+    EXPECT_EQ(ReadCategoryPassword(id), QStringLiteral("N3w pass"));
+
+    TFm_NoteSetPass removal(book, id);
+    removal.show();
+    fill(removal, {QStringLiteral("N3w pass"), QString(), QString()}, "BitBtn1");
+    EXPECT_EQ(removal.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadCategoryPassword(id), QString());
+    EXPECT_EQ(seams.prompter.texts(), (QStringList{QStringLiteral("新密码与确认新密码不同,请重新输入!"),
+                                                   QStringLiteral("旧密码输入不正确!")}));
+}
+
 TEST_F(NotesTest, PasswordsLongerThanTheirFieldAreRefused) {
     ASSERT_TRUE(book.openCategories());
     const int id = book.currentCategory();
@@ -185,7 +249,7 @@ TEST_F(NotesTest, AProtectedCategoryIsAskedForOncePerOpening) {
     window.resize(800, 500);
     window.show();
     ASSERT_EQ(window.tree()->currentKey(), QString::number(secret));
-    EXPECT_EQ(window.noteList()->topLevelItemCount(), 0);
+    EXPECT_EQ(window.noteList()->rowCount(), 0);
     int asked = 0;
 
     // A click on it asks; a wrong text is refused.
@@ -194,11 +258,11 @@ TEST_F(NotesTest, AProtectedCategoryIsAskedForOncePerOpening) {
     QTest::mouseClick(window.tree()->viewport(), Qt::LeftButton, {}, secretRect.center());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("密码不正确!")});
-    EXPECT_EQ(window.noteList()->topLevelItemCount(), 0);
+    EXPECT_EQ(window.noteList()->rowCount(), 0);
     answerInput(QStringLiteral("Pw"), &asked);
     QTest::mouseClick(window.tree()->viewport(), Qt::LeftButton, {}, secretRect.center());
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(window.noteList()->topLevelItemCount(), 1);
+    EXPECT_EQ(window.noteList()->rowCount(), 1);
 
     // Leaving and coming back, and activating the window again, ask nothing more.
     const QRect openRect = window.tree()->visualRect(window.tree()->treeModel()->indexOfKey(open));
@@ -209,7 +273,45 @@ TEST_F(NotesTest, AProtectedCategoryIsAskedForOncePerOpening) {
     QApplication::processEvents();
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(window.tree()->currentKey(), QString::number(secret));
-    EXPECT_EQ(window.noteList()->topLevelItemCount(), 1);
+    EXPECT_EQ(window.noteList()->rowCount(), 1);
+}
+
+// The notes list numbers the category's notes by position; the selected note is shown below,
+// and a double click opens it in the note editor.
+TEST_F(NotesTest, NotesListShowsTheCategorysNotesAndOpensTheClickedOne) {
+    ASSERT_TRUE(book.openCategories());
+    const int c = book.currentCategory();
+    ASSERT_TRUE(book.loadNotes(c));
+    NoteFields second = note(c, QStringLiteral("车辆年检"));
+    second.content = QByteArray("inspection in May");
+    ASSERT_TRUE(saveNew(note(c, QStringLiteral("保险到期"))));
+    ASSERT_TRUE(saveNew(second));
+
+    TFm_NoteMain window;
+    window.resize(800, 500);
+    window.show();
+    ui::TdxDBGrid* grid = window.noteList();
+    ASSERT_EQ(grid->rowCount(), 2);
+    const QAbstractItemModel* cells = grid->view()->model();
+    QStringList headers;
+    for (int col = 0; col < 4; ++col) headers << cells->headerData(col, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("序号"), QStringLiteral("主题"), QStringLiteral("发生日期"),
+                                    QStringLiteral("性质")}));
+    EXPECT_EQ(cells->index(1, 0).data().toString(), QStringLiteral("2"));
+    EXPECT_EQ(cells->index(1, 1).data().toString(), QStringLiteral("车辆年检"));
+
+    const QRect row2 = grid->view()->visualRect(cells->index(1, 1));
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, row2.center());
+    EXPECT_EQ(window.noteView()->plainText(), QStringLiteral("inspection in May"));
+    QString edited;
+    QTimer::singleShot(0, [&edited] {
+        if (auto* editor = qobject_cast<TFm_AddNote*>(QApplication::activeModalWidget())) {
+            edited = editor->subjectEdit()->text();
+            editor->reject();
+        }
+    });
+    QTest::mouseDClick(grid->view()->viewport(), Qt::LeftButton, {}, row2.center());
+    EXPECT_EQ(edited, QStringLiteral("车辆年检"));
 }
 
 // Deleting a protected category asks its password first; Cancel keeps it and its notes.
