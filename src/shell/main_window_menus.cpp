@@ -12,6 +12,8 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
+#include "ledger/happen_type_window.h"
+#include "ledger/reference_list_window.h"
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
 #include "liabilities/income_tax_dialog.h"
@@ -354,6 +356,9 @@ void TFm_Main::connectCommands() {
     on("N_Backup", &TFm_Main::N_BackupClick);
     on("N_Restore", &TFm_Main::N_RestoreClick);
     on("N_LoginLog", [this] { users::ShowLoginLog(this); });
+    on("N_HappenType", [this] { ledger::ShowCategoryTree(this); });
+    on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
+    on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);
     on("N_Cascade", [this] { MDIClient->cascadeSubWindows(); });
     on("N_TileH", [this] { tileModuleWindows(Qt::Horizontal); });

@@ -12,10 +12,9 @@ const std::string kTable = "SysParam";
 
 // Loads the current user's row of the parameter into ds; true when the table was read.
 bool loadParam(Dataset& ds, const QString& name) {
-    QString quoted = name;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    const QString filter =
-        QStringLiteral("UserNum=%1 And ParamName='%2'").arg(appState().CurrentUserNum).arg(quoted);
+    const QString filter = QStringLiteral("UserNum=%1 And ParamName=%2")
+                               .arg(appState().CurrentUserNum)
+                               .arg(QuotedFilterText(name));
     return LoadTable(ds, kTable, filter) && ds.active();
 }
 

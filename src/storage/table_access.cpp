@@ -40,6 +40,12 @@ bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, 
     return true;
 }
 
+QString QuotedFilterText(const QString& text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate) {
     DataFile* file = containerDataSet();
     if (!file) return false;

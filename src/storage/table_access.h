@@ -19,6 +19,10 @@ DataFile* containerDataSet();
 void setContainerDataSet(std::unique_ptr<DataFile> file);
 void releaseContainerDataSet();
 
+// A text constant for a filter text: the text between single quotes, every quote inside doubled,
+// so that names holding ' or " compare as they are written ("Source=" + QuotedFilterText(name)).
+QString QuotedFilterText(const QString& text);
+
 // Creates an empty data file when no file of that name exists. False when it cannot be made.
 bool CreateContainerFile(const QString& fileName);
 
