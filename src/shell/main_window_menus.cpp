@@ -12,11 +12,12 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
-#include "ledger/happen_type_window.h"
-#include "ledger/reference_list_window.h"
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
 #include "liabilities/income_tax_dialog.h"
+#include "ledger/account_manage_window.h"
+#include "ledger/happen_type_window.h"
+#include "ledger/reference_list_window.h"
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
 #include "shell/group_bar.h"
@@ -357,6 +358,12 @@ void TFm_Main::connectCommands() {
     on("N_Restore", &TFm_Main::N_RestoreClick);
     on("N_LoginLog", [this] { users::ShowLoginLog(this); });
     on("N_HappenType", [this] { ledger::ShowCategoryTree(this); });
+    on("N_AccountManage", [this] {
+        // The register opens maximised; an open one only comes forward.
+        const bool open = ui::FindMDIChild<ledger::TFm_AccountManage>(MDIClient, {}, false) != nullptr;
+        auto* window = openModule<ledger::TFm_AccountManage>([] { return new ledger::TFm_AccountManage; });
+        if (!open) window->parentWidget()->showMaximized();
+    });
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);

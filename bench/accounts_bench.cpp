@@ -1,0 +1,165 @@
+// Account balances and statements on a large ledger: 20 accounts of one user over 100,000 ledger
+// rows and 10,000 transfer booking rows. The first account carries 20,000 of those movements.
+//   - BM_RecalcTwentyStaleAccounts: RecalcAccountBalances with every account marked stale (the
+//     register's recomputation after the marks of a day's writing), the save of AccountManage
+//     included.
+//   - BM_StatementOf20000Movements: the statement window of the first account built and shown.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "ledger/account_balance.h"
+#include "ledger/account_register.h"
+#include "ledger/account_statement_window.h"
+#include "ledger_fixture.h"
+#include "storage/app_state.h"
+#include "storage/catalogue.h"
+#include "storage/data_file.h"
+#include "storage/table_access.h"
+
+namespace {
+
+using pelmora::engine::Dataset;
+namespace storage = pelmora::storage;
+namespace ledger = pelmora::ledger;
+
+constexpr int kUser = 1;
+constexpr int kAccounts = 20;
+constexpr int kLedgerRows = 100000;
+constexpr int kBookingRows = 10000;
+constexpr int kFirstAccountLedgerRows = 18000;
+constexpr int kFirstAccountBookings = 2000;
+
+void check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "%s failed\n", what);
+    std::exit(1);
+}
+
+void createTable(const std::string& name) {
+    const storage::TableDef& def = storage::tableDef(name);
+    Dataset ds;
+    ds.setFieldDefs(def.fields);
+    ds.setIndexDefs(def.indexes);
+    storage::EnsureTable(ds, name, QString::fromStdString(def.title));
+}
+
+// The account of the i-th movement: the first ones go to account 1, the rest round the others.
+int accountOf(int i, int firstCount, int firstId) {
+    return i < firstCount ? firstId : firstId + 1 + i % (kAccounts - 1);
+}
+
+class AccountsData {
+public:
+    AccountsData() {
+        const QString path = dir_.filePath(QStringLiteral("FinanceData.FDB"));
+        check(storage::CreateContainerFile(path), "create data file");
+        std::unique_ptr<storage::DataFile> file;
+        check(bool(storage::DataFile::open(path, file)), "open data file");
+        storage::setContainerDataSet(std::move(file));
+        pelmora::appState().CurrentUserNum = kUser;
+        for (const char* t : {"AccountManage", "Quorvex", "TransferDetail"}) createTable(t);
+
+        Dataset accounts;
+        check(storage::LoadTable(accounts, ledger::kAccountTable, QString()), "load accounts");
+        for (int i = 0; i < kAccounts; ++i) {
+            accounts.append();
+            accounts.field("UserNum").setAsInteger(kUser);
+            accounts.field("AccountAlias").setAsString(QStringLiteral("帐户%1").arg(i + 1));
+            accounts.field("Money").setAsCurrency(1000);
+            accounts.field("OpenAccountDate").setAsDate(QDate(2015, 1, 1));
+            accounts.field("OrderNum").setAsInteger(i + 1);
+            accounts.post();
+        }
+        check(storage::SaveTable(accounts, ledger::kAccountTable), "save accounts");
+        accounts.first();
+        firstId = accounts.field("RecordID").asInteger();
+
+        Dataset rows;
+        check(storage::LoadTable(rows, ledger::kQuorvexTable, QString()), "load ledger");
+        pelmora::bench::appendLedgerRows(rows, kLedgerRows, 20240315);
+        auto user = rows.field("UserNum"), account = rows.field("Account");
+        int i = 0;
+        for (rows.first(); !rows.eof(); rows.next(), ++i) {
+            rows.edit();
+            user.setAsInteger(kUser);
+            account.setAsString(QString::number(accountOf(i, kFirstAccountLedgerRows, firstId)));
+            rows.post();
+        }
+        check(storage::SaveTable(rows, ledger::kQuorvexTable), "save ledger");
+
+        Dataset bookings;
+        check(storage::LoadTable(bookings, ledger::kTransferDetailTable, QString()), "load bookings");
+        for (int b = 0; b < kBookingRows; ++b) {
+            bookings.append();
+            bookings.field("UserNum").setAsInteger(kUser);
+            bookings.field("TransferID").setAsInteger(b / 2 + 1);
+            bookings.field("RecordDate").setAsDate(QDate(2015, 1, 1).addDays(b % 3600));
+            bookings.field("Type").setAsString(b % 2 ? ledger::kIncome : ledger::kPayout);
+            bookings.field("Money").setAsCurrency(100 + b % 37);
+            bookings.field("Source").setAsString(QStringLiteral("转帐"));
+            bookings.field("Remark").setAsString(QStringLiteral("帐户转帐:帐户1-->帐户2"));
+            bookings.field("Account").setAsString(QString::number(accountOf(b, kFirstAccountBookings, firstId)));
+            bookings.field("RecordType").setAsInteger(4);
+            bookings.post();
+        }
+        check(storage::SaveTable(bookings, ledger::kTransferDetailTable), "save bookings");
+    }
+    ~AccountsData() { storage::releaseContainerDataSet(); }
+
+    int firstId = 0;
+
+private:
+    QTemporaryDir dir_;
+};
+
+void BM_RecalcTwentyStaleAccounts(benchmark::State& state) {
+    AccountsData data;
+    ledger::AccountRegister reg(kUser);
+    const QDate today(2024, 3, 15);
+    check(reg.loadAll(today), "load register");
+    Dataset& accounts = reg.dataSet();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (accounts.first(); !accounts.eof(); accounts.next()) {
+            accounts.edit();
+            accounts.field("IsReCalcBalance").setAsInteger(1);
+            accounts.post();
+        }
+        state.ResumeTiming();
+        ledger::RecalcAccountBalances(accounts, kUser, today);
+    }
+    accounts.first();
+    state.counters["first_account_year_count"] = accounts.field("ThisYearTimes").asInteger();
+}
+BENCHMARK(BM_RecalcTwentyStaleAccounts)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_StatementOf20000Movements(benchmark::State& state) {
+    AccountsData data;
+    int rows = 0;
+    for (auto _ : state) {
+        ledger::TFm_AccountDetail window(data.firstId, QStringLiteral("2015-01-01"), 1000);
+        window.show();
+        QApplication::processEvents();
+        rows = window.shownRows().recordCount();
+    }
+    state.counters["statement_rows"] = rows;
+}
+BENCHMARK(BM_StatementOf20000Movements)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

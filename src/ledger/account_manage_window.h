@@ -1,0 +1,110 @@
+#pragma once
+// The account register TFm_AccountManage ("帐户管理"): a module window (at most one, reached
+// through Fm_AccountManage()) listing the user's accounts with their cached balances, the
+// commands of the tool bar and the grid menu PM_Edit, and the analysis panel PnlTotal with the
+// six amounts of the current account and the pie "收支比较图".
+
+#include <QWidget>
+#include <memory>
+
+#include "ledger/account_register.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QToolButton;
+
+namespace pelmora::chart {
+class ChartWidget;
+}
+namespace pelmora::ui {
+class DataSource;
+class TdxDBGrid;
+}  // namespace pelmora::ui
+
+namespace pelmora::ledger {
+
+class TFm_AccountManage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFm_AccountManage(QWidget* parent = nullptr);
+    ~TFm_AccountManage() override;
+
+    AccountRegister& accounts() { return *accounts_; }
+    engine::Dataset& CDS_AccountManage() { return accounts_->dataSet(); }
+    // Reloads every account of the user, recomputes the stale ones and returns to the current one.
+    void RefreshAccountList();
+    int RecalcAccountBalances();
+
+    // The analysis panel: 1 expanded, 2 collapsed.
+    int analyseState() const { return analyseState_; }
+    void setAnalyseState(int state);
+    // The six amounts of the current account, as last computed.
+    const AccountTotals& totals() const { return totals_; }
+    chart::ChartWidget* chartWidget() const { return Chart1; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolBar(QWidget* bar);
+    void buildGrid();
+    void buildMenu();
+    QWidget* buildAnalysisPanel();
+
+    void onAddClicked(const QString& kind);
+    void onEditClicked();
+    void onDeleteClicked();
+    void onTransferClicked();
+    void onTransferListClicked();
+    void onStatementClicked();
+    void onDetailStatisticsClicked();
+    void onPrintClicked();
+    void onShowAllClicked();
+    void onCloseAccountClicked();
+    void onReopenClicked();
+    void onChangeKindClicked(const QString& kind);
+    void onMoveClicked(int step);
+    void onCurrentAccountChanged();
+    void drawChart();
+    QDate today() const;
+
+    std::unique_ptr<AccountRegister> accounts_;
+    ui::DataSource* DS_AccountManage;
+    ui::TdxDBGrid* dxDBGrid1;
+    QMenu* PM_Edit;
+    QMenu* addKindMenu_;
+    QToolButton* TB_Add;
+    QWidget* PnlTotal;
+    QWidget* PnlBig;
+    QWidget* PnlSmallTotal;
+    QLabel* Lbl_Analyse;
+    QLabel* Lbl_Detail;
+    QLabel* Img_Arrow;
+    QLineEdit* Edt_MonthIncome;
+    QLineEdit* Edt_MonthPayout;
+    QLineEdit* Edt_YearIncome;
+    QLineEdit* Edt_YearPayout;
+    QLineEdit* Edt_TotalIncome;
+    QLineEdit* Edt_TotalPayout;
+    QLabel* Lbl_SmallTotal;
+    QGroupBox* GrpChart;
+    QRadioButton* RB_Month;
+    QRadioButton* RB_Year;
+    QRadioButton* RB_All;
+    chart::ChartWidget* Chart1;
+    AccountTotals totals_;
+    int analyseState_ = 1;
+    int shownAccount_ = -1;
+};
+
+// The open register, or null.
+TFm_AccountManage* Fm_AccountManage();
+// RefreshAccountList of the open register; nothing when it is not open.
+void RefreshAccountList();
+
+}  // namespace pelmora::ledger

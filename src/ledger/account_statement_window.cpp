@@ -1,0 +1,258 @@
+#include "ledger/account_statement_window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "exchange/export_wizard_dialog.h"
+#include "exchange/progress_widgets.h"
+#include "exchange/sheet_export.h"
+#include "ledger/account_manage_window.h"
+#include "ledger/account_reports.h"
+#include "ledger/account_statement.h"
+#include "ledger/transfers.h"
+#include "platform/seams.h"
+#include "reports/print_preview_window.h"
+#include "storage/app_state.h"
+#include "ui/controls/date_edit.h"
+#include "ui/data_source.h"
+#include "ui/form_style.h"
+#include "ui/grid/db_grid.h"
+#include "ui/grid/grid_colors.h"
+
+namespace pelmora::ledger {
+namespace {
+
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+const QString kSums = QStringLiteral(",0.00;-,0.00");
+
+}  // namespace
+
+// ---------------------------------------------------------------- statement
+
+TFm_AccountDetail::TFm_AccountDetail(int accountId, const QString& openDateText, double opening,
+                                     QWidget* owner)
+    : QDialog(owner),
+      accountId_(accountId),
+      openDateText_(openDateText),
+      opening_(opening),
+      userNum_(appState().CurrentUserNum),
+      DS_AccountDetail(new ui::DataSource(this)) {
+    setObjectName(QStringLiteral("Fm_AccountDetail"));
+    setWindowTitle(QStringLiteral("帐户收支明细"));
+    setFont(ui::FormFont());
+    resize(760, 480);
+
+    auto* top = new QHBoxLayout;
+    Edt_Begin = named(new ui::DateEdit(this), "Edt_Begin");
+    Edt_End = named(new ui::DateEdit(this), "Edt_End");
+    Btn_Search = named(new QToolButton(this), "Btn_Search");
+    Btn_Search->setText(QStringLiteral("检索(&S)"));
+    PM_Search = named(new QMenu(Btn_Search), "PM_Search");
+    for (int i = 0; i < kStatementPresets.size(); ++i)
+        connect(PM_Search->addAction(kStatementPresets[i]), &QAction::triggered, this, [this, i] { applyPreset(i); });
+    Btn_Search->setMenu(PM_Search);
+    Btn_Search->setPopupMode(QToolButton::MenuButtonPopup);
+    auto tool = [this](const char* name, const QString& text) {
+        auto* b = named(new QToolButton(this), name);
+        b->setText(text);
+        return b;
+    };
+    QToolButton* exportButton = tool("Btn_Export", QStringLiteral("导出(&E)"));
+    QToolButton* printButton = tool("Btn_Print", QStringLiteral("打印(&P)"));
+    QToolButton* closeButton = tool("Btn_Close", QStringLiteral("关闭(&C)"));
+    top->addWidget(new QLabel(QStringLiteral("起始时间"), this));
+    top->addWidget(Edt_Begin);
+    top->addWidget(new QLabel(QStringLiteral("截止时间"), this));
+    top->addWidget(Edt_End);
+    top->addWidget(Btn_Search);
+    top->addStretch();
+    top->addWidget(exportButton);
+    top->addWidget(printButton);
+    top->addWidget(closeButton);
+    connect(Btn_Search, &QToolButton::clicked, this, &TFm_AccountDetail::search);
+    connect(exportButton, &QToolButton::clicked, this, &TFm_AccountDetail::exportRows);
+    connect(printButton, &QToolButton::clicked, this, &TFm_AccountDetail::printRows);
+    connect(closeButton, &QToolButton::clicked, this, &QDialog::accept);
+
+    dxDBGrid1 = named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    dxDBGrid1->setDataSource(DS_AccountDetail);
+    dxDBGrid1->addColumn(QStringLiteral("RowNO"), QStringLiteral("序号"), 40);
+    dxDBGrid1->addColumn(QStringLiteral("DependDate"), QStringLiteral("发生日期"), 80);
+    dxDBGrid1->addColumn(QStringLiteral("Source"), QStringLiteral("收支分类"), 100)->setFooterText(QStringLiteral("合计："));
+    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("说明"), 220);
+    for (const char* f : {"Income", "Payout"}) {
+        ui::GridColumn* c = dxDBGrid1->addColumn(QString::fromLatin1(f), QString::fromUtf8(f == std::string_view("Income") ? "收入" : "支出"), 80);
+        c->setDisplayFormat(QStringLiteral("0.00;-0.00"));
+        c->setFooterSum(kSums);
+    }
+    ui::GridColumn* balance = dxDBGrid1->addColumn(QStringLiteral("Balance"), QStringLiteral("余额"), 90);
+    balance->setDisplayFormat(QStringLiteral("0.00;-0.00"));
+    balance->setFooterSum(kSums, QStringLiteral("PerBalance"));
+    dxDBGrid1->setFooterBold(true);
+    dxDBGrid1->setFooterVisible(true);
+    ui::ApplyGridColors(dxDBGrid1);
+    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    QAction* remove = PopupMenu1->addAction(QStringLiteral("删除"));
+    remove->setObjectName(QStringLiteral("N_Delete"));
+    connect(remove, &QAction::triggered, this, &TFm_AccountDetail::deleteCurrent);
+    dxDBGrid1->setUserPopupMenu(PopupMenu1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(dxDBGrid1);
+    rebuild();
+}
+
+TFm_AccountDetail::~TFm_AccountDetail() {
+    dxDBGrid1->setDataSource(nullptr);
+    DS_AccountDetail->setDataSet(nullptr);
+}
+
+engine::Dataset& TFm_AccountDetail::shownRows() { return periodShown_ ? CDSStat : CDS_AccountDetail; }
+
+void TFm_AccountDetail::rebuild() {
+    DS_AccountDetail->setDataSet(nullptr);
+    BuildAccountStatement(CDS_AccountDetail, userNum_, accountId_, openDateText_, opening_);
+    if (periodShown_) BuildPeriodView(CDS_AccountDetail, CDSStat, begin_, end_);
+    DS_AccountDetail->setDataSet(&shownRows());
+}
+
+void TFm_AccountDetail::showPeriod(const QDate& begin, const QDate& end) {
+    if (begin != kAllRecordsBegin) Edt_Begin->setDate(begin);
+    Edt_End->setDate(end);
+    begin_ = begin;
+    end_ = end;
+    DS_AccountDetail->setDataSet(nullptr);
+    BuildPeriodView(CDS_AccountDetail, CDSStat, begin, end);
+    periodShown_ = true;
+    DS_AccountDetail->setDataSet(&CDSStat);
+}
+
+void TFm_AccountDetail::applyPreset(int index) {
+    const auto [begin, end] = StatementPresetPeriod(index, platform::clock().today());
+    showPeriod(begin, end);
+}
+
+void TFm_AccountDetail::search() {
+    const QDate today = platform::clock().today();
+    const QDate begin = Edt_Begin->date().isValid() ? Edt_Begin->date() : kAllRecordsBegin;
+    const QDate end = Edt_End->date().isValid() ? Edt_End->date() : QDate(today.year(), 12, 31);
+    showPeriod(begin, end);
+}
+
+void TFm_AccountDetail::deleteCurrent() {
+    engine::Dataset& rows = shownRows();
+    if (!rows.active() || rows.isEmpty()) return;
+    if (rows.field("SourceTypeID").asInteger() != 2) {
+        platform::prompter().warning(QStringLiteral("只有转帐记录，可在此删除！"));
+        return;
+    }
+    if (!platform::prompter().confirm(QStringLiteral("您确认要删除当前记录吗？"))) return;
+    if (DeleteTransferOfBooking(rows.field("PrikeyID").asInteger()) != BookingDeleteResult::Deleted) return;
+    RefreshAccountList();
+    rebuild();
+}
+
+void TFm_AccountDetail::exportRows() {
+    exchange::SheetLayout layout;
+    layout.caption = layout.title = QStringLiteral("帐户收支明细");
+    using exchange::CellType;
+    layout.columns = {
+        {QStringLiteral("序号"), 6, "RowNO", CellType::Auto},
+        {QStringLiteral("发生日期"), 12.63, "DependDate", CellType::Auto},
+        {QStringLiteral("收支分类"), 13, "Source", CellType::Text},
+        {QStringLiteral("说明"), 35, "Remark", CellType::Text},
+        {QStringLiteral("收入"), 12.63, "Income", CellType::Money},
+        {QStringLiteral("支出"), 12.63, "Payout", CellType::Money},
+        {QStringLiteral("结余"), 12.63, "Balance", CellType::Money},
+    };
+    exchange::ExportFileDialog dialog;
+    dialog.proposedName = QStringLiteral("帐户收支明细");
+    exchange::ProgressWindowSink progress;
+    exchange::RunDirectExport(shownRows(), layout, dialog, progress);
+}
+
+void TFm_AccountDetail::printRows() { reports::PreviewReport(AccountStatementReport(shownRows()), this); }
+
+// ---------------------------------------------------------------- month totals
+
+TFm_AccountTotalDetail::TFm_AccountTotalDetail(int accountId, const QString& openDateText, double opening,
+                                               QWidget* owner)
+    : QDialog(owner), DS_Stat(new ui::DataSource(this)) {
+    setObjectName(QStringLiteral("Fm_AccountTotalDetail"));
+    setWindowTitle(QStringLiteral("详细统计"));
+    setFont(ui::FormFont());
+    resize(560, 400);
+    BuildAccountMonthTotals(dxM_Stat, appState().CurrentUserNum, accountId, openDateText, opening);
+    DS_Stat->setDataSet(&dxM_Stat);
+
+    auto* toolBar = named(new QToolBar(this), "ToolBar1");
+    auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
+        auto* b = named(new QToolButton(toolBar), name);
+        b->setText(text);
+        toolBar->addWidget(b);
+        connect(b, &QToolButton::clicked, this, slot);
+    };
+    tool("TB_Export", QStringLiteral("导出(&E)"), &TFm_AccountTotalDetail::exportRows);
+    tool("TB_Print", QStringLiteral("打印(&P)"),
+         [this] { reports::PreviewReport(AccountMonthTotalsReport(dxM_Stat), this); });
+    tool("TB_Exit", QStringLiteral("退出(&X)"), &QDialog::accept);
+
+    dxDBGrid1 = named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    dxDBGrid1->setDataSource(DS_Stat);
+    dxDBGrid1->addColumn(QStringLiteral("RecId"), QStringLiteral("序号"), 40);
+    dxDBGrid1->addColumn(QStringLiteral("StatYear"), QStringLiteral("年份"), 60)->setFooterText(QStringLiteral("合计："));
+    dxDBGrid1->addColumn(QStringLiteral("StatMonth"), QStringLiteral("月份"), 50);
+    const std::pair<const char*, QString> amounts[] = {{"Income", QStringLiteral(",0.00;-,0.00")},
+                                                       {"Payout", QStringLiteral(",0.00;,0.00")},
+                                                       {"Balance", QStringLiteral(",0.00;-,0.00")}};
+    const QString captions[] = {QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("差额")};
+    for (int i = 0; i < 3; ++i) {
+        ui::GridColumn* c = dxDBGrid1->addColumn(QString::fromLatin1(amounts[i].first), captions[i], 100);
+        c->setDisplayFormat(amounts[i].second);
+        c->setFooterSum(kSums);
+    }
+    dxDBGrid1->setFooterVisible(true);
+    ui::ApplyGridColors(dxDBGrid1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolBar);
+    layout->addWidget(dxDBGrid1);
+}
+
+TFm_AccountTotalDetail::~TFm_AccountTotalDetail() {
+    dxDBGrid1->setDataSource(nullptr);
+    DS_Stat->setDataSet(nullptr);
+}
+
+void TFm_AccountTotalDetail::exportRows() {
+    exchange::ShowExportToExcelWizard(
+        {QStringLiteral("RecId"), QStringLiteral("StatYear"), QStringLiteral("StatMonth"), QStringLiteral("Income"),
+         QStringLiteral("Payout"), QStringLiteral("Balance")},
+        {QStringLiteral("序号"), QStringLiteral("年份"), QStringLiteral("月份"), QStringLiteral("收入"),
+         QStringLiteral("支出"), QStringLiteral("差额")},
+        dxM_Stat, QStringLiteral("帐户统计"));
+}
+
+// ---------------------------------------------------------------- openers
+
+void ShowAccountStatement(int accountId, const QString& openDateText, double opening, QWidget* owner) {
+    TFm_AccountDetail window(accountId, openDateText, opening, owner);
+    window.exec();
+}
+
+void ShowAccountMonthTotals(int accountId, const QString& openDateText, double opening, QWidget* owner) {
+    TFm_AccountTotalDetail window(accountId, openDateText, opening, owner);
+    window.exec();
+}
+
+}  // namespace pelmora::ledger

@@ -1,0 +1,186 @@
+#include "ledger/transfers.h"
+
+#include <functional>
+#include <vector>
+
+#include "engine/dataset.h"
+#include "ledger/account_balance.h"
+#include "platform/seams.h"
+#include "storage/app_state.h"
+#include "storage/table_access.h"
+
+namespace pelmora::ledger {
+
+using engine::Dataset;
+using engine::Value;
+
+namespace {
+
+int currentUser() { return appState().CurrentUserNum; }
+
+QString userFilter() { return QStringLiteral("UserNum=%1").arg(currentUser()); }
+
+void writeBooking(Dataset& ds, int transferId, const TTransferRecord& r, int account,
+                  const QString& type, const QString& remark) {
+    ds.field("UserNum").setAsInteger(currentUser());
+    ds.field("TransferID").setAsInteger(transferId);
+    ds.field("Money").setAsCurrency(r.Money);
+    ds.field("RecordDate").setAsQDateTime(r.TransferDate);
+    ds.field("Account").setAsString(account > 0 ? QString::number(account) : QString());
+    ds.field("Type").setAsString(type);
+    ds.field("Source").setAsString(QStringLiteral("转帐"));
+    ds.field("RecordType").setAsInteger(4);
+    ds.field("Remark").setAsString(remark);
+}
+
+void writeTransfer(Dataset& ds, const TTransferRecord& r) {
+    ds.field("SourceAccount").setAsInteger(r.SourceAccount);
+    ds.field("DestAccount").setAsInteger(r.DestAccount);
+    ds.field("TransferDate").setAsDate(r.TransferDate.date());
+    ds.field("Money").setAsCurrency(r.Money);
+    ds.field("Remark").setAsString(r.Remark);
+}
+
+// Runs `work` inside one unit of work and commits it; a failed save has been reported by
+// SaveTable, a failed commit is reported here.
+bool inOneUnit(const std::function<bool()>& work) {
+    storage::DataFile* file = storage::containerDataSet();
+    if (!file) return false;
+    storage::UnitOfWork unit(*file);
+    if (!work()) return false;
+    if (!unit.commit()) {
+        platform::prompter().error(kTransferSaveFailed);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString CheckTransferInput(int sourceAccount, int destAccount, std::optional<double> amount) {
+    if (sourceAccount == destAccount) return kSameAccountMessage;
+    if (sourceAccount <= 0) return kNoSourceMessage;
+    if (destAccount <= 0) return kNoTargetMessage;
+    if (!amount || *amount == 0) return kZeroAmountMessage;
+    return {};
+}
+
+QString AccountAliasById(int accountId) {
+    Dataset accounts;
+    if (!storage::LoadTable(accounts, kAccountTable, userFilter()) || !accounts.active() ||
+        !accounts.locate("RecordID", Value(accountId)))
+        return {};
+    return accounts.field("AccountAlias").asString();
+}
+
+QString TransferRemarkOf(int sourceAccount, int destAccount) {
+    return QStringLiteral("帐户转帐:") + AccountAliasById(sourceAccount) + QStringLiteral("-->") +
+           AccountAliasById(destAccount);
+}
+
+int AddTransfer(const TTransferRecord& r) {
+    int transferId = 0;
+    const QString remark = TransferRemarkOf(r.SourceAccount, r.DestAccount);
+    const bool saved = inOneUnit([&] {
+        Dataset transfers;
+        // Loaded with the record's user so that the new row stays in view.
+        if (!storage::LoadTable(transfers, kTransferInfoTable,
+                                QStringLiteral("UserNum=%1").arg(r.UserNum)) ||
+            !transfers.active())
+            return false;
+        transfers.append();
+        transfers.field("UserNum").setAsInteger(r.UserNum);
+        writeTransfer(transfers, r);
+        transfers.post();
+        if (!storage::SaveTable(transfers, kTransferInfoTable)) return false;
+        transferId = transfers.field("RecordID").asInteger();
+
+        Dataset bookings;
+        if (!storage::LoadTable(bookings, kTransferDetailTable, QStringLiteral(" 1>2 ")) ||
+            !bookings.active())
+            return false;
+        bookings.append();
+        writeBooking(bookings, transferId, r, r.SourceAccount, kPayout, remark);
+        bookings.post();
+        bookings.append();
+        writeBooking(bookings, transferId, r, r.DestAccount, kIncome, remark);
+        bookings.post();
+        return storage::SaveTable(bookings, kTransferDetailTable) &&
+               MarkAccountsStale(currentUser(), {r.SourceAccount, r.DestAccount});
+    });
+    return saved ? transferId : 0;
+}
+
+bool ChangeTransfer(int transferId, const TTransferRecord& r) {
+    const QString remark = TransferRemarkOf(r.SourceAccount, r.DestAccount);
+    return inOneUnit([&] {
+        Dataset transfers;
+        if (!storage::LoadTable(transfers, kTransferInfoTable, userFilter()) || !transfers.active() ||
+            !transfers.locate("RecordID", Value(transferId)))
+            return false;
+        transfers.edit();
+        writeTransfer(transfers, r);
+        transfers.post();
+        if (!storage::SaveTable(transfers, kTransferInfoTable)) return false;
+
+        Dataset bookings;
+        if (!storage::LoadTable(bookings, kTransferDetailTable,
+                                userFilter() + QStringLiteral(" And TransferID=%1").arg(transferId)))
+            return false;
+        std::vector<int> marks{r.SourceAccount, r.DestAccount};
+        bool payoutDone = false, incomeDone = false;
+        for (bookings.first(); bookings.active() && !bookings.eof(); bookings.next()) {
+            const QString type = bookings.field("Type").asString();
+            const bool payout = type == kPayout && !payoutDone;
+            const bool income = type == kIncome && !incomeDone;
+            if (!payout && !income) continue;
+            marks.push_back(AccountIdOfText(bookings.field("Account").asString()));
+            bookings.edit();
+            writeBooking(bookings, transferId, r, payout ? r.SourceAccount : r.DestAccount, type,
+                         remark);
+            bookings.post();
+            (payout ? payoutDone : incomeDone) = true;
+        }
+        return (!bookings.active() || storage::SaveTable(bookings, kTransferDetailTable)) &&
+               MarkAccountsStale(currentUser(), marks);
+    });
+}
+
+bool DeleteTransfer(int transferId) {
+    return inOneUnit([&] {
+        Dataset transfers;
+        if (!storage::LoadTable(transfers, kTransferInfoTable, userFilter()) || !transfers.active())
+            return false;
+        if (transfers.locate("RecordID", Value(transferId))) {
+            transfers.del();
+            if (!storage::SaveTable(transfers, kTransferInfoTable)) return false;
+        }
+        Dataset bookings;
+        if (!storage::LoadTable(bookings, kTransferDetailTable,
+                                userFilter() + QStringLiteral(" And TransferID=%1").arg(transferId)))
+            return false;
+        std::vector<int> marks;
+        while (bookings.active() && !bookings.isEmpty()) {
+            bookings.last();
+            marks.push_back(AccountIdOfText(bookings.field("Account").asString()));
+            bookings.del();
+        }
+        return (!bookings.active() || storage::SaveTable(bookings, kTransferDetailTable)) &&
+               MarkAccountsStale(currentUser(), marks);
+    });
+}
+
+BookingDeleteResult DeleteTransferOfBooking(int bookingId) {
+    Dataset bookings;
+    if (!storage::LoadTable(bookings, kTransferDetailTable, userFilter()) || !bookings.active() ||
+        !bookings.locate("RecordID", Value(bookingId)))
+        return BookingDeleteResult::NotFound;
+    const int transferId = bookings.field("TransferID").asInteger();
+    if (transferId == 0) {
+        platform::prompter().warning(kSecuritiesSideMessage);
+        return BookingDeleteResult::SecuritiesSide;
+    }
+    return DeleteTransfer(transferId) ? BookingDeleteResult::Deleted : BookingDeleteResult::Failed;
+}
+
+}  // namespace pelmora::ledger
