@@ -241,20 +241,29 @@ void AddCustomFund(const QString& code, const QString& name) {
     SaveTable(ds, "CustomFund");
 }
 
-void RecalcRealBalance() {
+bool RecalcRealBalanceOf(int userNum, const QDate& from) {
     Dataset ds;
-    if (!loadScratch(ds, "Quorvex", currentUserFilter())) return;
+    if (!LoadTable(ds, "Quorvex", QStringLiteral(" UserNum=") + QString::number(userNum))) return false;
+    if (!ds.active()) return true;
     if (Status s = ds.setIndexFieldNames("RecordDate;RecordID"); !s) throw EngineError(s.message());
     const Field fType = ds.field("Type");
     const Field fMoney = ds.field("Money");
+    const Field fDate = ds.field("RecordDate");
     Field fBalance = ds.field("RealBalance");
     const std::string income = gbk::fromUnicode(QStringLiteral("收入"));
+    // Rows dated before `from` keep their balance; the running total starts from the last of them.
+    const double fromDay = from.isValid() ? double(QDate(1899, 12, 30).daysTo(from)) : 0;
 
     // Rewriting RealBalance leaves each row in its place in the ordered view, so one pass
     // visits every row once.
     ds.disableControls();
     double running = 0;
+    bool changed = false;
     for (ds.first(); !ds.eof(); ds.next()) {
+        if (from.isValid() && (fDate.isNull() || fDate.asDateTime() < fromDay)) {
+            running = fBalance.asFloat();
+            continue;
+        }
         if (!fMoney.isNull()) {
             const double money = fMoney.asFloat();
             running = fType.asBytes() == income ? running + money : running - money;
@@ -265,9 +274,12 @@ void RecalcRealBalance() {
         ds.edit();
         fBalance.setAsFloat(running);
         ds.post();
+        changed = true;
     }
     ds.enableControls();
-    SaveTable(ds, "Quorvex");
+    return !changed || SaveTable(ds, "Quorvex");
 }
+
+void RecalcRealBalance() { RecalcRealBalanceOf(appState().CurrentUserNum); }
 
 }  // namespace pelmora::storage
