@@ -120,6 +120,8 @@ bool UpdateHasDetailFlag(int recordId);
 // What the ledger window does while it is open and what the main window offers; null when absent.
 struct LedgerHooks {
     std::function<void()> showMonthTotals;  // the main window's month totals
+    // The monthly statistics over a month range: first month, the month after the last, last.
+    std::function<void(const QString&, const QString&, const QString&)> showMonthRangeStat;
 };
 LedgerHooks& ledgerHooks();
 
