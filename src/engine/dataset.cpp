@@ -95,10 +95,8 @@ QString Field::asString() const {
             double d = v.floatValue();
             return QString::fromLatin1(formatDateText(d, d != std::floor(d)).c_str());
         }
-        case FieldType::Time: {
-            std::string s = formatDateText(v.floatValue() - std::floor(v.floatValue()), true);
-            return QString::fromLatin1(s.substr(11).c_str());
-        }
+        case FieldType::Time:
+            return QString::fromLatin1(formatTimeText(v.floatValue()).c_str());
         case FieldType::Currency:
         case FieldType::Float: return floatText(v.floatValue());
         default: return QString::number(v.intValue());

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/dates.h"
+
 namespace pelmora::engine {
 
 bool isValidFieldType(uint8_t code) { return code >= 1 && code <= 12; }
@@ -95,8 +97,13 @@ double encodeTime(int hour, int minute, int second, int msec) {
     return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) / 86400000.0;
 }
 
-void decodeDate(double dayNumber, int& year, int& month, int& day) {
+bool decodeDate(double dayNumber, int& year, int& month, int& day) {
+    if (!IsDateDayNumber(dayNumber)) {
+        year = month = day = 0;
+        return false;
+    }
     civilFromDays(int64_t(std::floor(dayNumber)) - kUnixEpochDay, year, month, day);
+    return true;
 }
 
 bool parseDateText(std::string_view s, double& dayNumber) {
@@ -134,18 +141,20 @@ bool parseDateText(std::string_view s, double& dayNumber) {
 
 std::string formatDateText(double dayNumber, bool withTime) {
     int y, m, d;
-    decodeDate(dayNumber, y, m, d);
+    if (!decodeDate(dayNumber, y, m, d)) return {};
     char buf[40];
-    if (!withTime) {
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-        return buf;
-    }
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+    return withTime ? buf + (' ' + formatTimeText(dayNumber)) : buf;
+}
+
+std::string formatTimeText(double dayNumber) {
+    if (!std::isfinite(dayNumber)) return {};
     double frac = dayNumber - std::floor(dayNumber);
     int64_t ms = int64_t(std::llround(frac * 86400000.0));
     if (ms >= 86400000) ms = 86399999;
     int secs = int(ms / 1000);
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, secs / 3600,
-                  secs / 60 % 60, secs % 60);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", secs / 3600, secs / 60 % 60, secs % 60);
     return buf;
 }
 

@@ -67,13 +67,16 @@ private:
     std::variant<std::monostate, int64_t, double, bool, std::string> v_;
 };
 
-// Day numbers (days since 1899-12-30).
+// Day numbers (days since 1899-12-30; platform/dates.h says which are dates).
 double encodeDate(int year, int month, int day);
 double encodeTime(int hour, int minute, int second, int msec = 0);
-void decodeDate(double dayNumber, int& year, int& month, int& day);
+// False, with year, month and day 0 (no valid QDate), for a day number that is no date.
+bool decodeDate(double dayNumber, int& year, int& month, int& day);
 // Parses "yyyy-M-d" with optional " H:m[:s]", blanks around allowed. False on anything else.
 bool parseDateText(std::string_view text, double& dayNumber);
-// "yyyy-MM-dd", and " HH:mm:ss" when the value has a time of day.
+// "yyyy-MM-dd", and " HH:mm:ss" when asked for the time of day; empty for no date.
 std::string formatDateText(double dayNumber, bool withTime);
+// The time of day of a day number, "HH:mm:ss"; empty for NaN and infinite values.
+std::string formatTimeText(double dayNumber);
 
 }  // namespace pelmora::engine

@@ -38,7 +38,7 @@ double numberOf(const Value& v) {
 // Walks one table's rows of the user; `ledger` skips the opening-balance row.
 bool walkTable(const char* table, int userNum, bool ledger,
                const std::function<bool(int)>& wanted,
-               const std::function<void(const AccountMovement&)>& visit) {
+               const std::function<void(const AccountMovement&)>& visit, bool withTexts) {
     Dataset ds;
     if (!storage::LoadTable(ds, table, QStringLiteral("UserNum=%1").arg(userNum))) return false;
     if (!ds.active()) return true;
@@ -46,7 +46,8 @@ bool walkTable(const char* table, int userNum, bool ledger,
     const int fAccount = ds.fieldIndex("Account"), fType = ds.fieldIndex("Type"),
               fMoney = ds.fieldIndex("Money"), fDate = ds.fieldIndex("RecordDate"),
               fKind = ds.fieldIndex("RecordType"), fId = ds.fieldIndex("RecordID"),
-              fSource = ds.fieldIndex("Source"), fRemark = ds.fieldIndex("Remark"),
+              fSource = withTexts ? ds.fieldIndex("Source") : -1,
+              fRemark = withTexts ? ds.fieldIndex("Remark") : -1,
               fTransfer = ds.fieldIndex("TransferID");
     if (fAccount < 0 || fType < 0 || fMoney < 0) return true;
     const int count = ds.recordCount();
@@ -86,9 +87,9 @@ int AccountIdOfText(const QString& text) {
 }
 
 bool ForEachAccountMovement(int userNum, const std::function<bool(int account)>& wanted,
-                            const std::function<void(const AccountMovement&)>& visit) {
-    const bool ledgerRead = walkTable(kQuorvexTable, userNum, true, wanted, visit);
-    const bool bookingsRead = walkTable(kTransferDetailTable, userNum, false, wanted, visit);
+                            const std::function<void(const AccountMovement&)>& visit, bool withTexts) {
+    const bool ledgerRead = walkTable(kQuorvexTable, userNum, true, wanted, visit, withTexts);
+    const bool bookingsRead = walkTable(kTransferDetailTable, userNum, false, wanted, visit, withTexts);
     return ledgerRead && bookingsRead;
 }
 

@@ -48,10 +48,12 @@ struct AccountMovement {
 };
 
 // Walks the user's movements of the accounts that `wanted` accepts (all when it is empty): the
-// ledger rows first, in stored order, then the booking rows. False when a table could not be
-// read (LoadTable told the user); a table the data file does not hold has no rows.
+// ledger rows first, in stored order, then the booking rows. Source and remark are read only
+// `withTexts`. False when a table could not be read (LoadTable told the user); a table the data
+// file does not hold has no rows.
 bool ForEachAccountMovement(int userNum, const std::function<bool(int account)>& wanted,
-                            const std::function<void(const AccountMovement&)>& visit);
+                            const std::function<void(const AccountMovement&)>& visit,
+                            bool withTexts = false);
 
 // The bounds of today's calendar year and month, as day numbers: [yearStart, nextYear) and
 // [monthStart, nextMonth) (the whole last day of the month counts).

@@ -119,20 +119,20 @@ AccountEditDialog::AccountEditDialog(AccountRegister& accounts, ui::DataSource* 
     }
     addRow(QStringLiteral("备注"), named(new ui::DBEdit(source, "Remark", this), "DBEdit_Remark"));
 
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    okButton_ = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton_ = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
     fillMembers();
     fillBanks();
-    connect(BitBtn1, &QPushButton::clicked, this, &AccountEditDialog::onOkClicked);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &AccountEditDialog::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     connect(findChild<QPushButton*>(QStringLiteral("Btn_Member")), &QPushButton::clicked, this,
             &AccountEditDialog::onMembersClicked);
     if (auto* banks = findChild<QPushButton*>(QStringLiteral("Btn_Bank")))

@@ -40,8 +40,8 @@ private:
     AccountRegister& accounts_;
     ui::DBComboBox* bankCombo_ = nullptr;
     ui::DBComboBox* holderCombo_ = nullptr;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 class TFm_CurrentAccount final : public AccountEditDialog {

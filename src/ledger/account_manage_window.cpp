@@ -53,7 +53,7 @@ void RefreshAccountList() {
 TFm_AccountManage::TFm_AccountManage(QWidget* parent)
     : QWidget(parent),
       accounts_(std::make_unique<AccountRegister>(appState().CurrentUserNum)),
-      DS_AccountManage(new ui::DataSource(this)) {
+      accountSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_AccountManage"));
     setWindowTitle(QStringLiteral("帐户管理"));
     setFont(ui::FormFont());
@@ -67,13 +67,13 @@ TFm_AccountManage::TFm_AccountManage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
-    layout->addWidget(dxDBGrid1, 1);
+    layout->addWidget(grid_, 1);
     layout->addWidget(buildAnalysisPanel());
 
     accounts_->loadOpen(today());
-    DS_AccountManage->setDataSet(&accounts_->dataSet());
-    connect(DS_AccountManage, &ui::DataSource::recordChanged, this, &TFm_AccountManage::onCurrentAccountChanged);
-    connect(DS_AccountManage, &ui::DataSource::dataSetChanged, this, [this] {
+    accountSource_->setDataSet(&accounts_->dataSet());
+    connect(accountSource_, &ui::DataSource::recordChanged, this, &TFm_AccountManage::onCurrentAccountChanged);
+    connect(accountSource_, &ui::DataSource::dataSetChanged, this, [this] {
         shownAccount_ = -1;
         onCurrentAccountChanged();
     });
@@ -81,16 +81,15 @@ TFm_AccountManage::TFm_AccountManage(QWidget* parent)
 }
 
 TFm_AccountManage::~TFm_AccountManage() {
-    dxDBGrid1->saveSysCfgLayout(kLayoutFile);
-    dxDBGrid1->setDataSource(nullptr);
-    DS_AccountManage->setDataSet(nullptr);
+    grid_->saveSysCfgLayout(kLayoutFile);
+    grid_->setDataSource(nullptr);
+    accountSource_->setDataSet(nullptr);
     if (g_instance == this) g_instance = nullptr;
 }
 
 QDate TFm_AccountManage::today() const { return platform::clock().today(); }
 
-void TFm_AccountManage::buildToolBar(QWidget* bar) {
-    auto* toolBar = static_cast<QToolBar*>(bar);
+void TFm_AccountManage::buildToolBar(QToolBar* toolBar) {
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
         auto* b = new QToolButton(toolBar);
         b->setObjectName(QString::fromLatin1(name));
@@ -99,13 +98,13 @@ void TFm_AccountManage::buildToolBar(QWidget* bar) {
         connect(b, &QToolButton::clicked, this, slot);
         return b;
     };
-    TB_Add = tool("TB_Add", QStringLiteral(" 添加(&A) "), [this] { onAddClicked(QString()); });
-    addKindMenu_ = new QMenu(TB_Add);
+    addButton_ = tool("TB_Add", QStringLiteral(" 添加(&A) "), [this] { onAddClicked(QString()); });
+    addKindMenu_ = new QMenu(addButton_);
     addKindMenu_->setObjectName(QStringLiteral("PM_AddKind"));
     for (const QString& kind : kAccountKinds)
         connect(addKindMenu_->addAction(kind), &QAction::triggered, this, [this, kind] { onAddClicked(kind); });
-    TB_Add->setMenu(addKindMenu_);
-    TB_Add->setPopupMode(QToolButton::MenuButtonPopup);
+    addButton_->setMenu(addKindMenu_);
+    addButton_->setPopupMode(QToolButton::MenuButtonPopup);
     tool("TB_Edit", QStringLiteral("修改(&E)"), &TFm_AccountManage::onEditClicked);
     tool("TB_Delete", QStringLiteral("删除(&D)"), &TFm_AccountManage::onDeleteClicked);
     tool("TB_Transfer", QStringLiteral("帐户转帐(&T)"), &TFm_AccountManage::onTransferClicked);
@@ -128,11 +127,11 @@ void TFm_AccountManage::buildToolBar(QWidget* bar) {
 }
 
 void TFm_AccountManage::buildGrid() {
-    dxDBGrid1 = new ui::TdxDBGrid(this);
-    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
-    dxDBGrid1->setDataSource(DS_AccountManage);
+    grid_ = new ui::TdxDBGrid(this);
+    grid_->setObjectName(QStringLiteral("dxDBGrid1"));
+    grid_->setDataSource(accountSource_);
     auto col = [this](const char* field, const QString& caption, int width) {
-        return dxDBGrid1->addColumn(QString::fromLatin1(field), caption, width);
+        return grid_->addColumn(QString::fromLatin1(field), caption, width);
     };
     col("RecID", QStringLiteral("序号"), 40);
     ui::GridColumn* alias = col("AccountAlias", QStringLiteral("帐户别名"), 100);
@@ -156,15 +155,15 @@ void TFm_AccountManage::buildGrid() {
     difference->setDisplayFormat(kSumFormat);
     alias->setFooterText(QStringLiteral("合计："));
     for (ui::GridColumn* c : {money, balance, difference}) c->setFooterSum(kSumFormat);
-    dxDBGrid1->setFooterBold(true);
-    dxDBGrid1->setGroupSummaries({{alias, {ui::SummaryKind::Count, {}, QStringLiteral("0"), {}}},
+    grid_->setFooterBold(true);
+    grid_->setGroupSummaries({{alias, {ui::SummaryKind::Count, {}, QStringLiteral("0"), {}}},
                                   {balance, {ui::SummaryKind::Sum, {}, QStringLiteral("余额合计:,0.00"), {}}}});
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_AccountManage::onEditClicked);
+    connect(grid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_AccountManage::onEditClicked);
 }
 
 void TFm_AccountManage::buildMenu() {
-    PM_Edit = new QMenu(this);
-    PM_Edit->setObjectName(QStringLiteral("PM_Edit"));
+    editMenu_ = new QMenu(this);
+    editMenu_->setObjectName(QStringLiteral("PM_Edit"));
     auto item = [this](QMenu* menu, const char* name, const QString& text, auto slot) {
         QAction* a = menu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
@@ -176,108 +175,108 @@ void TFm_AccountManage::buildMenu() {
                                    QStringLiteral("添加定期帐户"), QStringLiteral("添加信用卡帐户")};
     for (int i = 0; i < 4; ++i) {
         const QString kind = kAccountKinds[i];
-        item(PM_Edit, addNames[i], addCaptions[i], [this, kind] { onAddClicked(kind); });
+        item(editMenu_, addNames[i], addCaptions[i], [this, kind] { onAddClicked(kind); });
     }
-    PM_Edit->addSeparator();
-    item(PM_Edit, "N_Edit", QStringLiteral("修改(&E)"), &TFm_AccountManage::onEditClicked);
-    item(PM_Edit, "N_Delete", QStringLiteral("删除(&R)"), &TFm_AccountManage::onDeleteClicked);
-    PM_Edit->addSeparator();
-    item(PM_Edit, "N_Statement", QStringLiteral("帐户收支明细(&M)"), &TFm_AccountManage::onStatementClicked);
-    item(PM_Edit, "N_Print", QStringLiteral("打印(&P)"), &TFm_AccountManage::onPrintClicked);
-    QMenu* kinds = PM_Edit->addMenu(QStringLiteral("更改帐户类型"));
+    editMenu_->addSeparator();
+    item(editMenu_, "N_Edit", QStringLiteral("修改(&E)"), &TFm_AccountManage::onEditClicked);
+    item(editMenu_, "N_Delete", QStringLiteral("删除(&R)"), &TFm_AccountManage::onDeleteClicked);
+    editMenu_->addSeparator();
+    item(editMenu_, "N_Statement", QStringLiteral("帐户收支明细(&M)"), &TFm_AccountManage::onStatementClicked);
+    item(editMenu_, "N_Print", QStringLiteral("打印(&P)"), &TFm_AccountManage::onPrintClicked);
+    QMenu* kinds = editMenu_->addMenu(QStringLiteral("更改帐户类型"));
     kinds->setObjectName(QStringLiteral("N_ChangeKind"));
     const char* kindNames[] = {"N_KindCurrent", "N_KindCash", "N_KindTimeDeposit", "N_KindCreditCard"};
     for (int i = 0; i < 4; ++i) {
         const QString kind = kAccountKinds[i];
         item(kinds, kindNames[i], kind, [this, kind] { onChangeKindClicked(kind); });
     }
-    dxDBGrid1->setUserPopupMenu(PM_Edit);
+    grid_->setUserPopupMenu(editMenu_);
 }
 
 QWidget* TFm_AccountManage::buildAnalysisPanel() {
-    PnlTotal = new QWidget(this);
-    PnlTotal->setObjectName(QStringLiteral("PnlTotal"));
-    auto* outer = new QVBoxLayout(PnlTotal);
+    analysisPanel_ = new QWidget(this);
+    analysisPanel_->setObjectName(QStringLiteral("PnlTotal"));
+    auto* outer = new QVBoxLayout(analysisPanel_);
     outer->setContentsMargins(4, 2, 4, 2);
 
     auto* head = new QHBoxLayout;
-    Img_Arrow = new QLabel(PnlTotal);
-    Img_Arrow->setObjectName(QStringLiteral("Img_Arrow"));
-    Lbl_Analyse = new QLabel(QStringLiteral("帐户分析"), PnlTotal);
-    Lbl_Analyse->setObjectName(QStringLiteral("Lbl_Analyse"));
-    PnlSmallTotal = new QWidget(PnlTotal);
-    PnlSmallTotal->setObjectName(QStringLiteral("PnlSmallTotal"));
-    auto* small = new QHBoxLayout(PnlSmallTotal);
+    arrowImage_ = new QLabel(analysisPanel_);
+    arrowImage_->setObjectName(QStringLiteral("Img_Arrow"));
+    analyseLabel_ = new QLabel(QStringLiteral("帐户分析"), analysisPanel_);
+    analyseLabel_->setObjectName(QStringLiteral("Lbl_Analyse"));
+    smallTotals_ = new QWidget(analysisPanel_);
+    smallTotals_->setObjectName(QStringLiteral("PnlSmallTotal"));
+    auto* small = new QHBoxLayout(smallTotals_);
     small->setContentsMargins(0, 0, 0, 0);
-    Lbl_SmallTotal = new QLabel(PnlSmallTotal);
-    Lbl_SmallTotal->setObjectName(QStringLiteral("Lbl_SmallTotal"));
-    small->addWidget(Lbl_SmallTotal);
-    Lbl_Detail = new QLabel(QStringLiteral("详细统计"), PnlTotal);
-    Lbl_Detail->setObjectName(QStringLiteral("Lbl_Detail"));
-    head->addWidget(Img_Arrow);
-    head->addWidget(Lbl_Analyse);
-    head->addWidget(PnlSmallTotal, 1);
+    smallTotalLabel_ = new QLabel(smallTotals_);
+    smallTotalLabel_->setObjectName(QStringLiteral("Lbl_SmallTotal"));
+    small->addWidget(smallTotalLabel_);
+    detailLabel_ = new QLabel(QStringLiteral("详细统计"), analysisPanel_);
+    detailLabel_->setObjectName(QStringLiteral("Lbl_Detail"));
+    head->addWidget(arrowImage_);
+    head->addWidget(analyseLabel_);
+    head->addWidget(smallTotals_, 1);
     head->addStretch();
-    head->addWidget(Lbl_Detail);
+    head->addWidget(detailLabel_);
     outer->addLayout(head);
-    for (QLabel* l : {Lbl_Analyse, Lbl_Detail}) l->installEventFilter(this);
+    for (QLabel* l : {analyseLabel_, detailLabel_}) l->installEventFilter(this);
 
-    PnlBig = new QWidget(PnlTotal);
-    PnlBig->setObjectName(QStringLiteral("PnlBig"));
-    auto* big = new QHBoxLayout(PnlBig);
+    analysisDetails_ = new QWidget(analysisPanel_);
+    analysisDetails_->setObjectName(QStringLiteral("PnlBig"));
+    auto* big = new QHBoxLayout(analysisDetails_);
     big->setContentsMargins(0, 0, 0, 0);
     auto* boxes = new QGridLayout;
     auto box = [this, boxes](const char* name, const QString& caption, int row, int column) {
-        auto* e = new QLineEdit(PnlBig);
+        auto* e = new QLineEdit(analysisDetails_);
         e->setObjectName(QString::fromLatin1(name));
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
-        boxes->addWidget(new QLabel(caption, PnlBig), row, column * 2);
+        boxes->addWidget(new QLabel(caption, analysisDetails_), row, column * 2);
         boxes->addWidget(e, row, column * 2 + 1);
         return e;
     };
-    Edt_MonthIncome = box("Edt_MonthIncome", QStringLiteral("本月累计收入"), 0, 0);
-    Edt_MonthPayout = box("Edt_MonthPayout", QStringLiteral("本月累计支出"), 0, 1);
-    Edt_YearIncome = box("Edt_YearIncome", QStringLiteral("本年累计收入"), 1, 0);
-    Edt_YearPayout = box("Edt_YearPayout", QStringLiteral("本年累计支出"), 1, 1);
-    Edt_TotalIncome = box("Edt_TotalIncome", QStringLiteral("收入合计"), 2, 0);
-    Edt_TotalPayout = box("Edt_TotalPayout", QStringLiteral("支出合计"), 2, 1);
+    monthIncomeBox_ = box("Edt_MonthIncome", QStringLiteral("本月累计收入"), 0, 0);
+    monthPayoutBox_ = box("Edt_MonthPayout", QStringLiteral("本月累计支出"), 0, 1);
+    yearIncomeBox_ = box("Edt_YearIncome", QStringLiteral("本年累计收入"), 1, 0);
+    yearPayoutBox_ = box("Edt_YearPayout", QStringLiteral("本年累计支出"), 1, 1);
+    totalIncomeBox_ = box("Edt_TotalIncome", QStringLiteral("收入合计"), 2, 0);
+    totalPayoutBox_ = box("Edt_TotalPayout", QStringLiteral("支出合计"), 2, 1);
     big->addLayout(boxes);
 
-    GrpChart = new QGroupBox(QStringLiteral("收支比较图"), PnlBig);
-    GrpChart->setObjectName(QStringLiteral("GrpChart"));
-    auto* chartLayout = new QHBoxLayout(GrpChart);
+    chartGroup_ = new QGroupBox(QStringLiteral("收支比较图"), analysisDetails_);
+    chartGroup_->setObjectName(QStringLiteral("GrpChart"));
+    auto* chartLayout = new QHBoxLayout(chartGroup_);
     auto* radios = new QVBoxLayout;
-    RB_Month = new QRadioButton(QStringLiteral("本月"), GrpChart);
-    RB_Month->setObjectName(QStringLiteral("RB_Month"));
-    RB_Year = new QRadioButton(QStringLiteral("本年"), GrpChart);
-    RB_Year->setObjectName(QStringLiteral("RB_Year"));
-    RB_All = new QRadioButton(QStringLiteral("全部"), GrpChart);
-    RB_All->setObjectName(QStringLiteral("RB_All"));
-    RB_Month->setChecked(true);
-    for (QRadioButton* r : {RB_Month, RB_Year, RB_All}) {
+    monthRadio_ = new QRadioButton(QStringLiteral("本月"), chartGroup_);
+    monthRadio_->setObjectName(QStringLiteral("RB_Month"));
+    yearRadio_ = new QRadioButton(QStringLiteral("本年"), chartGroup_);
+    yearRadio_->setObjectName(QStringLiteral("RB_Year"));
+    allRadio_ = new QRadioButton(QStringLiteral("全部"), chartGroup_);
+    allRadio_->setObjectName(QStringLiteral("RB_All"));
+    monthRadio_->setChecked(true);
+    for (QRadioButton* r : {monthRadio_, yearRadio_, allRadio_}) {
         radios->addWidget(r);
         connect(r, &QRadioButton::clicked, this, &TFm_AccountManage::drawChart);
     }
     radios->addStretch();
-    Chart1 = new chart::ChartWidget(GrpChart);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setMinimumSize(260, 140);
+    chart_ = new chart::ChartWidget(chartGroup_);
+    chart_->setObjectName(QStringLiteral("Chart1"));
+    chart_->setMinimumSize(260, 140);
     chartLayout->addLayout(radios);
-    chartLayout->addWidget(Chart1, 1);
-    big->addWidget(GrpChart, 1);
-    outer->addWidget(PnlBig);
+    chartLayout->addWidget(chart_, 1);
+    big->addWidget(chartGroup_, 1);
+    outer->addWidget(analysisDetails_);
     setAnalyseState(1);
-    return PnlTotal;
+    return analysisPanel_;
 }
 
 void TFm_AccountManage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (property("shownOnce").toBool()) return;
-    setProperty("shownOnce", true);
-    ui::ApplyGridColors(dxDBGrid1);
-    dxDBGrid1->setFooterVisible(true);
-    dxDBGrid1->loadSysCfgLayout(kLayoutFile);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    ui::ApplyGridColors(grid_);
+    grid_->setFooterVisible(true);
+    grid_->loadSysCfgLayout(kLayoutFile);
     const QString state = storage::ReadUserSetting(QStringLiteral("AnalyseState"));
     setAnalyseState(state == QStringLiteral("2") ? 2 : 1);
 }
@@ -285,16 +284,16 @@ void TFm_AccountManage::showEvent(QShowEvent* event) {
 void TFm_AccountManage::setAnalyseState(int state) {
     analyseState_ = state == 2 ? 2 : 1;
     const bool expanded = analyseState_ == 1;
-    PnlBig->setVisible(expanded);
-    PnlSmallTotal->setVisible(!expanded);
-    PnlTotal->setFixedHeight(expanded ? 188 : 26);
-    Img_Arrow->setPixmap(style()->standardIcon(expanded ? QStyle::SP_ArrowRight : QStyle::SP_ArrowDown)
+    analysisDetails_->setVisible(expanded);
+    smallTotals_->setVisible(!expanded);
+    analysisPanel_->setFixedHeight(expanded ? 188 : 26);
+    arrowImage_->setPixmap(style()->standardIcon(expanded ? QStyle::SP_ArrowRight : QStyle::SP_ArrowDown)
                              .pixmap(12, 12));
 }
 
 bool TFm_AccountManage::eventFilter(QObject* watched, QEvent* event) {
     auto* label = qobject_cast<QLabel*>(watched);
-    if (label && (label == Lbl_Analyse || label == Lbl_Detail)) {
+    if (label && (label == analyseLabel_ || label == detailLabel_)) {
         switch (event->type()) {
         case QEvent::Enter:
             label->setFont(underlinedBold(label->font(), true));
@@ -305,7 +304,7 @@ bool TFm_AccountManage::eventFilter(QObject* watched, QEvent* event) {
             label->unsetCursor();
             break;
         case QEvent::MouseButtonRelease:
-            if (label == Lbl_Analyse) {
+            if (label == analyseLabel_) {
                 setAnalyseState(analyseState_ == 1 ? 2 : 1);
                 storage::WriteUserSetting(QStringLiteral("AnalyseState"), QString::number(analyseState_));
             } else {
@@ -329,13 +328,13 @@ int TFm_AccountManage::RecalcAccountBalances() { return accounts_->recalc(today(
 void TFm_AccountManage::onAddClicked(const QString& kind) {
     if (!accounts_->dataSet().active()) return;
     accounts_->append(kind);
-    OpenAccountEditor(*accounts_, DS_AccountManage, this);
+    OpenAccountEditor(*accounts_, accountSource_, this);
     RecalcAccountBalances();
 }
 
 void TFm_AccountManage::onEditClicked() {
     if (!accounts_->edit()) return;
-    OpenAccountEditor(*accounts_, DS_AccountManage, this);
+    OpenAccountEditor(*accounts_, accountSource_, this);
     RecalcAccountBalances();
 }
 
@@ -391,20 +390,20 @@ void TFm_AccountManage::onCurrentAccountChanged() {
     shownAccount_ = id;
     totals_ = id > 0 ? ComputeAccountTotals(accounts_->userNum(), id, today()) : AccountTotals{};
     const QString f = QStringLiteral("0.00");
-    Edt_MonthIncome->setText(FormatFloat(f, totals_.monthIncome));
-    Edt_MonthPayout->setText(FormatFloat(f, totals_.monthPayout));
-    Edt_YearIncome->setText(FormatFloat(f, totals_.yearIncome));
-    Edt_YearPayout->setText(FormatFloat(f, totals_.yearPayout));
-    Edt_TotalIncome->setText(FormatFloat(f, totals_.totalIncome));
-    Edt_TotalPayout->setText(FormatFloat(f, totals_.totalPayout));
-    Lbl_SmallTotal->setText(QStringLiteral("当前帐户收入合计：%1    支出合计：%2    收支差额：%3")
+    monthIncomeBox_->setText(FormatFloat(f, totals_.monthIncome));
+    monthPayoutBox_->setText(FormatFloat(f, totals_.monthPayout));
+    yearIncomeBox_->setText(FormatFloat(f, totals_.yearIncome));
+    yearPayoutBox_->setText(FormatFloat(f, totals_.yearPayout));
+    totalIncomeBox_->setText(FormatFloat(f, totals_.totalIncome));
+    totalPayoutBox_->setText(FormatFloat(f, totals_.totalPayout));
+    smallTotalLabel_->setText(QStringLiteral("当前帐户收入合计：%1    支出合计：%2    收支差额：%3")
                                 .arg(FormatFloat(f, totals_.totalIncome), FormatFloat(f, totals_.totalPayout),
                                      FormatFloat(f, totals_.totalIncome - totals_.totalPayout)));
     drawChart();
 }
 
 void TFm_AccountManage::drawChart() {
-    chart::Chart& c = Chart1->chart();
+    chart::Chart& c = chart_->chart();
     c.clearSeries();
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(9);
@@ -412,10 +411,10 @@ void TFm_AccountManage::drawChart() {
     c.setAxesVisible(false);
     c.setLegendTextStyle(chart::LegendTextStyle::RightPercent);
     double income = totals_.monthIncome, payout = totals_.monthPayout;
-    if (RB_Year->isChecked()) {
+    if (yearRadio_->isChecked()) {
         income = totals_.yearIncome;
         payout = totals_.yearPayout;
-    } else if (RB_All->isChecked()) {
+    } else if (allRadio_->isChecked()) {
         income = totals_.totalIncome;
         payout = totals_.totalPayout;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The account register TFm_AccountManage ("帐户管理"): a module window (at most one, reached
 // through Fm_AccountManage()) listing the user's accounts with their cached balances, the
-// commands of the tool bar and the grid menu PM_Edit, and the analysis panel PnlTotal with the
+// commands of the tool bar and the grid menu editMenu_, and the analysis panel analysisPanel_ with the
 // six amounts of the current account and the pie "收支比较图".
 
 #include <QWidget>
@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
+class QToolBar;
 class QToolButton;
 
 namespace pelmora::chart {
@@ -44,14 +45,14 @@ public:
     void setAnalyseState(int state);
     // The six amounts of the current account, as last computed.
     const AccountTotals& totals() const { return totals_; }
-    chart::ChartWidget* chartWidget() const { return Chart1; }
+    chart::ChartWidget* chartWidget() const { return chart_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildToolBar(QWidget* bar);
+    void buildToolBar(QToolBar* toolBar);
     void buildGrid();
     void buildMenu();
     QWidget* buildAnalysisPanel();
@@ -74,32 +75,33 @@ private:
     QDate today() const;
 
     std::unique_ptr<AccountRegister> accounts_;
-    ui::DataSource* DS_AccountManage;
-    ui::TdxDBGrid* dxDBGrid1;
-    QMenu* PM_Edit;
+    ui::DataSource* accountSource_;
+    ui::TdxDBGrid* grid_;
+    QMenu* editMenu_;
     QMenu* addKindMenu_;
-    QToolButton* TB_Add;
-    QWidget* PnlTotal;
-    QWidget* PnlBig;
-    QWidget* PnlSmallTotal;
-    QLabel* Lbl_Analyse;
-    QLabel* Lbl_Detail;
-    QLabel* Img_Arrow;
-    QLineEdit* Edt_MonthIncome;
-    QLineEdit* Edt_MonthPayout;
-    QLineEdit* Edt_YearIncome;
-    QLineEdit* Edt_YearPayout;
-    QLineEdit* Edt_TotalIncome;
-    QLineEdit* Edt_TotalPayout;
-    QLabel* Lbl_SmallTotal;
-    QGroupBox* GrpChart;
-    QRadioButton* RB_Month;
-    QRadioButton* RB_Year;
-    QRadioButton* RB_All;
-    chart::ChartWidget* Chart1;
+    QToolButton* addButton_;
+    QWidget* analysisPanel_;
+    QWidget* analysisDetails_;
+    QWidget* smallTotals_;
+    QLabel* analyseLabel_;
+    QLabel* detailLabel_;
+    QLabel* arrowImage_;
+    QLineEdit* monthIncomeBox_;
+    QLineEdit* monthPayoutBox_;
+    QLineEdit* yearIncomeBox_;
+    QLineEdit* yearPayoutBox_;
+    QLineEdit* totalIncomeBox_;
+    QLineEdit* totalPayoutBox_;
+    QLabel* smallTotalLabel_;
+    QGroupBox* chartGroup_;
+    QRadioButton* monthRadio_;
+    QRadioButton* yearRadio_;
+    QRadioButton* allRadio_;
+    chart::ChartWidget* chart_;
     AccountTotals totals_;
     int analyseState_ = 1;
-    int shownAccount_ = -1;
+    int shownAccount_ = -1;  // the account whose totals are shown
+    bool shownOnce_ = false;
 };
 
 // The open register, or null.

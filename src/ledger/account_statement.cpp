@@ -71,7 +71,8 @@ bool collectLines(std::vector<Line>& lines, int userNum, int accountId, const QS
             l.sourceType = ledgerRow ? 1 : 2;
             l.key = m.rowId;
             (ledgerRow ? ledger : bookings).push_back(std::move(l));
-        });
+        },
+        true);
     // Ledger rows come in RecordDate order (time of day included), then the rest follow.
     lines.reserve(1 + ledger.size() + bookings.size());
     std::stable_sort(ledger.begin(), ledger.end(), [](const Line& a, const Line& b) { return a.at < b.at; });

@@ -45,22 +45,22 @@ TFm_AccountDetail::TFm_AccountDetail(int accountId, const QString& openDateText,
       openDateText_(openDateText),
       opening_(opening),
       userNum_(appState().CurrentUserNum),
-      DS_AccountDetail(new ui::DataSource(this)) {
+      rowsSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_AccountDetail"));
     setWindowTitle(QStringLiteral("帐户收支明细"));
     setFont(ui::FormFont());
     resize(760, 480);
 
     auto* top = new QHBoxLayout;
-    Edt_Begin = named(new ui::DateEdit(this), "Edt_Begin");
-    Edt_End = named(new ui::DateEdit(this), "Edt_End");
-    Btn_Search = named(new QToolButton(this), "Btn_Search");
-    Btn_Search->setText(QStringLiteral("检索(&S)"));
-    PM_Search = named(new QMenu(Btn_Search), "PM_Search");
+    beginEdit_ = named(new ui::DateEdit(this), "Edt_Begin");
+    endEdit_ = named(new ui::DateEdit(this), "Edt_End");
+    searchButton_ = named(new QToolButton(this), "Btn_Search");
+    searchButton_->setText(QStringLiteral("检索(&S)"));
+    presetMenu_ = named(new QMenu(searchButton_), "PM_Search");
     for (int i = 0; i < kStatementPresets.size(); ++i)
-        connect(PM_Search->addAction(kStatementPresets[i]), &QAction::triggered, this, [this, i] { applyPreset(i); });
-    Btn_Search->setMenu(PM_Search);
-    Btn_Search->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(presetMenu_->addAction(kStatementPresets[i]), &QAction::triggered, this, [this, i] { applyPreset(i); });
+    searchButton_->setMenu(presetMenu_);
+    searchButton_->setPopupMode(QToolButton::MenuButtonPopup);
     auto tool = [this](const char* name, const QString& text) {
         auto* b = named(new QToolButton(this), name);
         b->setText(text);
@@ -70,71 +70,71 @@ TFm_AccountDetail::TFm_AccountDetail(int accountId, const QString& openDateText,
     QToolButton* printButton = tool("Btn_Print", QStringLiteral("打印(&P)"));
     QToolButton* closeButton = tool("Btn_Close", QStringLiteral("关闭(&C)"));
     top->addWidget(new QLabel(QStringLiteral("起始时间"), this));
-    top->addWidget(Edt_Begin);
+    top->addWidget(beginEdit_);
     top->addWidget(new QLabel(QStringLiteral("截止时间"), this));
-    top->addWidget(Edt_End);
-    top->addWidget(Btn_Search);
+    top->addWidget(endEdit_);
+    top->addWidget(searchButton_);
     top->addStretch();
     top->addWidget(exportButton);
     top->addWidget(printButton);
     top->addWidget(closeButton);
-    connect(Btn_Search, &QToolButton::clicked, this, &TFm_AccountDetail::search);
+    connect(searchButton_, &QToolButton::clicked, this, &TFm_AccountDetail::search);
     connect(exportButton, &QToolButton::clicked, this, &TFm_AccountDetail::exportRows);
     connect(printButton, &QToolButton::clicked, this, &TFm_AccountDetail::printRows);
     connect(closeButton, &QToolButton::clicked, this, &QDialog::accept);
 
-    dxDBGrid1 = named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_AccountDetail);
-    dxDBGrid1->addColumn(QStringLiteral("RowNO"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("DependDate"), QStringLiteral("发生日期"), 80);
-    dxDBGrid1->addColumn(QStringLiteral("Source"), QStringLiteral("收支分类"), 100)->setFooterText(QStringLiteral("合计："));
-    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("说明"), 220);
+    grid_ = named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    grid_->setDataSource(rowsSource_);
+    grid_->addColumn(QStringLiteral("RowNO"), QStringLiteral("序号"), 40);
+    grid_->addColumn(QStringLiteral("DependDate"), QStringLiteral("发生日期"), 80);
+    grid_->addColumn(QStringLiteral("Source"), QStringLiteral("收支分类"), 100)->setFooterText(QStringLiteral("合计："));
+    grid_->addColumn(QStringLiteral("Remark"), QStringLiteral("说明"), 220);
     for (const char* f : {"Income", "Payout"}) {
-        ui::GridColumn* c = dxDBGrid1->addColumn(QString::fromLatin1(f), QString::fromUtf8(f == std::string_view("Income") ? "收入" : "支出"), 80);
+        ui::GridColumn* c = grid_->addColumn(QString::fromLatin1(f), QString::fromUtf8(f == std::string_view("Income") ? "收入" : "支出"), 80);
         c->setDisplayFormat(QStringLiteral("0.00;-0.00"));
         c->setFooterSum(kSums);
     }
-    ui::GridColumn* balance = dxDBGrid1->addColumn(QStringLiteral("Balance"), QStringLiteral("余额"), 90);
+    ui::GridColumn* balance = grid_->addColumn(QStringLiteral("Balance"), QStringLiteral("余额"), 90);
     balance->setDisplayFormat(QStringLiteral("0.00;-0.00"));
     balance->setFooterSum(kSums, QStringLiteral("PerBalance"));
-    dxDBGrid1->setFooterBold(true);
-    dxDBGrid1->setFooterVisible(true);
-    ui::ApplyGridColors(dxDBGrid1);
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    QAction* remove = PopupMenu1->addAction(QStringLiteral("删除"));
+    grid_->setFooterBold(true);
+    grid_->setFooterVisible(true);
+    ui::ApplyGridColors(grid_);
+    popupMenu_ = named(new QMenu(this), "PopupMenu1");
+    QAction* remove = popupMenu_->addAction(QStringLiteral("删除"));
     remove->setObjectName(QStringLiteral("N_Delete"));
     connect(remove, &QAction::triggered, this, &TFm_AccountDetail::deleteCurrent);
-    dxDBGrid1->setUserPopupMenu(PopupMenu1);
+    grid_->setUserPopupMenu(popupMenu_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(dxDBGrid1);
+    layout->addWidget(grid_);
     rebuild();
 }
 
 TFm_AccountDetail::~TFm_AccountDetail() {
-    dxDBGrid1->setDataSource(nullptr);
-    DS_AccountDetail->setDataSet(nullptr);
+    grid_->setDataSource(nullptr);
+    rowsSource_->setDataSet(nullptr);
 }
 
-engine::Dataset& TFm_AccountDetail::shownRows() { return periodShown_ ? CDSStat : CDS_AccountDetail; }
+engine::Dataset& TFm_AccountDetail::shownRows() { return periodShown_ ? periodView_ : statement_; }
 
 void TFm_AccountDetail::rebuild() {
-    DS_AccountDetail->setDataSet(nullptr);
-    BuildAccountStatement(CDS_AccountDetail, userNum_, accountId_, openDateText_, opening_);
-    if (periodShown_) BuildPeriodView(CDS_AccountDetail, CDSStat, begin_, end_);
-    DS_AccountDetail->setDataSet(&shownRows());
+    rowsSource_->setDataSet(nullptr);
+    BuildAccountStatement(statement_, userNum_, accountId_, openDateText_, opening_);
+    if (periodShown_) BuildPeriodView(statement_, periodView_, begin_, end_);
+    rowsSource_->setDataSet(&shownRows());
 }
 
 void TFm_AccountDetail::showPeriod(const QDate& begin, const QDate& end) {
-    if (begin != kAllRecordsBegin) Edt_Begin->setDate(begin);
-    Edt_End->setDate(end);
+    if (begin != kAllRecordsBegin) beginEdit_->setDate(begin);
+    endEdit_->setDate(end);
     begin_ = begin;
     end_ = end;
-    DS_AccountDetail->setDataSet(nullptr);
-    BuildPeriodView(CDS_AccountDetail, CDSStat, begin, end);
+    rowsSource_->setDataSet(nullptr);
+    BuildPeriodView(statement_, periodView_, begin, end);
     periodShown_ = true;
-    DS_AccountDetail->setDataSet(&CDSStat);
+    rowsSource_->setDataSet(&periodView_);
 }
 
 void TFm_AccountDetail::applyPreset(int index) {
@@ -144,8 +144,8 @@ void TFm_AccountDetail::applyPreset(int index) {
 
 void TFm_AccountDetail::search() {
     const QDate today = platform::clock().today();
-    const QDate begin = Edt_Begin->date().isValid() ? Edt_Begin->date() : kAllRecordsBegin;
-    const QDate end = Edt_End->date().isValid() ? Edt_End->date() : QDate(today.year(), 12, 31);
+    const QDate begin = beginEdit_->date().isValid() ? beginEdit_->date() : kAllRecordsBegin;
+    const QDate end = endEdit_->date().isValid() ? endEdit_->date() : QDate(today.year(), 12, 31);
     showPeriod(begin, end);
 }
 
@@ -187,13 +187,13 @@ void TFm_AccountDetail::printRows() { reports::PreviewReport(AccountStatementRep
 
 TFm_AccountTotalDetail::TFm_AccountTotalDetail(int accountId, const QString& openDateText, double opening,
                                                QWidget* owner)
-    : QDialog(owner), DS_Stat(new ui::DataSource(this)) {
+    : QDialog(owner), monthsSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_AccountTotalDetail"));
     setWindowTitle(QStringLiteral("详细统计"));
     setFont(ui::FormFont());
     resize(560, 400);
-    BuildAccountMonthTotals(dxM_Stat, appState().CurrentUserNum, accountId, openDateText, opening);
-    DS_Stat->setDataSet(&dxM_Stat);
+    BuildAccountMonthTotals(months_, appState().CurrentUserNum, accountId, openDateText, opening);
+    monthsSource_->setDataSet(&months_);
 
     auto* toolBar = named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
@@ -204,34 +204,34 @@ TFm_AccountTotalDetail::TFm_AccountTotalDetail(int accountId, const QString& ope
     };
     tool("TB_Export", QStringLiteral("导出(&E)"), &TFm_AccountTotalDetail::exportRows);
     tool("TB_Print", QStringLiteral("打印(&P)"),
-         [this] { reports::PreviewReport(AccountMonthTotalsReport(dxM_Stat), this); });
+         [this] { reports::PreviewReport(AccountMonthTotalsReport(months_), this); });
     tool("TB_Exit", QStringLiteral("退出(&X)"), &QDialog::accept);
 
-    dxDBGrid1 = named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_Stat);
-    dxDBGrid1->addColumn(QStringLiteral("RecId"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("StatYear"), QStringLiteral("年份"), 60)->setFooterText(QStringLiteral("合计："));
-    dxDBGrid1->addColumn(QStringLiteral("StatMonth"), QStringLiteral("月份"), 50);
+    grid_ = named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    grid_->setDataSource(monthsSource_);
+    grid_->addColumn(QStringLiteral("RecId"), QStringLiteral("序号"), 40);
+    grid_->addColumn(QStringLiteral("StatYear"), QStringLiteral("年份"), 60)->setFooterText(QStringLiteral("合计："));
+    grid_->addColumn(QStringLiteral("StatMonth"), QStringLiteral("月份"), 50);
     const std::pair<const char*, QString> amounts[] = {{"Income", QStringLiteral(",0.00;-,0.00")},
                                                        {"Payout", QStringLiteral(",0.00;,0.00")},
                                                        {"Balance", QStringLiteral(",0.00;-,0.00")}};
     const QString captions[] = {QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("差额")};
     for (int i = 0; i < 3; ++i) {
-        ui::GridColumn* c = dxDBGrid1->addColumn(QString::fromLatin1(amounts[i].first), captions[i], 100);
+        ui::GridColumn* c = grid_->addColumn(QString::fromLatin1(amounts[i].first), captions[i], 100);
         c->setDisplayFormat(amounts[i].second);
         c->setFooterSum(kSums);
     }
-    dxDBGrid1->setFooterVisible(true);
-    ui::ApplyGridColors(dxDBGrid1);
+    grid_->setFooterVisible(true);
+    ui::ApplyGridColors(grid_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolBar);
-    layout->addWidget(dxDBGrid1);
+    layout->addWidget(grid_);
 }
 
 TFm_AccountTotalDetail::~TFm_AccountTotalDetail() {
-    dxDBGrid1->setDataSource(nullptr);
-    DS_Stat->setDataSet(nullptr);
+    grid_->setDataSource(nullptr);
+    monthsSource_->setDataSet(nullptr);
 }
 
 void TFm_AccountTotalDetail::exportRows() {
@@ -240,7 +240,7 @@ void TFm_AccountTotalDetail::exportRows() {
          QStringLiteral("Payout"), QStringLiteral("Balance")},
         {QStringLiteral("序号"), QStringLiteral("年份"), QStringLiteral("月份"), QStringLiteral("收入"),
          QStringLiteral("支出"), QStringLiteral("差额")},
-        dxM_Stat, QStringLiteral("帐户统计"));
+        months_, QStringLiteral("帐户统计"));
 }
 
 // ---------------------------------------------------------------- openers

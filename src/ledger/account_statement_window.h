@@ -48,15 +48,15 @@ private:
     int userNum_;
     bool periodShown_ = false;
     QDate begin_, end_;
-    engine::Dataset CDS_AccountDetail;
-    engine::Dataset CDSStat;
-    ui::DataSource* DS_AccountDetail;
-    ui::TdxDBGrid* dxDBGrid1;
-    ui::DateEdit* Edt_Begin;
-    ui::DateEdit* Edt_End;
-    QToolButton* Btn_Search;
-    QMenu* PM_Search;
-    QMenu* PopupMenu1;
+    engine::Dataset statement_;
+    engine::Dataset periodView_;
+    ui::DataSource* rowsSource_;
+    ui::TdxDBGrid* grid_;
+    ui::DateEdit* beginEdit_;
+    ui::DateEdit* endEdit_;
+    QToolButton* searchButton_;
+    QMenu* presetMenu_;
+    QMenu* popupMenu_;
 };
 
 class TFm_AccountTotalDetail final : public QDialog {
@@ -65,14 +65,14 @@ public:
     TFm_AccountTotalDetail(int accountId, const QString& openDateText, double opening,
                            QWidget* owner = nullptr);
     ~TFm_AccountTotalDetail() override;
-    engine::Dataset& months() { return dxM_Stat; }
+    engine::Dataset& months() { return months_; }
 
 private:
     void exportRows();
 
-    engine::Dataset dxM_Stat;
-    ui::DataSource* DS_Stat;
-    ui::TdxDBGrid* dxDBGrid1;
+    engine::Dataset months_;
+    ui::DataSource* monthsSource_;
+    ui::TdxDBGrid* grid_;
 };
 
 void ShowAccountStatement(int accountId, const QString& openDateText, double opening, QWidget* owner = nullptr);

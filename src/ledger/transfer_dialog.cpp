@@ -64,57 +64,57 @@ TransferForm::TransferForm(const char* name, const QString& caption, QWidget* ow
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
     setFont(ui::FormFont());
-    DBLkCmb_Source = named(new QComboBox(this), "DBLkCmb_Source");
-    DBLkCmb_Dest = named(new QComboBox(this), "DBLkCmb_Dest");
-    ui::FillComboWithIds(DBLkCmb_Source, kAccountTable, "RecordID", "OrderNum", CDS_Account, "AccountAlias");
+    sourceCombo_ = named(new QComboBox(this), "DBLkCmb_Source");
+    destCombo_ = named(new QComboBox(this), "DBLkCmb_Dest");
+    ui::FillComboWithIds(sourceCombo_, kAccountTable, "RecordID", "OrderNum", accounts_, "AccountAlias");
     engine::Dataset destWork;
-    ui::FillComboWithIds(DBLkCmb_Dest, kAccountTable, "RecordID", "OrderNum", destWork, "AccountAlias");
-    DBDate_TransferDate = named(new ui::DateEdit(this), "DBDate_TransferDate");
-    DBCalc_Money = named(new ui::CalcEdit(this), "DBCalc_Money");
-    DBEdit_Remark = named(new QLineEdit(this), "DBEdit_Remark");
+    ui::FillComboWithIds(destCombo_, kAccountTable, "RecordID", "OrderNum", destWork, "AccountAlias");
+    dateEdit_ = named(new ui::DateEdit(this), "DBDate_TransferDate");
+    amountEdit_ = named(new ui::CalcEdit(this), "DBCalc_Money");
+    remarkEdit_ = named(new QLineEdit(this), "DBEdit_Remark");
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("源帐户"), DBLkCmb_Source);
-    form->addRow(QStringLiteral("目标帐户"), DBLkCmb_Dest);
-    form->addRow(QStringLiteral("转帐日期"), DBDate_TransferDate);
-    form->addRow(QStringLiteral("转帐金额"), DBCalc_Money);
-    form->addRow(QStringLiteral("摘要"), DBEdit_Remark);
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    form->addRow(QStringLiteral("源帐户"), sourceCombo_);
+    form->addRow(QStringLiteral("目标帐户"), destCombo_);
+    form->addRow(QStringLiteral("转帐日期"), dateEdit_);
+    form->addRow(QStringLiteral("转帐金额"), amountEdit_);
+    form->addRow(QStringLiteral("摘要"), remarkEdit_);
+    okButton_ = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton_ = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, &TransferForm::onOkClicked);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &TransferForm::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TransferForm::setRecord(const TTransferRecord& r) {
-    chooseAccount(DBLkCmb_Source, r.SourceAccount);
-    chooseAccount(DBLkCmb_Dest, r.DestAccount);
-    DBDate_TransferDate->setDate(r.TransferDate.date());
-    DBCalc_Money->setValue(r.Money);
-    DBEdit_Remark->setText(r.Remark);
+    chooseAccount(sourceCombo_, r.SourceAccount);
+    chooseAccount(destCombo_, r.DestAccount);
+    dateEdit_->setDate(r.TransferDate.date());
+    amountEdit_->setValue(r.Money);
+    remarkEdit_->setText(r.Remark);
 }
 
-void TransferForm::clearAmount() { DBCalc_Money->setValue(std::nullopt); }
+void TransferForm::clearAmount() { amountEdit_->setValue(std::nullopt); }
 
 TTransferRecord TransferForm::record() const {
     TTransferRecord r;
     r.UserNum = userNum_;
-    r.SourceAccount = chosenAccount(DBLkCmb_Source);
-    r.DestAccount = chosenAccount(DBLkCmb_Dest);
-    r.TransferDate = QDateTime(DBDate_TransferDate->date(), QTime(0, 0));
-    r.Money = DBCalc_Money->value().value_or(0);
-    r.Remark = gbk::cutText(DBEdit_Remark->text(), 200);
+    r.SourceAccount = chosenAccount(sourceCombo_);
+    r.DestAccount = chosenAccount(destCombo_);
+    r.TransferDate = QDateTime(dateEdit_->date(), QTime(0, 0));
+    r.Money = amountEdit_->value().value_or(0);
+    r.Remark = gbk::cutText(remarkEdit_->text(), 200);
     return r;
 }
 
 void TransferForm::onOkClicked() {
-    const QString problem = CheckTransferInput(chosenAccount(DBLkCmb_Source), chosenAccount(DBLkCmb_Dest),
-                                               DBCalc_Money->value());
+    const QString problem = CheckTransferInput(chosenAccount(sourceCombo_), chosenAccount(destCombo_),
+                                               amountEdit_->value());
     if (!problem.isEmpty()) {
         platform::prompter().information(problem);
         return;
@@ -160,20 +160,20 @@ bool TFm_TransEdit::save() {
 // ---------------------------------------------------------------- the list
 
 TFm_TransDetail::TFm_TransDetail(QWidget* owner)
-    : QDialog(owner), DS_Transfer(new ui::DataSource(this)) {
+    : QDialog(owner), transferSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_TransDetail"));
     setWindowTitle(QStringLiteral("转帐明细"));
     setFont(ui::FormFont());
     resize(640, 400);
-    storage::LoadTable(CDS_Account, kAccountTable, QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum));
-    CDS_Transfer.addCalculatedField("RecID", engine::FieldType::Integer);
-    CDS_Transfer.setOnCalcFields([](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
-    CDS_Transfer.addLookupField("SourceName", engine::FieldType::String, 20, "SourceAccount", &CDS_Account,
+    storage::LoadTable(accounts_, kAccountTable, QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum));
+    transfers_.addCalculatedField("RecID", engine::FieldType::Integer);
+    transfers_.setOnCalcFields([](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
+    transfers_.addLookupField("SourceName", engine::FieldType::String, 20, "SourceAccount", &accounts_,
                                 "RecordID", "AccountAlias");
-    CDS_Transfer.addLookupField("DestName", engine::FieldType::String, 20, "DestAccount", &CDS_Account,
+    transfers_.addLookupField("DestName", engine::FieldType::String, 20, "DestAccount", &accounts_,
                                 "RecordID", "AccountAlias");
     reload();
-    DS_Transfer->setDataSet(&CDS_Transfer);
+    transferSource_->setDataSet(&transfers_);
 
     auto* toolBar = named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
@@ -187,66 +187,66 @@ TFm_TransDetail::TFm_TransDetail(QWidget* owner)
     tool("TB_Refresh", QStringLiteral("刷新(&F)"), &TFm_TransDetail::reload);
     tool("TB_Exit", QStringLiteral("退出(&X)"), &QDialog::accept);
 
-    dxDBGrid1 = named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_Transfer);
-    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("SourceName"), QStringLiteral("源帐户名"), 100);
-    dxDBGrid1->addColumn(QStringLiteral("DestName"), QStringLiteral("目标帐户名"), 100);
-    dxDBGrid1->addColumn(QStringLiteral("TransferDate"), QStringLiteral("转帐日期"), 80);
-    dxDBGrid1->addColumn(QStringLiteral("Money"), QStringLiteral("转帐金额"), 90)
+    grid_ = named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    grid_->setDataSource(transferSource_);
+    grid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    grid_->addColumn(QStringLiteral("SourceName"), QStringLiteral("源帐户名"), 100);
+    grid_->addColumn(QStringLiteral("DestName"), QStringLiteral("目标帐户名"), 100);
+    grid_->addColumn(QStringLiteral("TransferDate"), QStringLiteral("转帐日期"), 80);
+    grid_->addColumn(QStringLiteral("Money"), QStringLiteral("转帐金额"), 90)
         ->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
-    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
-    ui::ApplyGridColors(dxDBGrid1);
+    grid_->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
+    ui::ApplyGridColors(grid_);
 
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    popupMenu_ = named(new QMenu(this), "PopupMenu1");
     auto item = [this](const char* name, const QString& text, auto slot) {
-        QAction* a = PopupMenu1->addAction(text);
+        QAction* a = popupMenu_->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, slot);
     };
     item("N_Edit", QStringLiteral("修改"), &TFm_TransDetail::onEditClicked);
     item("N_Delete", QStringLiteral("删除"), &TFm_TransDetail::onDeleteClicked);
     item("N_Refresh", QStringLiteral("刷新"), &TFm_TransDetail::reload);
-    dxDBGrid1->setUserPopupMenu(PopupMenu1);
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_TransDetail::onEditClicked);
+    grid_->setUserPopupMenu(popupMenu_);
+    connect(grid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_TransDetail::onEditClicked);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolBar);
-    layout->addWidget(dxDBGrid1);
+    layout->addWidget(grid_);
 }
 
 TFm_TransDetail::~TFm_TransDetail() {
-    dxDBGrid1->setDataSource(nullptr);
-    DS_Transfer->setDataSet(nullptr);
+    grid_->setDataSource(nullptr);
+    transferSource_->setDataSet(nullptr);
 }
 
 void TFm_TransDetail::reload() {
-    const int current = CDS_Transfer.active() && !CDS_Transfer.isEmpty()
-                            ? CDS_Transfer.field("RecordID").asInteger()
+    const int current = transfers_.active() && !transfers_.isEmpty()
+                            ? transfers_.field("RecordID").asInteger()
                             : 0;
-    storage::LoadTable(CDS_Transfer, kTransferInfoTable, QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum));
-    if (!CDS_Transfer.active()) return;
-    CDS_Transfer.setIndexFieldNames("TransferDate");
-    if (current > 0) CDS_Transfer.locate("RecordID", engine::Value(current));
+    storage::LoadTable(transfers_, kTransferInfoTable, QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum));
+    if (!transfers_.active()) return;
+    transfers_.setIndexFieldNames("TransferDate");
+    if (current > 0) transfers_.locate("RecordID", engine::Value(current));
 }
 
 void TFm_TransDetail::onEditClicked() {
-    if (!CDS_Transfer.active() || CDS_Transfer.isEmpty()) return;
+    if (!transfers_.active() || transfers_.isEmpty()) return;
     TTransferRecord r;
-    r.UserNum = CDS_Transfer.field("UserNum").asInteger();
-    r.SourceAccount = CDS_Transfer.field("SourceAccount").asInteger();
-    r.DestAccount = CDS_Transfer.field("DestAccount").asInteger();
-    r.TransferDate = QDateTime(CDS_Transfer.field("TransferDate").asDate(), QTime(0, 0));
-    r.Money = CDS_Transfer.field("Money").asCurrency();
-    r.Remark = CDS_Transfer.field("Remark").asString();
-    TFm_TransEdit editor(CDS_Transfer.field("RecordID").asInteger(), r, this);
+    r.UserNum = transfers_.field("UserNum").asInteger();
+    r.SourceAccount = transfers_.field("SourceAccount").asInteger();
+    r.DestAccount = transfers_.field("DestAccount").asInteger();
+    r.TransferDate = QDateTime(transfers_.field("TransferDate").asDate(), QTime(0, 0));
+    r.Money = transfers_.field("Money").asCurrency();
+    r.Remark = transfers_.field("Remark").asString();
+    TFm_TransEdit editor(transfers_.field("RecordID").asInteger(), r, this);
     if (editor.exec() == QDialog::Accepted) reload();
 }
 
 void TFm_TransDetail::onDeleteClicked() {
-    if (!CDS_Transfer.active() || CDS_Transfer.isEmpty()) return;
+    if (!transfers_.active() || transfers_.isEmpty()) return;
     if (!platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？"))) return;
-    if (DeleteTransfer(CDS_Transfer.field("RecordID").asInteger())) {
+    if (DeleteTransfer(transfers_.field("RecordID").asInteger())) {
         reload();
         RefreshAccountList();
     }

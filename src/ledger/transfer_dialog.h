@@ -45,14 +45,14 @@ protected:
 private:
     void onOkClicked();
 
-    engine::Dataset CDS_Account;
-    QComboBox* DBLkCmb_Source;
-    QComboBox* DBLkCmb_Dest;
-    ui::DateEdit* DBDate_TransferDate;
-    ui::CalcEdit* DBCalc_Money;
-    QLineEdit* DBEdit_Remark;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    engine::Dataset accounts_;
+    QComboBox* sourceCombo_;
+    QComboBox* destCombo_;
+    ui::DateEdit* dateEdit_;
+    ui::CalcEdit* amountEdit_;
+    QLineEdit* remarkEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
     int userNum_ = 0;
 };
 
@@ -83,7 +83,7 @@ class TFm_TransDetail final : public QDialog {
 public:
     explicit TFm_TransDetail(QWidget* owner = nullptr);
     ~TFm_TransDetail() override;
-    engine::Dataset& transfers() { return CDS_Transfer; }
+    engine::Dataset& transfers() { return transfers_; }
     // "刷新(&F)".
     void reload();
 
@@ -91,11 +91,11 @@ private:
     void onEditClicked();
     void onDeleteClicked();
 
-    engine::Dataset CDS_Account;
-    engine::Dataset CDS_Transfer;
-    ui::DataSource* DS_Transfer;
-    ui::TdxDBGrid* dxDBGrid1;
-    QMenu* PopupMenu1;
+    engine::Dataset accounts_;
+    engine::Dataset transfers_;
+    ui::DataSource* transferSource_;
+    ui::TdxDBGrid* grid_;
+    QMenu* popupMenu_;
 };
 
 // The register's "帐户转帐(&T)": TFm_Transfer, modal.

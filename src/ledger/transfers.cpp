@@ -7,6 +7,7 @@
 #include "ledger/account_balance.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
+#include "storage/lookups.h"
 #include "storage/table_access.h"
 
 namespace pelmora::ledger {
@@ -65,13 +66,7 @@ QString CheckTransferInput(int sourceAccount, int destAccount, std::optional<dou
     return {};
 }
 
-QString AccountAliasById(int accountId) {
-    Dataset accounts;
-    if (!storage::LoadTable(accounts, kAccountTable, userFilter()) || !accounts.active() ||
-        !accounts.locate("RecordID", Value(accountId)))
-        return {};
-    return accounts.field("AccountAlias").asString();
-}
+QString AccountAliasById(int accountId) { return storage::AccountAliasOf(accountId); }
 
 QString TransferRemarkOf(int sourceAccount, int destAccount) {
     return QStringLiteral("帐户转帐:") + AccountAliasById(sourceAccount) + QStringLiteral("-->") +

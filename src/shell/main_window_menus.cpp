@@ -12,13 +12,13 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
-#include "liabilities/accrual_calc_dialog.h"
-#include "liabilities/active_accrual_calc_dialog.h"
-#include "liabilities/income_tax_dialog.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/happen_type_window.h"
 #include "ledger/ledger_window.h"
 #include "ledger/reference_list_window.h"
+#include "liabilities/accrual_calc_dialog.h"
+#include "liabilities/active_accrual_calc_dialog.h"
+#include "liabilities/income_tax_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
 #include "shell/group_bar.h"

@@ -143,8 +143,7 @@ QString DatasetModel::displayText(int row, int column) const {
             return QString::fromLatin1(engine::formatDateText(x, x != std::floor(x)).c_str());
         }
         case FieldType::Time:
-            return QString::fromLatin1(
-                engine::formatDateText(v.floatValue() - std::floor(v.floatValue()), true).substr(11).c_str());
+            return QString::fromLatin1(engine::formatTimeText(v.floatValue()).c_str());
         case FieldType::Currency:
         case FieldType::Float: return FloatToStr(v.floatValue());
         default: return QString::number(v.intValue());

@@ -143,5 +143,17 @@ TEST_F(AccountTest, ClosingAsksAndReopeningDoesNot) {
     EXPECT_EQ(seams.prompter.asked.size(), 2u);
 }
 
+TEST_F(AccountTest, DeletingAnAccountLeavesItsLedgerRowsAsTheyAre) {
+    const int a = addAccount(QStringLiteral("A"));
+    addMovement(a, kIncome, 5, today());
+    AccountRegister reg(kUser);
+    reg.loadOpen(today());
+    seams.prompter.answers = {platform::Answer::Yes};
+    ASSERT_TRUE(reg.remove());
+    EXPECT_EQ(seams.prompter.texts(), QStringList({QStringLiteral("您确信要删除当前记录吗？")}));
+    EXPECT_TRUE(column("AccountManage", QString(), "RecordID").isEmpty());
+    EXPECT_EQ(column("Quorvex", QString(), "Account"), QStringList({QString::number(a)}));
+}
+
 }  // namespace
 }  // namespace pelmora::ledger::test

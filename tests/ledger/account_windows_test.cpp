@@ -4,9 +4,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include "exchange/export_wizard_dialog.h"
 #include "ledger/account_edit_dialog.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/account_statement_window.h"
@@ -61,6 +63,13 @@ protected:
             child(e, "BitBtn1")->click();
         });
         child<QToolButton>(w, "TB_Add")->click();
+    }
+
+    // A click on one of the register's labels ("帐户分析", "详细统计").
+    static void clickLabel(QWidget* window, const char* name) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(child<QLabel>(window, name), &release);
     }
 
     static double balanceOf(TFm_AccountManage* w, const QString& alias) {
@@ -150,6 +159,11 @@ TEST_F(AccountWindowTest, ChangingTheKindToCreditCardOpensTheCardEditor) {
         opened = true;
         EXPECT_EQ(e->windowTitle(), QStringLiteral("信用卡帐户"));
         EXPECT_NE(e->findChild<QWidget*>(QStringLiteral("DBSpin_PayDay")), nullptr);
+        auto* alias = child<QLineEdit>(e, "DBEdit_AccountAlias");
+        alias->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(alias, &enter);
+        EXPECT_EQ(e->focusWidget(), e->findChild<QWidget*>(QStringLiteral("DBCmb_PersonName"))) << "Enter moves on";
         child(e, "BitBtn2")->click();
     });
     child<QToolButton>(w, "TB_Edit")->click();
@@ -273,10 +287,7 @@ TEST_F(AccountWindowTest, StatementPresetsDeletionAndMonthTotals) {
         EXPECT_DOUBLE_EQ(t->months().field("Income").asCurrency(), 250);
         t->close();
     });
-    auto* detail = child<QLabel>(w, "Lbl_Detail");
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(detail, &release);
+    clickLabel(w, "Lbl_Detail");
     EXPECT_TRUE(totalsShown);
 }
 
@@ -296,10 +307,7 @@ TEST_F(AccountWindowTest, AnalysisPanelShowsTheCurrentAccountsAmountsAndThePie) 
     EXPECT_DOUBLE_EQ(series[0].points[1].value, 100);
 
     EXPECT_EQ(w->analyseState(), 1);
-    auto* analyse = child<QLabel>(w, "Lbl_Analyse");
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(analyse, &release);
+    clickLabel(w, "Lbl_Analyse");
     EXPECT_EQ(w->analyseState(), 2);
     EXPECT_EQ(storage::ReadUserSetting(QStringLiteral("AnalyseState")), QStringLiteral("2"));
     EXPECT_TRUE(child<QWidget>(w, "PnlSmallTotal")->isVisibleTo(w));
@@ -377,6 +385,48 @@ TEST_F(AccountWindowTest, StatementExportsAWorkbookAndTheRegisterPrintsItsList) 
     });
     child<QToolButton>(w, "TB_Print")->click();
     EXPECT_EQ(title, QStringLiteral("(") + appState().CurrentUserName + QStringLiteral(")帐户列表"));
+}
+
+TEST_F(AccountWindowTest, StatementAndMonthTotalsPrintTheirRowsAndTheTotalsOpenTheExportWizard) {
+    TFm_AccountManage* w = openRegister();
+    addAccount(w, QStringLiteral("A"), QStringLiteral("250"));
+    addAccount(w, QStringLiteral("B"), QStringLiteral("0"));
+    transfer(w, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("30"));
+    ASSERT_TRUE(w->CDS_AccountManage().locate("AccountAlias", QStringLiteral("A")));
+    QStringList titles;
+    std::vector<int> rows;
+    auto preview = [&] {
+        whenModal<reports::TrbPrintPreview>([&](reports::TrbPrintPreview* p) {
+            titles << p->report().title;
+            rows.push_back(p->report().data->rowCount());
+            p->close();
+        });
+    };
+    whenModal<TFm_AccountDetail>([&](TFm_AccountDetail* d) {
+        preview();
+        child<QToolButton>(d, "Btn_Print")->click();
+        d->applyPreset(5);
+        preview();
+        child<QToolButton>(d, "Btn_Print")->click();
+        d->close();
+    });
+    child<QToolButton>(w, "TB_Statement")->click();
+    bool wizard = false;
+    whenModal<TFm_AccountTotalDetail>([&](TFm_AccountTotalDetail* t) {
+        preview();
+        child<QToolButton>(t, "TB_Print")->click();
+        whenModal<exchange::TFm_ExportToExcel>([&](exchange::TFm_ExportToExcel* x) {
+            wizard = x->proposedFileName() == QStringLiteral("帐户统计.xlsx");
+            x->close();
+        });
+        child<QToolButton>(t, "TB_Export")->click();
+        t->close();
+    });
+    clickLabel(w, "Lbl_Detail");
+    EXPECT_EQ(titles, QStringList({QStringLiteral("帐户收支明细"), QStringLiteral("帐户收支明细"),
+                                   QStringLiteral("帐户统计")}));
+    EXPECT_EQ(rows, std::vector<int>({2, 2, 2}));  // full; 期初余额 + March's row; Jan and March
+    EXPECT_TRUE(wizard);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/convert_error.h"
 #include "support/scripted_seams.h"
 
@@ -140,6 +142,33 @@ TEST(MonthArithmetic, YearAndMonthOfADate) {
     EXPECT_EQ(YearOfDate(QDate(2009, 12, 31)), 2009);
     EXPECT_EQ(MonthOfDate(QDate(2009, 12, 31)), 12);
     EXPECT_EQ(MonthOfDate(QDate(2010, 1, 1)), 1);
+}
+
+TEST(DayNumberToDate, GivesDatesOnlyForTheYearsOneToNineThousandNineHundredNinetyNine) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double dayNumber;
+        QDate date;
+    } cases[] = {
+        {0, QDate(1899, 12, 30)},
+        {45356.75, QDate(2024, 3, 5)},
+        {-1.25, QDate(1899, 12, 28)},
+        {-693593, QDate(1, 1, 1)},
+        {2958465.999, QDate(9999, 12, 31)},
+        {-693593.5, QDate()},
+        {2958466, QDate()},
+        {nan, QDate()},
+        {inf, QDate()},
+        {-inf, QDate()},
+        {1e300, QDate()},
+        {-9.3e18, QDate()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dayNumber);
+        EXPECT_EQ(DayNumberToDate(c.dayNumber), c.date);
+        EXPECT_EQ(IsDateDayNumber(c.dayNumber), c.date.isValid());
+    }
 }
 
 }  // namespace

@@ -55,6 +55,16 @@ TEST(SheetCellText, SerialDatesReadAsDateTexts) {
         {1, true, "1904-01-02"},
         {2958466, false, "2958466"},
         {-1, false, "-1"},
+        // Beyond 9999 once rounded to whole seconds, or in the 1904 system.
+        {2958465.99999999, false, "2958465.99999999"},
+        {2957003, true, "9999-12-31"},
+        {2957004, true, "2957004"},
+        // Damaged or hostile files.
+        {std::numeric_limits<double>::quiet_NaN(), false, "NAN"},
+        {std::numeric_limits<double>::infinity(), true, "INF"},
+        {-std::numeric_limits<double>::infinity(), false, "-INF"},
+        {1e300, false, "1E300"},
+        {-1e300, true, "-1E300"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +10,7 @@
 #include "platform/gbk.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets_test_support.h"
+#include "support/zip_parts.h"
 
 namespace pelmora::sheets {
 namespace {
@@ -47,21 +47,6 @@ TEST(SheetReader, ReadsTheLedgerFixtureOfEveryFormatAlike) {
         ASSERT_TRUE(status.isOk()) << status.message();
         expectSheet(sheet, ledgerSheet());
     }
-}
-
-// Writes a zip archive of the given parts, for workbooks no writer at hand produces.
-void writeZip(const QString& path, const std::vector<std::pair<const char*, QByteArray>>& parts) {
-    int error = 0;
-    zip_t* archive =
-        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, bytes] : parts) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.constData(),
-                                                 static_cast<zip_uint64_t>(bytes.size()), 0);
-        ASSERT_NE(source, nullptr);
-        ASSERT_GE(zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8), 0) << name;
-    }
-    ASSERT_EQ(zip_close(archive), 0);
 }
 
 TEST(SheetReader, ReadsEveryKindOfWorkbookCell) {
@@ -124,13 +109,13 @@ TEST(SheetReader, ReadsEveryKindOfWorkbookCell) {
             .toUtf8();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kinds.xlsx"));
-    writeZip(path, {{"_rels/.rels", rels},
-                    {"xl/workbook.xml", workbook},
-                    {"xl/_rels/workbook.xml.rels", workbookRels},
-                    {"xl/strings.xml", strings},
-                    {"xl/styles.xml", styles},
-                    {"xl/chartsheets/sheet1.xml", "<chartsheet/>"},
-                    {"xl/worksheets/data.xml", sheet}});
+    ASSERT_TRUE(test::writeZipParts(path, {{"_rels/.rels", rels},
+                                           {"xl/workbook.xml", workbook},
+                                           {"xl/_rels/workbook.xml.rels", workbookRels},
+                                           {"xl/strings.xml", strings},
+                                           {"xl/styles.xml", styles},
+                                           {"xl/chartsheets/sheet1.xml", "<chartsheet/>"},
+                                           {"xl/worksheets/data.xml", sheet}}));
 
     SheetData data;
     const Status status = readSheet(path, data);
@@ -270,6 +255,20 @@ TEST(SheetReader, UsedRangeFollowsTheCellsThatHoldText) {
     sheet.setCell(7, 1, QString());
     EXPECT_EQ(sheet.lastRow(), 2);
     EXPECT_EQ(sheet.lastColumn(), 5);
+
+    // A cell written twice counts once; the edge moves only when its last cell goes.
+    sheet.setCell(4, 5, QStringLiteral("a"));
+    sheet.setCell(4, 5, QStringLiteral("b"));
+    sheet.setCell(2, 5, QString());
+    EXPECT_EQ(sheet.lastRow(), 4);
+    EXPECT_EQ(sheet.lastColumn(), 5);
+    sheet.setCell(4, 5, QString());
+    EXPECT_EQ(sheet.lastRow(), 0);
+    EXPECT_EQ(sheet.lastColumn(), 0);
+    sheet.setCell(4, 5, QString());
+    sheet.setCell(3, 2, QStringLiteral("c"));
+    EXPECT_EQ(sheet.lastRow(), 3);
+    EXPECT_EQ(sheet.lastColumn(), 2);
     sheet.clear();
     EXPECT_EQ(sheet.lastRow(), 0);
     EXPECT_EQ(sheet.cell(2, 5), QString());

@@ -1,13 +1,15 @@
 // Entry point of every test program: a QApplication exists for the whole run, so logic tests
 // and window tests run alike. Without an explicit QT_QPA_PLATFORM the offscreen platform is
 // used, so no test opens a window on the desktop. Settings and other standard paths point at
-// Qt's test locations, never at the user's own.
+// Qt's test locations, never at the user's own. .xls files are read by the helper program of the
+// build tree.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QStandardPaths>
 
+#include "platform/sheets/xls_reader_process.h"
 #include "platform/widgets/qt_seams.h"
 
 int main(int argc, char** argv) {
@@ -16,5 +18,6 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     pelmora::platform::installChineseFontSubstitutes();
+    pelmora::sheets::setXlsReaderProgram(QStringLiteral(PELMORA_XLS_READER));
     return RUN_ALL_TESTS();
 }

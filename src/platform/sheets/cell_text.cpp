@@ -4,6 +4,7 @@
 #include <QTime>
 #include <cmath>
 
+#include "platform/dates.h"
 #include "platform/format.h"
 
 namespace pelmora::sheets {
@@ -40,25 +41,20 @@ QString numberText(double value) {
 }
 
 QString serialDateText(double serial, bool date1904) {
-    if (!std::isfinite(serial) || serial < 0 || serial >= 3000000) return numberText(serial);
-    auto days = static_cast<qint64>(std::floor(serial));
-    auto seconds = std::llround((serial - static_cast<double>(days)) * 86400.0);
+    if (!IsDateDayNumber(serial) || serial < 0) return numberText(serial);
+    double days = std::floor(serial);
+    auto seconds = std::llround((serial - days) * 86400.0);
     if (seconds >= 86400) {
-        ++days;
+        days += 1;
         seconds = 0;
     }
     const QTime time = QTime(0, 0).addSecs(static_cast<int>(seconds));
     if (days == 0) return time.toString(QStringLiteral("HH:mm:ss"));
-    QDate date;
-    if (date1904)
-        date = QDate(1904, 1, 1).addDays(days);
-    else if (days >= 61)
-        date = QDate(1899, 12, 30).addDays(days);
-    else if (days == 60)
-        date = QDate(1900, 2, 28);
-    else
-        date = QDate(1899, 12, 31).addDays(days);
-    if (date.year() > 9999) return numberText(serial);
+    // Serials below 60 count from 31 December 1899, one day later than day numbers; serial 60 is
+    // the 29 February 1900 that never was.
+    const double dayNumber = date1904 ? days + 1462 : days < 60 ? days + 1 : days;
+    const QDate date = DayNumberToDate(dayNumber);
+    if (!date.isValid()) return numberText(serial);
     QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
     if (seconds != 0) text += u' ' + time.toString(QStringLiteral("HH:mm:ss"));
     return text;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/gbk.h"
+#include "platform/sheets/sheet_messages.h"
 
 namespace pelmora::sheets {
 
@@ -17,29 +18,38 @@ QString SheetData::cell(int row, int column) const {
 
 void SheetData::setCell(int row, int column, const QString& text) {
     if (row < 1 || column < 1) return;
+    const quint64 at = key(row, column);
     if (text.isEmpty()) {
-        if (cells_.remove(key(row, column)) && (row == lastRow_ || column == lastColumn_))
-            recomputeRange();
-        return;
+        if (cells_.remove(at)) {
+            count(rowCounts_, row, -1);
+            count(columnCounts_, column, -1);
+        }
+    } else {
+        auto it = cells_.find(at);
+        if (it != cells_.end()) {
+            *it = text;
+            return;
+        }
+        cells_.insert(at, text);
+        count(rowCounts_, row, 1);
+        count(columnCounts_, column, 1);
     }
-    cells_.insert(key(row, column), text);
-    lastRow_ = std::max(lastRow_, row);
-    lastColumn_ = std::max(lastColumn_, column);
+    lastRow_ = rowCounts_.empty() ? 0 : rowCounts_.rbegin()->first;
+    lastColumn_ = columnCounts_.empty() ? 0 : columnCounts_.rbegin()->first;
 }
 
 void SheetData::clear() {
     cells_.clear();
+    rowCounts_.clear();
+    columnCounts_.clear();
     lastRow_ = 0;
     lastColumn_ = 0;
 }
 
-void SheetData::recomputeRange() {
-    lastRow_ = 0;
-    lastColumn_ = 0;
-    for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
-        lastRow_ = std::max(lastRow_, static_cast<int>(it.key() >> 32));
-        lastColumn_ = std::max(lastColumn_, static_cast<int>(it.key() & 0xFFFFFFFFu));
-    }
+void SheetData::count(std::map<int, int>& counts, int index, int change) {
+    const auto it = counts.try_emplace(index, 0).first;
+    it->second += change;
+    if (it->second == 0) counts.erase(it);
 }
 
 namespace {
@@ -94,21 +104,15 @@ void parseCsv(const QString& text, SheetData& out) {
     }
 }
 
-std::string describe(const QString& path) { return " '" + path.toStdString() + "'"; }
-
 }  // namespace
 
 Status readCsv(const QString& path, SheetData& out) {
     out.clear();
     QFile file(path);
-    if (!file.exists()) return Status::notFound("no such file:" + describe(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::ioError("cannot read" + describe(path) + ": " +
-                               file.errorString().toStdString());
+    if (!file.exists()) return Status::notFound(messages::fileNotFound(path));
+    if (!file.open(QIODevice::ReadOnly)) return Status::ioError(messages::cannotRead(path));
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Status::ioError("cannot read" + describe(path) + ": " +
-                               file.errorString().toStdString());
+    if (file.error() != QFileDevice::NoError) return Status::ioError(messages::cannotRead(path));
     parseCsv(decodeCsv(bytes), out);
     return Status::ok();
 }
@@ -116,16 +120,14 @@ Status readCsv(const QString& path, SheetData& out) {
 Status readSheet(const QString& path, SheetData& out) {
     out.clear();
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) return Status::notFound("no such file:" + describe(path));
+    if (!info.exists() || info.isDir()) return Status::notFound(messages::fileNotFound(path));
     const QString suffix = info.suffix().toLower();
     if (suffix == u"csv") return readCsv(path, out);
     if (suffix != u"xlsx" && suffix != u"xls")
-        return Status::invalid("not a spreadsheet file (.xlsx, .xls or .csv):" + describe(path));
+        return Status::invalid(messages::notASpreadsheet(path));
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::ioError("cannot read" + describe(path) + ": " +
-                               file.errorString().toStdString());
+    if (!file.open(QIODevice::ReadOnly)) return Status::ioError(messages::cannotRead(path));
     const QByteArray head = file.read(4);
     file.close();
     if (head == QByteArray("PK\x03\x04", 4)) return readXlsx(path, out);

@@ -11,10 +11,11 @@
 // of an unknown kind). A failed read is what the imports treat as a workbook that cannot be
 // opened: the mapped imports warn "您机器上未装Excel,无法读取数据" and open with an empty column
 // map, the bank statement import warns "您机器上未装Excel" and stops. Status::message() (UTF-8,
-// naming the file) is for logs and error boxes that have no fixed text of their own.
+// Chinese, naming the file) says why, for error boxes that have no fixed text of their own.
 
 #include <QHash>
 #include <QString>
+#include <map>
 
 #include "engine/status.h"
 
@@ -40,9 +41,13 @@ private:
     static quint64 key(int row, int column) {
         return (static_cast<quint64>(row) << 32) | static_cast<quint32>(column);
     }
-    void recomputeRange();
+    void count(std::map<int, int>& counts, int index, int change);
 
     QHash<quint64, QString> cells_;
+    // How many cells with text each row and each column holds, so that the used range follows
+    // every change in logarithmic time.
+    std::map<int, int> rowCounts_;
+    std::map<int, int> columnCounts_;
     int lastRow_ = 0;
     int lastColumn_ = 0;
 };
@@ -62,7 +67,9 @@ Status readSheet(const QString& path, SheetData& out);
 // numbers shown by a date format (built-in or custom, in the 1900 or 1904 date system) as dates.
 Status readXlsx(const QString& path, SheetData& out);
 // Binary Excel workbook (BIFF5 to BIFF8, as Excel 95 to 2003 wrote it): the first worksheet;
-// date cells as dates, texts in any code page the workbook declares.
+// date cells as dates, texts in any code page the workbook declares. Decoded in a helper
+// process (xls_reader_process.h): a file that makes the decoder crash or overrun its time limit
+// fails with Corrupt, a missing helper with IoError.
 Status readXls(const QString& path, SheetData& out);
 // Comma-separated text: UTF-8 when the file starts with a UTF-8 byte-order mark or is valid
 // UTF-8 throughout, GBK otherwise. Fields are separated by commas and lines by CRLF, LF or CR;

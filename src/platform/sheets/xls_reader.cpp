@@ -1,93 +1,104 @@
-// Binary workbooks through FreeXL, which decodes the compound file, the string table, the code
-// pages and the date formats; this file only turns its cell values into the common texts.
+// The program's side of .xls reading: runs the helper, watches its time and output, and takes
+// the sheet from the stream it writes. Anything but a complete stream from a helper that ended
+// normally is a damaged file.
 
-#include <freexl.h>
-
-#include <QFile>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <algorithm>
 
-#include "platform/sheets/cell_text.h"
+#include "platform/sheets/sheet_messages.h"
 #include "platform/sheets/sheet_reader.h"
+#include "platform/sheets/sheet_stream.h"
+#include "platform/sheets/xls_reader_process.h"
 
 namespace pelmora::sheets {
 
 namespace {
 
-std::string describe(const QString& path) { return " '" + path.toStdString() + "'"; }
+constexpr std::chrono::milliseconds kDefaultTimeLimit{30000};
+// More than a full .xls sheet (65,536 rows of 256 cells) of ordinary texts ever needs.
+constexpr qsizetype kMaxOutput = qsizetype{1} << 30;
 
-class XlsHandle {
-public:
-    XlsHandle() = default;
-    XlsHandle(const XlsHandle&) = delete;
-    XlsHandle& operator=(const XlsHandle&) = delete;
-    // FreeXL wants its handle closed after a failed open as well.
-    ~XlsHandle() {
-        if (handle_) freexl_close(handle_);
-    }
-    const void** out() { return &handle_; }
-    const void* get() const { return handle_; }
+QString& programOverride() {
+    static QString path;
+    return path;
+}
 
-private:
-    const void* handle_ = nullptr;
-};
+std::chrono::milliseconds& timeLimitOverride() {
+    static std::chrono::milliseconds limit{0};
+    return limit;
+}
 
-QString cellText(const FreeXL_CellValue& value) {
-    switch (value.type) {
-        case FREEXL_CELL_INT:
-            return QString::number(value.value.int_value);
-        case FREEXL_CELL_DOUBLE:
-            return numberText(value.value.double_value);
-        case FREEXL_CELL_DATETIME: {
-            QString text = QString::fromUtf8(value.value.text_value);
-            if (text.endsWith(u" 00:00:00")) text.chop(9);
-            return text;
-        }
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_TIME:
-            return value.value.text_value ? QString::fromUtf8(value.value.text_value) : QString();
-        default:
-            return QString();
-    }
+QString programFolder() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
+}
+
+void stop(QProcess& process) {
+    process.kill();
+    process.waitForFinished(-1);
 }
 
 }  // namespace
 
+QString xlsReaderProgram() {
+    if (!programOverride().isEmpty()) return programOverride();
+    return QDir(programFolder()).filePath(QString::fromLatin1(kXlsReaderName));
+}
+
+void setXlsReaderProgram(const QString& path) { programOverride() = path; }
+
+std::chrono::milliseconds xlsReadTimeLimit() {
+    return timeLimitOverride().count() > 0 ? timeLimitOverride() : kDefaultTimeLimit;
+}
+
+void setXlsReadTimeLimit(std::chrono::milliseconds limit) { timeLimitOverride() = limit; }
+
 Status readXls(const QString& path, SheetData& out) {
     out.clear();
-    if (!QFileInfo::exists(path)) return Status::notFound("no such file:" + describe(path));
-    XlsHandle xls;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), xls.out());
-    if (opened == FREEXL_FILE_NOT_FOUND) return Status::ioError("cannot read" + describe(path));
-    if (opened != FREEXL_OK)
-        return Status::corrupt("not a readable .xls workbook" + describe(path) + " (FreeXL error " +
-                               std::to_string(opened) + ")");
-    unsigned int protection = 0;
-    if (freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK &&
-        protection == FREEXL_BIFF_OBFUSCATED)
-        return Status::corrupt("workbook is protected by a password" + describe(path));
-    unsigned int sheets = 0;
-    if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0 ||
-        freexl_select_active_worksheet(xls.get(), 0) != FREEXL_OK)
-        return Status::corrupt("workbook has no worksheet" + describe(path));
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(xls.get(), &rows, &columns) != FREEXL_OK)
-        return Status::corrupt("unreadable worksheet" + describe(path));
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue value;
-            const int read = freexl_get_cell_value(xls.get(), r, c, &value);
-            if (read != FREEXL_OK) {
-                out.clear();
-                return Status::corrupt("unreadable cell in" + describe(path) + " (FreeXL error " +
-                                       std::to_string(read) + ")");
-            }
-            out.setCell(static_cast<int>(r) + 1, c + 1, cellText(value));
+    const QFileInfo file(path);
+    if (!file.exists() || file.isDir()) return Status::notFound(messages::fileNotFound(path));
+    if (!file.isReadable()) return Status::ioError(messages::cannotRead(path));
+    const QString program = xlsReaderProgram();
+    if (!QFileInfo(program).isExecutable())
+        return Status::ioError(messages::xlsReaderMissing(program));
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({file.absoluteFilePath()});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const QDeadlineTimer deadline(xlsReadTimeLimit());
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(static_cast<int>(deadline.remainingTime())))
+        return Status::ioError(messages::xlsReaderMissing(program));
+
+    QByteArray output;
+    while (process.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired()) {
+            stop(process);
+            return Status::corrupt(messages::readTimedOut(path));
+        }
+        const int wait = static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1));
+        if (!process.waitForReadyRead(wait) && process.state() != QProcess::NotRunning)
+            process.waitForFinished(
+                static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+        output += process.readAllStandardOutput();
+        if (output.size() > kMaxOutput) {
+            stop(process);
+            return Status::corrupt(messages::damagedWorkbook(path));
         }
     }
-    return Status::ok();
+    output += process.readAllStandardOutput();
+
+    Status outcome;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+        !readSheetStream(output, out, outcome))
+        return Status::corrupt(messages::damagedWorkbook(path));
+    return outcome;
 }
 
 }  // namespace pelmora::sheets

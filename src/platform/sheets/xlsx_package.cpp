@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "platform/sheets/sheet_messages.h"
+
 namespace pelmora::sheets {
 
 namespace {
@@ -13,14 +15,6 @@ namespace {
 constexpr zip_uint64_t kMaxPartSize = 256u * 1024u * 1024u;
 
 std::string describe(const QString& path) { return " '" + path.toStdString() + "'"; }
-
-std::string zipErrorText(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
-}
 
 struct ZipFileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
@@ -38,21 +32,20 @@ Status XlsxPackage::open(const QString& path) {
         archive_ = nullptr;
     }
     path_ = path;
-    if (!QFileInfo::exists(path)) return Status::notFound("no such file:" + describe(path));
+    if (!QFileInfo::exists(path)) return Status::notFound(messages::fileNotFound(path));
     int code = 0;
     archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (archive_) return Status::ok();
     switch (code) {
         case ZIP_ER_NOENT:
-            return Status::notFound("no such file:" + describe(path));
+            return Status::notFound(messages::fileNotFound(path));
         case ZIP_ER_OPEN:
         case ZIP_ER_READ:
         case ZIP_ER_SEEK:
         case ZIP_ER_MEMORY:
-            return Status::ioError("cannot read" + describe(path) + ": " + zipErrorText(code));
+            return Status::ioError(messages::cannotRead(path));
         default:
-            return Status::corrupt("not a readable .xlsx workbook" + describe(path) + ": " +
-                                   zipErrorText(code));
+            return Status::corrupt(messages::damagedWorkbook(path));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sheets/cell_text.h"
+#include "platform/sheets/sheet_messages.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets/xlsx_package.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-
-std::string describe(const QString& path) { return " '" + path.toStdString() + "'"; }
 
 struct Relationship {
     QString type;    // the relationship type URI
@@ -190,8 +189,8 @@ public:
     SheetParser(const QStringList& strings, const std::vector<bool>& dateStyles, bool date1904)
         : strings_(strings), dateStyles_(dateStyles), date1904_(date1904) {}
 
-    // Fills `out` from the worksheet part; a message in `error` when it is damaged.
-    bool parse(const QByteArray& bytes, SheetData& out, std::string& error) {
+    // Fills `out` from the worksheet part; false when it is damaged.
+    bool parse(const QByteArray& bytes, SheetData& out) {
         QXmlStreamReader xml(bytes);
         int row = 0;
         int column = 0;
@@ -201,36 +200,21 @@ public:
                 const auto number = xml.attributes().value(QLatin1String("r"));
                 row = number.isEmpty() ? row + 1 : number.toInt();
                 column = 0;
-                if (row < 1 || row > kMaxRows) {
-                    error = "row number out of range";
-                    return false;
-                }
+                if (row < 1 || row > kMaxRows) return false;
             } else if (xml.name() == u"c") {
                 const QXmlStreamAttributes attributes = xml.attributes();
                 const auto ref = attributes.value(QLatin1String("r"));
-                if (ref.isEmpty()) {
+                if (ref.isEmpty())
                     ++column;
-                } else if (!parseCellReference(ref, row, column)) {
-                    error = "bad cell reference " + ref.toString().toStdString();
+                else if (!parseCellReference(ref, row, column))
                     return false;
-                }
-                if (row < 1 || column < 1 || column > kMaxColumns) {
-                    error = "cell outside the sheet";
-                    return false;
-                }
+                if (row < 1 || column < 1 || column > kMaxColumns) return false;
                 QString text;
-                if (!readCell(xml, attributes, text)) {
-                    error = "bad value in cell " + ref.toString().toStdString();
-                    return false;
-                }
+                if (!readCell(xml, attributes, text)) return false;
                 out.setCell(row, column, text);
             }
         }
-        if (xml.hasError()) {
-            error = xml.errorString().toStdString();
-            return false;
-        }
-        return true;
+        return !xml.hasError();
     }
 
 private:
@@ -306,9 +290,8 @@ Status readXlsx(const QString& path, SheetData& out) {
     out.clear();
     XlsxPackage package;
     if (Status opened = package.open(path); !opened) return opened;
-    const auto damaged = [&path](const std::string& what) {
-        return Status::corrupt("damaged .xlsx workbook" + describe(path) + ": " + what);
-    };
+    // Which part is damaged is of no use to the user, who can only mend the whole file.
+    const auto damaged = [&path] { return Status::corrupt(messages::damagedWorkbook(path)); };
 
     QString workbookPart = QStringLiteral("xl/workbook.xml");
     QHash<QString, Relationship> rootRelations;
@@ -318,9 +301,9 @@ Status readXlsx(const QString& path, SheetData& out) {
         }
     }
     QByteArray bytes;
-    if (Status read = package.read(workbookPart, bytes); !read) return damaged(read.message());
+    if (Status read = package.read(workbookPart, bytes); !read) return damaged();
     WorkbookInfo workbook;
-    if (!readWorkbook(bytes, workbook)) return damaged("unreadable workbook part");
+    if (!readWorkbook(bytes, workbook)) return damaged();
 
     QHash<QString, Relationship> relations;
     readRelationships(package, workbookPart, relations);
@@ -341,25 +324,24 @@ Status readXlsx(const QString& path, SheetData& out) {
     }
     if (sheetPart.isEmpty()) {
         sheetPart = resolvePart(folder, QStringLiteral("worksheets/sheet1.xml"));
-        if (!package.contains(sheetPart)) return damaged("no worksheet");
+        if (!package.contains(sheetPart)) return Status::corrupt(messages::noWorksheet(path));
     }
 
     QStringList strings;
     if (package.contains(stringsPart)) {
-        if (Status read = package.read(stringsPart, bytes); !read) return damaged(read.message());
-        if (!readSharedStrings(bytes, strings)) return damaged("unreadable shared strings");
+        if (Status read = package.read(stringsPart, bytes); !read) return damaged();
+        if (!readSharedStrings(bytes, strings)) return damaged();
     }
     std::vector<bool> dateStyles;
     if (package.contains(stylesPart)) {
-        if (Status read = package.read(stylesPart, bytes); !read) return damaged(read.message());
-        if (!readDateStyles(bytes, dateStyles)) return damaged("unreadable styles");
+        if (Status read = package.read(stylesPart, bytes); !read) return damaged();
+        if (!readDateStyles(bytes, dateStyles)) return damaged();
     }
-    if (Status read = package.read(sheetPart, bytes); !read) return damaged(read.message());
+    if (Status read = package.read(sheetPart, bytes); !read) return damaged();
     SheetParser parser(strings, dateStyles, workbook.date1904);
-    std::string error;
-    if (!parser.parse(bytes, out, error)) {
+    if (!parser.parse(bytes, out)) {
         out.clear();
-        return damaged(error);
+        return damaged();
     }
     return Status::ok();
 }
