@@ -10,6 +10,7 @@
 #include "shell/shell_window.h"
 #include "shell/single_instance.h"
 #include "storage/app_state.h"
+#include "ui/form_style.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Pelmora"));
     pelmora::platform::installWidgetSeams();
     pelmora::platform::installChineseFontSubstitutes();
+    pelmora::platform::installChineseQtTranslations();
+    pelmora::ui::InstallDialogRules();
 
     pelmora::shell::SingleInstance instance;
     if (!pelmora::shell::CheckSingleInstance(instance)) return 0;

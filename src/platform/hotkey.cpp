@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <xcb/xcb.h>
 
+#include "platform/x11.h"
+
 namespace pelmora::platform {
 
 namespace {
@@ -18,13 +20,6 @@ constexpr uint16_t kMatchedModifiers =
 // convention Mod2) do not stop the key from working.
 constexpr uint16_t kIgnoredLocks[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
                                       XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
-
-// The X11 connection of the running application; null on any other platform.
-xcb_connection_t* x11Connection() {
-    if (!qGuiApp || QGuiApplication::platformName() != QStringLiteral("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The keysyms that type the character: for letters both cases.
 std::vector<uint32_t> keysymsOf(QChar c) {
@@ -90,7 +85,7 @@ bool GlobalHotKey::registerKey(const QString& hotKeyText) {
     unregisterKey();
     combo_ = parseHotKeyText(hotKeyText);
     if (!combo_.valid()) return false;
-    xcb_connection_t* conn = x11Connection();
+    xcb_connection_t* conn = X11Connection();
     if (!conn) return false;
 
     uint16_t mods = 0;
@@ -129,7 +124,7 @@ bool GlobalHotKey::registerKey(const QString& hotKeyText) {
 
 void GlobalHotKey::unregisterKey() {
     if (keycodes_.empty()) return;
-    if (xcb_connection_t* conn = x11Connection()) {
+    if (xcb_connection_t* conn = X11Connection()) {
         for (uint8_t code : keycodes_)
             for (uint16_t lock : kIgnoredLocks)
                 xcb_ungrab_key(conn, code, root_, uint16_t(modifiers_ | lock));

@@ -8,13 +8,13 @@
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "shell/artwork.h"
+#include "shell/main_window_logic.h"
 #include "storage/table_access.h"
 
 namespace pelmora::shell {
 
 TFm_About::TFm_About(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, ui::kDialogFlags),
       Image1(new QLabel(this)),
       Label1(new QLabel(this)),
       Label2(new QLabel(this)),
@@ -94,7 +94,7 @@ bool TFm_About::eventFilter(QObject* watched, QEvent* event) {
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 const QString url =
                     label == Label3 ? label->text() : QStringLiteral("mailto:") + label->text();
-                platform::launcher().openUrl(url);
+                OpenAddress(url);
                 return true;
             }
             break;

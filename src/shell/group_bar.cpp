@@ -1,7 +1,10 @@
 #include "shell/group_bar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace pelmora::shell {
@@ -44,7 +47,7 @@ TRzGroup::TRzGroup(const QString& caption, QWidget* parent)
     connect(header_, &QToolButton::toggled, this, &TRzGroup::setOpen);
     layout->addWidget(header_);
     links_ = new QVBoxLayout(body_);
-    links_->setContentsMargins(10, 2, 4, 2);
+    links_->setContentsMargins(6, 1, 2, 1);
     links_->setSpacing(0);
     layout->addWidget(body_);
 }
@@ -79,25 +82,31 @@ void TRzGroup::setColors(const QColor& fill, const QColor& captionFont) {
                                .arg(captionFont.name()));
 }
 
-TRzGroupBar::TRzGroupBar(QWidget* parent) : QFrame(parent) {
+namespace {
+
+constexpr int kDesignWidth = 153;
+
+}  // namespace
+
+TRzGroupBar::TRzGroupBar(QWidget* parent)
+    : QFrame(parent), scroll_(new QScrollArea(this)), column_(new QWidget(scroll_)) {
     setObjectName(QStringLiteral("RzGroupBar1"));
-    setFixedWidth(153);
+    setFixedWidth(kDesignWidth);
     setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* column = new QWidget(scroll);
-    column->setAutoFillBackground(false);
-    groups_ = new QVBoxLayout(column);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    groups_ = new QVBoxLayout(column_);
     groups_->setContentsMargins(8, 8, 8, 8);
     groups_->setSpacing(8);
     groups_->addStretch(1);
-    scroll->setWidget(column);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
+    scroll_->setWidget(column_);
+    // The column fills the space around and between the groups with the bar's colour.
+    column_->setAutoFillBackground(true);
+    outer->addWidget(scroll_);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &TRzGroupBar::fitWidth);
 }
 
 TRzGroup* TRzGroupBar::addGroup(const QString& caption, const QString& objectName) {
@@ -108,10 +117,27 @@ TRzGroup* TRzGroupBar::addGroup(const QString& caption, const QString& objectNam
 }
 
 void TRzGroupBar::setColors(const QColor& bar, const QColor& groups, const QColor& captionFont) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, bar);
-    setPalette(p);
+    for (QWidget* area : {static_cast<QWidget*>(this), static_cast<QWidget*>(scroll_),
+                          scroll_->viewport(), column_}) {
+        QPalette p = area->palette();
+        p.setColor(QPalette::Window, bar);
+        area->setPalette(p);
+    }
     for (TRzGroup* group : findChildren<TRzGroup*>()) group->setColors(groups, captionFont);
+}
+
+void TRzGroupBar::fitWidth() {
+    const QScrollBar* vertical = scroll_->verticalScrollBar();
+    const int scrollBar = vertical->maximum() > 0 ? vertical->sizeHint().width() : 0;
+    setFixedWidth(std::max(kDesignWidth, column_->minimumSizeHint().width()) + scrollBar);
+}
+
+bool TRzGroupBar::event(QEvent* event) {
+    const bool done = QFrame::event(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::Show)
+        fitWidth();
+    return done;
 }
 
 }  // namespace pelmora::shell

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 class QAction;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace pelmora::shell {
@@ -44,18 +45,28 @@ private:
     QVBoxLayout* links_;
 };
 
-// The column of groups, 153 pixels wide, filled with the navigator bar colour, with a border of
-// 8 pixels around the groups.
+// The column of groups, filled with the navigator bar colour, with a border of 8 pixels around
+// and between the groups. It is 153 pixels wide, wider where the groups need more room in the
+// current font, and wider still by its scroll bar while the groups are too tall to show at once,
+// so that the scroll bar never covers them.
 class TRzGroupBar final : public QFrame {
     Q_OBJECT
 public:
     explicit TRzGroupBar(QWidget* parent);
     // The new group is named `objectName` and goes below the others.
     TRzGroup* addGroup(const QString& caption, const QString& objectName);
-    // The skin's colours: the bar, every group and the group captions' font.
+    // The skin's colours: the bar (around and between the groups), every group and the group
+    // captions' font.
     void setColors(const QColor& bar, const QColor& groups, const QColor& captionFont);
+    // Lays the column out again and takes the width it needs now.
+    void fitWidth();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
+    QScrollArea* scroll_;
+    QWidget* column_;
     QVBoxLayout* groups_;
 };
 

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -12,14 +13,15 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 #include <algorithm>
 
 #include "platform/registry.h"
 #include "platform/seams.h"
+#include "platform/window_hints.h"
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
 #include "shell/group_bar.h"
+#include "shell/help_window.h"
 #include "shell/main_window_logic.h"
 #include "shell/mdi_wallpaper.h"
 #include "shell/option_dialog.h"
@@ -61,6 +63,9 @@ TFm_Main::TFm_Main(Startup& startup, QWidget* parent)
       MDIWallPaper1(new MdiWallPaper(MDIClient)) {
     setObjectName(QStringLiteral("Fm_Main"));
     setWindowTitle(AppTitle);
+    // The program's font everywhere, also in the menus (windows of their own) and wherever a new
+    // skin's style sheet leaves a widget with the toolkit's default font.
+    QApplication::setFont(FormFont());
     setFont(FormFont());
     setWindowIcon(QIcon(ProductMark(QSize(64, 64))));
     resize(898, 632);
@@ -106,6 +111,7 @@ bool TFm_Main::Login() {
     EnableFunctions(in);
     if (in) {
         RzStatusPane1->setText(UserPaneText(appState().CurrentUserName));
+        fitStatusPanes();
         ShowMonthTotals();
     } else {
         RzStatusPane1->setText(kNotLoggedInText);
@@ -179,6 +185,17 @@ void TFm_Main::resizeEvent(QResizeEvent* event) {
     }
 }
 
+void TFm_Main::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitStatusPanes();
+    if (event->type() != QEvent::WindowStateChange) return;
+    const bool skip = isMinimized() && TrayIcon->isVisible();
+    if (skip == skipsTaskbar_) return;
+    skipsTaskbar_ = skip;
+    platform::SetSkipTaskbar(windowHandle(), skip);
+}
+
 void TFm_Main::RegisterAppHotKey() { Lock->registerHotKey(appState().HotKeyText); }
 
 void TFm_Main::UnregisterAppHotKey() { Lock->unregisterHotKey(); }
@@ -228,7 +245,7 @@ void TFm_Main::applyBackground() {
     MDIWallPaper1->setMode(WallpaperModeFromText(settings.mode, MDIWallPaper1->mode()));
     MDIWallPaper1->setPicture(LoadBackgroundPicture(settings.file));
     RzGroupBar1->setFixedWidth(RzGroupBar1->width() + 1);
-    RzGroupBar1->setFixedWidth(153);
+    RzGroupBar1->fitWidth();
     QCoreApplication::processEvents();
 }
 
@@ -274,11 +291,9 @@ void TFm_Main::N_NotepadClick() {
     if (!StartFirstInstalled(TextEditorPrograms())) platform::prompter().error(kNotepadFailed);
 }
 
-void TFm_Main::N_HelpClick() {
-    platform::launcher().openUrl(QUrl::fromLocalFile(HelpFilePath()).toString());
-}
+void TFm_Main::N_HelpClick() { ShowHelp(this); }
 
-void TFm_Main::N_SupportClick() { platform::launcher().openUrl(TFm_About::webAddress()); }
+void TFm_Main::N_SupportClick() { OpenAddress(TFm_About::webAddress()); }
 
 void TFm_Main::N_BackupClick() {
     if (platform::ReadRegSetting(QStringLiteral("BackRight")) == QStringLiteral("1") &&

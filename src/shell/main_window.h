@@ -114,6 +114,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Minimised while the tray icon shows, the program leaves the task bar; restored, it is
+    // listed again. A new font or skin fits the status panes to their texts again.
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -128,6 +131,9 @@ private:
     void tileModuleWindows(Qt::Orientation orientation);
     // main_window_status.cpp
     void buildStatusBar();
+    // The panes at their designed widths, wider where the current font needs it to show their
+    // texts whole.
+    void fitStatusPanes();
     void blinkAlert();
     void setAlertLook(bool emphasised);
     void LblAlertClick();
@@ -174,6 +180,7 @@ private:
     QLabel* RzMarqueeStatus1 = nullptr;
     bool alertEmphasised_ = false;
     bool navigatorWanted_ = true;
+    bool skipsTaskbar_ = false;
     std::function<void()> alertOpener_;
     std::function<void()> alertsCheck_;
 };

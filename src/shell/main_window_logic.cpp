@@ -126,14 +126,10 @@ WallpaperMode WallpaperModeFromText(const QString& text, WallpaperMode current) 
     return static_cast<WallpaperMode>(n);
 }
 
-bool DecodesAsJpeg(const QString& fileName) {
-    return fileName.toLower().endsWith(QStringLiteral(".jpg"));
-}
-
 QImage LoadBackgroundPicture(const QString& fileName) {
     if (!QFileInfo::exists(fileName)) return {};
-    QImageReader reader(fileName, DecodesAsJpeg(fileName) ? "JPEG" : "BMP");
-    reader.setDecideFormatFromContent(false);
+    QImageReader reader(fileName);
+    reader.setDecideFormatFromContent(true);
     return reader.read();
 }
 
@@ -165,6 +161,14 @@ bool StartFirstInstalled(const QStringList& candidates,
     return false;
 }
 
-QString HelpFilePath() { return appState().AppPath + QStringLiteral("Finance.chm"); }
+bool OpenAddress(const QString& address) {
+    if (platform::launcher().openUrl(address)) return true;
+    platform::prompter().warning(OpenAddressFailedText(address));
+    return false;
+}
+
+QString OpenAddressFailedText(const QString& address) {
+    return QStringLiteral("无法打开以下地址，请手动打开：\n") + address;
+}
 
 }  // namespace pelmora::shell

@@ -71,11 +71,8 @@ BackgroundSettings ReadBackgroundSettings();
 // The mode a stored text selects: digits 0..3 give their mode; other digits and any other
 // text keep `current`.
 WallpaperMode WallpaperModeFromText(const QString& text, WallpaperMode current);
-// Whether the picture is decoded as JPEG: its extension, in lower case, is ".jpg". Every other
-// file is tried as a bitmap.
-bool DecodesAsJpeg(const QString& fileName);
-// The picture as the main window shows it: a JPEG decode for ".jpg", else a bitmap decode; a
-// null image when the file is missing or cannot be decoded that way.
+// The picture as the main window shows it, in any format the toolkit reads, told by the file's
+// content whatever its extension; a null image when the file is missing or holds no picture.
 QImage LoadBackgroundPicture(const QString& fileName);
 
 // ---- desktop programs
@@ -91,8 +88,11 @@ bool StartFirstInstalled(const QStringList& candidates,
 inline const QString kCalculatorFailed = QStringLiteral("运行计算器失败！");
 inline const QString kNotepadFailed = QStringLiteral("运行记事本失败！");
 
-// The help file beside the program: AppPath + "Finance.chm".
-QString HelpFilePath();
+// Opens a web or "mailto:" address with the desktop's handler; when that cannot be done, says so
+// and shows the address (OpenAddressFailedText) so that the user can open it by hand. False then.
+bool OpenAddress(const QString& address);
+// "无法打开以下地址，请手动打开：" + a line break + the address.
+QString OpenAddressFailedText(const QString& address);
 
 // ---- skins
 

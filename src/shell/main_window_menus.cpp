@@ -51,6 +51,22 @@ struct GroupDef {
     std::vector<LinkDef> links;
 };
 
+// The icon with a picture of every size the frame shows (16 in menus and the navigator, 24 on
+// the tool bar), each the largest the source offers, scaled where it has none that large: some
+// of the style's icons stop at 16 pixels and would leave their tool button with a small picture
+// and a caption higher than the rest.
+QIcon inEverySize(const QIcon& source) {
+    QIcon icon;
+    const QPixmap largest = source.pixmap(QSize(64, 64));
+    for (const int side : {16, 24}) {
+        QPixmap picture = source.pixmap(QSize(side, side));
+        if (picture.width() < side && picture.height() < side)
+            picture = largest.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        icon.addPixmap(picture);
+    }
+    return icon;
+}
+
 }  // namespace
 
 QAction* TFm_Main::command(const char* name, const QString& caption) {
@@ -230,7 +246,7 @@ void TFm_Main::buildToolBar() {
     };
     for (const ToolDef& t : tools) {
         QAction* action = findChild<QAction*>(QString::fromLatin1(t.command));
-        action->setIcon(s->standardIcon(t.icon));
+        action->setIcon(inEverySize(s->standardIcon(t.icon)));
         auto* button = new ActionLink(action, t.caption, ToolBar1);
         button->setObjectName(QString::fromLatin1(t.name));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

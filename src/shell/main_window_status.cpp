@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/seams.h"
 #include "shell/main_window.h"
@@ -15,15 +16,28 @@
 namespace pelmora::shell {
 namespace {
 
-QLabel* pane(QStatusBar* bar, const char* name, int width) {
+QLabel* pane(QStatusBar* bar, const char* name) {
     auto* label = new QLabel(bar);
     label->setObjectName(QString::fromLatin1(name));
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setContentsMargins(4, 0, 4, 0);
-    if (width > 0) label->setFixedWidth(width);
     return label;
 }
+
+// The designed width, or wider when the longest text the pane shows would not fit in the
+// current font (bold for the alert label).
+void fitPane(QFrame* pane, int designWidth, const QString& longest, bool bold = false) {
+    QFont font = pane->font();
+    font.setBold(bold);
+    const QMargins margins = pane->contentsMargins();
+    const int needed = QFontMetrics(font).horizontalAdvance(longest) + margins.left() +
+                       margins.right() + 2 * pane->frameWidth() + 4;
+    pane->setFixedWidth(std::max(designWidth, needed));
+}
+
+const QString kLongestClock = QStringLiteral("0000-00-00 00:00:00");
+const QString kLongestWeekday = QStringLiteral("星期三");
 
 }  // namespace
 
@@ -31,18 +45,17 @@ void TFm_Main::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("RzStatusBar1"));
     bar->setSizeGripEnabled(true);
-    RzStatusPane1 = pane(bar, "RzStatusPane1", 160);
+    RzStatusPane1 = pane(bar, "RzStatusPane1");
     RzStatusPane1->setText(kNotLoggedInText);
-    RzClockStatus1 = pane(bar, "RzClockStatus1", 130);
+    RzClockStatus1 = pane(bar, "RzClockStatus1");
     RzClockStatus1->setAlignment(Qt::AlignCenter);
-    RzStatusPane2 = pane(bar, "RzStatusPane2", 53);
+    RzStatusPane2 = pane(bar, "RzStatusPane2");
     RzStatusPane2->setAlignment(Qt::AlignCenter);
 
     auto* glyph = new QFrame(bar);
     glyph->setObjectName(QStringLiteral("RzGlyphStatus2"));
     glyph->setFrameShape(QFrame::Panel);
     glyph->setFrameShadow(QFrame::Sunken);
-    glyph->setFixedWidth(77);
     auto* glyphLayout = new QHBoxLayout(glyph);
     glyphLayout->setContentsMargins(2, 0, 2, 0);
     LblAlert = new QLabel(QStringLiteral("近期提醒"), glyph);
@@ -52,13 +65,14 @@ void TFm_Main::buildStatusBar() {
     glyphLayout->addWidget(LblAlert);
     RzGlyphStatus2 = glyph;
 
-    RzMarqueeStatus1 = pane(bar, "RzMarqueeStatus1", 0);
+    RzMarqueeStatus1 = pane(bar, "RzMarqueeStatus1");
     bar->addWidget(RzStatusPane1);
     bar->addWidget(RzClockStatus1);
     bar->addWidget(RzStatusPane2);
     bar->addWidget(RzGlyphStatus2);
     bar->addWidget(RzMarqueeStatus1, 1);
     setAlertLook(false);
+    fitStatusPanes();
 
     const auto tick = [this] {
         RzClockStatus1->setText(
@@ -68,6 +82,14 @@ void TFm_Main::buildStatusBar() {
     clockTimer_->setInterval(1000);
     connect(clockTimer_, &QTimer::timeout, this, tick);
     clockTimer_->start();
+}
+
+void TFm_Main::fitStatusPanes() {
+    if (!LblAlert) return;  // not built yet
+    fitPane(RzStatusPane1, 160, UserPaneText(appState().CurrentUserName));
+    fitPane(RzClockStatus1, 130, kLongestClock);
+    fitPane(RzStatusPane2, 53, kLongestWeekday);
+    fitPane(static_cast<QFrame*>(RzGlyphStatus2), 77, LblAlert->text(), true);
 }
 
 void TFm_Main::ShowWeekday() { RzStatusPane2->setText(WeekdayText(platform::clock().today())); }

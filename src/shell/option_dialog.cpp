@@ -17,6 +17,7 @@
 
 #include "platform/seams.h"
 #include "shell/artwork.h"
+#include "shell/main_window_logic.h"
 #include "shell/main_window.h"
 #include "shell/skin_preview.h"
 #include "storage/app_state.h"
@@ -69,8 +70,7 @@ QString skinButtonName(int skinIndex) {
 }  // namespace
 
 TFm_Option::TFm_Option(OptionTarget& target, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, ui::kDialogFlags),
       target_(target),
       PageControl1(new QTabWidget(this)) {
     setObjectName(QStringLiteral("Fm_Option"));
@@ -324,7 +324,8 @@ void TFm_Option::showSkinPreview(int skinIndex) {
 
 void TFm_Option::showBackgroundPreview(const QString& file) {
     QPixmap picture;
-    if (!file.isEmpty() && QFileInfo(file).isFile()) picture.load(file);
+    if (!file.isEmpty() && QFileInfo(file).isFile())
+        picture = QPixmap::fromImage(LoadBackgroundPicture(file));
     if (picture.isNull()) {
         Img_BackGround->clear();
         return;

@@ -89,10 +89,12 @@ int BackgroundModeIndex(const QString& storedMode);
 // pressed on its own.
 QString HotKeyCaptureText(Qt::KeyboardModifiers modifiers, int key);
 
-// The filter of the picture dialog on the background page.
+// The filter of the picture dialog on the background page (the background shows any picture
+// the toolkit reads; these are the usual ones).
 inline const QString kBackgroundFilter = QStringLiteral(
-    "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
-    "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+    "All (*.jpg;*.jpeg;*.bmp;*.png;*.gif)|*.jpg;*.jpeg;*.bmp;*.png;*.gif|"
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+    "PNG Image File (*.png)|*.png|GIF Image File (*.gif)|*.gif");
 
 // One opening of the options dialog. Holds the user table from load() to confirm().
 class OptionSettings {

@@ -19,6 +19,7 @@ QString SkinStyleSheet(int skinIndex) {
     const QColor top = light.lighter(108);
     const QColor border = bar.darker(115);
     const QColor hover = light.darker(108);
+    const QColor selection = light.darker(125);
 
     QString css;
     css += QStringLiteral(
@@ -56,11 +57,15 @@ QString SkinStyleSheet(int skinIndex) {
     css += QStringLiteral(
                "QLineEdit, QComboBox, QSpinBox, QDateEdit, QTextEdit, QPlainTextEdit "
                "{ border: 1px solid %1; background: #FFFFFF; }"
+               // Chosen entries and text keep the skin's highlight with dark text, also in a
+               // drop-down list, which draws its entries with the box's own rule.
+               "QLineEdit, QComboBox, QSpinBox, QDateEdit, QTextEdit, QPlainTextEdit, "
+               "QAbstractItemView { selection-background-color: %4; selection-color: #000000; }"
                "QGroupBox { border: 1px solid %1; margin-top: 8px; }"
                "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: %2; }"
                "QTabBar::tab { background: %3; border: 1px solid %1; padding: 3px 10px; }"
                "QTabBar::tab:selected { background: #FFFFFF; }")
-               .arg(hex(border), hex(caption), hex(light));
+               .arg(hex(border), hex(caption), hex(light), hex(selection));
     css += QStringLiteral(
                "QScrollBar:vertical { background: %1; width: 14px; }"
                "QScrollBar:horizontal { background: %1; height: 14px; }"

@@ -1,7 +1,9 @@
 #pragma once
-// What every form shares: its font and its place on the screen.
+// What every form shares: its font, its place on the screen and, for dialogs, their buttons.
 
 #include <QFont>
+#include <QPoint>
+#include <QSize>
 
 class QWidget;
 
@@ -14,5 +16,26 @@ QFont FormFont(int pointSize = 9);
 // Moves the window, frame included, to the centre of the primary screen's free area. The frame is
 // known only once the window is shown, so call it after show() for framed windows.
 void CenterOnScreen(QWidget* window);
+
+// The window flags of a dialog that the user may resize (one showing a list): a title and a
+// close button, no minimise or maximise button.
+inline constexpr Qt::WindowFlags kSizableDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowCloseButtonHint;
+// The same for a dialog that keeps the size it opens with (every form).
+inline constexpr Qt::WindowFlags kDialogFlags =
+    kSizableDialogFlags | Qt::MSWindowsFixedSizeDialogHint;
+
+// The top left corner that centres a window of `size` (frame excluded) on `owner`'s window when
+// that is on screen, otherwise on the free area of the screen (the owner's, else the primary).
+QPoint CentredPosition(const QSize& size, const QWidget* owner);
+
+// Installs once on the application the rule every dialog (QDialog window) follows when it is
+// shown: it opens centred on its owner or the screen (CentredPosition) unless it was placed
+// explicitly, keeps the size it opens with when its flags say so (MSWindowsFixedSizeDialogHint,
+// as kDialogFlags and the toolkit's message boxes have), so that window managers offer no
+// maximise button. Dialogs keep the flags they were made with; those of the program are made
+// with kDialogFlags or kSizableDialogFlags.
+void InstallDialogRules();
 
 }  // namespace pelmora::ui

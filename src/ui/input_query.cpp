@@ -50,8 +50,7 @@ InputQueryLayout inputQueryLayout(int w, int h, int labelHeight) {
 }
 
 bool InputQueryEx(const QString& caption, const QString& prompt, QString& value, bool mask) {
-    QDialog form(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QDialog form(nullptr, kDialogFlags);
     form.setObjectName(QStringLiteral("InputQueryEx"));
     form.setFont(FormFont());
     form.setWindowTitle(caption);

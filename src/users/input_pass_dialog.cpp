@@ -72,8 +72,7 @@ void TFm_InputPass::BitBtn1Click() {
 
 void TFm_InputPass::BitBtn2Click() {
     answer_ = -1;
-    if (platform::ReadRegSetting(QStringLiteral("TrayOn")) == QStringLiteral("0") && gProgramWindow)
-        gProgramWindow->setWindowState(gProgramWindow->windowState() | Qt::WindowMinimized);
+    minimizesProgram_ = platform::ReadRegSetting(QStringLiteral("TrayOn")) == QStringLiteral("0");
     reject();
 }
 
@@ -90,6 +89,10 @@ int AskLoginPassword() {
     } closed;
     bringProgramForward();
     prompt.exec();
+    // Minimised only once the prompt is gone: a window manager would otherwise take the closing
+    // prompt's focus back to the program window and restore it, and the restore asks again.
+    if (prompt.minimizesProgram() && gProgramWindow)
+        gProgramWindow->setWindowState(gProgramWindow->windowState() | Qt::WindowMinimized);
     return prompt.answer();
 }
 

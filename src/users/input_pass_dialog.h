@@ -18,6 +18,9 @@ public:
 
     // 1 after the right password, -1 otherwise.
     int answer() const { return answer_; }
+    // "取消" was pressed while the tray icon is off (registry TrayOn "0"): the program is to be
+    // minimised once the prompt has closed.
+    bool minimizesProgram() const { return minimizesProgram_; }
 
 protected:
     // Takes the focus and brings the program to the front.
@@ -32,6 +35,7 @@ private:
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
     int answer_ = -1;
+    bool minimizesProgram_ = false;
 };
 
 // The program's main window, which the prompt brings to the front and which "取消" minimises

@@ -10,6 +10,12 @@
 #include "users/input_pass_dialog.h"
 
 namespace pelmora::users {
+namespace {
+
+// The states a restored window comes back in.
+constexpr Qt::WindowStates kShownStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+}  // namespace
 
 MainWindowLock::MainWindowLock(QWidget* mainWindow)
     : QObject(mainWindow),
@@ -49,7 +55,7 @@ bool MainWindowLock::unlockToShow() { return !AppIsLocked() || AskLoginPassword(
 void MainWindowLock::restoreAndRaise() {
     Q_EMIT showing();
     uncover();
-    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (window_->isMinimized()) window_->setWindowState(shownState_ | Qt::WindowActive);
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -64,6 +70,7 @@ bool MainWindowLock::eventFilter(QObject* watched, QEvent* event) {
         const bool wasMinimized = change->oldState().testFlag(Qt::WindowMinimized);
         const bool minimized = window_->windowState().testFlag(Qt::WindowMinimized);
         if (!wasMinimized && minimized) {
+            shownState_ = change->oldState() & kShownStates;
             lock_->programMinimized();
         } else if (wasMinimized && !minimized && AppIsLocked()) {
             veil_->setGeometry(window_->rect());
@@ -84,6 +91,8 @@ void MainWindowLock::askBeforeShowing() {
     asking_ = false;
     if (answer == 1 && !AppIsLocked()) {
         uncover();
+        if (!window_->isMinimized() && (window_->windowState() & kShownStates) != shownState_)
+            window_->setWindowState(shownState_ | Qt::WindowActive);
         window_->raise();
         window_->activateWindow();
     } else {

@@ -39,8 +39,8 @@ public:
     // The gate of the tray icon's double click and its show item: true when the program is not
     // locked or the right password was given; false (do nothing more) when it was refused.
     bool unlockToShow();
-    // Restores the window from minimised (keeping maximised) and brings it to the front, after
-    // emitting showing().
+    // Restores the window from minimised to the state it had before (maximised, full screen or
+    // normal) and brings it to the front, after emitting showing().
     void restoreAndRaise();
 
     // The cover that hides the window's contents while it is restored but locked; a child of
@@ -54,7 +54,8 @@ Q_SIGNALS:
 protected:
     // Minimising arms the lock timer. Restoring while locked by any other way (the task bar,
     // the window manager, a program call) covers the window's contents at once and asks the
-    // password: the right one uncovers them, a refusal minimises the window again.
+    // password: the right one uncovers them and gives the window back the state it had before it
+    // was minimised, a refusal minimises the window again.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -66,6 +67,8 @@ private:
     platform::GlobalHotKey* hotKey_;
     QWidget* veil_;
     bool asking_ = false;
+    // Maximised or full screen as the window was when it was last minimised.
+    Qt::WindowStates shownState_;
 };
 
 }  // namespace pelmora::users

@@ -19,7 +19,7 @@ namespace pelmora::users {
 
 TFm_LoginLog::TFm_LoginLog(QWidget* owner)
     : QDialog(owner), DS_LoginLog(new ui::DataSource(this)) {
-    widgets::initForm(this, "Fm_LoginLog", QStringLiteral("登录日志"));
+    widgets::initForm(this, "Fm_LoginLog", QStringLiteral("登录日志"), true);
     resize(560, 400);
 
     storage::LoadTable(CDS_LoginLog, kLoginLogTable, LoginLogFilter(appState().CurrentUserNum));

@@ -291,14 +291,27 @@ TEST_F(PreviewTest, PrintingToAPdfFileNeedsNoPrinterAndHoldsTheWindowBusy) {
     EXPECT_EQ(printed, 0) << "cancelling the print dialog prints nothing";
 }
 
-TEST_F(PreviewTest, CloseButtonClosesTheWindow) {
-    auto* w = new TrbPrintPreview(smallReport());
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<TrbPrintPreview> alive(w);
-    w->show();
-    button(w, 10)->click();
+TEST_F(PreviewTest, TheCloseButtonEndsThePreviewAndFreesItsWindow) {
+    // The preview as its opener shows it: the close button must end the modal preview and free
+    // the window. Should it stay, the guard frees it after a while and the test fails.
+    QPointer<TrbPrintPreview> shown;
+    bool stayed = false;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<TrbPrintPreview*>(w)) shown = preview;
+        if (shown) button(shown, 10)->click();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&shown, &stayed] {
+        stayed = true;
+        delete shown.data();
+    });
+    guard.start(5000);
+    PreviewReport(smallReport());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(alive.isNull()) << "closing frees the window";
+    EXPECT_FALSE(stayed) << "the close button left the preview open";
+    EXPECT_TRUE(shown.isNull()) << "closing frees the window";
 }
 
 TEST_F(PreviewTest, PrinterCheckShowsTheMessageOnlyWithoutPrinters) {

@@ -1,4 +1,15 @@
 #include <QAction>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QUrl>
 #include <QApplication>
 #include <QDockWidget>
 #include <QImage>
@@ -6,22 +17,29 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 
 #include "engine/dataset.h"
 #include "shell/check_treeview.h"
+#include "shell/about_dialog.h"
 #include "shell/group_bar.h"
+#include "ui/form_style.h"
+#include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "shell/main_window_logic.h"
 #include "shell/mdi_wallpaper.h"
+#include "shell/skin_preview.h"
 #include "shell/shell_fixture.h"
 #include "shell/shell_window.h"
 #include "platform/ini_file.h"
+#include "platform/window_hints.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
 #include "users/login_dialog.h"
@@ -55,6 +73,18 @@ protected:
         auto* pane = main->findChild<QLabel*>(QString::fromLatin1(name));
         return pane ? pane->text() : QStringLiteral("<no pane>");
     }
+};
+
+// A main window on a recording start-up; with `loggedIn`, in the logged-in state.
+struct MainFrame {
+    MainFrame(const QString& appPath, bool loggedIn) : startup(hooks, appPath), main(startup) {
+        if (!loggedIn) return;
+        appState().LoggedIn = true;
+        main.EnableFunctions(true);
+    }
+    RecordingHooks hooks;
+    Startup startup;
+    TFm_Main main;
 };
 
 // Every entry of the menus, with its caption and whether the log-in state switches it.
@@ -349,23 +379,44 @@ TEST_F(MainWindowTest, TheNavigatorGivesWayBelow900PixelsAndReturnsForALoggedInU
     EXPECT_EQ(main.dockWidgetArea(main.navigatorDock()), Qt::LeftDockWidgetArea);
 }
 
-TEST_F(MainWindowTest, OnlyALowerCaseJpgExtensionIsDecodedAsJpeg) {
+TEST_F(MainWindowTest, MinimisedBehindTheTrayIconTheProgramLeavesTheTaskBar) {
+    MainFrame frame(appPath(), false);
+    TFm_Main& main = frame.main;
+    main.show();
+    const struct {
+        bool trayShown;
+        bool skipsWhileMinimised;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trayShown);
+        main.trayIcon()->setVisible(c.trayShown);
+        main.showMinimized();
+        EXPECT_EQ(platform::SkipsTaskbar(main.windowHandle()), c.skipsWhileMinimised);
+        main.showNormal();
+        EXPECT_FALSE(platform::SkipsTaskbar(main.windowHandle()));
+    }
+}
+
+TEST_F(MainWindowTest, ABackgroundPictureIsReadInAnyFormatByItsContent) {
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(Qt::blue);
     const struct {
         const char* file;
-        const char* writtenAs;
-        bool shown;
+        const char* writtenAs;  // null: not a picture
     } cases[] = {
-        {"a.JPG", "JPEG", true},  {"b.jpg", "JPEG", true}, {"c.jpeg", "JPEG", false},
-        {"d.bmp", "BMP", true},   {"e.png", "BMP", true},  {"f.bmp", "JPEG", false},
+        {"a.JPG", "JPEG"}, {"b.jpeg", "JPEG"}, {"c.png", "PNG"}, {"d.bmp", "BMP"},
+        {"e.bmp", "PNG"},  {"f.jpg", "PNG"},   {"g.gif", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = programDir.filePath(QString::fromLatin1(c.file));
-        ASSERT_TRUE(image.save(path, c.writtenAs));
-        EXPECT_EQ(DecodesAsJpeg(path), QString::fromLatin1(c.file).toLower().endsWith(".jpg"));
-        EXPECT_EQ(!LoadBackgroundPicture(path).isNull(), c.shown);
+        if (c.writtenAs)
+            ASSERT_TRUE(image.save(path, c.writtenAs));
+        else
+            writeBytes(path, "GIF89a but not really");
+        const QImage shown = LoadBackgroundPicture(path);
+        EXPECT_EQ(!shown.isNull(), c.writtenAs != nullptr);
+        if (c.writtenAs) EXPECT_EQ(shown.size(), image.size());
     }
     EXPECT_TRUE(LoadBackgroundPicture(programDir.filePath("missing.bmp")).isNull());
 }
@@ -493,10 +544,89 @@ TEST_F(MainWindowTest, CalculatorAndNotepadStartTheFirstInstalledProgramOrReport
     qputenv("PATH", path);
     EXPECT_EQ(seams.prompter.texts(),
               QStringList({QStringLiteral("运行计算器失败！"), QStringLiteral("运行记事本失败！")}));
+}
 
+TEST_F(MainWindowTest, TheHelpContentsComeFromTheHelpSourcesAndNameTheirPages) {
+    const QString sources = QStringLiteral(PELMORA_SOURCE_DIR "/docs/help/");
+    const std::vector<HelpTopic> topics = ReadHelpContents(sources + "Finance.hhc");
+    const std::vector<HelpTopic> expected = {
+        {"Pelmora个人理财系统", "index.htm",
+         {{"开始使用", "start.htm", {}}, {"数据文件与备份", "data.htm", {}}, {"快捷键", "keys.htm", {}}}}};
+    EXPECT_EQ(topics, expected);
+    for (const HelpTopic* topic : {&topics.at(0), &topics.at(0).topics.at(2)})
+        EXPECT_TRUE(QFileInfo::exists(sources + topic->page)) << topic->page.toStdString();
+
+    const QString contents = programDir.filePath("c.hhc");
+    writeBytes(contents, R"(<ul><li><object type="text/sitemap"><param name="Name" value="A &amp; B">
+        </object><ul><li><OBJECT type="text/sitemap"><param name="Name" value="C">
+        <param name="Local" value="c.htm"></OBJECT><ul><li><object type="text/sitemap">
+        <param name="Name" value="D"><param name="Local" value="d.htm"></object></ul>
+        <li><object type="text/sitemap"><param name="Name" value="E"><param name="Local"
+        value="e.htm"></object></ul><li><object type="text/sitemap"><param name="Name"
+        value="F"><param name="Local" value="f.htm"></object></ul>)");
+    const std::vector<HelpTopic> nested = {
+        {"A & B", "", {{"C", "c.htm", {{"D", "d.htm", {}}}}, {"E", "e.htm", {}}}},
+        {"F", "f.htm", {}}};
+    EXPECT_EQ(ReadHelpContents(contents), nested);
+    EXPECT_TRUE(ReadHelpContents(programDir.filePath("missing.hhc")).empty());
+}
+
+TEST_F(MainWindowTest, HelpShowsItsContentsAndPagesInAWindowOfItsOwn) {
+    MainFrame frame(appPath(), false);
+    TFm_Main& main = frame.main;
     main.findChild<QAction*>("N_Help")->trigger();
-    ASSERT_EQ(seams.launcher.urls.size(), 1);
-    EXPECT_TRUE(seams.launcher.urls[0].endsWith("/Finance.chm"));
+    EXPECT_EQ(Fm_Help(), nullptr);
+    EXPECT_EQ(seams.prompter.texts(), QStringList{HelpMissingText(HelpContentsFile())});
+
+    ASSERT_TRUE(QDir().mkpath(HelpFolder()));
+    for (const QFileInfo& file : QDir(QStringLiteral(PELMORA_SOURCE_DIR "/docs/help")).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(file.filePath(), HelpFolder() + file.fileName()));
+    main.findChild<QAction*>("N_Help")->trigger();
+    TFm_Help* help = Fm_Help();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_EQ(help->currentPage(), "index.htm");
+    auto* contents = help->findChild<QTreeWidget*>("TV_Contents");
+    auto* page = help->findChild<QTextBrowser*>("HelpPage");
+    ASSERT_EQ(contents->topLevelItemCount(), 1);
+    ASSERT_EQ(contents->topLevelItem(0)->childCount(), 3);
+    EXPECT_EQ(contents->topLevelItem(0)->child(2)->text(0), "快捷键");
+    EXPECT_TRUE(page->toPlainText().contains("全家人共用一个数据文件"));
+
+    contents->setCurrentItem(contents->topLevelItem(0)->child(1));
+    EXPECT_EQ(help->currentPage(), "data.htm");
+    EXPECT_TRUE(page->toPlainText().startsWith("数据文件与备份"));
+    // A link between pages stays in the window and follows the contents; any other address
+    // goes to the desktop.
+    Q_EMIT page->anchorClicked(QUrl("keys.htm"));
+    EXPECT_EQ(help->currentPage(), "keys.htm");
+    EXPECT_EQ(contents->currentItem()->text(0), "快捷键");
+    Q_EMIT page->anchorClicked(QUrl("https://www.pelmora.example/faq"));
+    EXPECT_EQ(seams.launcher.urls, QStringList{"https://www.pelmora.example/faq"});
+
+    // The navigator's and the tray menu's entries bring the same window forward.
+    main.findChild<QToolButton*>("NL_Help")->click();
+    main.findChild<QAction*>("PM_Help")->trigger();
+    EXPECT_EQ(Fm_Help(), help);
+    EXPECT_EQ(main.findChildren<TFm_Help*>().size(), 1) << "goes with the main window";
+}
+
+TEST_F(MainWindowTest, AnAddressThatCannotBeOpenedIsShownToTheUser) {
+    MainFrame frame(appPath(), false);
+    TFm_Main& main = frame.main;
+    seams.launcher.succeeds = false;
+    main.findChild<QAction*>("N_Support")->trigger();
+    main.findChild<QAction*>("PM_Support")->trigger();
+    const QString shown = OpenAddressFailedText(TFm_About::webAddress());
+    EXPECT_TRUE(shown.endsWith("\n" + TFm_About::webAddress()));
+    EXPECT_EQ(seams.prompter.texts(), QStringList({shown, shown}));
+    EXPECT_EQ(seams.prompter.asked.at(0).kind, platform::MessageKind::Warning);
+
+    seams.launcher.succeeds = true;
+    main.findChild<QAction*>("N_Support")->trigger();
+    EXPECT_EQ(seams.prompter.texts().size(), 2);
+    EXPECT_EQ(seams.launcher.urls.size(), 3);
 }
 
 TEST_F(MainWindowTest, WeekdayNamesStartTheWeekOnSunday) {
@@ -520,3 +650,155 @@ TEST_F(MainWindowTest, CheckTreeviewReportsTickedNodesOnly) {
 }  // namespace pelmora::shell::test
 
 #include "main_window_test.moc"
+namespace pelmora::shell::test {
+namespace {
+
+// The font of every widget of the main window, by object name (unnamed ones by class).
+QMap<QString, QString> fontsOf(QWidget* main) {
+    QMap<QString, QString> fonts;
+    for (QWidget* w : main->findChildren<QWidget*>()) {
+        const QString name = w->objectName().isEmpty()
+                                 ? QString::fromLatin1(w->metaObject()->className())
+                                 : w->objectName();
+        fonts[name] = w->font().family() + QString::number(w->font().pointSizeF()) +
+                      (w->font().bold() ? "b" : "");
+    }
+    return fonts;
+}
+
+TEST_F(MainWindowTest, ASkinSetAtRunTimeLooksAsAfterARestart) {
+    for (int skin : {-1, 0, 3, 5}) {
+        SCOPED_TRACE(skin);
+        RecordingHooks hooks;
+        Startup startup(hooks, appPath());
+        TFm_Main restarted(startup);
+        restarted.applySkin(skin);
+        restarted.show();
+        TFm_Main running(startup);
+        running.applySkin(5);
+        running.show();
+        running.applySkin(skin);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fontsOf(&running), fontsOf(&restarted));
+        // Menus pop up in the menu bar's font.
+        for (const QMenu* menu : running.findChildren<QMenu*>())
+            EXPECT_EQ(menu->font(), running.menuBar()->font()) << menu->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, NoStatusPaneClipsItsText) {
+    MainFrame frame(appPath(), false);
+    TFm_Main& main = frame.main;
+    main.applySkin(5);
+    main.show();
+    appState().CurrentUserName = QStringLiteral("系统管理员之一");
+    appState().LoggedIn = true;
+    main.setAlertsPending(true);
+    for (int skin : {-1, 0, 1, 2, 3, 4, 5, 99}) {
+        SCOPED_TRACE(skin);
+        if (skin == 99)  // a larger font than the design's
+            main.setFont(ui::FormFont(12));
+        else
+            main.applySkin(skin);
+        QCoreApplication::processEvents();
+        for (const char* name : {"RzStatusPane1", "RzClockStatus1", "RzStatusPane2", "LblAlert"}) {
+            const auto* pane = main.findChild<QLabel*>(QString::fromLatin1(name));
+            EXPECT_LE(pane->fontMetrics().horizontalAdvance(pane->text()),
+                      pane->contentsRect().width())
+                << name << " " << pane->text().toStdString();
+        }
+    }
+}
+
+// Pixels of `area` that stand out from its most common colour (the text drawn on it).
+int inkPixels(const QImage& image, const QRect& area) {
+    QMap<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
+    const QColor ground(std::max_element(counts.begin(), counts.end()).key());
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - qGray(ground.rgb())) > 90) ++ink;
+    return ink;
+}
+
+TEST_F(MainWindowTest, SelectedItemsStayReadableInEverySkin) {
+    MainFrame frame(appPath(), false);
+    TFm_Main& main = frame.main;
+    main.show();
+    for (int skin : {-1, 0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(skin);
+        main.applySkin(skin);
+        // A drop-down list of a dialog the main window owns, as the login's user list.
+        QDialog dialog(&main);
+        auto* list = new QComboBox(&dialog);
+        list->addItems({"Admin", "jiajiajia", "yi"});
+        list->setCurrentIndex(1);
+        dialog.show();
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        QTest::mouseMove(view->viewport(), view->visualRect(view->currentIndex()).center());
+        QCoreApplication::processEvents();
+        const QImage shown = view->viewport()->grab().toImage();
+        // Inside the row, away from any frame drawn round it.
+        const QRect row =
+            view->visualRect(view->currentIndex()).adjusted(4, 4, -4, -4) & shown.rect();
+        ASSERT_FALSE(row.isEmpty());
+        EXPECT_TRUE(view->selectionModel()->isSelected(view->currentIndex()));
+        EXPECT_GT(inkPixels(shown, row), 40) << "the chosen entry's text shows";
+        list->hidePopup();
+    }
+}
+
+TEST_F(MainWindowTest, TheNavigatorShowsTheBarColourBetweenItsGroupsAndScrollsBesideThem) {
+    MainFrame frame(appPath(), true);
+    TFm_Main& main = frame.main;
+    main.resize(900, 632);  // too short for every group: the navigator scrolls
+    main.show();
+    TRzGroupBar* bar = main.groupBar();
+    const auto* first = main.findChild<TRzGroup*>("RzGroup1");
+    const auto* second = main.findChild<TRzGroup*>("RzGroup6");
+    for (int skin : {-1, 0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(skin);
+        main.applySkin(skin);
+        QCoreApplication::processEvents();
+        const QImage shown = bar->grab().toImage();
+        const int x = first->mapTo(bar, first->rect().center()).x();
+        const int y = (first->mapTo(bar, first->rect().bottomLeft()).y() +
+                       second->mapTo(bar, QPoint(0, 0)).y()) / 2;
+        EXPECT_EQ(QColor(shown.pixel(x, y)), bar->palette().color(QPalette::Window));
+        EXPECT_EQ(bar->palette().color(QPalette::Window), frameColors(skin)->navigatorBar);
+
+        const QScrollBar* scroll = nullptr;
+        for (const QScrollBar* s : bar->findChildren<QScrollBar*>())
+            if (s->orientation() == Qt::Vertical) scroll = s;
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_TRUE(scroll->isVisible());
+        for (const TRzGroup* group : bar->findChildren<TRzGroup*>()) {
+            if (!group->isVisible()) continue;
+            EXPECT_LT(group->mapTo(bar, QPoint(group->width() - 1, 0)).x(),
+                      scroll->mapTo(bar, QPoint(0, 0)).x())
+                << group->objectName().toStdString() << " ends under the scroll bar";
+        }
+    }
+}
+
+TEST_F(MainWindowTest, EveryToolButtonHasTheSameIconSizeAndCaptionPlace) {
+    MainFrame frame(appPath(), true);
+    TFm_Main& main = frame.main;
+    main.show();
+    const QList<QToolButton*> buttons = main.toolBar()->findChildren<QToolButton*>(
+        QRegularExpression("^TB_"));
+    ASSERT_EQ(buttons.size(), 14);
+    for (const QToolButton* button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->iconSize(), QSize(24, 24));
+        EXPECT_EQ(button->icon().actualSize(button->iconSize()), QSize(24, 24));
+        EXPECT_EQ(button->size(), QSize(55, 51));
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    }
+}
+
+}  // namespace
+}  // namespace pelmora::shell::test

@@ -445,8 +445,9 @@ TEST_F(OptionDialogTest, APictureIsChosenPreviewedAppliedAndDeleted) {
     ASSERT_EQ(seams.files.calls.size(), 2u);
     EXPECT_EQ(seams.files.calls[0].dialog, ScriptedFileChooser::Dialog::Open);
     EXPECT_EQ(seams.files.calls[0].filter,
-              "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
-              "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+              "All (*.jpg;*.jpeg;*.bmp;*.png;*.gif)|*.jpg;*.jpeg;*.bmp;*.png;*.gif|"
+              "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+              "PNG Image File (*.png)|*.png|GIF Image File (*.gif)|*.gif");
     EXPECT_EQ(edit("Edt_BackGround")->text(), picture);
     EXPECT_FALSE(find<QLabel>("Img_BackGround")->pixmap().isNull());
     auto* mode = find<QComboBox>("CMB_BackGroundMode");

@@ -7,7 +7,10 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
+#include <functional>
 
 #include "shell/about_dialog.h"
 #include "shell/main_window.h"
@@ -15,6 +18,9 @@
 #include "shell/shell_window.h"
 #include "shell/splash_window.h"
 #include "ui/mdi.h"
+#include "platform/widgets/qt_seams.h"
+#include "ui/form_style.h"
+#include "users/input_pass_dialog.h"
 #include "users/login_dialog.h"
 
 namespace pelmora::shell::test {
@@ -41,6 +47,21 @@ void confirmLoginWhenAsked(int turnsLeft = 50) {
         } else {
             ADD_FAILURE() << "the login dialog did not open";
             if (modal) modal->close();
+        }
+    });
+}
+
+// Runs `look` on the next modal window, then closes it; `look` gets null when none opens.
+void inspectModal(std::function<void(QWidget*)> look, int turnsLeft = 50) {
+    QTimer::singleShot(0, [look, turnsLeft] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && turnsLeft > 0) return inspectModal(look, turnsLeft - 1);
+        look(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            if (auto* login = qobject_cast<users::TFm_Login*>(dialog))
+                login->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            else
+                dialog->reject();
         }
     });
 }
@@ -236,6 +257,54 @@ TEST_F(ShellWindowsTest, OnlineUpdateCommandReportsAMissingUpdaterAndKeepsRunnin
         seams.prompter.texts(),
         QStringList{QStringLiteral("请确认安装目录中存在TarnUpdate.exe程序，然后手动运行！")});
     EXPECT_TRUE(shell.mainForm()->isVisible());
+}
+
+TEST_F(ShellWindowsTest, DialogsHaveDialogButtonsOnlyAndOpenCentred) {
+    ui::InstallDialogRules();
+    QStringList seen;
+    const auto look = [&seen](QWidget* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        seen << QString::fromLatin1(dialog->metaObject()->className());
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+            << seen.back().toStdString();
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << seen.back().toStdString();
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << seen.back().toStdString();
+        // The main window is not shown yet at the login: the screen is the owner then.
+        const QWidget* owner = dialog->parentWidget() && dialog->parentWidget()->isVisible()
+                                   ? dialog->parentWidget()->window()
+                                   : nullptr;
+        const QPoint centre = owner ? owner->geometry().center()
+                                    : dialog->screen()->availableGeometry().center();
+        EXPECT_LE((dialog->geometry().center() - centre).manhattanLength(), 3)
+            << seen.back().toStdString();
+    };
+
+    ShellWindows shell(appPath());
+    inspectModal(look);
+    ASSERT_TRUE(shell.start());
+    TFm_Main* main = shell.mainForm();
+    main->setGeometry(30, 40, 600, 450);
+    for (const char* command : {"N_Option", "N_About"}) {
+        inspectModal(look);
+        main->findChild<QAction*>(QString::fromLatin1(command))->trigger();
+    }
+    inspectModal(look);
+    users::AskLoginPassword();
+    platform::WidgetPrompter prompter;
+    inspectModal(look);
+    prompter.ask(platform::MessageKind::Confirmation, QStringLiteral("您确信要退出当前系统吗？"),
+                 platform::Buttons::YesNo);
+    EXPECT_EQ(seen, QStringList({"pelmora::users::TFm_Login", "pelmora::shell::TFm_Option",
+                                 "pelmora::shell::TFm_About", "pelmora::users::TFm_InputPass",
+                                 "QMessageBox"}));
+}
+
+TEST_F(ShellWindowsTest, TheToolkitsOwnDialogsSpeakChinese) {
+    ASSERT_TRUE(platform::installChineseQtTranslations())
+        << "Qt's translations (package qt6-translations-l10n)";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "grid_test_support.h"
 #include "platform/sheets/sheet_reader.h"
 #include "support/scripted_seams.h"
+#include "support/text_recorder.h"
 #include "ui/grid/column_chooser.h"
 #include "ui/grid/grid_export.h"
 
@@ -187,7 +188,11 @@ TEST_F(GridMenu, TheGroupPanelItemTogglesThePanelAndItsHint) {
     EXPECT_EQ(item("mipmGroupPanel")->text(), "显示分组依据框");
     clickItem(columnMenu(), "mipmGroupPanel");
     EXPECT_TRUE(grid->groupPanel()->isVisible());
-    EXPECT_EQ(GroupPanel::hintText(), "拖动字段到此处按照字段分组");
+    // The empty panel shows its hint; once a column groups the rows, the column's button instead.
+    EXPECT_EQ(pelmora::test::PaintedTexts(grid->groupPanel()), QStringList{"拖动字段到此处按照字段分组"});
+    ASSERT_TRUE(grid->groupBy(col("Source")));
+    EXPECT_EQ(pelmora::test::PaintedTexts(grid->groupPanel()), QStringList{col("Source")->caption()});
+    grid->ungroup(col("Source"));
     rightClickHeader(col("Source"));
     EXPECT_EQ(item("mipmGroupPanel")->text(), "隐藏分组依据框");
     clickItem(columnMenu(), "mipmGroupPanel");

@@ -1,21 +1,18 @@
 // The global hot key. Its grab needs an X11 display: the test that presses it starts this test
-// program again under xvfb-run with the xcb platform, where the test of the suite
-// HotKeyUnderX11 runs and sends the keys with xdotool.
+// program again under xvfb-run with the xcb platform (support/x11_run.h), where the test of the
+// suite HotKeyUnderX11 runs and sends the keys with xdotool.
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
-#include <cstdio>
 
 #include "platform/hotkey.h"
 #include "storage/app_state.h"
+#include "support/x11_run.h"
 #include "users/lock_window.h"
 
 namespace pelmora::users::test {
@@ -51,42 +48,13 @@ TEST(HotKeyTextTest, WithoutAnX11DisplayRegisteringQuietlyDoesNothing) {
 }
 
 TEST(HotKeyTest, CtrlAltFBringsTheWindowForwardUnderXvfb) {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfbRun.isEmpty() || xdotool.isEmpty())
-        GTEST_SKIP() << "needs xvfb-run and xdotool (packages xvfb and xdotool)";
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // The X11 platform keeps a D-Bus connection that is never freed; a sanitizer build would
-    // report it as a leak at exit.
-    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                          QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"),
-                          QCoreApplication::applicationFilePath(),
-                          QStringLiteral("--gtest_filter=HotKeyUnderX11.*")});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(300000)) << "the X11 run did not end";
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (!output.contains(QString::fromLatin1(kChildRan)))
-        GTEST_SKIP() << "no X display could be started:\n" << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    PELMORA_EXPECT_PASSES_ON_XVFB("HotKeyUnderX11.*", kChildVariable, kChildRan);
 }
 
 // Runs only inside the X11 run started above.
 TEST(HotKeyUnderX11, TheRegisteredKeysBringTheWindowForward) {
-    if (qEnvironmentVariableIsEmpty(kChildVariable) ||
-        QGuiApplication::platformName() != QStringLiteral("xcb"))
+    if (!pelmora::test::OnTheXvfbDisplay(kChildVariable, kChildRan))
         GTEST_SKIP() << "runs on the X11 display that HotKeyTest starts";
-    std::printf("%s\n", kChildRan);
-    std::fflush(stdout);
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("main"));

@@ -167,6 +167,24 @@ TEST_F(LockTest, ThePromptShowsOnceAndComparesTheTypedTextAsItStands) {
     EXPECT_EQ(messages(), QStringList{QStringLiteral("密码不正确,请重新输入密码!")});
 }
 
+// Notes, at every minimising of the watched window, whether a password prompt was still open.
+class MinimiseWatch final : public QObject {
+public:
+    explicit MinimiseWatch(QWidget* window) { window->installEventFilter(this); }
+    int minimised = 0;
+    int withPromptOpen = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange &&
+            static_cast<QWidget*>(watched)->isMinimized()) {
+            ++minimised;
+            if (OpenPasswordPrompt() && OpenPasswordPrompt()->isVisible()) ++withPromptOpen;
+        }
+        return false;
+    }
+};
+
 TEST_F(LockTest, CancellingMinimisesTheProgramOnlyWhenTheTrayIconIsOff) {
     const struct {
         QString trayOn;
@@ -177,11 +195,45 @@ TEST_F(LockTest, CancellingMinimisesTheProgramOnlyWhenTheTrayIconIsOff) {
         platform::WriteRegSetting(QStringLiteral("TrayOn"), c.trayOn);
         QMainWindow window;
         new MainWindowLock(&window);
+        MinimiseWatch watch(&window);
         window.show();
         answerPrompt({});
         EXPECT_EQ(AskLoginPassword(), -1);
         EXPECT_EQ(window.isMinimized(), c.minimised);
+        // A window manager gives the focus of a closing prompt back to the program window and
+        // restores it: minimised under an open prompt, the program would ask again at once.
+        EXPECT_EQ(watch.withPromptOpen, 0) << "minimised only after the prompt has closed";
+        EXPECT_EQ(watch.minimised, c.minimised ? 1 : 0);
     }
+}
+
+TEST_F(LockTest, TheUnlockedWindowComesBackInTheStateItHad) {
+    platform::WriteRegSetting(QStringLiteral("FormMin"), QStringLiteral("1"));
+    platform::WriteRegSetting(QStringLiteral("LockMinute"), QStringLiteral("0"));
+    QMainWindow window;
+    auto* lock = new MainWindowLock(&window);
+    window.showMaximized();
+
+    // Restored by the window manager as a plain window: the right password maximises it again.
+    window.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([] { return AppIsLocked(); }, 5000));
+    std::shared_ptr<bool> answered = answerPrompt({QStringLiteral("秘密 pw")});
+    window.setWindowState(Qt::WindowNoState);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *answered; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }, 5000));
+    EXPECT_FALSE(window.isMinimized());
+
+    // Through the tray icon or the hot key: back maximised, and a window the user made plain
+    // comes back plain.
+    platform::WriteRegSetting(QStringLiteral("FormMin"), QStringLiteral("0"));
+    window.showMinimized();
+    lock->restoreAndRaise();
+    EXPECT_TRUE(window.isMaximized());
+    window.showNormal();
+    window.showMinimized();
+    lock->restoreAndRaise();
+    EXPECT_FALSE(window.isMaximized());
+    EXPECT_FALSE(window.isMinimized());
 }
 
 }  // namespace

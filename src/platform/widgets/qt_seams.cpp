@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -130,6 +132,20 @@ void installChineseFontSubstitutes() {
     const QString noto = QStringLiteral("Noto Serif CJK SC");
     QFont::insertSubstitution(QStringLiteral("宋体"), noto);
     QFont::insertSubstitution(QStringLiteral("SimSun"), noto);
+}
+
+bool installChineseQtTranslations() {
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* loaded = new QTranslator(qApp);
+    if (!loaded->load(QStringLiteral("qtbase_zh_CN"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
 }
 
 }  // namespace pelmora::platform

@@ -39,4 +39,9 @@ void installWidgetSeams();
 // Forms ask for "宋体" (SimSun); it is drawn with Noto Serif CJK SC where that is installed.
 void installChineseFontSubstitutes();
 
+// Loads the toolkit's own Chinese texts (the standard file, colour, font and print dialogs, the
+// standard buttons) from Qt's translations folder, where Debian's package qt6-translations-l10n
+// puts them. False when they are not installed; the toolkit then speaks English.
+bool installChineseQtTranslations();
+
 }  // namespace pelmora::platform

@@ -9,7 +9,8 @@
 
 namespace pelmora::users::widgets {
 
-void initForm(QWidget* form, const char* name, const QString& title) {
+void initForm(QWidget* form, const char* name, const QString& title, bool sizable) {
+    form->setWindowFlags(sizable ? ui::kSizableDialogFlags : ui::kDialogFlags);
     form->setObjectName(QString::fromLatin1(name));
     form->setWindowTitle(title);
     form->setFont(FormFont());

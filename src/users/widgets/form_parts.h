@@ -22,8 +22,9 @@ namespace pelmora::users::widgets {
 // "宋体" 9 pt.
 using ui::FormFont;
 
-// Gives the form its object name, its window title and the forms' font.
-void initForm(QWidget* form, const char* name, const QString& title);
+// Gives the form the window of a dialog (ui::kDialogFlags, or ui::kSizableDialogFlags when the
+// user may resize it), its object name, its window title and the forms' font.
+void initForm(QWidget* form, const char* name, const QString& title, bool sizable = false);
 
 // Controls created as children of `parent` with the object name given. Buttons never act as the
 // dialog's default button unless a dialog makes one so.
