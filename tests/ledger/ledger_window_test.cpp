@@ -1,7 +1,9 @@
 // The ledger window inside the real program: opened from the main window's menu, tool button and
 // navigator, and driven through its commands offscreen.
 
+#include <QFile>
 #include <QLabel>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,6 +16,7 @@
 #include "ledger/ledger_window.h"
 #include "ledger/program_windows.h"
 #include "shell/group_bar.h"
+#include "storage/app_state.h"
 #include "storage/table_access.h"
 #include "support/typing.h"
 #include "ui/controls/date_edit.h"
@@ -185,6 +188,45 @@ TEST_F(LedgerWindowTest, MarksColourTheRowAndSearchFiltersTheView) {
     });
     child<QToolButton>(w, "TB_Search")->click();
     EXPECT_EQ(shown(w, "Remark"), QStringList{QStringLiteral("吃饭")});
+}
+
+TEST_F(LedgerWindowTest, CustomFieldColumnsFollowCustomSetAndTheLayoutIsKept) {
+    {
+        Dataset set;
+        ASSERT_TRUE(storage::LoadTable(set, kCustomSetTable, QString()));
+        set.append();
+        set.field("UserNum").setAsInteger(1);
+        set.field("Visible2").setAsInteger(1);
+        set.field("FieldName2").setAsString(QStringLiteral("发票号"));
+        set.field("Type2").setAsInteger(2);
+        set.post();
+        ASSERT_TRUE(storage::SaveTable(set, kCustomSetTable));
+    }
+    TFm_Quorvex* w = openLedger();
+    ui::TdxDBGrid* grid = w->grid();
+    ui::GridColumn* second = grid->columnByField(QStringLiteral("CustomField2"));
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->caption(), QStringLiteral("发票号"));
+    EXPECT_EQ(second->footer().kind, ui::SummaryKind::Sum);
+    for (const char* hidden : {"CustomField1", "CustomField3", "RecordID", "Money", "Flag"})
+        EXPECT_FALSE(grid->columnByField(QString::fromLatin1(hidden))->isVisible()) << hidden;
+    EXPECT_FALSE(grid->columnByField(QStringLiteral("Money"))->isCustomizable());
+    EXPECT_EQ(grid->columnByField(QStringLiteral("Source"))->footer().text, QStringLiteral("合计："));
+
+    // F5 opens the editor for an income entry.
+    bool opened = false;
+    whenModal<TFm_QuorvexEdit>([&](TFm_QuorvexEdit* e) {
+        opened = e->windowTitle() == kIncome;
+        e->reject();
+    });
+    QApplication::setActiveWindow(main);
+    grid->setFocus();
+    QTest::keyClick(grid->view(), Qt::Key_F5);
+    EXPECT_TRUE(opened);
+
+    w->parentWidget()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(appState().SysCfgPath + QStringLiteral("QuorvexCfg.Ini")));
 }
 
 }  // namespace
