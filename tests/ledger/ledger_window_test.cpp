@@ -225,7 +225,8 @@ TEST_F(LedgerWindowTest, CustomFieldColumnsFollowCustomSetAndTheLayoutIsKept) {
     EXPECT_TRUE(opened);
 
     w->parentWidget()->close();
-    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Fm_Quorvex(), nullptr);
     EXPECT_TRUE(QFile::exists(appState().SysCfgPath + QStringLiteral("QuorvexCfg.Ini")));
 }
 
