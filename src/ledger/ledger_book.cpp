@@ -126,12 +126,12 @@ bool EnsureOpeningBalanceRow(int userNum, const QDate& today) {
 std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& entries) {
     std::vector<int> ids;
     if (entries.empty()) return ids;
+    // Loaded without a filter (nothing to test row by row) and shown unfiltered, so that each new
+    // row stays current and shows the id its save gave it.
     Dataset ds;
-    if (!loadLedger(ds, userNum, QStringLiteral(" 1>2 "))) return ids;
+    if (!storage::LoadTable(ds, kQuorvexTable, QString()) || !ds.active()) return ids;
     QDate earliest;
     std::set<int> accounts;
-    // Unfiltered, so that each new row stays current and shows the id its save gave it.
-    ds.setFiltered(false);
     const bool ok = inOneUnit([&] {
         for (const LedgerEntry& e : entries) {
             ds.append();
@@ -243,8 +243,7 @@ bool ChangeOpeningRow(int userNum, const QDate& date, std::optional<double> mone
 int AdjustBalance(int userNum, const QDate& date, double actual, int account, const QDate& today) {
     const double diff = actual - BookBalanceOn(userNum, date);
     Dataset ds;
-    if (!loadLedger(ds, userNum, QStringLiteral(" 1>2 "))) return 0;
-    ds.setFiltered(false);
+    if (!storage::LoadTable(ds, kQuorvexTable, QString()) || !ds.active()) return 0;
     int id = 0;
     const bool ok = inOneUnit([&] {
         ds.append();

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -272,7 +273,8 @@ void TFm_Quorvex::buildGrid() {
 
     // Marked rows in their colour (unless selected); the line-item icon in the 序号 cell.
     const int recIdColumn = recId->index();
-    dxDBGrid1->setCellStyleHook([this, recIdColumn](int row, int column, ui::CellStyle& style) {
+    const QIcon detailIcon = style()->standardIcon(QStyle::SP_FileDialogContentsView);
+    dxDBGrid1->setCellStyleHook([this, recIdColumn, detailIcon](int row, int column, ui::CellStyle& style) {
         const engine::Value flag = quorvex_.valueAt(row, quorvex_.fieldIndex("Flag"));
         if (flag.isInt() && flag.intValue() == 1) {
             const engine::Value colour = quorvex_.valueAt(row, quorvex_.fieldIndex("RecordColor"));
@@ -280,8 +282,7 @@ void TFm_Quorvex::buildGrid() {
         }
         if (column == recIdColumn) {
             const engine::Value detail = quorvex_.valueAt(row, quorvex_.fieldIndex("HasDetail"));
-            if (detail.isInt() && detail.intValue() == 1)
-                style.icon = style.icon.isNull() ? QIcon::fromTheme(QStringLiteral("document-properties")) : style.icon;
+            if (detail.isInt() && detail.intValue() == 1) style.icon = detailIcon;
         }
     });
     connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, [this] { changeEntry(); });
@@ -456,7 +457,7 @@ void TFm_Quorvex::showAllRecords() {
 // ---- commands
 
 int TFm_Quorvex::currentId() {
-    if (!quorvex_.active() || quorvex_.isEmpty() || quorvex_.eof() && quorvex_.bof()) return 0;
+    if (!quorvex_.active() || quorvex_.isEmpty() || (quorvex_.eof() && quorvex_.bof())) return 0;
     return quorvex_.field("RecordID").asInteger();
 }
 
