@@ -166,18 +166,31 @@ DeleteResult DeleteLedgerEntries(int userNum, const std::vector<int>& recordIds,
     DeleteResult result;
     result.recomputedFrom = today;
     Dataset ds;
-    if (!loadLedger(ds, userNum)) return result;
+    if (!loadLedger(ds, userNum)) {
+        result.ok = false;
+        return result;
+    }
     std::set<int> accounts;
     std::set<int> deleted;
+    const std::set<int> wanted(recordIds.begin(), recordIds.end());
     result.ok = inOneUnit([&] {
-        for (int id : recordIds) {
-            if (!ds.locate("RecordID", Value(id)) || RecordKindOf(ds) == RecordKind::Opening) continue;
+        // One pass over the user's rows: each selected row is deleted where the walk meets it.
+        const engine::Field fId = ds.field("RecordID");
+        ds.disableControls();
+        ds.first();
+        while (!ds.eof()) {
+            const int id = fId.asInteger();
+            if (!wanted.count(id) || RecordKindOf(ds) == RecordKind::Opening) {
+                ds.next();
+                continue;
+            }
             const QDate d = ds.field("RecordDate").asDate();
             if (d.isValid() && d < result.recomputedFrom) result.recomputedFrom = d;
             accounts.insert(AccountIdOfText(ds.field("Account").asString()));
             ds.del();
             deleted.insert(id);
         }
+        ds.enableControls();
         if (!storage::SaveTable(ds, kQuorvexTable)) return false;
         if (!deleted.empty()) {
             // The line items of the deleted entries go with them.
