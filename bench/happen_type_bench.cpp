@@ -75,7 +75,8 @@ int buildDataFile(const QString& path) {
     check(storage::LoadTable(rows, "Quorvex", QString()), "load ledger");
     pelmora::bench::appendLedgerRows(rows, kLedgerRows, 20240315);
     int i = 0;
-    auto user = rows.field("UserNum"), category = rows.field("HappenTypeNum"), source = rows.field("Source");
+    auto user = rows.field("UserNum"), category = rows.field("HappenTypeNum"),
+         source = rows.field("Source");
     for (rows.first(); !rows.eof(); rows.next(), ++i) {
         rows.edit();
         user.setAsInteger(i % 2 == 0 ? kUser : kUser + 1);

@@ -1,10 +1,10 @@
-// Speed and memory of the ledger table in a data file: loading, one-row saves (in a small and a
-// ~100 MB file), filtering and ordering the view, and a running-balance pass over one user's rows.
+// Speed of the ledger table in a data file: loading, one-row saves (in a small and a ~100 MB
+// file), filtering and ordering the view, and a running-balance pass over one user's rows. Saves
+// by ledger size, bytes written and peak memory (in a process of its own): save_bench.cpp.
 //
 // The data files are built once per run in a temporary directory that is removed at exit.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -184,33 +184,6 @@ BENCHMARK(BM_LoadTable_Cold)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 
 // The same load from a data file that also holds ~100 MiB of other tables.
 void BM_LoadTable_Cold_BigFile(benchmark::State& state) { loadCold(state, bigFile()); }
-
-// Resident memory taken by a cold load: the rows held by the store and the dataset (shared), the
-// kept compressed segments, and the view ("rss_growth"); "peak_growth" is the highest point
-// during the load, the image and inflated segments included.
-void BM_PeakMemory(benchmark::State& state) {
-    const QString& path = ledgerFiles().ledger;
-    double grown = 0, peak = 0;
-    bool peakKnown = true;
-    for (auto _ : state) {
-        peakKnown = lb::resetMemoryBaseline() && peakKnown;
-        const double before = lb::procStatusMiB("VmRSS");
-        auto file = openFile(path);
-        Dataset ds;
-        check(file->load(ds, kLedger, true, kUserFilter), "load ledger");
-        peak = std::max(peak, lb::procStatusMiB("VmHWM") - before);
-        // What the load freed again (the image, inflated segments) may still be resident.
-        malloc_trim(0);
-        grown = std::max(grown, lb::procStatusMiB("VmRSS") - before);
-    }
-    state.counters["rss_growth_MiB"] = grown;
-    if (peakKnown) state.counters["peak_growth_MiB"] = peak;
-    state.counters["file_MiB"] = fileMiB(path);
-    std::string image, map;
-    check(openFile(path)->readImage(kLedger, image, map), "read image");
-    state.counters["image_MiB"] = double(image.size()) / kMiB;
-}
-BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Loading again from the open data file: the store already holds the decoded table.
 void BM_LoadTable_Warm(benchmark::State& state) {

@@ -338,6 +338,7 @@ Status Dataset::setRows(SchemaPtr schema, std::vector<IndexDef> indexes, std::ve
     inserted_.clear();
     modifiedIds_.clear();
     deleted_.clear();
+    postedAt_.clear();
     buf_.clear();
     editOld_ = RowPtr();
     modified_ = false;
@@ -406,6 +407,7 @@ void Dataset::close() {
     inserted_.clear();
     modifiedIds_.clear();
     deleted_.clear();
+    postedAt_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
     calcCacheRow_ = nullptr;
@@ -480,7 +482,24 @@ ChangeSet Dataset::changeSet(bool forceReplace) const {
             if (r) cs.rows.push_back(r);
         return cs;
     }
-    if (!inserted_.empty() || !modifiedIds_.empty()) {
+    if (inserted_.empty() && modifiedIds_.empty()) {
+        cs.deleted = deleted_;
+        return cs;
+    }
+    // The posted positions, in stored order, find every changed row unless the log was restored
+    // from elsewhere; then (the counts tell) all rows are visited.
+    std::vector<size_t> at = postedAt_;
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    for (size_t pos : at) {
+        const RowPtr& r = pos < rows_.size() ? rows_[pos] : RowPtr();
+        if (!r) continue;
+        if (inserted_.count(r->rowId())) cs.inserted.push_back(r);
+        else if (modifiedIds_.count(r->rowId())) cs.modified.push_back(r);
+    }
+    if (cs.inserted.size() != inserted_.size() || cs.modified.size() != modifiedIds_.size()) {
+        cs.inserted.clear();
+        cs.modified.clear();
         for (const RowPtr& r : rows_) {
             if (!r) continue;
             if (inserted_.count(r->rowId())) cs.inserted.push_back(r);
@@ -514,6 +533,7 @@ void Dataset::changesSaved(std::shared_ptr<BoundTable> table,
     inserted_.clear();
     modifiedIds_.clear();
     deleted_.clear();
+    postedAt_.clear();
 }
 
 ChangeLogSnapshot Dataset::snapshotChangeLog() const {
@@ -543,6 +563,7 @@ void Dataset::mergeChangeLog() {
     inserted_.clear();
     modifiedIds_.clear();
     deleted_.clear();
+    postedAt_.clear();
 }
 
 void Dataset::postOrDrop() {
@@ -856,6 +877,7 @@ void Dataset::post() {
         size_t pos = view_[size_t(cur_)];
         rows_[pos] = row;
         if (!replace_ && !inserted_.count(id)) modifiedIds_.insert(id);
+        if (!replace_) postedAt_.push_back(pos);
         state_ = State::Browse;
         editOld_ = RowPtr();
         buf_.clear();
@@ -865,7 +887,10 @@ void Dataset::post() {
         RowPtr row = Row::make(*schema_, buf_, newRowId());
         rows_.push_back(row);
         ++liveRows_;
-        if (!replace_) inserted_.insert(row->rowId());
+        if (!replace_) {
+            inserted_.insert(row->rowId());
+            postedAt_.push_back(rows_.size() - 1);
+        }
         state_ = State::Browse;
         buf_.clear();
         modified_ = false;

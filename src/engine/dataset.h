@@ -350,6 +350,9 @@ private:
     bool replace_ = true;
     std::unordered_set<uint64_t> inserted_, modifiedIds_;
     std::vector<uint64_t> deleted_;
+    // Positions in rows_ of the rows posted since the log was last cleared (with repeats), so
+    // that a save of a few changes need not visit every row.
+    std::vector<size_t> postedAt_;
     std::shared_ptr<BoundTable> binding_;
     int64_t localCounter_ = 0;
 

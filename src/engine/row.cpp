@@ -1,6 +1,7 @@
 #include "engine/row.h"
 
 #include <atomic>
+#include <limits>
 #include <new>
 
 #include "engine/schema.h"
@@ -15,7 +16,11 @@ std::atomic<uint64_t> gNextRowId{1};
 uint64_t newRowId() { return gNextRowId.fetch_add(1, std::memory_order_relaxed); }
 
 uint64_t reserveRowIds(uint64_t count) {
-    return gNextRowId.fetch_add(count, std::memory_order_relaxed);
+    uint64_t first = gNextRowId.load(std::memory_order_relaxed);
+    do {
+        if (count > std::numeric_limits<uint64_t>::max() - first) return 0;
+    } while (!gNextRowId.compare_exchange_weak(first, first + count, std::memory_order_relaxed));
+    return first;
 }
 
 RowWriter::RowWriter(uint32_t nfields, size_t tailBytes, uint64_t rowId) : capacity_(tailBytes) {
@@ -107,6 +112,21 @@ RowPtr Row::withId(const Row& row, uint64_t rowId) {
 void Row::destroy(const Row* r) {
     r->~Row();
     ::operator delete(const_cast<Row*>(r));
+}
+
+bool Row::sameCells(const Row& other, const Schema& schema) const {
+    if (nfields_ != other.nfields_) return false;
+    for (int f = 0; f < int(nfields_); ++f) {
+        const bool null = isNull(f);
+        if (null != other.isNull(f)) return false;
+        if (null) continue;
+        if (isBytesType(schema.at(f).type)) {
+            if (bytesAt(f) != other.bytesAt(f)) return false;
+        } else if (std::memcmp(slot(f), other.slot(f), 8) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Value Row::valueAt(int f, FieldType t) const {

@@ -50,6 +50,9 @@ public:
     }
     // The cell as a Value of the kind that the field type holds (null when null).
     Value valueAt(int f, FieldType t) const;
+    // True when both rows (of the same schema) hold the same cells: the same nulls, the same
+    // bytes and bit-identical numbers. Row ids are not compared.
+    bool sameCells(const Row& other, const Schema& schema) const;
 
     void ref() const { ++refs_; }
     void unref() const {
@@ -130,6 +133,8 @@ private:
 // A fresh row id, unique within the process (safe to call from several threads).
 uint64_t newRowId();
 // The first of `count` consecutive fresh row ids, for decoders that number rows in advance.
+// 0, with nothing reserved, when so many ids do not exist: the process-wide counter never moves
+// backwards.
 uint64_t reserveRowIds(uint64_t count);
 
 }  // namespace pelmora::engine

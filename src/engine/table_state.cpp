@@ -101,7 +101,9 @@ TableState mergeChanges(const TableState& base, const ChangeSet& changes,
 
     for (const RowPtr& row : changes.modified) {
         size_t ci, ri;
-        if (locate(row->rowId(), ci, ri)) writable(ci).rows[ri] = row;
+        if (!locate(row->rowId(), ci, ri)) continue;
+        if (out.chunks[ci]->rows[ri]->sameCells(*row, *out.schema)) continue;
+        writable(ci).rows[ri] = row;
     }
     for (uint64_t id : changes.deleted) {
         size_t ci, ri;

@@ -4,8 +4,8 @@
 //
 // A table's rows are kept in chunks of at most kChunkRows rows, in stored order, with strictly
 // ascending row ids (decoding hands out ascending ids and inserts get fresh, larger ones), so a
-// row is found by binary search. Each chunk keeps its compressed segment (zstream.h) once made:
-// a save recompresses only the chunks that the merge touched.
+// row is found by binary search. A chunk remembers where the data file stores exactly its rows:
+// a save writes only the chunks that the merge touched.
 
 #include <cstdint>
 #include <memory>
@@ -14,17 +14,17 @@
 
 #include "engine/row.h"
 #include "engine/schema.h"
-#include "engine/zstream.h"
 
 namespace pelmora::engine {
 
+// Rows per chunk, and so per stored segment: a one-row save recompresses this many rows, and the
+// segment map grows with the number of chunks (docs/data-file.md, "The stored table").
 constexpr size_t kChunkRows = 512;
 
 struct Chunk {
     std::vector<RowPtr> rows;
-    // The chunk's rows encoded and compressed as one segment; valid only when `compressed`.
-    Segment segment;
-    bool compressed = false;
+    // The key under which the data file stores exactly these rows; 0 when they are not stored.
+    int64_t storedKey = 0;
 };
 
 struct TableState {
@@ -56,7 +56,8 @@ struct ChangeSet {
     int64_t autoIncCounter = 0;    // highest value the dataset itself assigned or saw
 };
 
-// Applies a change set to a saved state. Rows changed or deleted by another dataset meanwhile
+// Applies a change set to a saved state. A modified row whose cells equal the stored row's is
+// left out, so its chunk stays as stored. Rows changed or deleted by another dataset meanwhile
 // are handled row by row: a change to a row that is gone is dropped (deleted wins), a delete of
 // a row that is gone is ignored. The base is not changed. Stored rows keep ascending ids: a
 // new row whose id is not above the table's last id is stored under a fresh id, and

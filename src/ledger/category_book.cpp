@@ -90,7 +90,8 @@ bool RenameCascade(int userNum, int id, bool hasParent, int budgetOrder, const Q
     return !changed || storage::SaveTable(budget, kBudgetTable);
 }
 
-CategoryBook::CategoryBook(int userNum) : userNum_(userNum), categories_(std::make_unique<Dataset>()) {}
+CategoryBook::CategoryBook(int userNum)
+    : userNum_(userNum), categories_(std::make_unique<Dataset>()) {}
 
 CategoryBook::~CategoryBook() = default;
 
@@ -204,7 +205,8 @@ int CategoryBook::addSibling(int id) {
 
 int CategoryBook::addChild(int id, const QString& rootType) {
     if (!categories_->active()) return 0;
-    if (id == 0) return rootType == kIncomeType || rootType == kExpenseType ? append(rootType, 0) : 0;
+    if (id == 0)
+        return rootType == kIncomeType || rootType == kExpenseType ? append(rootType, 0) : 0;
     const auto roots = tree();
     const CategoryNode* node = FindCategory(roots, id);
     if (!node || node->level >= kCategoryLevels) return 0;
@@ -292,7 +294,8 @@ std::unique_ptr<Dataset> CategoryBook::exportList() {
     return out;
 }
 
-CategoryImportResult CategoryBook::import(const std::vector<CategorySheetRow>& rows, bool skipSameName) {
+CategoryImportResult CategoryBook::import(const std::vector<CategorySheetRow>& rows,
+                                          bool skipSameName) {
     CategoryImportResult result;
     Dataset work;
     if (!storage::LoadTable(work, kHappenTypeTable, userFilter(userNum_)) || !work.active())
@@ -370,12 +373,13 @@ QString ImportCompletionText(const CategoryImportResult& result) {
     if (result.sameName > 0)
         text += QStringLiteral("\n同名类别未导入：%1个。").arg(result.sameName);
     if (!result.unplaceable.empty()) {
-        text += QStringLiteral("\n以下各行没有导入（类别不是“收入”或“支出”，或上级分类已是第三级）：");
+        text +=
+            QStringLiteral("\n以下各行没有导入（类别不是“收入”或“支出”，或上级分类已是第三级）：");
         for (const auto& [sheetRow, row] : result.unplaceable)
             text += QLatin1Char('\n') + QStringLiteral("第%1行：%2 %3 %4")
-                        .arg(sheetRow)
-                        .arg(row.typeName, row.sortName, row.upTypeName)
-                        .trimmed();
+                                            .arg(sheetRow)
+                                            .arg(row.typeName, row.sortName, row.upTypeName)
+                                            .trimmed();
     }
     return text;
 }

@@ -18,7 +18,7 @@ namespace pelmora::ledger {
 // What the ledger window does while it is open, so that writers elsewhere can refresh it;
 // each is null while no ledger window is open.
 struct LedgerViewHooks {
-    std::function<void()> reloadLedgerView;    // ReloadLedgerView
+    std::function<void()> reloadLedgerView;     // ReloadLedgerView
     std::function<void()> reloadFamilyMembers;  // reloads its member list CDS_Family
 };
 LedgerViewHooks& ledgerViewHooks();

@@ -37,8 +37,8 @@ void addChildren(CategoryNode& node, const QHash<int, std::vector<const Category
     }
 }
 
-const CategoryNode* findIn(const std::vector<CategoryNode>& nodes, int id, const CategoryNode** parent,
-                           const CategoryNode* above) {
+const CategoryNode* findIn(const std::vector<CategoryNode>& nodes, int id,
+                           const CategoryNode** parent, const CategoryNode* above) {
     for (const CategoryNode& n : nodes) {
         if (!n.isRoot() && n.id == id) {
             if (parent) *parent = above;
@@ -52,8 +52,9 @@ const CategoryNode* findIn(const std::vector<CategoryNode>& nodes, int id, const
 void outline(const CategoryNode& node, const QString& prefix, std::vector<OutlineLine>& out) {
     int position = 0;
     for (const CategoryNode& child : node.children) {
-        const QString number = prefix.isEmpty() ? QString::number(++position)
-                                                : prefix + QLatin1Char('.') + QString::number(++position);
+        const QString number = prefix.isEmpty()
+                                   ? QString::number(++position)
+                                   : prefix + QLatin1Char('.') + QString::number(++position);
         out.push_back({number, &child});
         outline(child, number, out);
     }

@@ -19,7 +19,7 @@ inline const QString kExpenseType = QStringLiteral("支出");
 inline constexpr int kCategoryLevels = 3;
 
 struct CategoryNode {
-    int id = 0;       // the category's RecordID; 0 for a root
+    int id = 0;        // the category's RecordID; 0 for a root
     int parentId = 0;  // ParentNodeID; 0 below a root and for the roots
     int level = 0;     // 0 for a root, 1 directly below it, up to kCategoryLevels
     QString text;      // TypeName, or the root's caption

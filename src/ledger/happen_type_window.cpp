@@ -12,10 +12,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "ledger/import_happen_type_dialog.h"
-#include "ledger/widgets/category_tree_items.h"
 #include "exchange/export_wizard_dialog.h"
 #include "ledger/import_family_member_dialog.h"
+#include "ledger/import_happen_type_dialog.h"
+#include "ledger/widgets/category_tree_items.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "ui/controls/db_combo.h"
@@ -51,7 +51,9 @@ void collectExpanded(QTreeWidgetItem* item, QList<int>& ids) {
 }  // namespace
 
 TFm_HappenType::TFm_HappenType(QWidget* owner)
-    : QDialog(owner), book_(appState().CurrentUserNum), DS_HappenType(new ui::DataSource(this)) {
+    : QDialog(owner, ui::kSizableDialogFlags),
+      book_(appState().CurrentUserNum),
+      DS_HappenType(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_HappenType"));
     setWindowTitle(QStringLiteral("收支分类维护"));
     setFont(ui::FormFont());
@@ -156,7 +158,8 @@ TFm_HappenType::TFm_HappenType(QWidget* owner)
     connect(N_Up, &QAction::triggered, this, &TFm_HappenType::onMoveUpClicked);
     connect(N_Down, &QAction::triggered, this, &TFm_HappenType::onMoveDownClicked);
     connect(N_Delete, &QAction::triggered, this, &TFm_HappenType::onDeleteClicked);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TFm_HappenType::onCurrentNodeChanged);
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+            &TFm_HappenType::onCurrentNodeChanged);
     connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QTreeWidgetItem* item = TreeView1->itemAt(at);
         if (!item) return;
@@ -200,7 +203,8 @@ void TFm_HappenType::buildTree(int selectId, const QString& rootType) {
 
 void TFm_HappenType::saveLeftCategory(int id) {
     const auto state = book_.dataSet().state();
-    if (id > 0 && (state == engine::Dataset::State::Edit || state == engine::Dataset::State::Insert))
+    if (id > 0 &&
+        (state == engine::Dataset::State::Edit || state == engine::Dataset::State::Insert))
         book_.save(id);
 }
 

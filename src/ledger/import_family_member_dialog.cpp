@@ -6,7 +6,8 @@ TFm_ImportFamilyMember::TFm_ImportFamilyMember(ReferenceList& members, int userN
     : MappedImportDialog({{QStringLiteral("NikeName"), QStringLiteral("称谓")},
                           {QStringLiteral("MemberName"), QStringLiteral("姓名")},
                           {QStringLiteral("Remark"), QStringLiteral("备注")}},
-                         exchange::ImportTarget{&members.dataSet(), members.table(),
+                         exchange::ImportTarget{&members.dataSet(),
+                                                members.table(),
                                                 [this, userNum](engine::Dataset& row,
                                                                 const exchange::ImportRow& cells) {
                                                     row.field("UserNum").setAsInteger(userNum);

@@ -23,9 +23,9 @@ std::vector<CategorySheetRow> CategorySheetRows(const sheets::SheetData& sheet) 
     return rows;
 }
 
-TFm_ImportHappenTypeFromExcel::TFm_ImportHappenTypeFromExcel(const QString& path, CategoryBook& book,
-                                                             QWidget* owner)
-    : QDialog(owner), book_(book), DS_Rows(new ui::DataSource(this)) {
+TFm_ImportHappenTypeFromExcel::TFm_ImportHappenTypeFromExcel(const QString& path,
+                                                             CategoryBook& book, QWidget* owner)
+    : QDialog(owner, ui::kSizableDialogFlags), book_(book), DS_Rows(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_ImportHappenTypeFromExcel"));
     setWindowTitle(QStringLiteral("导入收支分类"));
     setFont(ui::FormFont());
@@ -43,7 +43,8 @@ TFm_ImportHappenTypeFromExcel::TFm_ImportHappenTypeFromExcel(const QString& path
                            {"UpTypeName", engine::FieldType::String, 50},
                            {"Remark", engine::FieldType::String, 100}});
     CDS_Rows.addCalculatedField("RecID", engine::FieldType::Integer);
-    CDS_Rows.setOnCalcFields([](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
+    CDS_Rows.setOnCalcFields(
+        [](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
     CDS_Rows.createDataSet();
     for (const CategorySheetRow& row : rows_) {
         CDS_Rows.append();

@@ -31,7 +31,8 @@ class TFm_ImportHappenTypeFromExcel final : public QDialog {
 public:
     // Reads the file; a file that cannot be read is reported (the file and why) and the dialog
     // shows no rows.
-    TFm_ImportHappenTypeFromExcel(const QString& path, CategoryBook& book, QWidget* owner = nullptr);
+    TFm_ImportHappenTypeFromExcel(const QString& path, CategoryBook& book,
+                                  QWidget* owner = nullptr);
     ~TFm_ImportHappenTypeFromExcel() override;
 
     // True after an import was saved (the window then rebuilds its tree).

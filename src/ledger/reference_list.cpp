@@ -14,16 +14,18 @@ ReferenceList::ReferenceList(std::string table, std::vector<RequiredField> requi
 }
 
 std::unique_ptr<ReferenceList> ReferenceList::familyMembers(int userNum) {
-    return std::make_unique<ReferenceList>(kFamilyMemberTable,
-                         std::vector<RequiredField>
-                         {{"NikeName", QStringLiteral("称谓不能为空，请输入！")},
-                          {"MemberName", QStringLiteral("姓名不能为空，请输入！")}},
-                         userNum);
+    return std::make_unique<ReferenceList>(
+        kFamilyMemberTable,
+        std::vector<RequiredField>{{"NikeName", QStringLiteral("称谓不能为空，请输入！")},
+                                   {"MemberName", QStringLiteral("姓名不能为空，请输入！")}},
+        userNum);
 }
 
 std::unique_ptr<ReferenceList> ReferenceList::banks(int userNum) {
-    return std::make_unique<ReferenceList>(kBankInfoTable, std::vector<RequiredField>{{"BankName", QStringLiteral("银行名称不能为空，请输入！")}},
-                         userNum);
+    return std::make_unique<ReferenceList>(
+        kBankInfoTable,
+        std::vector<RequiredField>{{"BankName", QStringLiteral("银行名称不能为空，请输入！")}},
+        userNum);
 }
 
 bool ReferenceList::load() {
@@ -46,7 +48,8 @@ bool ReferenceList::edit() {
 
 bool ReferenceList::post() {
     if (!rows_.active()) return false;
-    const bool pending = rows_.state() == Dataset::State::Edit || rows_.state() == Dataset::State::Insert;
+    const bool pending =
+        rows_.state() == Dataset::State::Edit || rows_.state() == Dataset::State::Insert;
     if (pending) {
         for (const RequiredField& r : required_) {
             if (rows_.field(r.field).asString().trimmed().isEmpty()) {
@@ -66,7 +69,8 @@ bool ReferenceList::postAndAppend() {
 }
 
 void ReferenceList::cancel() {
-    if (rows_.state() == Dataset::State::Edit || rows_.state() == Dataset::State::Insert) rows_.cancel();
+    if (rows_.state() == Dataset::State::Edit || rows_.state() == Dataset::State::Insert)
+        rows_.cancel();
 }
 
 bool ReferenceList::remove() { return storage::DeleteCurrentAndSave(rows_, table_, true); }

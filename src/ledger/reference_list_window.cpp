@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ledger/category_book.h"
 #include "exchange/export_wizard_dialog.h"
+#include "ledger/category_book.h"
 #include "ledger/import_family_member_dialog.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
@@ -43,10 +43,10 @@ const std::vector<ListField> kBankFields = {
 
 // ---------------------------------------------------------------- editors
 
-ReferenceEditDialog::ReferenceEditDialog(ReferenceList& list, ui::DataSource* source, const char* name,
-                                         const QString& caption, const std::vector<ListField>& fields,
-                                         QWidget* owner)
-    : QDialog(owner), list_(list) {
+ReferenceEditDialog::ReferenceEditDialog(ReferenceList& list, ui::DataSource* source,
+                                         const char* name, const QString& caption,
+                                         const std::vector<ListField>& fields, QWidget* owner)
+    : QDialog(owner, ui::kDialogFlags), list_(list) {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
     setFont(ui::FormFont());
@@ -88,7 +88,8 @@ void ReferenceEditDialog::done(int result) {
     QDialog::done(result);
 }
 
-TFm_FamilyMemberEdit::TFm_FamilyMemberEdit(ReferenceList& list, ui::DataSource* source, QWidget* owner)
+TFm_FamilyMemberEdit::TFm_FamilyMemberEdit(ReferenceList& list, ui::DataSource* source,
+                                           QWidget* owner)
     : ReferenceEditDialog(list, source, "Fm_FamilyMemberEdit", QStringLiteral("家庭成员信息编辑"),
                           kMemberFields, owner) {}
 
@@ -99,9 +100,11 @@ TFM_BankInfoEdit::TFM_BankInfoEdit(ReferenceList& list, ui::DataSource* source, 
 // ---------------------------------------------------------------- lists
 
 ReferenceListWindow::ReferenceListWindow(std::unique_ptr<ReferenceList> list, const char* name,
-                                         const QString& caption, const std::vector<ListField>& columns,
-                                         QWidget* owner)
-    : QDialog(owner), DS_List(new ui::DataSource(this)), list_(std::move(list)) {
+                                         const QString& caption,
+                                         const std::vector<ListField>& columns, QWidget* owner)
+    : QDialog(owner, ui::kSizableDialogFlags),
+      DS_List(new ui::DataSource(this)),
+      list_(std::move(list)) {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
     setFont(ui::FormFont());
@@ -129,7 +132,8 @@ ReferenceListWindow::ReferenceListWindow(std::unique_ptr<ReferenceList> list, co
     dxDBGrid1->setDataSource(DS_List);
     dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 50);
     for (const ListField& c : columns)
-        dxDBGrid1->addColumn(QString::fromLatin1(c.field), c.caption, c.field == std::string_view("Remark") ? 200 : 110);
+        dxDBGrid1->addColumn(QString::fromLatin1(c.field), c.caption,
+                             c.field == std::string_view("Remark") ? 200 : 110);
     ui::ApplyGridColors(dxDBGrid1);
 
     PopupMenu1 = new QMenu(this);
@@ -139,8 +143,10 @@ ReferenceListWindow::ReferenceListWindow(std::unique_ptr<ReferenceList> list, co
         a->setObjectName(QString::fromLatin1(objectName));
         return a;
     };
-    connect(item("N_Add", QStringLiteral("添加")), &QAction::triggered, this, &ReferenceListWindow::onAddClicked);
-    connect(item("N_Edit", QStringLiteral("修改")), &QAction::triggered, this, &ReferenceListWindow::onEditClicked);
+    connect(item("N_Add", QStringLiteral("添加")), &QAction::triggered, this,
+            &ReferenceListWindow::onAddClicked);
+    connect(item("N_Edit", QStringLiteral("修改")), &QAction::triggered, this,
+            &ReferenceListWindow::onEditClicked);
     connect(item("N_Delete", QStringLiteral("删除")), &QAction::triggered, this,
             &ReferenceListWindow::onDeleteClicked);
     dxDBGrid1->setUserPopupMenu(PopupMenu1);
@@ -184,8 +190,8 @@ void ReferenceListWindow::onEditClicked() {
 void ReferenceListWindow::onDeleteClicked() { list_->remove(); }
 
 TFM_FamilyMember::TFM_FamilyMember(QWidget* owner)
-    : ReferenceListWindow(ReferenceList::familyMembers(appState().CurrentUserNum), "FM_FamilyMember",
-                          QStringLiteral("家庭成员"), kMemberFields, owner) {
+    : ReferenceListWindow(ReferenceList::familyMembers(appState().CurrentUserNum),
+                          "FM_FamilyMember", QStringLiteral("家庭成员"), kMemberFields, owner) {
     connect(addToolButton("TB_Import", QStringLiteral("导入(&I)")), &QToolButton::clicked, this,
             &TFM_FamilyMember::onImportClicked);
     connect(addToolButton("TB_Export", QStringLiteral("导出(&O)")), &QToolButton::clicked, this,

@@ -35,7 +35,8 @@ class ReferenceEditDialog : public QDialog {
     Q_OBJECT
 public:
     ReferenceEditDialog(ReferenceList& list, ui::DataSource* source, const char* name,
-                        const QString& caption, const std::vector<ListField>& fields, QWidget* owner);
+                        const QString& caption, const std::vector<ListField>& fields,
+                        QWidget* owner);
     void done(int result) override;
 
 private:
@@ -66,8 +67,9 @@ public:
 class ReferenceListWindow : public QDialog {
     Q_OBJECT
 public:
-    ReferenceListWindow(std::unique_ptr<ReferenceList> list, const char* name, const QString& caption,
-                        const std::vector<ListField>& columns, QWidget* owner);
+    ReferenceListWindow(std::unique_ptr<ReferenceList> list, const char* name,
+                        const QString& caption, const std::vector<ListField>& columns,
+                        QWidget* owner);
     ~ReferenceListWindow() override;
 
     ReferenceList& list() { return *list_; }

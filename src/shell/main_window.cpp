@@ -29,6 +29,7 @@
 #include "shell/startup.h"
 #include "storage/app_state.h"
 #include "storage/settings.h"
+#include "tools/pass_manage_window.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "users/input_pass_dialog.h"
@@ -316,6 +317,9 @@ void TFm_Main::N_YearEndClick() {
         platform::prompter().information(QStringLiteral("请先关闭其他窗口后，再进行结转！"));
 }
 
-void TFm_Main::N_PassManageClick() { users::AskLoginPassword(); }
+void TFm_Main::N_PassManageClick() {
+    if (users::AskLoginPassword() == -1) return;
+    openModule<tools::TFm_PassManage>([] { return new tools::TFm_PassManage; });
+}
 
 }  // namespace pelmora::shell

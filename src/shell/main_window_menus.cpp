@@ -25,6 +25,7 @@
 #include "shell/main_window.h"
 #include "storage/app_state.h"
 #include "tools/calendar_window.h"
+#include "tools/cert_manage_window.h"
 #include "users/edit_pass_dialog.h"
 #include "users/lock_window.h"
 #include "users/login_log_window.h"
@@ -364,6 +365,9 @@ void TFm_Main::connectCommands() {
     on("N_ShowNav", &TFm_Main::N_ShowNavClick);
     on("N_YearEnd", &TFm_Main::N_YearEndClick);
     on("N_Exit", &QWidget::close);
+    on("N_CertManage", [this] {
+        openModule<tools::TFm_CertManage>([] { return new tools::TFm_CertManage; });
+    });
     on("N_PassManage", &TFm_Main::N_PassManageClick);
     on("N_IncomeTax", [this] { liabilities::ShowIncomeTaxCalculator(this); });
     on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });

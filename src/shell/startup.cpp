@@ -30,6 +30,9 @@ const QString kDefaultHotKey = QStringLiteral("CTRL+ALT+F");
 constexpr int kDefaultSkin = 5;
 
 const QString kCannotOpenDataFile = QStringLiteral("数据文件无法打开！");
+const QString kDataFileDamaged = QStringLiteral("数据文件已损坏，程序不能使用它：\n%1\n");
+const QString kLastGoodCopy = QStringLiteral("最近一次完好的副本是上次启动时保存的：\n%1");
+const QString kNoGoodCopy = QStringLiteral("没有找到完好的副本。");
 const QString kConfirmExit = QStringLiteral("您确信要退出当前系统吗？");
 const QString kUpdaterMissing =
     QStringLiteral("请确认安装目录中存在TarnUpdate.exe程序，然后手动运行！");
@@ -129,7 +132,9 @@ namespace {
 bool adoptLegacyDataFile(const QString& legacy, const QString& target) {
     if (!QFile::copy(legacy, target)) return false;
     std::unique_ptr<storage::DataFile> file;
-    if (storage::DataFile::open(target, file)) return true;
+    Status s = storage::DataFile::open(target, file);
+    if (s) s = file->verify();
+    if (s) return true;
     file.reset();
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(target + QLatin1String(suffix));
@@ -155,8 +160,20 @@ void Startup::prepareDataFile() {
 }
 
 bool Startup::openDataFile() {
+    const QString& path = appState().DataFileName;
     std::unique_ptr<storage::DataFile> file;
-    if (!storage::DataFile::open(appState().DataFileName, file)) {
+    Status s = storage::DataFile::open(path, file);
+    if (s) s = file->verify();
+    // A damaged file is neither written to nor copied over the start-up copy, the last good one.
+    if (s.code() == Status::Code::Corrupt) {
+        const QString copy = backupNameOf(path);
+        platform::prompter().error(kDataFileDamaged.arg(QDir::toNativeSeparators(path)) +
+                                   (QFileInfo::exists(copy)
+                                        ? kLastGoodCopy.arg(QDir::toNativeSeparators(copy))
+                                        : kNoGoodCopy));
+        return false;
+    }
+    if (!s) {
         platform::prompter().ask(platform::MessageKind::Confirmation, kCannotOpenDataFile,
                                  platform::Buttons::Ok);
         return false;

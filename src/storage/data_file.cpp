@@ -1,17 +1,15 @@
 #include "storage/data_file.h"
 
 #include <sqlite3.h>
-#include <zlib.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <atomic>
-#include <functional>
-#include <thread>
+#include <set>
 
 #include "engine/packet.h"
 #include "engine/zstream.h"
+#include "storage/table_layout.h"
 
 namespace pelmora::storage {
 
@@ -19,7 +17,6 @@ using engine::BoundTable;
 using engine::ChangeSet;
 using engine::Chunk;
 using engine::RowPtr;
-using engine::Segment;
 using engine::TableContent;
 using engine::TableState;
 
@@ -28,11 +25,12 @@ namespace {
 // Marks a database as a data file of this program ("PLMA"). DO NOT CHANGE: stored in data files.
 constexpr int kApplicationId = 0x504C4D41;
 // The container's layout version (PRAGMA user_version). DO NOT CHANGE: stored in data files.
-constexpr int kContainerVersion = 1;
-// Every save compresses at the default level.
-constexpr int kSaveLevelCode = 3;
+// 1: each table's whole image in its container row; 2: header part in the container row, rows
+// in segments of CDS_Segment.
+constexpr int kOldContainerVersion = 1;
+constexpr int kContainerVersion = 2;
 
-const char* kCreateSql =
+const char* kCreateContainerSql =
     "CREATE TABLE CDS_PDAData ("
     " RecordID INTEGER PRIMARY KEY AUTOINCREMENT,"
     " FileType TEXT NOT NULL UNIQUE,"
@@ -41,10 +39,39 @@ const char* kCreateSql =
     " Remark TEXT NOT NULL DEFAULT '',"
     " FileTitle TEXT NOT NULL DEFAULT '',"
     " SegmentMap BLOB)";
+// See docs/data-file.md, "Journal mode".
+const char* kPragmas =
+    "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA secure_delete=FAST;";
+const char* kCreateSegmentSql =
+    "CREATE TABLE CDS_Segment (SegmentID INTEGER PRIMARY KEY, Content BLOB NOT NULL)";
 
-std::string sqliteError(sqlite3* db, const char* what) {
-    return std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+// Why SQLite failed, in words for the user.
+std::string sqliteReason(sqlite3* db) {
+    if (!db) return "内存不足。";
+    switch (sqlite3_errcode(db)) {
+        case SQLITE_FULL:
+            return "磁盘已满，数据文件不能再增大。";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_AUTH:
+            return "数据文件或它所在的文件夹不能写入。";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "数据文件正被别的程序使用。";
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return "数据文件已损坏。";
+        case SQLITE_IOERR:
+            return "读写磁盘时出错。";
+        case SQLITE_NOMEM:
+            return "内存不足。";
+        default:
+            return "数据文件读写出错（错误代码 " + std::to_string(sqlite3_errcode(db)) + "）。";
+    }
 }
+
+Status ioError(sqlite3* db) { return Status::ioError(sqliteReason(db)); }
 
 // A prepared statement that finalizes itself.
 class Stmt {
@@ -61,12 +88,18 @@ public:
     void bindBlob(int i, const std::string& b) {
         sqlite3_bind_blob64(st_, i, b.data(), b.size(), SQLITE_STATIC);
     }
+    void bindInt(int i, int64_t v) { sqlite3_bind_int64(st_, i, v); }
+    void reset() {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
     int step() { return sqlite3_step(st_); }
     std::string columnBytes(int i) const {
         const void* p = sqlite3_column_blob(st_, i);
         int n = sqlite3_column_bytes(st_, i);
         return p ? std::string(static_cast<const char*>(p), size_t(n)) : std::string();
     }
+    bool columnIsNull(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
     QString columnText(int i) const {
         const unsigned char* p = sqlite3_column_text(st_, i);
         return p ? QString::fromUtf8(reinterpret_cast<const char*>(p), sqlite3_column_bytes(st_, i))
@@ -78,179 +111,6 @@ private:
     sqlite3_stmt* st_ = nullptr;
     int rc_;
 };
-
-// ---- segment map: how a compressed image splits into the header segment and one segment per
-// chunk of rows (docs/data-file.md, "The segment map").
-void putVarint(std::string& out, uint64_t v) {
-    while (v >= 0x80) {
-        out.push_back(char(v | 0x80));
-        v >>= 7;
-    }
-    out.push_back(char(v));
-}
-
-bool getVarint(std::string_view& in, uint64_t& v) {
-    v = 0;
-    for (int shift = 0; shift < 64 && !in.empty(); shift += 7) {
-        uint8_t b = uint8_t(in.front());
-        in.remove_prefix(1);
-        v |= uint64_t(b & 0x7F) << shift;
-        if (!(b & 0x80)) return true;
-    }
-    return false;
-}
-
-struct SegmentInfo {
-    uint64_t deflatedLength, rawLength, rowCount;
-    uint32_t adler;
-};
-
-// DO NOT CHANGE: stored in data files.
-constexpr uint8_t kSegmentMapVersion = 1;
-
-std::string encodeSegmentMap(const std::vector<SegmentInfo>& segs) {
-    std::string out;
-    out.push_back(char(kSegmentMapVersion));
-    putVarint(out, segs.size());
-    for (const SegmentInfo& s : segs) {
-        putVarint(out, s.deflatedLength);
-        putVarint(out, s.rawLength);
-        putVarint(out, s.rowCount);
-        for (int i = 0; i < 4; ++i) out.push_back(char(s.adler >> (8 * i)));
-    }
-    return out;
-}
-
-bool decodeSegmentMap(std::string_view in, std::vector<SegmentInfo>& segs) {
-    if (in.empty() || uint8_t(in.front()) != kSegmentMapVersion) return false;
-    in.remove_prefix(1);
-    uint64_t n;
-    if (!getVarint(in, n) || n == 0 || n > in.size()) return false;
-    segs.resize(size_t(n));
-    for (SegmentInfo& s : segs) {
-        if (!getVarint(in, s.deflatedLength) || !getVarint(in, s.rawLength) ||
-            !getVarint(in, s.rowCount) || in.size() < 4)
-            return false;
-        s.adler = 0;
-        for (int i = 0; i < 4; ++i) s.adler |= uint32_t(uint8_t(in[size_t(i)])) << (8 * i);
-        in.remove_prefix(4);
-    }
-    return in.empty();
-}
-
-// Runs work(0) ... work(count - 1) on up to as many threads as the machine has cores. Each call
-// must touch only its own slot of shared data.
-void parallelFor(size_t count, const std::function<void(size_t)>& work) {
-    const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
-    if (threads <= 1) {
-        for (size_t k = 0; k < count; ++k) work(k);
-        return;
-    }
-    std::atomic<size_t> next{0};
-    auto run = [&] {
-        for (size_t k = next++; k < count; k = next++) work(k);
-    };
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(run);
-    run();
-    for (std::thread& t : pool) t.join();
-}
-
-// Reads a compressed image through its segment map, keeping each chunk's compressed segment so
-// that later saves recompress only what changed. False when the map does not describe the image
-// exactly; the caller then inflates the image as a whole.
-bool readSegmented(const std::string& image, const std::string& map, TableState& out) {
-    std::vector<SegmentInfo> infos;
-    if (!decodeSegmentMap(map, infos)) return false;
-    std::vector<Segment> segs(infos.size());
-    size_t pos = 2;
-    for (size_t i = 0; i < infos.size(); ++i) {
-        if (infos[i].deflatedLength > image.size() - std::min(image.size(), pos)) return false;
-        segs[i].deflated = image.substr(pos, size_t(infos[i].deflatedLength));
-        segs[i].adler = infos[i].adler;
-        segs[i].rawLength = infos[i].rawLength;
-        pos += size_t(infos[i].deflatedLength);
-    }
-    std::vector<const Segment*> ptrs;
-    for (const Segment& s : segs) ptrs.push_back(&s);
-    if (engine::assembleZlibStream(ptrs, kSaveLevelCode) != image) return false;
-
-    auto inflateChecked = [&](size_t i, std::string& raw) {
-        if (!engine::inflateSegment(segs[i].deflated, segs[i].rawLength, raw)) return false;
-        return uint32_t(adler32(1, reinterpret_cast<const Bytef*>(raw.data()), uInt(raw.size()))) ==
-               segs[i].adler;
-    };
-    std::string raw;
-    if (!inflateChecked(0, raw)) return false;
-    TableContent header;
-    uint64_t rowCount;
-    size_t headerLength;
-    if (!engine::decodePacketHeader(raw, header, rowCount, headerLength) || headerLength != raw.size())
-        return false;
-    uint64_t total = 0;
-    for (size_t i = 1; i < infos.size(); ++i) total += infos[i].rowCount;
-    if (total != rowCount) return false;
-
-    // The chunks are independent: inflate and decode them on several threads, each row numbered
-    // in advance so that ids still ascend in stored order.
-    const size_t chunkCount = infos.size() - 1;
-    std::vector<std::shared_ptr<Chunk>> chunks(chunkCount);
-    std::vector<uint64_t> firstIds(chunkCount);
-    for (size_t k = 0; k < chunkCount; ++k) firstIds[k] = engine::reserveRowIds(infos[k + 1].rowCount);
-    std::vector<char> ok(chunkCount, 0);
-    const engine::Schema& schema = *header.schema;
-    auto work = [&](size_t k) {
-        std::string chunkRaw;
-        auto chunk = std::make_shared<Chunk>();
-        if (!inflateChecked(k + 1, chunkRaw)) return;
-        if (!engine::decodePacketRows(chunkRaw, schema, infos[k + 1].rowCount, chunk->rows,
-                                      firstIds[k]))
-            return;
-        chunk->segment = std::move(segs[k + 1]);
-        chunk->compressed = true;
-        chunks[k] = std::move(chunk);
-        ok[k] = 1;
-    };
-    parallelFor(chunkCount, work);
-    if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return false;
-
-    out.schema = header.schema;
-    out.indexes = header.indexes;
-    out.autoIncCounter = header.autoIncCounter;
-    out.chunks.clear();
-    for (auto& chunk : chunks)
-        if (!chunk->rows.empty()) out.chunks.push_back(std::move(chunk));
-    return true;
-}
-
-// The image of a table state, and its segment map when compressed. Chunks without a compressed
-// segment get one (that only fills a cache; their rows do not change).
-void buildImage(const TableState& st, bool deflate, std::string& image, std::string& map) {
-    const std::string header =
-        engine::encodePacketHeader(*st.schema, st.indexes, st.autoIncCounter, st.rowCount());
-    if (!deflate) {
-        image = header;
-        for (const auto& c : st.chunks) engine::encodePacketRows(*st.schema, c->rows, image);
-        map.clear();
-        return;
-    }
-    Segment hs = engine::deflateSegment(header, kSaveLevelCode);
-    std::vector<const Segment*> ptrs{&hs};
-    std::vector<SegmentInfo> infos{{hs.deflated.size(), hs.rawLength, 0, hs.adler}};
-    for (const auto& c : st.chunks) {
-        if (!c->compressed) {
-            std::string raw;
-            engine::encodePacketRows(*st.schema, c->rows, raw);
-            c->segment = engine::deflateSegment(raw, kSaveLevelCode);
-            c->compressed = true;
-        }
-        ptrs.push_back(&c->segment);
-        infos.push_back({c->segment.deflated.size(), c->segment.rawLength, c->rows.size(),
-                         c->segment.adler});
-    }
-    image = engine::assembleZlibStream(ptrs, kSaveLevelCode);
-    map = encodeSegmentMap(infos);
-}
 
 }  // namespace
 
@@ -270,16 +130,14 @@ Status DataFile::create(const QString& path) {
     int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Status result = Status::ok();
     if (rc != SQLITE_OK) {
-        result = Status::ioError(sqliteError(db, "cannot create the data file"));
+        result = ioError(db);
     } else {
         const std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) +
                                 ";PRAGMA user_version=" + std::to_string(kContainerVersion) +
-                                ";BEGIN;" + kCreateSql + ";COMMIT;";
-        char* err = nullptr;
-        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-            result = Status::ioError(std::string("cannot create the data file: ") + (err ? err : ""));
-            sqlite3_free(err);
-        }
+                                ";BEGIN;" + kCreateContainerSql + ";" + kCreateSegmentSql +
+                                ";COMMIT;";
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            result = ioError(db);
     }
     sqlite3_close(db);
     if (!result) QFile::remove(path);
@@ -287,40 +145,51 @@ Status DataFile::create(const QString& path) {
 }
 
 Status DataFile::open(const QString& path, std::unique_ptr<DataFile>& out) {
-    if (!QFileInfo(path).isFile()) return Status::ioError("the data file does not exist");
+    if (!QFileInfo(path).isFile()) return Status::ioError("数据文件不存在。");
     sqlite3* db = nullptr;
     const QByteArray p = path.toUtf8();
     if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        Status s = Status::ioError(sqliteError(db, "cannot open the data file"));
+        Status s = ioError(db);
         sqlite3_close(db);
         return s;
     }
     std::unique_ptr<DataFile> file(new DataFile(path, db));
     sqlite3_busy_timeout(db, 2000);
+    int version = 0;
     {
         Stmt st(db, "PRAGMA application_id");
-        if (!st.ok() || st.step() != SQLITE_ROW || sqlite3_column_int(st.get(), 0) != kApplicationId)
-            return Status::corrupt("not a data file of this program");
+        const int rc = st.ok() ? st.step() : sqlite3_errcode(db);
+        if (rc == SQLITE_CORRUPT) return Status::corrupt("数据文件已损坏。");
+        if (rc != SQLITE_ROW || sqlite3_column_int(st.get(), 0) != kApplicationId)
+            return Status::invalid("不是本程序的数据文件。");
+    }
+    {
+        Stmt st(db, "PRAGMA user_version");
+        if (!st.ok() || st.step() != SQLITE_ROW) return Status::corrupt("数据文件已损坏。");
+        version = sqlite3_column_int(st.get(), 0);
+        if (version != kOldContainerVersion && version != kContainerVersion)
+            return Status::invalid("数据文件来自更新版本的程序。");
     }
     {
         Stmt st(db, "SELECT RecordID, FileType, FileContent, FileVersion, Remark, FileTitle, "
                     "SegmentMap FROM CDS_PDAData LIMIT 0");
-        if (!st.ok()) return Status::corrupt("the data file has no container table");
+        if (!st.ok()) return Status::corrupt("数据文件已损坏：没有表目录。");
     }
-    // A rollback journal keeps the data file a single, self-contained file between saves.
-    Status s = file->exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+    Status s = file->exec(kPragmas);
     if (!s) return s;
+    if (version == kOldContainerVersion) {
+        s = file->convertOldLayout();
+        if (!s) return s;
+    } else {
+        Stmt st(db, "SELECT SegmentID, Content FROM CDS_Segment LIMIT 0");
+        if (!st.ok()) return Status::corrupt("数据文件已损坏：没有数据段表。");
+    }
     out = std::move(file);
     return Status::ok();
 }
 
 Status DataFile::exec(const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        Status s = Status::ioError(std::string(err ? err : sqlite3_errmsg(db_)));
-        sqlite3_free(err);
-        return s;
-    }
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return ioError(db_);
     return Status::ok();
 }
 
@@ -329,7 +198,83 @@ Status DataFile::execSql(const std::string& sql) { return exec(sql.c_str()); }
 Status DataFile::begin() { return exec("BEGIN IMMEDIATE"); }
 Status DataFile::commit() { return exec("COMMIT"); }
 void DataFile::rollback() {
-    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// Rewrites every table of a file in the old layout (whole images in the container rows) in
+// segments, in one transaction. Whether an old image is compressed shows in its first byte.
+Status DataFile::convertOldLayout() {
+    Status s = begin();
+    if (!s) return s;
+    auto fail = [this](Status st) {
+        rollback();
+        return st;
+    };
+    if (!(s = exec(kCreateSegmentSql))) return fail(s);
+    std::vector<std::string> names;
+    {
+        Stmt st(db_, "SELECT FileType FROM CDS_PDAData ORDER BY RecordID");
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) names.push_back(st.columnBytes(0));
+        if (rc != SQLITE_DONE) return fail(Status::corrupt("数据文件已损坏。"));
+    }
+    for (const std::string& name : names) {
+        std::string image;
+        {
+            Stmt st(db_, "SELECT FileContent FROM CDS_PDAData WHERE FileType=?");
+            st.bindText(1, name);
+            if (st.step() != SQLITE_ROW) return fail(Status::corrupt("数据文件已损坏。"));
+            image = st.columnBytes(0);
+        }
+        const bool compressed = !image.empty() && uint8_t(image.front()) == 0x78;
+        std::string raw;
+        if (compressed) {
+            if (!engine::zDecompress(image, raw)) return fail(Status::corrupt(name + ": damaged image"));
+        } else {
+            raw = std::move(image);
+        }
+        TableContent t;
+        if (Status d = engine::decodePacket(raw, t); !d) return fail(Status::corrupt(name + ": " + d.message()));
+        TableState st;
+        st.schema = t.schema;
+        st.indexes = std::move(t.indexes);
+        st.autoIncCounter = t.autoIncCounter;
+        st.chunks = TableState::chunksOf(t.rows);
+        PreparedTable prepared = prepareTable(name, st, compressed);
+        if (!(s = storeTable(name, prepared))) return fail(s);
+    }
+    if (!(s = exec(("PRAGMA user_version=" + std::to_string(kContainerVersion)).c_str())))
+        return fail(s);
+    if (!(s = commit())) return fail(s);
+    return Status::ok();
+}
+
+Status DataFile::verify() const {
+    const Status damaged = Status::corrupt("数据文件已损坏。");
+    {
+        Stmt st(db_, "PRAGMA quick_check");
+        if (!st.ok() || st.step() != SQLITE_ROW || st.columnBytes(0) != "ok") return damaged;
+    }
+    std::set<int64_t> seen;
+    Stmt rows(db_, "SELECT FileType, FileContent, SegmentMap FROM CDS_PDAData");
+    Stmt seg(db_, "SELECT 1 FROM CDS_Segment WHERE SegmentID=?");
+    if (!rows.ok() || !seg.ok()) return damaged;
+    int rc;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        const std::string name = rows.columnBytes(0);
+        SegmentMap map;
+        uint64_t rowCount = 0;
+        if (name.empty() || !decodeSegmentMap(rows.columnBytes(2), map) ||
+            !checkHeaderPart(rows.columnBytes(1), map, rowCount))
+            return damaged;
+        for (const SegmentRef& ref : map.segments) {
+            if (!seen.insert(ref.key).second) return damaged;
+            seg.reset();
+            seg.bindInt(1, ref.key);
+            if (seg.step() != SQLITE_ROW) return damaged;
+        }
+    }
+    return rc == SQLITE_DONE ? Status::ok() : damaged;
 }
 
 // ---------------------------------------------------------------- container rows
@@ -356,6 +301,12 @@ std::vector<ContainerRow> DataFile::containerRows() const {
     return out;
 }
 
+QString DataFile::titleOf(const std::string& fileType) const {
+    Stmt st(db_, "SELECT FileTitle FROM CDS_PDAData WHERE FileType=?");
+    st.bindText(1, fileType);
+    return st.step() == SQLITE_ROW ? st.columnText(0) : QString();
+}
+
 Status DataFile::createTable(Dataset& ds, const std::string& fileType, const QString& title,
                              const QString& version) {
     if (hasTable(fileType)) return Status::ok();
@@ -368,8 +319,8 @@ Status DataFile::createTable(Dataset& ds, const std::string& fileType, const QSt
         st.bindText(2, version.toStdString());
         st.bindText(3, title.toStdString());
         if (st.step() != SQLITE_DONE) {
-            unitFailed_ = true;
-            return Status::ioError(sqliteError(db_, "cannot add the table"));
+            unitFailed(ioError(db_));
+            return unitFailure_;
         }
     }
     Status s = save(ds, fileType, true);
@@ -381,14 +332,32 @@ Status DataFile::setFileVersion(const std::string& fileType, const QString& vers
     Stmt st(db_, "UPDATE CDS_PDAData SET FileVersion=? WHERE FileType=?");
     st.bindText(1, version.toStdString());
     st.bindText(2, fileType);
-    if (st.step() != SQLITE_DONE) return Status::ioError(sqliteError(db_, "cannot write the data file"));
+    if (st.step() != SQLITE_DONE) return ioError(db_);
     return Status::ok();
 }
 
 Status DataFile::deleteTable(const std::string& fileType) {
-    Stmt st(db_, "DELETE FROM CDS_PDAData WHERE FileType=?");
-    st.bindText(1, fileType);
-    if (st.step() != SQLITE_DONE) return Status::ioError(sqliteError(db_, "cannot write the data file"));
+    const bool ownTransaction = openUnit_ == nullptr;
+    Status s = ownTransaction ? begin() : Status::ok();
+    if (s) {
+        SegmentMap map;
+        storedMap(fileType, map);
+        Stmt del(db_, "DELETE FROM CDS_Segment WHERE SegmentID=?");
+        for (const SegmentRef& ref : map.segments) {
+            del.reset();
+            del.bindInt(1, ref.key);
+            if (del.step() != SQLITE_DONE) s = ioError(db_);
+        }
+        Stmt st(db_, "DELETE FROM CDS_PDAData WHERE FileType=?");
+        st.bindText(1, fileType);
+        if (s && st.step() != SQLITE_DONE) s = ioError(db_);
+    }
+    if (s && ownTransaction) s = commit();
+    if (!s) {
+        if (ownTransaction) rollback();
+        else unitFailed(s);
+        return s;
+    }
     auto it = cache_.find(fileType);
     if (it != cache_.end()) {
         it->second.table->detached = true;
@@ -397,26 +366,50 @@ Status DataFile::deleteTable(const std::string& fileType) {
     return Status::ok();
 }
 
-Status DataFile::readImage(const std::string& fileType, std::string& image,
-                           std::string& segmentMap) const {
+Status DataFile::readStored(const std::string& fileType, StoredTable& out) const {
+    // Pages SQLite itself finds damaged make the table as unreadable as a damaged image.
+    auto readFailed = [this] {
+        const int code = sqlite3_errcode(db_);
+        return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Status::corrupt(sqliteReason(db_))
+                                                                : ioError(db_);
+    };
     Stmt st(db_, "SELECT FileContent, SegmentMap FROM CDS_PDAData WHERE FileType=?");
     st.bindText(1, fileType);
     int rc = st.step();
     if (rc == SQLITE_DONE) return Status::notFound("no table " + fileType);
-    if (rc != SQLITE_ROW) return Status::ioError(sqliteError(db_, "cannot read the data file"));
-    image = st.columnBytes(0);
-    segmentMap = st.columnBytes(1);
+    if (rc != SQLITE_ROW) return readFailed();
+    out.header = st.columnBytes(0);
+    out.map = st.columnBytes(1);
+    out.segments.clear();
+    SegmentMap map;
+    if (!decodeSegmentMap(out.map, map)) return Status::corrupt(fileType + ": damaged segment map");
+    Stmt seg(db_, "SELECT Content FROM CDS_Segment WHERE SegmentID=?");
+    out.segments.reserve(map.segments.size());
+    for (const SegmentRef& ref : map.segments) {
+        seg.reset();
+        seg.bindInt(1, ref.key);
+        rc = seg.step();
+        if (rc == SQLITE_DONE) return Status::corrupt(fileType + ": a segment is missing");
+        if (rc != SQLITE_ROW) return readFailed();
+        out.segments.push_back(seg.columnBytes(0));
+    }
     return Status::ok();
+}
+
+void DataFile::storedMap(const std::string& fileType, SegmentMap& map) const {
+    Stmt st(db_, "SELECT SegmentMap FROM CDS_PDAData WHERE FileType=?");
+    st.bindText(1, fileType);
+    if (st.step() != SQLITE_ROW || !decodeSegmentMap(st.columnBytes(0), map)) map = SegmentMap();
 }
 
 Status DataFile::copyTo(const QString& target) const {
     const QString temp = target + ".part";
     QFile::remove(temp);
-    if (!QFile::copy(path_, temp)) return Status::ioError("cannot copy the data file");
+    if (!QFile::copy(path_, temp)) return Status::ioError("不能复制数据文件。");
     QFile::remove(target);
     if (!QFile::rename(temp, target)) {
         QFile::remove(temp);
-        return Status::ioError("cannot replace " + target.toStdString());
+        return Status::ioError("不能写入 " + target.toStdString() + "。");
     }
     return Status::ok();
 }
@@ -424,25 +417,14 @@ Status DataFile::copyTo(const QString& target) const {
 // ---------------------------------------------------------------- load and save
 
 Status DataFile::readTable(const std::string& fileType, bool inflate, TableState& out) const {
-    std::string image, map;
-    Status s = readImage(fileType, image, map);
-    if (!s) return s;
-    if (inflate && readSegmented(image, map, out)) return Status::ok();
-    std::string raw;
-    if (inflate) {
-        s = engine::zDecompress(image, raw);
+    try {
+        StoredTable stored;
+        Status s = readStored(fileType, stored);
         if (!s) return s;
-    } else {
-        raw = std::move(image);
+        return decodeStoredTable(stored, inflate, out);
+    } catch (const std::exception& e) {
+        return Status::corrupt(fileType + ": " + e.what());
     }
-    TableContent t;
-    s = engine::decodePacket(raw, t);
-    if (!s) return s;
-    out.schema = t.schema;
-    out.indexes = std::move(t.indexes);
-    out.autoIncCounter = t.autoIncCounter;
-    out.chunks = TableState::chunksOf(t.rows);
-    return Status::ok();
 }
 
 Status DataFile::load(Dataset& ds, const std::string& fileType, bool inflate, std::string filter) {
@@ -468,6 +450,103 @@ Status DataFile::load(Dataset& ds, const std::string& fileType, bool inflate, st
     return s;
 }
 
+namespace {
+
+// True when writing `next` would store exactly what `stored` holds already.
+bool sameStoredState(const TableState& stored, const TableState& next) {
+    if (!stored.schema || !next.schema) return false;
+    if (stored.schema != next.schema && !(*stored.schema == *next.schema)) return false;
+    return stored.indexes == next.indexes && stored.autoIncCounter == next.autoIncCounter &&
+           stored.chunks == next.chunks;
+}
+
+}  // namespace
+
+DataFile::PreparedTable DataFile::prepareTable(const std::string& fileType, TableState& st,
+                                               bool deflate) const {
+    PreparedTable out;
+    SegmentMap old;
+    storedMap(fileType, old);
+    std::map<int64_t, uint64_t> rawLengthOf;
+    for (const SegmentRef& ref : old.segments) rawLengthOf[ref.key] = ref.rawLength;
+
+    // Chunks not stored (or stored under a key the file does not list) are written anew, each
+    // as a copy that then carries its new key: published states are never changed.
+    std::vector<size_t> dirty;
+    for (size_t k = 0; k < st.chunks.size(); ++k) {
+        auto& c = st.chunks[k];
+        if (c->storedKey && rawLengthOf.count(c->storedKey)) continue;
+        auto copy = std::make_shared<engine::Chunk>();
+        copy->rows = c->rows;
+        c = std::move(copy);
+        dirty.push_back(k);
+    }
+    out.contents.resize(dirty.size());
+    std::vector<uint64_t> rawLengths(dirty.size());
+    std::vector<std::exception_ptr> errors(dirty.size());
+    parallelFor(dirty.size(), [&](size_t i) {
+        try {
+            out.contents[i] = encodeSegment(*st.schema, st.chunks[dirty[i]]->rows, deflate, rawLengths[i]);
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    });
+    for (const auto& e : errors)
+        if (e) std::rethrow_exception(e);
+
+    out.header = encodeHeaderPart(st, deflate);
+    out.map.headerRawLength = headerRawLength(st);
+    for (size_t k = 0, i = 0; k < st.chunks.size(); ++k) {
+        const auto& c = st.chunks[k];
+        SegmentRef ref;
+        ref.rowCount = c->rows.size();
+        if (i < dirty.size() && dirty[i] == k) {
+            ref.rawLength = rawLengths[i];
+            out.fresh.push_back({out.map.segments.size(), c});
+            ++i;
+        } else {
+            ref.key = c->storedKey;
+            ref.rawLength = rawLengthOf[c->storedKey];
+        }
+        out.map.segments.push_back(ref);
+    }
+    std::set<int64_t> kept;
+    for (const auto& c : st.chunks)
+        if (c->storedKey) kept.insert(c->storedKey);
+    for (const SegmentRef& ref : old.segments)
+        if (!kept.count(ref.key)) out.dropped.push_back(ref.key);
+    return out;
+}
+
+Status DataFile::storeTable(const std::string& fileType, PreparedTable& t) {
+    {
+        Stmt ins(db_, "INSERT INTO CDS_Segment (Content) VALUES (?)");
+        for (size_t i = 0; i < t.fresh.size(); ++i) {
+            ins.reset();
+            ins.bindBlob(1, t.contents[i]);
+            if (ins.step() != SQLITE_DONE) return ioError(db_);
+            const int64_t key = sqlite3_last_insert_rowid(db_);
+            t.map.segments[t.fresh[i].first].key = key;
+            t.fresh[i].second->storedKey = key;
+        }
+    }
+    {
+        Stmt del(db_, "DELETE FROM CDS_Segment WHERE SegmentID=?");
+        for (int64_t key : t.dropped) {
+            del.reset();
+            del.bindInt(1, key);
+            if (del.step() != SQLITE_DONE) return ioError(db_);
+        }
+    }
+    Stmt st(db_, "UPDATE CDS_PDAData SET FileContent=?, SegmentMap=? WHERE FileType=?");
+    const std::string map = encodeSegmentMap(t.map);
+    st.bindBlob(1, t.header);
+    st.bindBlob(2, map);
+    st.bindText(3, fileType);
+    if (!st.ok() || st.step() != SQLITE_DONE) return ioError(db_);
+    return Status::ok();
+}
+
 Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
     if (!ds.active()) return Status::invalid("the dataset is closed");
     ds.postOrDrop();
@@ -475,7 +554,8 @@ Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
 
     std::shared_ptr<BoundTable> table;
     auto it = cache_.find(fileType);
-    if (it != cache_.end()) {
+    const bool wasCached = it != cache_.end();
+    if (wasCached) {
         table = it->second.table;
     } else {
         // The stored counter must survive even a replacing save, so read what is there.
@@ -488,33 +568,30 @@ Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
     std::vector<std::pair<uint64_t, RowPtr>> renamed;
     TableState next = engine::mergeChanges(table->state(), cs, renamed);
     next.autoIncCounter = std::max(next.autoIncCounter, table->handedOut());
+    const bool sameFlag = wasCached && it->second.compressed == deflate;
+    // Stored the other way, every chunk is written anew.
+    if (!sameFlag)
+        for (auto& c : next.chunks) c = std::make_shared<engine::Chunk>(engine::Chunk{c->rows, 0});
 
-    std::string image, map;
-    buildImage(next, deflate, image, map);
-
-    const bool ownTransaction = openUnit_ == nullptr;
-    Status s = ownTransaction ? begin() : Status::ok();
-    if (s) {
-        Stmt st(db_, "UPDATE CDS_PDAData SET FileContent=?, SegmentMap=? WHERE FileType=?");
-        st.bindBlob(1, image);
-        if (deflate) st.bindBlob(2, map);
-        else sqlite3_bind_null(st.get(), 2);
-        st.bindText(3, fileType);
-        if (!st.ok() || st.step() != SQLITE_DONE)
-            s = Status::ioError(sqliteError(db_, "cannot write the data file"));
+    // A save that changes nothing writes nothing.
+    if (!sameFlag || !sameStoredState(table->state(), next)) {
+        PreparedTable prepared = prepareTable(fileType, next, deflate);
+        const bool ownTransaction = openUnit_ == nullptr;
+        Status s = ownTransaction ? begin() : Status::ok();
+        if (s) s = storeTable(fileType, prepared);
+        if (s && ownTransaction) s = commit();
+        if (!s) {
+            if (ownTransaction) rollback();
+            else unitFailed(s);
+            return s;
+        }
     }
-    if (s && ownTransaction) s = commit();
-    if (!s) {
-        if (ownTransaction) rollback();
-        else unitFailed_ = true;
-        return s;
-    }
-    if (!ownTransaction) {
+    if (openUnit_) {
         Staged staged;
         staged.table = table;
         staged.before = table->state();
-        staged.wasCached = it != cache_.end();
-        staged.wasCompressed = staged.wasCached && it->second.compressed;
+        staged.wasCached = wasCached;
+        staged.wasCompressed = wasCached && it->second.compressed;
         staged.datasetAlive = ds.lifeToken();
         staged.dataset = &ds;
         staged.binding = ds.binding();
@@ -529,6 +606,11 @@ Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
     return Status::ok();
 }
 
+void DataFile::unitFailed(const Status& s) {
+    if (!unitFailed_) unitFailure_ = s;
+    unitFailed_ = true;
+}
+
 // ---------------------------------------------------------------- unit of work
 
 UnitOfWork::UnitOfWork(DataFile& file) : file_(&file) {
@@ -536,14 +618,15 @@ UnitOfWork::UnitOfWork(DataFile& file) : file_(&file) {
     outer_ = true;
     file.openUnit_ = this;
     file.staged_.clear();
-    file.unitFailed_ = !file.begin();
+    file.unitFailed_ = false;
+    if (Status s = file.begin(); !s) file.unitFailed(s);
 }
 
 Status UnitOfWork::commit() {
-    if (!outer_ || done_) return file_->unitFailed_ ? Status::ioError("a save failed") : Status::ok();
+    if (!outer_ || done_) return file_->unitFailed_ ? file_->unitFailure_ : Status::ok();
     done_ = true;
     file_->openUnit_ = nullptr;
-    Status s = file_->unitFailed_ ? Status::ioError("a save in this unit failed") : file_->commit();
+    Status s = file_->unitFailed_ ? file_->unitFailure_ : file_->commit();
     if (!s) {
         file_->rollback();
         file_->undoStaged();

@@ -1,6 +1,7 @@
 #pragma once
 // The data file: an SQLite database holding the container table CDS_PDAData, one row per
-// logical table, each row's FileContent holding the table's packet (docs/data-file.md).
+// logical table, and the table CDS_Segment with the tables' rows in segments of a few hundred
+// rows each (docs/data-file.md). A save writes only the segments whose rows changed.
 //
 // A DataFile is the in-process store of one open data file: it keeps the decoded state of every
 // table that was loaded, hands out auto-increment values, and merges each dataset's changes
@@ -16,6 +17,7 @@
 #include "engine/dataset.h"
 #include "engine/status.h"
 #include "engine/table_state.h"
+#include "storage/table_layout.h"
 
 struct sqlite3;
 
@@ -39,9 +41,15 @@ public:
     // Creates an empty data file at `path` when no file of that name exists; an existing file
     // is left untouched. IoError when the file cannot be created.
     static Status create(const QString& path);
-    // Opens an existing data file. IoError when it is missing or cannot be opened, Corrupt when
-    // it is not a data file of this program.
+    // Opens an existing data file. IoError when it is missing or cannot be opened,
+    // InvalidArgument when it is not a data file of this program (or one of a newer layout),
+    // Corrupt when it is one but damaged. A file of the old layout is converted first, in one
+    // transaction; one that cannot be converted is Corrupt and left as it was.
     static Status open(const QString& path, std::unique_ptr<DataFile>& out);
+    // Checks the whole file without reading any rows: SQLite's quick check, then every
+    // container row (a name, a readable header part and segment map, every segment present and
+    // used once). Corrupt when anything fails: such a file must not be written to.
+    Status verify() const;
     ~DataFile();
     DataFile(const DataFile&) = delete;
     DataFile& operator=(const DataFile&) = delete;
@@ -51,6 +59,8 @@ public:
     // ---- container rows
     bool hasTable(const std::string& fileType) const;
     std::vector<ContainerRow> containerRows() const;
+    // The table's Chinese title; empty when there is no such table.
+    QString titleOf(const std::string& fileType) const;
     // Appends a container row with an empty table image of `ds`'s definitions (the dataset is
     // created empty first). Nothing happens when the row exists.
     Status createTable(Dataset& ds, const std::string& fileType, const QString& title,
@@ -68,12 +78,15 @@ public:
     Status load(Dataset& ds, const std::string& fileType, bool inflate, std::string filter = {});
     // Saves the dataset into the table: a dataset bound to this table merges its changes, any
     // other replaces the table. Posts (or drops) a pending edit first. NotFound when the data
-    // file has no such table (nothing changes); IoError when the file cannot be written (the
-    // dataset keeps its unsaved changes, the file its last committed state).
+    // file has no such table (nothing changes); IoError, with the reason in words for the user,
+    // when the file cannot be written (the dataset keeps its unsaved changes, the file its last
+    // committed state). Only segments whose rows changed are written; a save that changes
+    // nothing writes nothing.
     Status save(Dataset& ds, const std::string& fileType, bool deflate);
 
-    // The raw image and segment map of a table as stored (for tests and tools).
-    Status readImage(const std::string& fileType, std::string& image, std::string& segmentMap) const;
+    // A table's parts as stored: header part, segment map and segment contents in map order
+    // (for tests and tools). Corrupt when the map is damaged or a segment missing.
+    Status readStored(const std::string& fileType, StoredTable& out) const;
 
     // Copies the data file to another path in a consistent state (no save may be running).
     Status copyTo(const QString& target) const;
@@ -88,10 +101,28 @@ private:
     Status begin();
     Status commit();
     void rollback();
-    std::shared_ptr<engine::BoundTable> cachedTable(const std::string& fileType, bool compressed) const;
     Status readTable(const std::string& fileType, bool inflate, engine::TableState& out) const;
-    Status writeImage(const std::string& fileType, const std::string& image,
-                      const std::string& segmentMap);
+    // The table's stored map; empty when it has none that can be read.
+    void storedMap(const std::string& fileType, SegmentMap& map) const;
+    Status convertOldLayout();
+
+    // A table state encoded for storing: the header part, the map (keys of fresh segments still
+    // 0), the contents of the fresh segments with the map entry and chunk each belongs to, and
+    // the keys of stored segments no longer used.
+    struct PreparedTable {
+        std::string header;
+        SegmentMap map;
+        std::vector<std::string> contents;
+        std::vector<std::pair<size_t, std::shared_ptr<engine::Chunk>>> fresh;
+        std::vector<int64_t> dropped;
+    };
+    // Encodes the chunks of st that the file does not hold yet (on all cores), replacing them in
+    // st by copies that storeTable() gives their keys. Throws EngineError for rows no reader
+    // would accept.
+    PreparedTable prepareTable(const std::string& fileType, engine::TableState& st, bool deflate) const;
+    // Writes a prepared table inside the open transaction.
+    Status storeTable(const std::string& fileType, PreparedTable& t);
+    void unitFailed(const Status& s);
 
     struct Cached {
         std::shared_ptr<engine::BoundTable> table;
@@ -118,6 +149,7 @@ private:
     UnitOfWork* openUnit_ = nullptr;
     std::vector<Staged> staged_;
     bool unitFailed_ = false;
+    Status unitFailure_;
 };
 
 // Groups several saves into one transaction: all of them reach the file, or none does (and the

@@ -1,5 +1,7 @@
 #include "storage/table_access.h"
 
+#include <set>
+
 #include "engine/zstream.h"
 #include "platform/gbk.h"
 #include "platform/seams.h"
@@ -13,6 +15,12 @@ std::unique_ptr<DataFile>& openFile() {
     return file;
 }
 
+// Tables of the open data file whose damaged image was reported: once per table is enough.
+std::set<std::string>& reportedTables() {
+    static std::set<std::string> tables;
+    return tables;
+}
+
 const QString kOpenFailed = QStringLiteral("文件打开出错!");
 const QString kWriteFailed = QStringLiteral("数据文件写入失败，本次修改没有保存！");
 
@@ -20,9 +28,15 @@ const QString kWriteFailed = QStringLiteral("数据文件写入失败，本次�
 
 DataFile* containerDataSet() { return openFile().get(); }
 
-void setContainerDataSet(std::unique_ptr<DataFile> file) { openFile() = std::move(file); }
+void setContainerDataSet(std::unique_ptr<DataFile> file) {
+    openFile() = std::move(file);
+    reportedTables().clear();
+}
 
-void releaseContainerDataSet() { openFile().reset(); }
+void releaseContainerDataSet() {
+    openFile().reset();
+    reportedTables().clear();
+}
 
 bool CreateContainerFile(const QString& fileName) { return bool(DataFile::create(fileName)); }
 
@@ -34,7 +48,12 @@ bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, 
     Status s = file->load(ds, fileType, inflate, text);
     if (!s) {
         if (ds.active()) ds.close();
-        platform::prompter().warning(kOpenFailed);
+        if (s.code() != Status::Code::Corrupt) {
+            platform::prompter().warning(kOpenFailed);
+        } else if (reportedTables().insert(fileType).second) {
+            const QString title = file->titleOf(fileType);
+            platform::prompter().warning(title.isEmpty() ? kOpenFailed : kOpenFailed + "\n" + title);
+        }
         return false;
     }
     return true;

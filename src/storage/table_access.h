@@ -28,13 +28,15 @@ bool CreateContainerFile(const QString& fileName);
 
 // Loads a table into the dataset and, when the filter text is not blank, filters it with the
 // text as given. True on success and when the data file has no such table (the dataset is then
-// left exactly as it was); after a read failure or an invalid filter, shows "文件打开出错!" as a
-// warning, leaves the dataset closed and returns False. Inflate is on for every table but
-// NoteMainNew.
+// left exactly as it was); after a read failure or an invalid filter, leaves the dataset closed
+// and returns False. A table that cannot be read shows "文件打开出错!" with the table's title as a
+// warning, once per table while the data file is open; an invalid filter shows "文件打开出错!"
+// every time. Inflate is on for every table but NoteMainNew.
 bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, bool inflate = true);
 // Stores the dataset as the table and writes the data file. Does nothing when the data file
-// has no such table. A write failure is shown as an error; the dataset keeps its unsaved
-// changes and the data file its last committed state. True when the table was written.
+// has no such table. A write failure is shown as an error ("数据文件写入失败，本次修改没有保存！"
+// and the reason, in Chinese); the dataset keeps its unsaved changes and the data file its last
+// committed state. True when the table was written.
 bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate = true);
 // Creates the table, empty, from the dataset's own definitions when the data file lacks it.
 void EnsureTable(Dataset& ds, const std::string& fileType, const QString& title);

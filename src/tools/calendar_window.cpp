@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
@@ -20,6 +19,7 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/mdi.h"
 
 namespace pelmora::tools {
 
@@ -236,11 +236,6 @@ void TFm_Calendar::onListEditClicked() {
 
 void TFm_Calendar::onListDeleteClicked() { book_.deleteCurrentAsked(); }
 
-void TFm_Calendar::closeWindow() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+void TFm_Calendar::closeWindow() { ui::CloseModuleWindow(this); }
 
 }  // namespace pelmora::tools

@@ -48,4 +48,11 @@ bool ModuleWindowsMayClose(QMdiArea* area) {
     });
 }
 
+void CloseModuleWindow(QWidget* window) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
+}
+
 }  // namespace pelmora::ui

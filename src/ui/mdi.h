@@ -38,6 +38,10 @@ public:
 // of the sub-window itself); asks nothing further and closes nothing. True for a null area.
 bool ModuleWindowsMayClose(QMdiArea* area);
 
+// Closes a module window: its sub-window when it lies in one (which closes and frees both),
+// else the window itself.
+void CloseModuleWindow(QWidget* window);
+
 // The matching module window of class W (a QObject class with Q_OBJECT), or null.
 template <class W>
 W* FindMDIChild(QMdiArea* area, const QString& caption = {}, bool show = true) {

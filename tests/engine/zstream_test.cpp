@@ -122,103 +122,32 @@ TEST(ZStreamTest, EveryTruncationOfASmallStreamIsAnError) {
     }
 }
 
-std::vector<const Segment*> pointers(const std::vector<Segment>& segs) {
-    std::vector<const Segment*> out;
-    for (const Segment& s : segs) out.push_back(&s);
-    return out;
-}
-
-TEST(ZStreamTest, SegmentedStreamInflatesAsTheConcatenation) {
-    const std::vector<std::string> raws = {sampleBytes(70000, 6), sampleBytes(10, 7),
-                                           sampleBytes(200000, 8)};
-    for (int code = 1; code <= 4; ++code) {
-        std::vector<Segment> segs;
-        for (const std::string& r : raws) segs.push_back(deflateSegment(r, code));
-        const std::string stream = assembleZlibStream(pointers(segs), code);
-        const std::string whole = raws[0] + raws[1] + raws[2];
-
-        std::string back;
-        ASSERT_TRUE(zDecompress(stream, back)) << "code " << code;
-        EXPECT_EQ(back, whole) << "code " << code;
-        EXPECT_EQ(inflateWithUncompress(stream, whole.size()), whole) << "code " << code;
-        // Same header as a stream compressed in one piece at that level.
-        EXPECT_EQ(stream.substr(0, 2), zCompress(whole, code).substr(0, 2)) << "code " << code;
-    }
-}
-
-TEST(ZStreamTest, RecompressedSegmentReassemblesIntoAValidStream) {
-    std::vector<std::string> raws = {sampleBytes(40000, 9), sampleBytes(40000, 10),
-                                     sampleBytes(40000, 11)};
-    std::vector<Segment> segs;
-    for (const std::string& r : raws) segs.push_back(deflateSegment(r, 3));
-    raws[1] = sampleBytes(12345, 12);
-    segs[1] = deflateSegment(raws[1], 3);
-
-    const std::string stream = assembleZlibStream(pointers(segs), 3);
-    std::string back;
-    ASSERT_TRUE(zDecompress(stream, back));
-    EXPECT_EQ(back, raws[0] + raws[1] + raws[2]);
-}
-
-TEST(ZStreamTest, EmptySegmentsMakeAValidStreamOfEmptyContent) {
-    const Segment empty = deflateSegment("", 3);
-    EXPECT_EQ(empty.rawLength, 0u);
-    EXPECT_EQ(empty.adler, 1u);
-    const std::vector<std::vector<const Segment*>> lists = {{}, {&empty}, {&empty, &empty}};
-    for (const auto& list : lists) {
-        const std::string stream = assembleZlibStream(list, 3);
-        std::string back;
-        ASSERT_TRUE(zDecompress(stream, back)) << list.size() << " segments";
-        EXPECT_EQ(back, "");
-        EXPECT_EQ(inflateWithUncompress(stream, 0), "");
-    }
-}
-
-TEST(ZStreamTest, SegmentRecordsLengthAndChecksumOfItsRawBytes) {
-    const std::string raw = sampleBytes(3000, 13);
-    const Segment seg = deflateSegment(raw, 3);
-    EXPECT_EQ(seg.rawLength, raw.size());
-    EXPECT_EQ(seg.adler, adler32(1, reinterpret_cast<const Bytef*>(raw.data()), uInt(raw.size())));
-    std::string out = "old content";
-    ASSERT_TRUE(inflateSegment(seg.deflated, raw.size(), out));
+// A stream read with its recorded length: only that exact length is accepted, and a length the
+// input could never yield is refused before anything is allocated.
+TEST(ZStreamTest, DecompressExactlyAcceptsOnlyTheRecordedLength) {
+    const std::string raw = sampleBytes(100000, 5);
+    const std::string stream = zCompress(raw, 3);
+    std::string out = "old";
+    ASSERT_TRUE(zDecompressExactly(stream, raw.size(), out));
     EXPECT_EQ(out, raw);
-}
-
-// Raw deflate data of a complete stream (with a final block), which cannot be concatenated.
-std::string finishedRawDeflate(const std::string& raw) {
-    z_stream zs{};
-    EXPECT_EQ(deflateInit2(&zs, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(raw.size() + 1024, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
-    zs.avail_in = uInt(raw.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
-
-TEST(ZStreamTest, InflateSegmentRejectsSegmentsUnfitForConcatenation) {
-    const std::string raw = sampleBytes(5000, 14);
-    const std::string good = deflateSegment(raw, 3).deflated;
+    EXPECT_TRUE(zDecompressExactly(zCompress("", 3), 0, out));
+    EXPECT_TRUE(out.empty());
     const struct {
-        const char* name;
-        std::string deflated;
+        const char* what;
+        std::string src;
         uint64_t length;
-    } cases[] = {
-        {"recorded length too long", good, raw.size() + 1},
-        {"recorded length too short", good, raw.size() - 1},
-        {"absurd recorded length", good, uint64_t(1) << 60},
-        {"sync marker cut off", good.substr(0, good.size() - 4), raw.size()},
-        {"cut in the middle", good.substr(0, good.size() / 2), raw.size()},
-        {"no data at all", "", 0},
-        {"ends with a final block", finishedRawDeflate(raw), raw.size()},
+    } bad[] = {
+        {"recorded longer", stream, raw.size() + 1},
+        {"recorded shorter", stream, raw.size() - 1},
+        {"bytes after the trailer", stream + "x", raw.size()},
+        {"cut short", stream.substr(0, stream.size() - 5), raw.size()},
+        {"damaged", stream.substr(0, 100) + "\xFF\xFF" + stream.substr(102), raw.size()},
+        {"empty input", "", 0},
+        {"beyond any ratio", stream, uint64_t(1) << 50},
     };
-    for (const auto& c : cases) {
-        std::string out;
-        const Status s = inflateSegment(c.deflated, c.length, out);
-        EXPECT_EQ(s.code(), Status::Code::Corrupt) << c.name;
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(zDecompressExactly(c.src, c.length, out).code(), Status::Code::Corrupt);
     }
 }
 

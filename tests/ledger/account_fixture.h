@@ -81,16 +81,6 @@ protected:
         ASSERT_TRUE(storage::SaveTable(ds, kAccountTable));
     }
 
-    // Every stored image of the tables, to compare before and after.
-    static std::string tableImages(std::initializer_list<const char*> tables) {
-        std::string out;
-        for (const char* t : tables) {
-            std::string image, map;
-            EXPECT_TRUE(storage::containerDataSet()->readImage(t, image, map));
-            out += image + map;
-        }
-        return out;
-    }
 };
 
 }  // namespace pelmora::ledger::test

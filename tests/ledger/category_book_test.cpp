@@ -27,9 +27,9 @@ TEST_F(CategoryBookTest, TreeFollowsOrderNumShowsThreeLevelsAndLeavesOutWhatHang
     const int food = addCategory("餐饮", out);
     const int lunch = addCategory("午餐", out, food);
     const int canteen = addCategory("食堂", out, lunch);
-    addCategory("窗口", out, canteen);       // fourth level: not shown
-    addCategory("孤儿", out, 9999);          // parent missing
-    addCategory("别人的", out, 0, kUser + 1);  // another user
+    addCategory("窗口", out, canteen);            // fourth level: not shown
+    addCategory("孤儿", out, 9999);               // parent missing
+    addCategory("别人的", out, 0, kUser + 1);     // another user
     addCategory("其他", QStringLiteral("杂项"));  // neither root
     addCategory("奖金", in, salary);
 
@@ -41,7 +41,8 @@ TEST_F(CategoryBookTest, TreeFollowsOrderNumShowsThreeLevelsAndLeavesOutWhatHang
     EXPECT_EQ(roots[0].image(), 0);
 
     std::vector<QString> numbers;
-    for (const OutlineLine& line : OutlineOf(roots[1])) numbers.push_back(line.number + line.node->text);
+    for (const OutlineLine& line : OutlineOf(roots[1]))
+        numbers.push_back(line.number + line.node->text);
     EXPECT_EQ(numbers, (std::vector<QString>{"1餐饮", "1.1午餐", "1.1.1食堂"}));
 
     CategoryTreeOptions expenseTwoLevels{{kExpenseType}, 2};
@@ -88,7 +89,8 @@ TEST_F(CategoryBookTest, AddingGivesNewCategoriesTheirOwnIdAsOrderAndStopsAtTheT
         int id;
         const char* type;
         int parent;
-    } expected[] = {{top, "收入", 0}, {sibling, "支出", 0}, {child, "支出", food}, {grandchild, "支出", child}};
+    } expected[] = {
+        {top, "收入", 0}, {sibling, "支出", 0}, {child, "支出", food}, {grandchild, "支出", child}};
     for (const auto& e : expected) {
         SCOPED_TRACE(e.id);
         ASSERT_TRUE(ds.locate("RecordID", engine::Value(e.id)));
@@ -125,7 +127,8 @@ TEST_F(CategoryBookTest, SavingRenamesTheUsersLedgerRowsAndBudgetRowsByTheFourBl
     CategoryBook book(kUser);
     ASSERT_TRUE(book.open());
     const QString quoted = QStringLiteral("工作\"午'餐");
-    for (const auto& [id, name] : {std::pair{lunch, quoted}, std::pair{food, QStringLiteral("吃饭")}}) {
+    for (const auto& [id, name] :
+         {std::pair{lunch, quoted}, std::pair{food, QStringLiteral("吃饭")}}) {
         ASSERT_TRUE(book.goTo(id));
         book.dataSet().edit();
         book.dataSet().field("TypeName").setAsString(name);
@@ -229,8 +232,8 @@ TEST_F(CategoryBookTest, ExportListsEachBranchDepthFirstWithItsParentsName) {
     auto list = book.exportList();
     QStringList rows;
     for (list->first(); !list->eof(); list->next())
-        rows << list->field("TypeName").asString() + "|" + list->field("SortName").asString() + "|" +
-                    list->field("UpTypeName").asString();
+        rows << list->field("TypeName").asString() + "|" + list->field("SortName").asString() +
+                    "|" + list->field("UpTypeName").asString();
     EXPECT_EQ(rows, QStringList({"工资|收入|", "餐饮|支出|", "午餐|支出|餐饮", "食堂|支出|午餐",
                                  "交通|支出|"}));
 }
@@ -240,8 +243,8 @@ std::vector<CategorySheetRow> sheet() {
             {"餐饮", "支出", "", ""},
             {"午餐", "支出", "餐饮", ""},
             {"食堂", "支出", "午餐", ""},
-            {"窗口", "支出", "食堂", ""},    // would be a fourth level
-            {"奖金", "收人", "", ""},        // neither root
+            {"窗口", "支出", "食堂", ""},  // would be a fourth level
+            {"奖金", "收人", "", ""},      // neither root
             {"", "", "", ""}};
 }
 
@@ -255,10 +258,11 @@ TEST_F(CategoryBookTest, ImportPlacesRowsOnlyWhereATreeShowsThemAndSkipsSameName
     EXPECT_EQ(first.unplaceable[0].first, 6);
     EXPECT_EQ(first.unplaceable[1].first, 7);
     EXPECT_EQ(first.unplaceable[2].first, 8);
-    EXPECT_EQ(shape(book.tree()), QStringList({"收入/0", "支出/0", "早餐/1", "餐饮/1", "午餐/2",
-                                               "食堂/3"}));
+    EXPECT_EQ(shape(book.tree()),
+              QStringList({"收入/0", "支出/0", "早餐/1", "餐饮/1", "午餐/2", "食堂/3"}));
     EXPECT_EQ(ImportCompletionText(first),
-              QStringLiteral("已导入4个收支分类。\n以下各行没有导入（类别不是“收入”或“支出”，或上级分类已是第三级）："
+              QStringLiteral("已导入4个收支分类。\n以下各行没有导入（类别不是“收入”或“支出”，或上级"
+                             "分类已是第三级）："
                              "\n第6行：窗口 支出 食堂\n第7行：奖金 收人\n第8行："));
 
     CategoryImportResult again = book.import(sheet(), true);

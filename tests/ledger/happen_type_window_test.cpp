@@ -14,8 +14,8 @@
 #include "ledger/import_happen_type_dialog.h"
 #include "ledger/program_windows.h"
 #include "ledger/widgets/category_tree_items.h"
-#include "shell/group_bar.h"
 #include "platform/sheets/sheet_reader.h"
+#include "shell/group_bar.h"
 #include "storage/table_access.h"
 #include "support/typing.h"
 #include "ui/grid/db_grid.h"
@@ -46,7 +46,9 @@ protected:
         EXPECT_EQ(found.size(), 1) << name.toStdString();
         return found.value(0);
     }
-    static void select(TFm_HappenType* w, const QString& name) { tree(w)->setCurrentItem(item(w, name)); }
+    static void select(TFm_HappenType* w, const QString& name) {
+        tree(w)->setCurrentItem(item(w, name));
+    }
     static QStringList childTexts(QTreeWidgetItem* parent) {
         QStringList out;
         for (int i = 0; i < parent->childCount(); ++i) out << parent->child(i)->text(0);
@@ -124,7 +126,8 @@ TEST_F(HappenTypeWindowTest, DeleteIsRefusedForUsedCategoriesAskedForLeavesAndDi
     withWindow([this](TFm_HappenType* w) {
         select(w, QStringLiteral("交通费"));
         child(w, "TB_Delete")->click();
-        EXPECT_EQ(seams.prompter.texts(), QStringList{"该收支分类在收支管理中已被使用,不能被删除!"});
+        EXPECT_EQ(seams.prompter.texts(),
+                  QStringList{"该收支分类在收支管理中已被使用,不能被删除!"});
         EXPECT_EQ(childTexts(tree(w)->topLevelItem(1)).count(QStringLiteral("交通费")), 1);
 
         select(w, QStringLiteral("服装"));
@@ -193,9 +196,10 @@ TEST_F(HappenTypeWindowTest, CancelPutsTheOldNameBackAndExportHandsTheTreeToTheW
 
         whenModal<exchange::TFm_ExportToExcel>([](exchange::TFm_ExportToExcel* wizard) {
             QStringList fields;
-            for (const auto& f : wizard->fieldTable()) fields << f.InnerEnFieldName + "=" + f.InnerFieldName;
-            EXPECT_EQ(fields, QStringList({"TypeName=分类名称", "SortName=类别", "UpTypeName=上级分类",
-                                           "Remark=说明"}));
+            for (const auto& f : wizard->fieldTable())
+                fields << f.InnerEnFieldName + "=" + f.InnerFieldName;
+            EXPECT_EQ(fields, QStringList({"TypeName=分类名称", "SortName=类别",
+                                           "UpTypeName=上级分类", "Remark=说明"}));
             EXPECT_EQ(wizard->proposedFileName(), QStringLiteral("收支分类.xlsx"));
             wizard->close();
         });
@@ -281,7 +285,8 @@ TEST_F(HappenTypeWindowTest, ImportingTwiceAddsOnlyWhatIsNewUnlessSameNamesAreWa
         importOnce(false);
         child(w, "TB_Import")->click();
         EXPECT_EQ(tree(w)->topLevelItem(1)->childCount(), 22);
-        const auto meals = tree(w)->findItems(QStringLiteral("吃饭"), Qt::MatchExactly | Qt::MatchRecursive);
+        const auto meals =
+            tree(w)->findItems(QStringLiteral("吃饭"), Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(meals.size(), 2);
         EXPECT_EQ(childTexts(meals[0]), QStringList({"午餐", "早餐", "午餐"}));
     });

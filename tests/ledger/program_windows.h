@@ -30,7 +30,8 @@ void whenModal(std::function<void(W*)> act, int turns = 200) {
         } else if (turns > 0) {
             whenModal<W>(std::move(act), turns - 1);
         } else if (modal) {
-            ADD_FAILURE() << "expected another modal window than " << modal->objectName().toStdString();
+            ADD_FAILURE() << "expected another modal window than "
+                          << modal->objectName().toStdString();
             modal->close();
         }
     });

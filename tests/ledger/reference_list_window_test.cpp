@@ -144,7 +144,8 @@ TEST_F(ReferenceListWindowTest, TheMemberImportMapsTheSheetsHeadersAndShowsTheRo
         whenModal<TFm_ImportFamilyMember>([](TFm_ImportFamilyMember* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("导入家庭成员"));
             std::vector<int> entries;
-            for (const exchange::MapRow& column : d->import().map()) entries.push_back(column.InnerFieldNum);
+            for (const exchange::MapRow& column : d->import().map())
+                entries.push_back(column.InnerFieldNum);
             EXPECT_EQ(entries, (std::vector<int>{2, 1, 0}));
             child(d, "Btn_Import")->click();
             d->close();
@@ -161,8 +162,10 @@ TEST_F(ReferenceListWindowTest, TheMemberExportHandsTheListToTheWizard) {
     withList<TFM_FamilyMember>("N_FamilyMember", [](TFM_FamilyMember* w) {
         whenModal<exchange::TFm_ExportToExcel>([](exchange::TFm_ExportToExcel* wizard) {
             QStringList captions;
-            for (const auto& f : wizard->fieldTable()) captions << f.InnerEnFieldName + "=" + f.InnerFieldName;
-            EXPECT_EQ(captions, QStringList({"RecId=序号", "NikeName=称谓", "MemberName=姓名", "Remark=备注"}));
+            for (const auto& f : wizard->fieldTable())
+                captions << f.InnerEnFieldName + "=" + f.InnerFieldName;
+            EXPECT_EQ(captions, QStringList({"RecId=序号", "NikeName=称谓", "MemberName=姓名",
+                                             "Remark=备注"}));
             EXPECT_EQ(wizard->proposedFileName(), QStringLiteral("家庭成员.xlsx"));
             wizard->close();
         });

@@ -294,6 +294,56 @@ TEST_F(StartupTest, UnopenableDataFileEndsTheProgramBeforeTheLogin) {
     EXPECT_FALSE(appState().LoggedIn);
 }
 
+// A data file cut short by a few kilobytes is damaged: the program says so, names the start-up
+// copy of the last good start, ends, and writes neither file.
+TEST_F(StartupTest, ADamagedDataFileIsNeitherWrittenNorCopiedOverTheLastGoodCopy) {
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    const QString data = dataPath("FinanceData.FDB");
+    ASSERT_TRUE(storage::DataFile::create(data));
+    {
+        std::unique_ptr<storage::DataFile> file;
+        ASSERT_TRUE(storage::DataFile::open(data, file));
+        for (const char* table : {"Quorvex", "AccountManage", "HappenType"}) {
+            engine::Dataset ds;
+            ds.setFieldDefs({{"RecordID", engine::FieldType::AutoInc, 0},
+                             {"Remark", engine::FieldType::String, 500}});
+            ASSERT_TRUE(file->createTable(ds, table, "表", "2.07"));
+            for (int i = 0; i < 3000; ++i) {
+                ds.append();
+                ds.field("Remark").setAsString(QString::number(i * 7919).repeated(9));
+                ds.post();
+            }
+            ASSERT_TRUE(file->save(ds, table, true));
+        }
+    }
+    {
+        RecordingHooks hooks;
+        Startup startup(hooks, programDir.path());
+        ASSERT_TRUE(startup.run());
+    }
+    const QString copy = dataPath("FinanceData.Bak");
+    const QByteArray good = bytesOf(copy);
+    ASSERT_EQ(good, bytesOf(data));
+    writeBytes(data, good.left(good.size() - 8192));
+    const QByteArray damaged = bytesOf(data);
+
+    RecordingHooks hooks;
+    Startup startup(hooks, programDir.path());
+    EXPECT_FALSE(startup.run());
+
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
+    EXPECT_EQ(seams.prompter.asked[0].text,
+              "数据文件已损坏，程序不能使用它：\n" + QDir::toNativeSeparators(data) +
+                  "\n最近一次完好的副本是上次启动时保存的：\n" + QDir::toNativeSeparators(copy));
+    const std::vector<std::string> upToTheFailure(kStartupOrder.begin(), kStartupOrder.begin() + 5);
+    EXPECT_EQ(hooks.calls, upToTheFailure);
+    EXPECT_EQ(storage::containerDataSet(), nullptr);
+    EXPECT_EQ(bytesOf(copy), good);
+    EXPECT_EQ(bytesOf(data), damaged);
+    EXPECT_FALSE(QFileInfo::exists(data + "-journal"));
+}
+
 TEST_F(StartupTest, CancelledLoginEndsTheProgramWithTheDataFileUntouched) {
     ASSERT_TRUE(QDir().mkpath(dataPath({})));
     ASSERT_TRUE(storage::DataFile::create(dataPath("FinanceData.FDB")));

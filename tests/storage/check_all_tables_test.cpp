@@ -50,9 +50,9 @@ TEST_F(TableCheckTest, ANewDataFileGetsEveryTableInCatalogueOrderWithItsDefiniti
 
 TEST_F(TableCheckTest, NotesEndUpInTheUncompressedTableAndTheLegacyTableIsEmpty) {
     runCheck();
-    std::string image, map;
-    ASSERT_TRUE(containerDataSet()->readImage("NoteMainNew", image, map));
-    EXPECT_EQ(image.substr(0, 4), std::string(engine::kPacketMagic, 4));
+    StoredTable stored;
+    ASSERT_TRUE(containerDataSet()->readStored("NoteMainNew", stored));
+    EXPECT_EQ(stored.header.substr(0, 4), std::string(engine::kPacketMagic, 4));
     EXPECT_EQ(count("NoteMainNew"), 0);
     EXPECT_EQ(count("NoteMain"), 0);
 }
@@ -242,12 +242,15 @@ TEST_F(TableCheckTest, EmptyingTheLedgerAndTheTransfersNeverRestartsTheirNumbers
 
 TEST_F(TableCheckTest, TransfersAreEmptiedTogetherOrNotAtAll) {
     runCheck();
-    Dataset ds;
-    ASSERT_TRUE(LoadTable(ds, "TransferInfo", {}));
-    ds.append();
-    ds.field("UserNum").setAsInteger(1);
-    ds.post();
-    ASSERT_TRUE(SaveTable(ds, "TransferInfo"));
+    // Both tables hold a row, so emptying each of them really writes.
+    for (const char* table : {"TransferInfo", "TransferDetail"}) {
+        Dataset ds;
+        ASSERT_TRUE(LoadTable(ds, table, {}));
+        ds.append();
+        ds.field("UserNum").setAsInteger(1);
+        ds.post();
+        ASSERT_TRUE(SaveTable(ds, table));
+    }
     failSavesOf("TransferDetail");
     TDM_Main dm;
     EXPECT_FALSE(dm.ClearTransferTables());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <functional>
 #include <map>
 #include <vector>
@@ -306,6 +308,15 @@ TEST_F(LookupsTest, RecalcRealBalanceRunsOverTheUsersRowsInDateAndIdOrder) {
         EXPECT_EQ(row["RealBalance"], expected.at(row["RecordID"]))
             << row["RecordID"].toStdString();
     EXPECT_TRUE(seams.prompter.asked.empty());
+
+    // A second pass over balances that are right writes nothing at all.
+    auto fileBytes = [this] {
+        QFile f(dataFilePath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    RecalcRealBalance();
+    EXPECT_EQ(fileBytes(), before);
 }
 
 }  // namespace

@@ -219,47 +219,121 @@ TEST_F(TableAccessTest, AnImageReadWithTheWrongCompressionFlagIsAnOpenError) {
     EXPECT_FALSE(LoadTable(ds, "NoteMainNew", "", true));
     EXPECT_FALSE(ds.active());
     EXPECT_FALSE(LoadTable(ds, "Quorvex", "", false));
-    EXPECT_EQ(seams.prompter.texts(), (QStringList{"文件打开出错!", "文件打开出错!"}));
+    // Once per table, with the table's title.
+    EXPECT_FALSE(LoadTable(ds, "Quorvex", "", false));
+    EXPECT_EQ(seams.prompter.texts(),
+              (QStringList{"文件打开出错!\n家庭记事", "文件打开出错!\n个人收支管理"}));
     ASSERT_TRUE(LoadTable(ds, "NoteMainNew", "", false));
     EXPECT_EQ(ds.field("Text").asString(), "记事");
 }
 
-TEST_F(TableAccessTest, ADamagedImageIsAnOpenErrorNotACrash) {
-    Dataset ds;
-    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
-    add(ds, 1, 1);
-    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
-    // Flip a byte in the middle of the stored image.
-    ASSERT_TRUE(containerDataSet()->execSql(
+// Damage of every stored part: the table fails to load with one message, nothing aborts, and
+// other tables still load.
+TEST_F(TableAccessTest, ADamagedTableIsOneOpenErrorNotACrash) {
+    const char* damages[] = {
         "UPDATE CDS_PDAData SET FileContent = substr(FileContent,1,10) || x'00FF' || "
-        "substr(FileContent,13) WHERE FileType='Quorvex'"));
-    reopen();
-    EXPECT_FALSE(LoadTable(ds, "Quorvex", ""));
-    EXPECT_EQ(seams.prompter.texts(), QStringList{"文件打开出错!"});
+        "substr(FileContent,13) WHERE FileType='Quorvex'",
+        "UPDATE CDS_PDAData SET FileContent = x'' WHERE FileType='Quorvex'",
+        "UPDATE CDS_PDAData SET FileContent = NULL WHERE FileType='Quorvex'",
+        "UPDATE CDS_PDAData SET SegmentMap = x'01' WHERE FileType='Quorvex'",
+        "UPDATE CDS_PDAData SET SegmentMap = NULL WHERE FileType='Quorvex'",
+        "DELETE FROM CDS_Segment WHERE SegmentID = (SELECT max(SegmentID) FROM CDS_Segment)",
+        "UPDATE CDS_Segment SET Content = substr(Content,1,length(Content)-1)",
+        "UPDATE CDS_Segment SET Content = x'789C030000000001'",
+    };
+    int n = 0;
+    for (const char* damage : damages) {
+        SCOPED_TRACE(damage);
+        dataFilePath = dir.filePath(QStringLiteral("damaged%1.FDB").arg(++n));
+        ASSERT_TRUE(CreateContainerFile(dataFilePath));
+        reopen();
+        Dataset ds, other;
+        ds.setFieldDefs(ledgerFields());
+        other.setFieldDefs(ledgerFields());
+        EnsureTable(ds, "Quorvex", "个人收支管理");
+        EnsureTable(other, "TransferDetail", "转帐明细");
+        add(other, 1, 7);
+        ASSERT_TRUE(SaveTable(other, "TransferDetail"));
+        add(ds, 1, 1);
+        add(ds, 2, 2);
+        ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+        ASSERT_TRUE(containerDataSet()->execSql(damage));
+        reopen();
+        seams.prompter.asked.clear();
+        // The check at opening reads no rows: damage inside a segment shows when it is loaded.
+        const bool segmentContent = std::string(damage).starts_with("UPDATE CDS_Segment");
+        EXPECT_EQ(bool(containerDataSet()->verify()), segmentContent);
+        EXPECT_FALSE(LoadTable(ds, "Quorvex", ""));
+        EXPECT_FALSE(LoadTable(ds, "Quorvex", "UserNum=1"));
+        EXPECT_EQ(seams.prompter.texts(), QStringList{"文件打开出错!\n个人收支管理"});
+        if (std::string(damage).find("CDS_Segment") == std::string::npos) {
+            Dataset check;
+            EXPECT_TRUE(LoadTable(check, "TransferDetail", ""));
+            EXPECT_EQ(check.recordCount(), 1);
+        }
+    }
 }
 
-TEST_F(TableAccessTest, StoredImagesAreOrdinaryZlibStreamsOfThePacket) {
+TEST_F(TableAccessTest, StoredPartsAreZlibStreamsThatJoinToThePacket) {
     Dataset ds;
     ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
     for (int i = 0; i < 5000; ++i) add(ds, 1 + i % 3, i * 0.01);
     ASSERT_TRUE(SaveTable(ds, "Quorvex"));
-    std::string image, map;
-    ASSERT_TRUE(containerDataSet()->readImage("Quorvex", image, map));
+    StoredTable stored;
+    ASSERT_TRUE(containerDataSet()->readStored("Quorvex", stored));
+    EXPECT_GT(stored.segments.size(), 1u);
     QByteArray raw;
-    ASSERT_TRUE(ZDecompressStream(QByteArray(image.data(), qsizetype(image.size())), raw));
+    ASSERT_TRUE(ZDecompressStream(QByteArray::fromStdString(stored.header), raw));
+    for (const std::string& segment : stored.segments) {
+        QByteArray part;
+        ASSERT_TRUE(ZDecompressStream(QByteArray::fromStdString(segment), part));
+        raw += part;
+    }
     Dataset viaPacket;
     ASSERT_TRUE(viaPacket.loadFromPacket(std::string_view(raw.constData(), size_t(raw.size()))));
     EXPECT_EQ(viaPacket.recordCount(), 5000);
+    EXPECT_TRUE(containerDataSet()->verify());
+}
 
-    // Without its segment map the image still loads, inflated as a whole.
-    ASSERT_TRUE(containerDataSet()->execSql("UPDATE CDS_PDAData SET SegmentMap=x'01'"));
-    reopen();
-    ASSERT_TRUE(LoadTable(ds, "Quorvex", "UserNum=2"));
-    EXPECT_EQ(ds.recordCount(), 1667);
-    ds.first();
+// A one-row change replaces the one segment holding the row; a save without real changes, or
+// with values set to what they were, leaves the file byte for byte as it was.
+TEST_F(TableAccessTest, ASaveWritesOnlyTheSegmentsWhoseRowsChanged) {
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    for (int i = 0; i < 3000; ++i) add(ds, 1, i);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    auto segmentKeys = [] {
+        std::vector<int64_t> keys;
+        StoredTable stored;
+        SegmentMap map;
+        EXPECT_TRUE(containerDataSet()->readStored("Quorvex", stored));
+        EXPECT_TRUE(decodeSegmentMap(stored.map, map));
+        for (const SegmentRef& ref : map.segments) keys.push_back(ref.key);
+        return keys;
+    };
+    const std::vector<int64_t> before = segmentKeys();
+    ASSERT_GE(before.size(), 5u);
+
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    ds.setRecNo(1500);
     ds.edit();
     ds.field("Money").setAsFloat(-1);
     ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    const std::vector<int64_t> after = segmentKeys();
+    ASSERT_EQ(after.size(), before.size());
+    int replaced = 0;
+    for (size_t i = 0; i < before.size(); ++i) replaced += before[i] != after[i];
+    EXPECT_EQ(replaced, 1);
+
+    const QByteArray file = fileBytes(dataFilePath);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    for (ds.first(); !ds.eof(); ds.next()) {
+        ds.edit();
+        ds.field("Money").setAsFloat(ds.field("Money").asFloat());
+        ds.post();
+    }
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    EXPECT_EQ(fileBytes(dataFilePath), file);
     reopen();
     ASSERT_TRUE(LoadTable(ds, "Quorvex", "Money < 0"));
     EXPECT_EQ(ds.recordCount(), 1);
@@ -296,11 +370,18 @@ TEST_F(TableAccessTest, AFailedWriteKeepsTheChangesInMemoryAndTheFileAtItsLastSt
     EXPECT_FALSE(SaveTable(ds, "Quorvex"));
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
     EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
-    EXPECT_TRUE(seams.prompter.asked[0].text.startsWith("数据文件写入失败"));
+    EXPECT_EQ(seams.prompter.asked[0].text,
+              "数据文件写入失败，本次修改没有保存！\n磁盘已满，数据文件不能再增大。");
     EXPECT_EQ(ds.recordCount(), 2001);
     EXPECT_TRUE(ds.hasChanges());
 
+    // A data file that may not be written says so.
     ASSERT_TRUE(containerDataSet()->execSql("PRAGMA max_page_count = 1000000"));
+    ASSERT_TRUE(containerDataSet()->execSql("PRAGMA query_only = 1"));
+    EXPECT_FALSE(SaveTable(ds, "Quorvex"));
+    EXPECT_EQ(seams.prompter.asked.back().text,
+              "数据文件写入失败，本次修改没有保存！\n数据文件或它所在的文件夹不能写入。");
+    ASSERT_TRUE(containerDataSet()->execSql("PRAGMA query_only = 0"));
     ASSERT_TRUE(SaveTable(ds, "Quorvex"));  // the same changes, saved later
     reopen();
     EXPECT_EQ(storedIds().size(), 2001u);

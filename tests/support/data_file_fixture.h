@@ -6,12 +6,14 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "engine/dataset.h"
 #include "storage/catalogue.h"
 #include "storage/data_file.h"
+#include "storage/table_layout.h"
 #include "storage/table_access.h"
 
 namespace pelmora::test {
@@ -33,6 +35,19 @@ inline void createCatalogueTable(const std::string& table) {
     ds.setFieldDefs(def.fields);
     ds.setIndexDefs(def.indexes);
     storage::EnsureTable(ds, table, QString::fromStdString(def.title));
+}
+
+// Every stored part (header, segment map, segments) of the named tables of the open data file, as
+// one text: equal before and after an action exactly when the action left those tables unwritten.
+inline std::string storedTables(std::initializer_list<const char*> tables) {
+    std::string out;
+    for (const char* t : tables) {
+        storage::StoredTable stored;
+        EXPECT_TRUE(storage::containerDataSet()->readStored(t, stored)) << t;
+        out += stored.header + stored.map;
+        for (const std::string& segment : stored.segments) out += segment;
+    }
+    return out;
 }
 
 // A new, empty data file "FinanceData.FDB" in a temporary folder, opened as the program's data

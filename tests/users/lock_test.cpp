@@ -90,6 +90,9 @@ TEST_F(LockTest, ARefusedPromptKeepsTheLockedWindowMinimisedUntilThePasswordIsRi
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }, 5000));
     EXPECT_TRUE(AppIsLocked());
     EXPECT_TRUE(veil->isVisibleTo(&window));
+    // The platform reports the minimised state back through its own queue; let it arrive
+    // before the window is restored again, or it would minimise the restored window.
+    QTest::qWait(200);
 
     // Again, with a wrong password (blanks around count) before the right one.
     answered = answerPrompt({QStringLiteral(" 秘密 pw "), QStringLiteral("秘密 pw")});

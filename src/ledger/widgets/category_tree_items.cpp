@@ -12,9 +12,12 @@ namespace {
 QIcon imageOf(int image) {
     QStyle* s = QApplication::style();
     switch (image) {
-    case 0: return s->standardIcon(QStyle::SP_DirHomeIcon);
-    case 1: return s->standardIcon(QStyle::SP_DirIcon);
-    default: return s->standardIcon(QStyle::SP_FileIcon);
+        case 0:
+            return s->standardIcon(QStyle::SP_DirHomeIcon);
+        case 1:
+            return s->standardIcon(QStyle::SP_DirIcon);
+        default:
+            return s->standardIcon(QStyle::SP_FileIcon);
     }
 }
 
@@ -40,7 +43,9 @@ void FillCategoryTree(QTreeWidget* tree, const std::vector<CategoryNode>& roots)
     }
 }
 
-int CategoryIdOf(const QTreeWidgetItem* item) { return item ? item->data(0, kCategoryIdRole).toInt() : 0; }
+int CategoryIdOf(const QTreeWidgetItem* item) {
+    return item ? item->data(0, kCategoryIdRole).toInt() : 0;
+}
 
 int CategoryLevelOf(const QTreeWidgetItem* item) {
     return item ? item->data(0, kCategoryLevelRole).toInt() : 0;

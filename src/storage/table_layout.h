@@ -1,0 +1,67 @@
+#pragma once
+// How one table is laid out in the data file (docs/data-file.md, "The stored table"): a header
+// part with the packet header, a segment map, and one segment per chunk of rows, each part
+// zlib-compressed or plain as the table's writer chose. Pure functions, no SQLite: the data file
+// reads and writes the parts, these turn them into a table state and back.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/status.h"
+#include "engine/table_state.h"
+
+namespace pelmora::storage {
+
+// One entry of a segment map: which stored segment holds the next rows, how many and how long
+// their packet bytes are.
+struct SegmentRef {
+    int64_t key = 0;  // SegmentID of the segment's row in CDS_Segment (at least 1)
+    uint64_t rowCount = 0;
+    uint64_t rawLength = 0;
+};
+
+struct SegmentMap {
+    uint64_t headerRawLength = 0;
+    std::vector<SegmentRef> segments;
+};
+
+std::string encodeSegmentMap(const SegmentMap& map);
+// False for anything but a complete map of this layout (version 2, keys at least 1, nothing
+// after the last entry).
+bool decodeSegmentMap(std::string_view bytes, SegmentMap& out);
+
+// A table as the data file holds it: the header part, the map and the segments' contents in map
+// order.
+struct StoredTable {
+    std::string header;
+    std::string map;
+    std::vector<std::string> segments;
+};
+
+// Decodes a stored table read with the given compression choice. Every part is checked (lengths,
+// checksums, counts against the bytes that hold them) before any row id is handed out; segments
+// are inflated and decoded on all cores. Each chunk gets the key of its segment. Corrupt for any
+// damage; out is then unchanged. Never throws for damaged input.
+Status decodeStoredTable(const StoredTable& stored, bool inflate, engine::TableState& out);
+
+// Only the header part, for checking a data file without reading its rows: the compression is
+// taken from the part's first byte (a packet starts with "P", a zlib stream of ours with 0x78).
+Status checkHeaderPart(std::string_view header, const SegmentMap& map, uint64_t& rowCount);
+
+// The header part of a state: its packet header, compressed when deflate is on.
+std::string encodeHeaderPart(const engine::TableState& st, bool deflate);
+// The raw length of a state's packet header.
+uint64_t headerRawLength(const engine::TableState& st);
+// A segment's content for some rows: their packet bytes, compressed when deflate is on.
+// rawLength receives the length of the packet bytes.
+std::string encodeSegment(const engine::Schema& schema, const std::vector<engine::RowPtr>& rows,
+                          bool deflate, uint64_t& rawLength);
+
+// Runs work(0) ... work(count - 1) on up to as many threads as the machine has cores. Each call
+// must touch only its own slot of shared data.
+void parallelFor(size_t count, const std::function<void(size_t)>& work);
+
+}  // namespace pelmora::storage

@@ -1,0 +1,208 @@
+#pragma once
+// A reader of data files written from docs/data-file.md alone, with SQLite and zlib and none of
+// the program's own decoding code: what someone rescuing their data would write. Tests compare
+// what it reads with what the program loads.
+
+#include <sqlite3.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelmora::test::independent {
+
+struct Cell {
+    bool null = true;
+    int64_t integer = 0;  // integer types and Booleans
+    double number = 0;    // currency, float, date, date-time, time
+    std::string bytes;    // string, blob, memo
+};
+
+struct FieldInfo {
+    std::string name;
+    int type = 0;
+    uint64_t size = 0;
+    bool required = false;
+};
+
+struct Table {
+    std::string name;
+    bool compressed = false;
+    std::vector<FieldInfo> fields;
+    std::vector<std::vector<std::string>> indexes;  // name, fields, descending fields
+    int64_t counter = 0;
+    std::vector<std::vector<Cell>> rows;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : in_(bytes) {}
+    bool empty() const { return in_.empty(); }
+    bool byte(uint8_t& b) {
+        if (in_.empty()) return false;
+        b = uint8_t(in_[0]);
+        in_.remove_prefix(1);
+        return true;
+    }
+    bool varint(uint64_t& v) {
+        v = 0;
+        for (int i = 0; i < 10; ++i) {
+            uint8_t b;
+            if (!byte(b)) return false;
+            v |= uint64_t(b & 0x7F) << (7 * i);
+            if (!(b & 0x80)) return true;
+        }
+        return false;
+    }
+    bool zigzag(int64_t& v) {
+        uint64_t u;
+        if (!varint(u)) return false;
+        v = int64_t(u >> 1) ^ -int64_t(u & 1);
+        return true;
+    }
+    bool raw(size_t n, std::string& out) {
+        if (in_.size() < n) return false;
+        out.assign(in_.substr(0, n));
+        in_.remove_prefix(n);
+        return true;
+    }
+    bool text(std::string& out) {
+        uint64_t n;
+        return varint(n) && raw(size_t(n), out);
+    }
+    bool dbl(double& d) {
+        std::string b;
+        if (!raw(8, b)) return false;
+        uint64_t bits = 0;
+        for (int i = 7; i >= 0; --i) bits = (bits << 8) | uint8_t(b[size_t(i)]);
+        std::memcpy(&d, &bits, 8);
+        return true;
+    }
+
+private:
+    std::string_view in_;
+};
+
+// A part of a stored table: a zlib stream when its first byte is 0x78, the bytes themselves when
+// the table is stored plain.
+inline bool partBytes(const std::string& stored, bool compressed, uint64_t rawLength,
+                      std::string& out) {
+    if (!compressed) {
+        out = stored;
+        return out.size() == rawLength;
+    }
+    // One spare byte shows a stream longer than recorded.
+    std::string room(size_t(rawLength) + 1, '\0');
+    uLongf len = uLongf(room.size());
+    if (uncompress(reinterpret_cast<Bytef*>(room.data()), &len,
+                   reinterpret_cast<const Bytef*>(stored.data()), uLong(stored.size())) != Z_OK)
+        return false;
+    if (len != rawLength) return false;
+    out = room.substr(0, size_t(len));
+    return true;
+}
+
+inline bool parsePacket(std::string_view packet, Table& t) {
+    Reader in(packet);
+    std::string magic;
+    if (!in.raw(4, magic) || magic != "PLMT") return false;
+    std::string version;
+    if (!in.raw(2, version) || version != std::string("\x01\x00", 2)) return false;
+    uint64_t fieldCount;
+    if (!in.varint(fieldCount)) return false;
+    for (uint64_t i = 0; i < fieldCount; ++i) {
+        FieldInfo f;
+        uint8_t type, flags;
+        if (!in.text(f.name) || !in.byte(type) || !in.varint(f.size) || !in.byte(flags)) return false;
+        if (type < 1 || type > 12 || flags > 1) return false;
+        f.type = type;
+        f.required = flags == 1;
+        t.fields.push_back(f);
+    }
+    uint64_t indexCount;
+    if (!in.varint(indexCount)) return false;
+    for (uint64_t i = 0; i < indexCount; ++i) {
+        std::vector<std::string> ix(3);
+        if (!in.text(ix[0]) || !in.text(ix[1]) || !in.text(ix[2])) return false;
+        t.indexes.push_back(ix);
+    }
+    uint64_t rowCount;
+    if (!in.zigzag(t.counter) || !in.varint(rowCount)) return false;
+    const size_t bitmapBytes = (t.fields.size() + 7) / 8;
+    for (uint64_t r = 0; r < rowCount; ++r) {
+        std::string bitmap;
+        if (!in.raw(bitmapBytes, bitmap)) return false;
+        std::vector<Cell> row(t.fields.size());
+        for (size_t f = 0; f < t.fields.size(); ++f) {
+            Cell& c = row[f];
+            c.null = (uint8_t(bitmap[f / 8]) >> (f % 8)) & 1;
+            if (c.null) continue;
+            switch (t.fields[f].type) {
+                case 1: case 11: case 12:
+                    if (!in.text(c.bytes)) return false;
+                    break;
+                case 2: case 3: case 4: case 10:
+                    if (!in.zigzag(c.integer)) return false;
+                    break;
+                default:
+                    if (!in.dbl(c.number)) return false;
+            }
+        }
+        t.rows.push_back(std::move(row));
+    }
+    return in.empty();
+}
+
+// Every table of the data file, in container order; false when anything cannot be read.
+inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    bool ok = true;
+    auto blob = [](sqlite3_stmt* st, int i) {
+        const void* p = sqlite3_column_blob(st, i);
+        return p ? std::string(static_cast<const char*>(p), size_t(sqlite3_column_bytes(st, i)))
+                 : std::string();
+    };
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_stmt* seg = nullptr;
+    sqlite3_prepare_v2(db, "SELECT FileType, FileContent, SegmentMap FROM CDS_PDAData ORDER BY RecordID",
+                       -1, &rows, nullptr);
+    sqlite3_prepare_v2(db, "SELECT Content FROM CDS_Segment WHERE SegmentID=?", -1, &seg, nullptr);
+    while (ok && sqlite3_step(rows) == SQLITE_ROW) {
+        Table t;
+        t.name = blob(rows, 0);
+        const std::string header = blob(rows, 1), map = blob(rows, 2);
+        t.compressed = !header.empty() && uint8_t(header[0]) == 0x78;
+        Reader m(map);
+        uint8_t mapVersion = 0;
+        uint64_t headerLength, n;
+        ok = m.byte(mapVersion) && mapVersion == 2 && m.varint(headerLength) && m.varint(n);
+        std::string packet;
+        ok = ok && partBytes(header, t.compressed, headerLength, packet);
+        for (uint64_t i = 0; ok && i < n; ++i) {
+            uint64_t key, count, length;
+            ok = m.varint(key) && m.varint(count) && m.varint(length);
+            if (!ok) break;
+            sqlite3_reset(seg);
+            sqlite3_bind_int64(seg, 1, int64_t(key));
+            ok = sqlite3_step(seg) == SQLITE_ROW;
+            std::string part;
+            ok = ok && partBytes(blob(seg, 0), t.compressed, length, part);
+            packet += part;
+        }
+        ok = ok && m.empty() && parsePacket(packet, t);
+        tables.push_back(std::move(t));
+    }
+    sqlite3_finalize(rows);
+    sqlite3_finalize(seg);
+    sqlite3_close(db);
+    return ok;
+}
+
+}  // namespace pelmora::test::independent

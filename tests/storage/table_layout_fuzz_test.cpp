@@ -1,0 +1,301 @@
+// A small fuzzer of the stored-table decoder (header part, segment map, segments, and the table
+// packet inside them): it replays the corpus in tests/fixtures/table-images and then a bounded,
+// seeded number of mutations of it. Whatever the bytes, decoding ends in a result, never in an
+// abort or an escaping exception; the process-wide row-id counter only moves forwards; and what
+// decodes is written back and decoded again to the same cells.
+//
+// Corpus entries (*.stored): a byte saying whether the parts are compressed, the number of parts,
+// then each part as a varint length and its bytes: the header part, the map, the segments.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <limits>
+#include <random>
+
+#include "engine/packet.h"
+#include "engine/zstream.h"
+#include "storage/table_layout.h"
+
+namespace pelmora::storage {
+namespace {
+
+using engine::FieldType;
+using engine::RowPtr;
+using engine::TableState;
+
+struct Entry {
+    std::string name;
+    bool inflate = true;
+    StoredTable stored;
+};
+
+void putVarint(std::string& out, uint64_t v) {
+    while (v >= 0x80) {
+        out.push_back(char(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(char(v));
+}
+
+bool getVarint(std::string_view& in, uint64_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 64 && !in.empty(); shift += 7) {
+        const uint8_t b = uint8_t(in.front());
+        in.remove_prefix(1);
+        v |= uint64_t(b & 0x7F) << shift;
+        if (!(b & 0x80)) return true;
+    }
+    return false;
+}
+
+std::string serialize(const Entry& e) {
+    std::string out(1, char(e.inflate));
+    putVarint(out, 2 + e.stored.segments.size());
+    auto part = [&](const std::string& p) {
+        putVarint(out, p.size());
+        out += p;
+    };
+    part(e.stored.header);
+    part(e.stored.map);
+    for (const std::string& s : e.stored.segments) part(s);
+    return out;
+}
+
+bool deserialize(std::string_view in, Entry& e) {
+    uint64_t parts;
+    if (in.empty()) return false;
+    e.inflate = in.front() != 0;
+    in.remove_prefix(1);
+    if (!getVarint(in, parts) || parts < 2) return false;
+    std::vector<std::string> all;
+    for (uint64_t i = 0; i < parts; ++i) {
+        uint64_t n;
+        if (!getVarint(in, n) || n > in.size()) return false;
+        all.emplace_back(in.substr(0, size_t(n)));
+        in.remove_prefix(size_t(n));
+    }
+    e.stored.header = all[0];
+    e.stored.map = all[1];
+    e.stored.segments.assign(all.begin() + 2, all.end());
+    return in.empty();
+}
+
+// The stored form of a state, its rows split into segments of `perSegment` rows.
+StoredTable store(const TableState& st, bool deflate, size_t perSegment) {
+    StoredTable out;
+    SegmentMap map;
+    map.headerRawLength = headerRawLength(st);
+    out.header = encodeHeaderPart(st, deflate);
+    const std::vector<RowPtr> rows = st.allRows();
+    for (size_t i = 0; i < rows.size(); i += perSegment) {
+        const std::vector<RowPtr> part(rows.begin() + long(i),
+                                       rows.begin() + long(std::min(rows.size(), i + perSegment)));
+        SegmentRef ref;
+        ref.key = int64_t(map.segments.size() + 1);
+        ref.rowCount = part.size();
+        out.segments.push_back(encodeSegment(*st.schema, part, deflate, ref.rawLength));
+        map.segments.push_back(ref);
+    }
+    out.map = encodeSegmentMap(map);
+    return out;
+}
+
+std::vector<Entry> loadCorpus() {
+    std::vector<Entry> corpus;
+    const QDir dir(PELMORA_FIXTURES_DIR "/table-images");
+    for (const QString& name : dir.entryList({"*.stored"}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        Entry e;
+        e.name = name.toStdString();
+        EXPECT_TRUE(deserialize(std::string_view(bytes.constData(), size_t(bytes.size())), e)) << e.name;
+        corpus.push_back(std::move(e));
+    }
+    return corpus;
+}
+
+// Decodes one entry with every check of the harness; true when it decoded.
+bool decodeChecked(const Entry& e) {
+    const uint64_t before = engine::newRowId();
+    TableState st;
+    const Status s = decodeStoredTable(e.stored, e.inflate, st);
+    if (!e.inflate) {
+        // The plain parts joined are a whole packet: its decoder gets the same bytes.
+        std::string packet = e.stored.header;
+        for (const std::string& seg : e.stored.segments) packet += seg;
+        engine::TableContent t;
+        (void)engine::decodePacket(packet, t);
+    }
+    EXPECT_GT(engine::newRowId(), before) << "the row-id counter moved backwards";
+    if (!s) return false;
+
+    // What decoded is written back and decodes to the same cells.
+    TableState again;
+    EXPECT_TRUE(decodeStoredTable(store(st, e.inflate, 7), e.inflate, again));
+    const std::vector<RowPtr> a = st.allRows(), b = again.allRows();
+    EXPECT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        EXPECT_TRUE(a[i]->sameCells(*b[i], *st.schema));
+    return true;
+}
+
+// One to three random changes: of bytes, lengths or counts, of the order or number of segments,
+// or of the raw bytes inside a compressed part (recompressed, so the damage reaches the packet
+// decoder).
+Entry mutate(const Entry& original, std::mt19937_64& rng) {
+    Entry e = original;
+    auto pick = [&](size_t n) { return n ? size_t(rng() % n) : 0; };
+    const int changes = 1 + int(pick(3));
+    for (int c = 0; c < changes; ++c) {
+        std::vector<std::string*> parts{&e.stored.header, &e.stored.map};
+        for (std::string& s : e.stored.segments) parts.push_back(&s);
+        std::string& p = *parts[pick(parts.size())];
+        switch (pick(9)) {
+            case 0:
+                if (!p.empty()) p[pick(p.size())] ^= char(1 << pick(8));
+                break;
+            case 1:
+                if (!p.empty()) p[pick(p.size())] = char(rng());
+                break;
+            case 2:
+                p.resize(pick(p.size() + 1));
+                break;
+            case 3:
+                p.insert(pick(p.size() + 1), std::string(1 + pick(8), char(rng())));
+                break;
+            case 4:
+                if (!e.stored.segments.empty())
+                    e.stored.segments.erase(e.stored.segments.begin() + long(pick(e.stored.segments.size())));
+                break;
+            case 5:
+                if (e.stored.segments.size() > 1)
+                    std::swap(e.stored.segments[0], e.stored.segments[1 + pick(e.stored.segments.size() - 1)]);
+                break;
+            case 6:
+                p.clear();
+                break;
+            case 7:  // a large varint somewhere: counts and lengths beyond anything stored
+                if (!p.empty()) p.replace(pick(p.size()), 1, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x3F");
+                break;
+            default: {
+                std::string raw;
+                if (!e.inflate || !engine::zDecompress(p, raw) || raw.empty()) break;
+                raw[pick(raw.size())] = char(rng());
+                if (pick(2)) raw.resize(pick(raw.size()));
+                p = engine::zCompress(raw, 3);
+            }
+        }
+    }
+    return e;
+}
+
+TEST(TableImageFuzz, DamagedStoredTablesNeverCrashNorMoveTheRowIdCounterBack) {
+    const std::vector<Entry> corpus = loadCorpus();
+    ASSERT_GE(corpus.size(), 5u);
+    int decoded = 0;
+    for (const Entry& e : corpus) decoded += decodeChecked(e);
+    EXPECT_GE(decoded, 3);  // the sound tables of the corpus
+
+    std::mt19937_64 rng(20261212);
+    constexpr int kMutationsPerEntry = 300;
+    int mutantsDecoded = 0;
+    for (const Entry& e : corpus)
+        for (int i = 0; i < kMutationsPerEntry; ++i) {
+            SCOPED_TRACE(e.name + " mutation " + std::to_string(i));
+            mutantsDecoded += decodeChecked(mutate(e, rng));
+            if (HasFailure()) return;
+        }
+    // Changed cells that still make a valid table reach the round trip too.
+    EXPECT_GT(mutantsDecoded, 20);
+}
+
+TEST(TableImageFuzz, ReservingMoreRowIdsThanExistLeavesTheCounterWhereItWas) {
+    const uint64_t before = engine::newRowId();
+    EXPECT_EQ(engine::reserveRowIds(std::numeric_limits<uint64_t>::max()), 0u);
+    EXPECT_EQ(engine::reserveRowIds(std::numeric_limits<uint64_t>::max() - before), 0u);
+    EXPECT_EQ(engine::newRowId(), before + 1);
+    EXPECT_EQ(engine::reserveRowIds(10), before + 2);
+    EXPECT_EQ(engine::newRowId(), before + 12);
+}
+
+// Writes the corpus: run with --gtest_also_run_disabled_tests and PELMORA_CORPUS_OUT set to the
+// folder. Its sound tables hold every field type, nulls, Chinese texts and blobs; the damaged
+// ones are what once broke the decoder.
+TEST(TableImageFuzz, DISABLED_WriteCorpus) {
+    const QString out = qEnvironmentVariable("PELMORA_CORPUS_OUT");
+    ASSERT_FALSE(out.isEmpty());
+    TableState st;
+    st.schema = std::make_shared<engine::Schema>(std::vector<engine::FieldDef>{
+        {"RecordID", FieldType::AutoInc, 0, true},
+        {"Name", FieldType::String, 20},
+        {"Count", FieldType::Integer, 0},
+        {"Small", FieldType::SmallInt, 0},
+        {"Money", FieldType::Currency, 0},
+        {"Rate", FieldType::Float, 0},
+        {"Day", FieldType::Date, 0},
+        {"At", FieldType::DateTime, 0},
+        {"Time", FieldType::Time, 0},
+        {"Done", FieldType::Boolean, 0},
+        {"Data", FieldType::Blob, 0},
+        {"Memo", FieldType::Memo, 0}});
+    st.indexes = {{"ix", "Name;RecordID", "RecordID"}};
+    std::vector<RowPtr> rows;
+    for (int i = 0; i < 30; ++i) {
+        using engine::Value;
+        std::vector<Value> v = {Value(int64_t(i + 1)),
+                                Value(std::string("\xca\xd5\xd6\xa7") + std::to_string(i)),
+                                Value(int64_t(i * 1000 - 7)),
+                                Value(int64_t(-i)),
+                                Value(i * 1.25),
+                                Value(-0.0),
+                                Value(45000.0 + i),
+                                Value(45000.5 + i),
+                                Value(0.25),
+                                Value(i % 2 == 0),
+                                Value(std::string(size_t(i), char(i))),
+                                Value(std::string(size_t(i * 3), 'm'))};
+        if (i % 4 == 0) v[size_t(1 + i % 11)] = Value();
+        rows.push_back(engine::Row::make(*st.schema, v, engine::newRowId()));
+    }
+    st.chunks = TableState::chunksOf(rows);
+    st.autoIncCounter = 30;
+
+    auto write = [&](const std::string& name, const Entry& e) {
+        QFile f(out + "/" + QString::fromStdString(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const std::string bytes = serialize(e);
+        f.write(bytes.data(), qint64(bytes.size()));
+    };
+    Entry compressed{"", true, store(st, true, 8)};
+    write("compressed.stored", compressed);
+    write("plain.stored", Entry{"", false, store(st, false, 8)});
+    TableState empty;
+    empty.schema = st.schema;
+    write("empty.stored", Entry{"", true, store(empty, true, 8)});
+    TableState noFields;
+    noFields.schema = std::make_shared<engine::Schema>(std::vector<engine::FieldDef>{});
+    write("no-fields.stored", Entry{"", true, store(noFields, true, 8)});
+
+    // An empty header part with a map of segments once aborted the program.
+    Entry emptyHeader = compressed;
+    emptyHeader.stored.header.clear();
+    write("empty-header.stored", emptyHeader);
+    // A header claiming an enormous row count, its map agreeing, once moved the row-id counter
+    // backwards.
+    Entry huge = compressed;
+    SegmentMap map;
+    ASSERT_TRUE(decodeSegmentMap(huge.stored.map, map));
+    const uint64_t enormous = std::numeric_limits<uint64_t>::max() - 5;
+    map.segments[0].rowCount = enormous - (30 - map.segments[0].rowCount);
+    const std::string raw = engine::encodePacketHeader(*st.schema, st.indexes, 30, enormous);
+    map.headerRawLength = raw.size();
+    huge.stored.map = encodeSegmentMap(map);
+    huge.stored.header = engine::zCompress(raw, 3);
+    write("huge-row-count.stored", huge);
+}
+
+}  // namespace
+}  // namespace pelmora::storage
