@@ -223,13 +223,13 @@ TEST_F(AccountWindowTest, AFailedTransferSaveIsReportedAndKeepsTheDialogAndTheTa
     addAccount(w, QStringLiteral("A"), QStringLiteral("500"));
     addAccount(w, QStringLiteral("B"), QStringLiteral("0"));
     const auto tables = {"TransferInfo", "TransferDetail", "AccountManage"};
-    const std::string before = test::storedTables(tables);
+    const std::string before = pelmora::test::storedTables(tables);
     transfer(w, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("100"), [&](TFm_Transfer* t) {
         failSavesOf("TransferDetail");
         child(t, "BitBtn1")->click();
         allowSaves();
         EXPECT_TRUE(t->isVisible()) << "the dialog stays open";
-        EXPECT_EQ(test::storedTables(tables), before);
+        EXPECT_EQ(pelmora::test::storedTables(tables), before);
         EXPECT_EQ(t->record().Money, 100);
         EXPECT_EQ(seams.prompter.asked.at(0).kind, platform::MessageKind::Error);
         child(t, "BitBtn1")->click();

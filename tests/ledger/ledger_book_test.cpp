@@ -115,11 +115,11 @@ TEST_F(LedgerBookTest, RecomputationFromADateKeepsEarlierRowsAndStartsFromTheirB
 TEST_F(LedgerBookTest, UnchangedLedgerIsNotWritten) {
     addMovement(0, kIncome, 100, QDate(2024, 1, 1));
     ASSERT_TRUE(RecalcRunningBalance(kUser));
-    const std::string before = tableImages({kQuorvexTable});
+    const std::string before = pelmora::test::storedTables({kQuorvexTable});
     failSavesOf(kQuorvexTable);
     EXPECT_TRUE(RecalcRunningBalance(kUser));
     allowSaves();
-    EXPECT_EQ(tableImages({kQuorvexTable}), before);
+    EXPECT_EQ(pelmora::test::storedTables({kQuorvexTable}), before);
     EXPECT_TRUE(seams.prompter.asked.empty());
 }
 
@@ -213,11 +213,11 @@ TEST_F(LedgerBookTest, AFailureInTheMiddleOfADeleteLeavesEveryTableAsItWas) {
     addDetail(id);
     const std::initializer_list<const char*> tables{kQuorvexTable, kBalanceDetailTable, kAccountTable};
     for (const char* failing : tables) {
-        const std::string before = tableImages(tables);
+        const std::string before = pelmora::test::storedTables(tables);
         failSavesOf(failing);
         EXPECT_FALSE(DeleteLedgerEntries(kUser, {id}, today()).ok) << failing;
         allowSaves();
-        EXPECT_EQ(tableImages(tables), before) << failing;
+        EXPECT_EQ(pelmora::test::storedTables(tables), before) << failing;
     }
     EXPECT_TRUE(DeleteLedgerEntries(kUser, {id}, today()).ok);
     EXPECT_TRUE(column(kBalanceDetailTable, QString(), "RecordID").isEmpty());

@@ -79,13 +79,13 @@ TEST_F(TransferTest, FailedSaveLeavesAllThreeTablesAsTheyWere) {
     balanceOf(a);
     const auto tables = {"TransferInfo", "TransferDetail", "AccountManage"};
     for (const char* failing : tables) {
-        const std::string before = tableImages(tables);
+        const std::string before = pelmora::test::storedTables(tables);
         failSavesOf(failing);
         EXPECT_EQ(AddTransfer(transfer(a, b, 100)), 0) << failing;
         EXPECT_FALSE(ChangeTransfer(kept, transfer(a, b, 7))) << failing;
         EXPECT_FALSE(DeleteTransfer(kept)) << failing;
         allowSaves();
-        EXPECT_EQ(tableImages(tables), before) << failing;
+        EXPECT_EQ(pelmora::test::storedTables(tables), before) << failing;
     }
     EXPECT_EQ(seams.prompter.asked.front().kind, platform::MessageKind::Error);
     // The next transfer after a failure is saved whole.
