@@ -17,6 +17,7 @@
 #include "ui/controls/number_edit.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::ledger {
 namespace {
@@ -49,18 +50,6 @@ const char* objectNameOf(AccountEditorKind kind) {
     return "Fm_AccountEdit";
 }
 
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 AccountEditDialog::AccountEditDialog(AccountRegister& accounts, ui::DataSource* source,
@@ -79,48 +68,48 @@ AccountEditDialog::AccountEditDialog(AccountRegister& accounts, ui::DataSource* 
     };
     const bool banked = kind != AccountEditorKind::Cash;
 
-    addRow(QStringLiteral("帐户别名"), named(new ui::DBEdit(source, "AccountAlias", this), "DBEdit_AccountAlias"));
-    holderCombo_ = named(new ui::DBComboBox(source, "PersonName", this), "DBCmb_PersonName");
-    addRow(QStringLiteral("户主姓名"), holderCombo_, button(this, "Btn_Member", QStringLiteral("…")));
+    addRow(QStringLiteral("帐户别名"), ui::Named(new ui::DBEdit(source, "AccountAlias", this), "DBEdit_AccountAlias"));
+    holderCombo_ = ui::Named(new ui::DBComboBox(source, "PersonName", this), "DBCmb_PersonName");
+    addRow(QStringLiteral("户主姓名"), holderCombo_, ui::NamedButton(this, "Btn_Member", QStringLiteral("…")));
     if (banked) {
-        bankCombo_ = named(new ui::DBComboBox(source, "BankName", this), "DBCmb_BankName");
-        addRow(QStringLiteral("开户银行"), bankCombo_, button(this, "Btn_Bank", QStringLiteral("…")));
-        addRow(QStringLiteral("帐号"), named(new ui::DBEdit(source, "Account", this), "DBEdit_Account"));
-        addRow(QStringLiteral("卡号"), named(new ui::DBEdit(source, "CardID", this), "DBEdit_CardID"));
-        auto* currency = named(new ui::DBComboBox(source, "MoneyType", this), "DBCmb_MoneyType");
+        bankCombo_ = ui::Named(new ui::DBComboBox(source, "BankName", this), "DBCmb_BankName");
+        addRow(QStringLiteral("开户银行"), bankCombo_, ui::NamedButton(this, "Btn_Bank", QStringLiteral("…")));
+        addRow(QStringLiteral("帐号"), ui::Named(new ui::DBEdit(source, "Account", this), "DBEdit_Account"));
+        addRow(QStringLiteral("卡号"), ui::Named(new ui::DBEdit(source, "CardID", this), "DBEdit_CardID"));
+        auto* currency = ui::Named(new ui::DBComboBox(source, "MoneyType", this), "DBCmb_MoneyType");
         currency->addItems(kCurrencies);
         currency->refresh();
         addRow(QStringLiteral("币种"), currency);
     }
     if (kind == AccountEditorKind::TimeDeposit || kind == AccountEditorKind::Plain) {
-        auto* deposit = named(new ui::DBComboBox(source, "DepositType", this), "DBCmb_DepositType");
+        auto* deposit = ui::Named(new ui::DBComboBox(source, "DepositType", this), "DBCmb_DepositType");
         if (kind == AccountEditorKind::Plain) deposit->addItem(QStringLiteral("活期"));
         deposit->addItems(kTimeDepositKinds);
         deposit->refresh();
         addRow(QStringLiteral("存款类型"), deposit);
     }
-    addRow(QStringLiteral("开户日期"), named(new ui::DBDateEdit(source, "OpenAccountDate", this), "DBDate_OpenAccountDate"));
-    addRow(QStringLiteral("初始额"), named(new ui::DBCalcEdit(source, "Money", this), "DBCalc_Money"));
+    addRow(QStringLiteral("开户日期"), ui::Named(new ui::DBDateEdit(source, "OpenAccountDate", this), "DBDate_OpenAccountDate"));
+    addRow(QStringLiteral("初始额"), ui::Named(new ui::DBCalcEdit(source, "Money", this), "DBCalc_Money"));
     if (kind == AccountEditorKind::CreditCard) {
         auto day = [&](const char* field, const char* name) {
-            auto* spin = named(new ui::DBSpinEdit(source, field, this), name);
+            auto* spin = ui::Named(new ui::DBSpinEdit(source, field, this), name);
             spin->setRange(1, 31);
             return spin;
         };
         addRow(QStringLiteral("结帐日"), day("CheckOutDay", "DBSpin_CheckOutDay"), new QLabel(QStringLiteral("号"), this));
         addRow(QStringLiteral("还款日"), day("PayDay", "DBSpin_PayDay"), new QLabel(QStringLiteral("号"), this));
-        addRow(QStringLiteral("透支限额"), named(new ui::DBCalcEdit(source, "OverDraftLimit", this), "DBCalc_OverDraftLimit"));
-        addRow(QStringLiteral("透支提醒点"), named(new ui::DBCalcEdit(source, "OverDraftAlertPos", this), "DBCalc_OverDraftAlertPos"));
+        addRow(QStringLiteral("透支限额"), ui::Named(new ui::DBCalcEdit(source, "OverDraftLimit", this), "DBCalc_OverDraftLimit"));
+        addRow(QStringLiteral("透支提醒点"), ui::Named(new ui::DBCalcEdit(source, "OverDraftAlertPos", this), "DBCalc_OverDraftAlertPos"));
         addRow(QStringLiteral("提前提醒天数"), day("PreDays", "DBSpin_PreDays"));
-        auto* alert = named(new ui::DBCheckBox(QStringLiteral("是否提醒"), source, "OverDraftIsAlert", this),
+        auto* alert = ui::Named(new ui::DBCheckBox(QStringLiteral("是否提醒"), source, "OverDraftIsAlert", this),
                             "DBChk_OverDraftIsAlert");
         alert->setValues(QStringLiteral("1"), QStringLiteral("0"));
         grid->addWidget(alert, row++, 1);
     }
-    addRow(QStringLiteral("备注"), named(new ui::DBEdit(source, "Remark", this), "DBEdit_Remark"));
+    addRow(QStringLiteral("备注"), ui::Named(new ui::DBEdit(source, "Remark", this), "DBEdit_Remark"));
 
-    okButton_ = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    cancelButton_ = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    okButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(okButton_);

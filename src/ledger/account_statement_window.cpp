@@ -22,15 +22,10 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::ledger {
 namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 const QString kSums = QStringLiteral(",0.00;-,0.00");
 
@@ -52,17 +47,17 @@ TFm_AccountDetail::TFm_AccountDetail(int accountId, const QString& openDateText,
     resize(760, 480);
 
     auto* top = new QHBoxLayout;
-    beginEdit_ = named(new ui::DateEdit(this), "Edt_Begin");
-    endEdit_ = named(new ui::DateEdit(this), "Edt_End");
-    searchButton_ = named(new QToolButton(this), "Btn_Search");
+    beginEdit_ = ui::Named(new ui::DateEdit(this), "Edt_Begin");
+    endEdit_ = ui::Named(new ui::DateEdit(this), "Edt_End");
+    searchButton_ = ui::Named(new QToolButton(this), "Btn_Search");
     searchButton_->setText(QStringLiteral("检索(&S)"));
-    presetMenu_ = named(new QMenu(searchButton_), "PM_Search");
+    presetMenu_ = ui::Named(new QMenu(searchButton_), "PM_Search");
     for (int i = 0; i < kStatementPresets.size(); ++i)
         connect(presetMenu_->addAction(kStatementPresets[i]), &QAction::triggered, this, [this, i] { applyPreset(i); });
     searchButton_->setMenu(presetMenu_);
     searchButton_->setPopupMode(QToolButton::MenuButtonPopup);
     auto tool = [this](const char* name, const QString& text) {
-        auto* b = named(new QToolButton(this), name);
+        auto* b = ui::Named(new QToolButton(this), name);
         b->setText(text);
         return b;
     };
@@ -83,7 +78,7 @@ TFm_AccountDetail::TFm_AccountDetail(int accountId, const QString& openDateText,
     connect(printButton, &QToolButton::clicked, this, &TFm_AccountDetail::printRows);
     connect(closeButton, &QToolButton::clicked, this, &QDialog::accept);
 
-    grid_ = named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    grid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     grid_->setDataSource(rowsSource_);
     grid_->addColumn(QStringLiteral("RowNO"), QStringLiteral("序号"), 40);
     grid_->addColumn(QStringLiteral("DependDate"), QStringLiteral("发生日期"), 80);
@@ -100,7 +95,7 @@ TFm_AccountDetail::TFm_AccountDetail(int accountId, const QString& openDateText,
     grid_->setFooterBold(true);
     grid_->setFooterVisible(true);
     ui::ApplyGridColors(grid_);
-    popupMenu_ = named(new QMenu(this), "PopupMenu1");
+    popupMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
     QAction* remove = popupMenu_->addAction(QStringLiteral("删除"));
     remove->setObjectName(QStringLiteral("N_Delete"));
     connect(remove, &QAction::triggered, this, &TFm_AccountDetail::deleteCurrent);
@@ -195,9 +190,9 @@ TFm_AccountTotalDetail::TFm_AccountTotalDetail(int accountId, const QString& ope
     BuildAccountMonthTotals(months_, appState().CurrentUserNum, accountId, openDateText, opening);
     monthsSource_->setDataSet(&months_);
 
-    auto* toolBar = named(new QToolBar(this), "ToolBar1");
+    auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
-        auto* b = named(new QToolButton(toolBar), name);
+        auto* b = ui::Named(new QToolButton(toolBar), name);
         b->setText(text);
         toolBar->addWidget(b);
         connect(b, &QToolButton::clicked, this, slot);
@@ -207,7 +202,7 @@ TFm_AccountTotalDetail::TFm_AccountTotalDetail(int accountId, const QString& ope
          [this] { reports::PreviewReport(AccountMonthTotalsReport(months_), this); });
     tool("TB_Exit", QStringLiteral("退出(&X)"), &QDialog::accept);
 
-    grid_ = named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    grid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     grid_->setDataSource(monthsSource_);
     grid_->addColumn(QStringLiteral("RecId"), QStringLiteral("序号"), 40);
     grid_->addColumn(QStringLiteral("StatYear"), QStringLiteral("年份"), 60)->setFooterText(QStringLiteral("合计："));

@@ -18,16 +18,10 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::ledger {
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 const std::vector<ListField> kMemberFields = {
     {"NikeName", QStringLiteral("称谓"), "Edt_NikeName"},
@@ -57,9 +51,9 @@ ReferenceEditDialog::ReferenceEditDialog(ReferenceList& list, ui::DataSource* so
         form->addRow(f.caption, edit);
         edits_.push_back(edit);
     }
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("保存并添加(&A)"));
+    BitBtn1 = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    BitBtn2 = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    BitBtn3 = ui::NamedButton(this, "BitBtn3", QStringLiteral("保存并添加(&A)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn3);

@@ -24,21 +24,10 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::ledger {
 namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 int chosenAccount(const QComboBox* box) {
     const QString id = ui::comboId(box, box->currentIndex());
@@ -64,22 +53,22 @@ TransferForm::TransferForm(const char* name, const QString& caption, QWidget* ow
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
     setFont(ui::FormFont());
-    sourceCombo_ = named(new QComboBox(this), "DBLkCmb_Source");
-    destCombo_ = named(new QComboBox(this), "DBLkCmb_Dest");
+    sourceCombo_ = ui::Named(new QComboBox(this), "DBLkCmb_Source");
+    destCombo_ = ui::Named(new QComboBox(this), "DBLkCmb_Dest");
     ui::FillComboWithIds(sourceCombo_, kAccountTable, "RecordID", "OrderNum", accounts_, "AccountAlias");
     engine::Dataset destWork;
     ui::FillComboWithIds(destCombo_, kAccountTable, "RecordID", "OrderNum", destWork, "AccountAlias");
-    dateEdit_ = named(new ui::DateEdit(this), "DBDate_TransferDate");
-    amountEdit_ = named(new ui::CalcEdit(this), "DBCalc_Money");
-    remarkEdit_ = named(new QLineEdit(this), "DBEdit_Remark");
+    dateEdit_ = ui::Named(new ui::DateEdit(this), "DBDate_TransferDate");
+    amountEdit_ = ui::Named(new ui::CalcEdit(this), "DBCalc_Money");
+    remarkEdit_ = ui::Named(new QLineEdit(this), "DBEdit_Remark");
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("源帐户"), sourceCombo_);
     form->addRow(QStringLiteral("目标帐户"), destCombo_);
     form->addRow(QStringLiteral("转帐日期"), dateEdit_);
     form->addRow(QStringLiteral("转帐金额"), amountEdit_);
     form->addRow(QStringLiteral("摘要"), remarkEdit_);
-    okButton_ = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    cancelButton_ = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    okButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(okButton_);
@@ -175,9 +164,9 @@ TFm_TransDetail::TFm_TransDetail(QWidget* owner)
     reload();
     transferSource_->setDataSet(&transfers_);
 
-    auto* toolBar = named(new QToolBar(this), "ToolBar1");
+    auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
-        auto* b = named(new QToolButton(toolBar), name);
+        auto* b = ui::Named(new QToolButton(toolBar), name);
         b->setText(text);
         toolBar->addWidget(b);
         connect(b, &QToolButton::clicked, this, slot);
@@ -187,7 +176,7 @@ TFm_TransDetail::TFm_TransDetail(QWidget* owner)
     tool("TB_Refresh", QStringLiteral("刷新(&F)"), &TFm_TransDetail::reload);
     tool("TB_Exit", QStringLiteral("退出(&X)"), &QDialog::accept);
 
-    grid_ = named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    grid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     grid_->setDataSource(transferSource_);
     grid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
     grid_->addColumn(QStringLiteral("SourceName"), QStringLiteral("源帐户名"), 100);
@@ -198,7 +187,7 @@ TFm_TransDetail::TFm_TransDetail(QWidget* owner)
     grid_->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
     ui::ApplyGridColors(grid_);
 
-    popupMenu_ = named(new QMenu(this), "PopupMenu1");
+    popupMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
     auto item = [this](const char* name, const QString& text, auto slot) {
         QAction* a = popupMenu_->addAction(text);
         a->setObjectName(QString::fromLatin1(name));

@@ -1,5 +1,7 @@
 #include "platform/seams.h"
 
+#include "platform/http.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -71,6 +73,7 @@ Prompter* installedPrompter = nullptr;
 FileChooser* installedFileChooser = nullptr;
 Clock* installedClock = nullptr;
 Launcher* installedLauncher = nullptr;
+HttpClient* installedHttp = nullptr;
 
 }  // namespace
 
@@ -94,10 +97,12 @@ FileChooser& fileChooser() {
 }
 Clock& clock() { return installedClock ? *installedClock : systemClock; }
 Launcher& launcher() { return installedLauncher ? *installedLauncher : systemLauncher; }
+HttpClient& httpClient() { return installedHttp ? *installedHttp : curlHttpClient(); }
 
 void installPrompter(Prompter* p) { installedPrompter = p; }
 void installFileChooser(FileChooser* f) { installedFileChooser = f; }
 void installClock(Clock* c) { installedClock = c; }
 void installLauncher(Launcher* l) { installedLauncher = l; }
+void installHttpClient(HttpClient* h) { installedHttp = h; }
 
 }  // namespace pelmora::platform

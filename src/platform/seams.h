@@ -1,10 +1,11 @@
 #pragma once
 // The seams between the program's logic and the outside world: message boxes, file and folder
-// choosers, today/now and starting other programs. The program installs widget-backed
+// choosers, today/now, starting other programs and HTTP requests. The program installs widget-backed
 // implementations at start-up (platform/widgets/qt_seams.h); tests install scripted ones
 // (tests/support/scripted_seams.h). Logic code reaches them only through the accessors below.
 // Nothing here includes QtWidgets.
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -73,6 +74,27 @@ public:
     virtual bool openUrl(const QString& url) = 0;
 };
 
+// The answer to one HTTP GET.
+struct HttpReply {
+    // False when no answer came: no connection, a time-out, a refused request.
+    bool received = false;
+    int status = 0;     // the HTTP status when received
+    QByteArray body;    // the whole body
+    QString error;      // why nothing (or an error status) came, for the user
+    bool ok() const { return received && status >= 200 && status < 300; }
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    // One GET of the address, given up after timeoutMs. The call returns when the answer is in;
+    // meanwhile the program keeps painting but takes no input, so no second request can start.
+    virtual HttpReply get(const QString& url, int timeoutMs) = 0;
+};
+
+// The time-out of every web request of the program.
+inline constexpr int kHttpTimeoutMs = 10000;
+
 // The installed seams. Before anything is installed, the clock is the system clock, the
 // launcher starts real processes, and the prompter and file chooser answer Cancel/No and
 // an empty path (safe defaults for code running without a user).
@@ -80,6 +102,8 @@ Prompter& prompter();
 FileChooser& fileChooser();
 Clock& clock();
 Launcher& launcher();
+// Before anything is installed: libcurl (platform/http.h).
+HttpClient& httpClient();
 
 // Install an implementation; nullptr restores the default. The caller keeps ownership and
 // must keep the object alive while it is installed.
@@ -87,5 +111,6 @@ void installPrompter(Prompter* p);
 void installFileChooser(FileChooser* f);
 void installClock(Clock* c);
 void installLauncher(Launcher* l);
+void installHttpClient(HttpClient* h);
 
 }  // namespace pelmora::platform

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/convert_error.h"
 #include "platform/gbk.h"
 
 namespace pelmora {
@@ -89,11 +88,7 @@ QString GetVaultKey() { return QString::fromLatin1(ScramblePassword(kVaultKeySee
 
 QString StockTypeOf(const QString& code) {
     if (code.size() <= 3) return {};
-    const QChar first = code[0];
-    if (first < u'0' || first > u'9') {
-        throw ConvertError("'" + QString(first).toStdString() + "' is not a valid integer value");
-    }
-    switch (first.unicode()) {
+    switch (code[0].unicode()) {
         case u'0':
             return QStringLiteral("深市股票");
         case u'1':

@@ -37,8 +37,8 @@ QString GetVaultKey();
 
 // The market of a stock code from its first character, for codes of more than three
 // characters: '0' "深市股票", '1' and '5' "深市基金", '2' "深市B股", '3' "创业板", '6' "沪市股票",
-// '9' "沪市B股"; '4', '7', '8' and shorter codes give empty text. A longer code whose first
-// character is not a digit throws ConvertError.
+// '9' "沪市B股"; '4', '7', '8', any character that is not an ASCII digit, and shorter codes
+// give empty text (no market).
 QString StockTypeOf(const QString& code);
 
 }  // namespace pelmora

@@ -19,6 +19,9 @@
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
 #include "liabilities/income_tax_dialog.h"
+#include "securities/stock_charge_set_dialog.h"
+#include "securities/stock_code_window.h"
+#include "securities/stock_income_calc_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
 #include "shell/group_bar.h"
@@ -26,6 +29,8 @@
 #include "storage/app_state.h"
 #include "tools/calendar_window.h"
 #include "tools/cert_manage_window.h"
+#include "tools/data_manage_window.h"
+#include "tools/note_main_window.h"
 #include "users/edit_pass_dialog.h"
 #include "users/lock_window.h"
 #include "users/login_log_window.h"
@@ -372,8 +377,15 @@ void TFm_Main::connectCommands() {
     on("N_IncomeTax", [this] { liabilities::ShowIncomeTaxCalculator(this); });
     on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });
     on("N_DepositCalc", [this] { liabilities::ShowDepositCalculator(this); });
+    on("N_StockCode", [this] { securities::ShowStockCodeWindow(this); });
+    on("N_StockCharge", [this] { securities::ShowStockChargeSet(this); });
+    on("N_StockIncome", [this] { securities::ShowStockIncomeCalc(this); });
     on("N_Calculator", &TFm_Main::N_CalculatorClick);
     on("N_Notepad", &TFm_Main::N_NotepadClick);
+    on("N_DataManage", [this] {
+        openModule<tools::TFm_DataManage>([] { return new tools::TFm_DataManage; });
+    });
+    on("N_NoteMain", [this] { openModule<tools::TFm_NoteMain>([] { return new tools::TFm_NoteMain; }); });
     on("N_Calendar", [this] { openModule<tools::TFm_Calendar>([] { return new tools::TFm_Calendar; }); });
     on("N_Backup", &TFm_Main::N_BackupClick);
     on("N_Restore", &TFm_Main::N_RestoreClick);

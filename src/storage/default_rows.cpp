@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "platform/seams.h"
+#include "storage/default_stock_charges.h"
 #include "storage/table_access.h"
 #include "storage/table_check.h"
 
@@ -109,25 +110,7 @@ void insertDefaultGoodTypes(TDM_Main& dm) {
 }
 
 void insertDefaultStockCharges(TDM_Main& dm) {
-    // One row per market, in the order the fee rules read them: 沪A股, 沪B股, 深A股, 深B股,
-    // 沪基金, 深基金, 开放式基金.
-    static const char* const kFields[] = {"StampTaxRate", "CommisionRate",   "LowCommision",
-                                          "TransferRate", "LowTransfer",     "BalanceRate",
-                                          "HighBalance",  "TakeUpCommision", "AtoneforCommision"};
-    static const double kRates[7][9] = {
-        {0.001, 0.0015, 5, 0.001, 1, 0, 0, 0, 0}, {0.001, 0.0015, 0, 0, 0, 0.0005, 0, 0, 0},
-        {0.001, 0.0015, 5, 0, 0, 0, 0, 0, 0},     {0.001, 0.0015, 0, 0, 0, 0.0005, 500, 0, 0},
-        {0, 0.0015, 5, 0, 0, 0, 0, 0, 0},         {0, 0.0015, 0, 0, 0, 0, 0, 0, 0},
-        {0, 0, 0, 0, 0, 0, 0, 0.01, 0.005},
-    };
-    insertForUser(dm, "StockCharge", [](Dataset& ds, int user) {
-        for (const auto& rates : kRates) {
-            ds.append();
-            for (int i = 0; i < 9; ++i) ds.field(kFields[i]).setAsFloat(rates[i]);
-            ds.field("UserNum").setAsInteger(user);
-            ds.post();
-        }
-    });
+    insertForUser(dm, "StockCharge", [](Dataset& ds, int user) { AppendDefaultStockCharges(ds, user); });
 }
 
 void insertDefaultMonths(TDM_Main& dm) {
@@ -225,3 +208,25 @@ void installCodeList(TDM_Main& dm, const TableDef& def) {
 }
 
 }  // namespace pelmora::storage::tablecheck
+
+namespace pelmora::storage {
+
+void AppendDefaultStockCharges(engine::Dataset& ds, int user) {
+    static const char* const kFields[] = {"StampTaxRate", "CommisionRate",   "LowCommision",
+                                          "TransferRate", "LowTransfer",     "BalanceRate",
+                                          "HighBalance",  "TakeUpCommision", "AtoneforCommision"};
+    static const double kRates[7][9] = {
+        {0.001, 0.0015, 5, 0.001, 1, 0, 0, 0, 0}, {0.001, 0.0015, 0, 0, 0, 0.0005, 0, 0, 0},
+        {0.001, 0.0015, 5, 0, 0, 0, 0, 0, 0},     {0.001, 0.0015, 0, 0, 0, 0.0005, 500, 0, 0},
+        {0, 0.0015, 5, 0, 0, 0, 0, 0, 0},         {0, 0.0015, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0.01, 0.005},
+    };
+    for (const auto& rates : kRates) {
+        ds.append();
+        for (int i = 0; i < 9; ++i) ds.field(kFields[i]).setAsFloat(rates[i]);
+        ds.field("UserNum").setAsInteger(user);
+        ds.post();
+    }
+}
+
+}  // namespace pelmora::storage

@@ -64,8 +64,7 @@ QString HappenTypePath(int categoryId);
 // ---- watch lists
 // Appends {code, name, PinyinInitials(name), current user, StockTypeOf(code)} to CustomStock and
 // saves the table, unless the current user's watch list already holds the code; other users'
-// rows are not looked at. A code whose first character is not a digit throws ConvertError
-// (from StockTypeOf) before anything is written. Nothing happens when the data file has no
+// rows are not looked at. Nothing happens when the data file has no
 // CustomStock table or it cannot be read.
 void AddCustomStock(const QString& code, const QString& name);
 // The same for the fund watch list CustomFund: {code, name, PinyinInitials(name), current user}.

@@ -20,6 +20,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/mdi.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::tools {
 
@@ -30,13 +31,6 @@ TFm_Calendar* openCalendar = nullptr;
 // The grid's default cell size.
 constexpr int kColumnWidth = 100;
 constexpr int kRowHeight = 66;
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QAction* action(QObject* parent, const char* name, const QString& caption) {
     auto* a = new QAction(caption, parent);
@@ -91,10 +85,10 @@ QWidget* TFm_Calendar::buildCalendarPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Calendar"));
 
-    prevYearButton = button(page, "Btn_PrevYear", QStringLiteral("上一年"));
-    prevMonthButton = button(page, "Btn_PrevMonth", QStringLiteral("上个月"));
-    nextMonthButton = button(page, "Btn_NextMonth", QStringLiteral("下个月"));
-    nextYearButton = button(page, "Btn_NextYear", QStringLiteral("下一年"));
+    prevYearButton = ui::NamedButton(page, "Btn_PrevYear", QStringLiteral("上一年"));
+    prevMonthButton = ui::NamedButton(page, "Btn_PrevMonth", QStringLiteral("上个月"));
+    nextMonthButton = ui::NamedButton(page, "Btn_NextMonth", QStringLiteral("下个月"));
+    nextYearButton = ui::NamedButton(page, "Btn_NextYear", QStringLiteral("下一年"));
     titleLabel = new QLabel(page);
     titleLabel->setObjectName(QStringLiteral("Lbl_Title"));
     QFont titleFont = ui::FormFont();
@@ -111,10 +105,10 @@ QWidget* TFm_Calendar::buildCalendarPage() {
     Calendar1->setMinimumSize(Calendar1->sizeHint() / 2);
     Calendar1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    addDiaryButton = button(page, "Btn_AddDiary", QStringLiteral("添加日记"));
-    todayButton = button(page, "Btn_Today", QStringLiteral("转到今天"));
-    listViewButton = button(page, "Btn_List", QStringLiteral("列表形式查看"));
-    closeButton = button(page, "Btn_Close", QStringLiteral("关闭(&C)"));
+    addDiaryButton = ui::NamedButton(page, "Btn_AddDiary", QStringLiteral("添加日记"));
+    todayButton = ui::NamedButton(page, "Btn_Today", QStringLiteral("转到今天"));
+    listViewButton = ui::NamedButton(page, "Btn_List", QStringLiteral("列表形式查看"));
+    closeButton = ui::NamedButton(page, "Btn_Close", QStringLiteral("关闭(&C)"));
 
     calendarMenu = new QMenu(this);
     calendarMenu->setObjectName(QStringLiteral("PM_Calendar"));

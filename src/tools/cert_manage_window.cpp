@@ -20,18 +20,12 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/mdi.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::tools {
 namespace {
 
 TFm_CertManage* openCertificates = nullptr;
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -73,8 +67,8 @@ TFm_CertEdit::TFm_CertEdit(CertBook& book, ui::DataSource* certificates, QWidget
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl1"));
     tabs->addTab(page, QStringLiteral("证件信息"));
-    okButton = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    cancelButton = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    okButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(okButton);

@@ -11,18 +11,9 @@
 #include "ui/controls/db_edit.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::tools {
-
-namespace {
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-}  // namespace
 
 TFm_DiaryDetail::TFm_DiaryDetail(DiaryBook& book, ui::DataSource* source, QWidget* parent)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), book_(book) {
@@ -31,14 +22,14 @@ TFm_DiaryDetail::TFm_DiaryDetail(DiaryBook& book, ui::DataSource* source, QWidge
     // Built without its parent: under the skin's style sheet of the main window the controls
     // would not take the form's font; the parent is set once they have it.
     setFont(ui::FormFont());
-    dateLabel = named(new QLabel(QStringLiteral("日期:"), this), "Label1");
-    dateEdit = named(new ui::DateEdit(source, "DiaryDate", this), "DBDateEdit1");
-    contentLabel = named(new QLabel(QStringLiteral("内容:"), this), "Label2");
-    contentMemo = named(new ui::DBMemo(source, "Content", this), "DBMemo1");
-    counterLabel = named(new QLabel(this), "Label3");
-    okButton = named(new QPushButton(QStringLiteral("确定(&O)"), this), "BitBtn1");
-    cancelButton = named(new QPushButton(QStringLiteral("取消(&C)"), this), "BitBtn2");
-    deleteButton = named(new QPushButton(QStringLiteral("删除(&D)"), this), "BitBtn3");
+    dateLabel = ui::Named(new QLabel(QStringLiteral("日期:"), this), "Label1");
+    dateEdit = ui::Named(new ui::DateEdit(source, "DiaryDate", this), "DBDateEdit1");
+    contentLabel = ui::Named(new QLabel(QStringLiteral("内容:"), this), "Label2");
+    contentMemo = ui::Named(new ui::DBMemo(source, "Content", this), "DBMemo1");
+    counterLabel = ui::Named(new QLabel(this), "Label3");
+    okButton = ui::Named(new QPushButton(QStringLiteral("确定(&O)"), this), "BitBtn1");
+    cancelButton = ui::Named(new QPushButton(QStringLiteral("取消(&C)"), this), "BitBtn2");
+    deleteButton = ui::Named(new QPushButton(QStringLiteral("删除(&D)"), this), "BitBtn3");
 
     dateEdit->setFixedWidth(120);
     contentMemo->setMaxBytes(kDiaryContentBytes);

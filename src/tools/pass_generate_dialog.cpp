@@ -10,18 +10,13 @@
 
 #include "tools/password_generator.h"
 #include "ui/form_style.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::tools {
 namespace {
 
 constexpr int kDefaultLength = 8;
 constexpr int kMaxLength = 255;
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 }  // namespace
 
@@ -31,18 +26,18 @@ TFm_PassGenerate::TFm_PassGenerate(bool picking, QWidget* owner)
     setWindowTitle(QStringLiteral("密码生成器"));
     setFont(ui::FormFont());
 
-    upperCheck = named(new QCheckBox(QStringLiteral("包含大写字母"), this), "CheckBox1");
-    lowerCheck = named(new QCheckBox(QStringLiteral("包含小写字母"), this), "CheckBox2");
-    digitsCheck = named(new QCheckBox(QStringLiteral("包含数字"), this), "CheckBox3");
+    upperCheck = ui::Named(new QCheckBox(QStringLiteral("包含大写字母"), this), "CheckBox1");
+    lowerCheck = ui::Named(new QCheckBox(QStringLiteral("包含小写字母"), this), "CheckBox2");
+    digitsCheck = ui::Named(new QCheckBox(QStringLiteral("包含数字"), this), "CheckBox3");
     lowerCheck->setChecked(true);
     digitsCheck->setChecked(true);
-    lengthSpin = named(new QSpinBox(this), "SpinEdit1");
+    lengthSpin = ui::Named(new QSpinBox(this), "SpinEdit1");
     lengthSpin->setRange(1, kMaxLength);
     lengthSpin->setValue(kDefaultLength);
-    resultEdit = named(new QLineEdit(this), "Edit1");
-    generateButton = named(new QPushButton(QStringLiteral("生成密码"), this), "BitBtn3");
-    okButton = named(new QPushButton(QStringLiteral("确定(&O)"), this), "BitBtn1");
-    exitButton = named(new QPushButton(QStringLiteral("退出(&X)"), this), "BitBtn2");
+    resultEdit = ui::Named(new QLineEdit(this), "Edit1");
+    generateButton = ui::Named(new QPushButton(QStringLiteral("生成密码"), this), "BitBtn3");
+    okButton = ui::Named(new QPushButton(QStringLiteral("确定(&O)"), this), "BitBtn1");
+    exitButton = ui::Named(new QPushButton(QStringLiteral("退出(&X)"), this), "BitBtn2");
     for (QPushButton* b : {generateButton, okButton, exitButton}) b->setAutoDefault(false);
     okButton->setVisible(picking);
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/convert_error.h"
 
 namespace pelmora {
 namespace {
@@ -144,11 +143,11 @@ TEST(StockTypeOf, NamesTheMarketByTheFirstDigit) {
     }
 }
 
-TEST(StockTypeOf, ThrowsConvertErrorWhenALongCodeDoesNotStartWithADigit) {
+TEST(StockTypeOf, GivesNoMarketWhenALongCodeDoesNotStartWithADigit) {
     for (const QString& code :
          {QStringLiteral("A00001"), QStringLiteral(" 60000"), QStringLiteral("６00000")}) {
         SCOPED_TRACE(code.toStdString());
-        EXPECT_THROW(StockTypeOf(code), ConvertError);
+        EXPECT_EQ(StockTypeOf(code), QString());
     }
 }
 

@@ -1,6 +1,4 @@
 #include <QAction>
-#include <QApplication>
-#include <QTimer>
 
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
@@ -11,21 +9,6 @@
 
 namespace pelmora::shell::test {
 namespace {
-
-// The class of the modal window that `open` shows over the main window, closed once seen;
-// empty when none came up.
-QString modalOpenedBy(const std::function<void()>& open) {
-    QString seen;
-    QObject scope;  // drops the check when nothing came up
-    QTimer::singleShot(0, &scope, [&seen] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            seen = QString::fromLatin1(modal->metaObject()->className());
-            modal->close();
-        }
-    });
-    open();
-    return seen;
-}
 
 TEST_F(ShellTest, CalculatorEntriesOpenTheirCalculators) {
     RecordingHooks hooks;
@@ -46,15 +29,8 @@ TEST_F(ShellTest, CalculatorEntriesOpenTheirCalculators) {
     };
     for (const auto& e : entries) {
         SCOPED_TRACE(e.entry);
-        const QString name = QString::fromLatin1(e.entry);
-        std::function<void()> open;
-        if (auto* action = main.findChild<QAction*>(name)) {
-            open = [action] { action->trigger(); };
-        } else {
-            auto* link = main.findChild<ActionLink*>(name);
-            ASSERT_NE(link, nullptr);
-            open = [link] { link->click(); };
-        }
+        const std::function<void()> open = entryOf(main, QString::fromLatin1(e.entry));
+        ASSERT_TRUE(open);
         EXPECT_EQ(modalOpenedBy(open), QString::fromLatin1(e.window));
     }
     EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty()) << "calculators are modal dialogs";

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "shell/group_bar.h"
 #include "storage/app_state.h"
 #include "shell/startup.h"
 #include "storage/table_access.h"
@@ -37,6 +42,29 @@ protected:
     }
 
 };
+
+// The class of the modal window that `open` shows over the main window, closed once seen;
+// empty when none came up.
+inline QString modalOpenedBy(const std::function<void()>& open) {
+    QString seen;
+    QObject scope;  // drops the check when nothing came up
+    QTimer::singleShot(0, &scope, [&seen] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            seen = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    open();
+    return seen;
+}
+
+// What runs the main window's menu entry (a QAction) or navigator link (an ActionLink) of that
+// object name; empty when it has neither.
+inline std::function<void()> entryOf(QWidget& main, const QString& name) {
+    if (auto* action = main.findChild<QAction*>(name)) return [action] { action->trigger(); };
+    if (auto* link = main.findChild<ActionLink*>(name)) return [link] { link->click(); };
+    return {};
+}
 
 // Records every hook by name, in the order called, and answers as configured.
 class RecordingHooks final : public StartupHooks {

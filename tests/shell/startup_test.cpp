@@ -240,6 +240,26 @@ TEST_F(StartupTest, FindsCopiesOrCreatesTheDataFileAndBacksItUp) {
     }
 }
 
+// A data file of ours with three tables of 3000 rows each: large enough that cutting a few
+// kilobytes off its end damages table contents.
+void createFilledDataFile(const QString& data) {
+    ASSERT_TRUE(storage::DataFile::create(data));
+    std::unique_ptr<storage::DataFile> file;
+    ASSERT_TRUE(storage::DataFile::open(data, file));
+    for (const char* table : {"Quorvex", "AccountManage", "HappenType"}) {
+        engine::Dataset ds;
+        ds.setFieldDefs({{"RecordID", engine::FieldType::AutoInc, 0},
+                         {"Remark", engine::FieldType::String, 500}});
+        ASSERT_TRUE(file->createTable(ds, table, "表", "2.07"));
+        for (int i = 0; i < 3000; ++i) {
+            ds.append();
+            ds.field("Remark").setAsString(QString::number(i * 7919).repeated(9));
+            ds.post();
+        }
+        ASSERT_TRUE(file->save(ds, table, true));
+    }
+}
+
 TEST_F(StartupTest, AnUnreadableLegacyFileStaysAsItIsAndANewDataFileIsStartedAfterOneMessage) {
     ASSERT_TRUE(QDir().mkpath(dataPath({})));
     const QByteArray legacyBytes = "a data file of another program";
@@ -261,6 +281,34 @@ TEST_F(StartupTest, AnUnreadableLegacyFileStaysAsItIsAndANewDataFileIsStartedAft
     EXPECT_TRUE(seams.prompter.asked[0].text.contains(QStringLiteral("无法读取")));
     EXPECT_TRUE(seams.prompter.asked[0].text.contains(
         QDir::toNativeSeparators(dataPath("FinanceData.dat"))));
+}
+
+// A legacy file that opens but fails the opening check is not adopted either: it would be
+// refused as damaged at every later start.
+TEST_F(StartupTest, ADamagedLegacyFileIsNotAdopted) {
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    // A file SQLite still opens, with one table's rows missing.
+    const QString scratch = dataPath("scratch.FDB");
+    ASSERT_NO_FATAL_FAILURE(createFilledDataFile(scratch));
+    {
+        std::unique_ptr<storage::DataFile> file;
+        ASSERT_TRUE(storage::DataFile::open(scratch, file));
+        ASSERT_TRUE(file->execSql("DELETE FROM CDS_Segment WHERE SegmentID IN "
+                                  "(SELECT SegmentID FROM CDS_Segment LIMIT 1)"));
+    }
+    const QByteArray legacyBytes = bytesOf(scratch);
+    QFile::remove(scratch);
+    writeBytes(dataPath("FinanceData.dat"), legacyBytes);
+
+    RecordingHooks hooks;
+    Startup startup(hooks, programDir.path());
+    ASSERT_TRUE(startup.run());
+    ASSERT_NE(storage::containerDataSet(), nullptr);
+    EXPECT_TRUE(storage::containerDataSet()->verify());
+    EXPECT_EQ(bytesOf(dataPath("FinanceData.dat")), legacyBytes);
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_TRUE(seams.prompter.asked[0].text.contains(QStringLiteral("无法读取")));
+    startup.formClose();
 }
 
 TEST_F(StartupTest, OverwritesTheBakCopyAtEveryStart) {
@@ -299,23 +347,7 @@ TEST_F(StartupTest, UnopenableDataFileEndsTheProgramBeforeTheLogin) {
 TEST_F(StartupTest, ADamagedDataFileIsNeitherWrittenNorCopiedOverTheLastGoodCopy) {
     ASSERT_TRUE(QDir().mkpath(dataPath({})));
     const QString data = dataPath("FinanceData.FDB");
-    ASSERT_TRUE(storage::DataFile::create(data));
-    {
-        std::unique_ptr<storage::DataFile> file;
-        ASSERT_TRUE(storage::DataFile::open(data, file));
-        for (const char* table : {"Quorvex", "AccountManage", "HappenType"}) {
-            engine::Dataset ds;
-            ds.setFieldDefs({{"RecordID", engine::FieldType::AutoInc, 0},
-                             {"Remark", engine::FieldType::String, 500}});
-            ASSERT_TRUE(file->createTable(ds, table, "表", "2.07"));
-            for (int i = 0; i < 3000; ++i) {
-                ds.append();
-                ds.field("Remark").setAsString(QString::number(i * 7919).repeated(9));
-                ds.post();
-            }
-            ASSERT_TRUE(file->save(ds, table, true));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(createFilledDataFile(data));
     {
         RecordingHooks hooks;
         Startup startup(hooks, programDir.path());

@@ -8,7 +8,6 @@
 #include <map>
 #include <vector>
 
-#include "platform/convert_error.h"
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
@@ -275,10 +274,13 @@ TEST_F(LookupsTest, WatchListAddsOnceForTheCurrentUserWhateverOtherUsersWatch) {
     }
 }
 
-TEST_F(LookupsTest, WatchListAddOfACodeWithoutAMarketThrowsAndWritesNothing) {
+TEST_F(LookupsTest, WatchListAddOfACodeWithoutAMarketStoresAnEmptyMarket) {
     test::createCatalogueTable("CustomStock");
-    EXPECT_THROW(AddCustomStock("A600000", "某股"), ConvertError);
-    EXPECT_TRUE(stored("CustomStock").empty());
+    EXPECT_NO_THROW(AddCustomStock("A600000", "某股"));
+    auto rows = stored("CustomStock");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["StockCode"], "A600000");
+    EXPECT_EQ(rows[0]["StockType"], QString());
 }
 
 TEST_F(LookupsTest, RecalcRealBalanceRunsOverTheUsersRowsInDateAndIdOrder) {

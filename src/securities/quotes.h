@@ -1,0 +1,41 @@
+#pragma once
+// Web quotes and the stock-list document, both fetched from one server: its address is the
+// registry value QuoteServer (default kDefaultQuoteServer). Requests go through the HTTP seam,
+// each with the program's time-out.
+//
+// Quote: GET <server>/d/quotes.csv?s=<code>.SZ&f=slc1wop (or .SS for Shanghai); the price is the
+// text between the reply's first "<b>" and its first "</b>".
+
+#include <QByteArray>
+#include <QString>
+
+namespace pelmora::securities {
+
+inline const QString kQuoteServerSetting = QStringLiteral("QuoteServer");
+inline const QString kDefaultQuoteServer = QStringLiteral("http://127.0.0.1:8790");
+
+// The server address without a trailing "/".
+QString QuoteServer();
+
+// The price in a quote reply: the text between the first "<b>" and the first "</b>" after it,
+// read as a number with "." as the decimal point whatever the locale. 0 (no price) when either
+// tag is missing, the text is not a number ("N/A"), or it is not a finite positive number.
+double ParseQuoteReply(const QByteArray& body);
+
+// The address of the quote of a code in a market (".SZ" or ".SS").
+QString QuoteUrl(const QString& server, const QString& code, const QString& suffix);
+
+struct QuoteResult {
+    double price = 0;  // 0: no price
+    bool failed = false;  // the request failed (no connection, time-out, an error status)
+    QString error;        // why, for the user
+};
+
+// The latest price of a stock: codes beginning with "0" are asked for in Shenzhen (".SZ"), with
+// "6" in Shanghai (".SS"); other codes have no market to ask and give 0 without a request.
+QuoteResult FetchStockQuote(const QString& code);
+// Asks ".SZ" first and, when that answer holds no price, ".SS". A failed first request is
+// returned as it is, without a second.
+QuoteResult FetchQuoteAnyMarket(const QString& code);
+
+}  // namespace pelmora::securities

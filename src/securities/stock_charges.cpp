@@ -1,0 +1,70 @@
+#include "securities/stock_charges.h"
+
+#include "storage/app_state.h"
+#include "storage/default_stock_charges.h"
+#include "storage/sys_param.h"
+#include "storage/table_access.h"
+
+namespace pelmora::securities {
+
+namespace {
+const QString kTaxDanXiang = QStringLiteral("TaxDanXiang");
+}
+
+bool LoadUserStockCharges(engine::Dataset& ds) {
+    const int user = appState().CurrentUserNum;
+    if (!storage::LoadTable(ds, kStockChargeTable, QStringLiteral("UserNum=%1").arg(user)) ||
+        !ds.active())
+        return false;
+    ds.setIndexFieldNames("RecordID");
+    if (ds.isEmpty()) {
+        storage::AppendDefaultStockCharges(ds, user);
+        storage::SaveTable(ds, kStockChargeTable);
+    }
+    ds.first();
+    return true;
+}
+
+StockChargeRates RatesOfCurrentRow(engine::Dataset& ds) {
+    StockChargeRates r;
+    if (ds.isEmpty()) return r;
+    r.StampTaxRate = ds.field("StampTaxRate").asFloat();
+    r.CommisionRate = ds.field("CommisionRate").asFloat();
+    r.LowCommision = ds.field("LowCommision").asFloat();
+    r.TransferRate = ds.field("TransferRate").asFloat();
+    r.LowTransfer = ds.field("LowTransfer").asFloat();
+    r.BalanceRate = ds.field("BalanceRate").asFloat();
+    r.HighBalance = ds.field("HighBalance").asFloat();
+    r.TakeUpCommision = ds.field("TakeUpCommision").asFloat();
+    r.AtoneforCommision = ds.field("AtoneforCommision").asFloat();
+    return r;
+}
+
+std::vector<StockChargeRates> UserStockCharges() {
+    std::vector<StockChargeRates> rows;
+    engine::Dataset ds;
+    if (!LoadUserStockCharges(ds)) return rows;
+    for (ds.first(); !ds.eof(); ds.next()) rows.push_back(RatesOfCurrentRow(ds));
+    return rows;
+}
+
+StockChargeRates RatesOfRow(const std::vector<StockChargeRates>& rows, int row) {
+    if (row < 1 || row > int(rows.size())) return {};
+    return rows[size_t(row - 1)];
+}
+
+TradeFees UserTradeFees(const QString& code, int64_t count, double price, TradeSide side) {
+    const int row = FeeRowOfCode(code);
+    if (row == kNoFeeRow) return ComputeTradeFees(row, {}, count, price, side, true);
+    return ComputeTradeFees(row, RatesOfRow(UserStockCharges(), row), count, price, side,
+                            StampOnSalesOnly());
+}
+
+bool StampOnSalesOnly() { return storage::GetSysParam(kTaxDanXiang, QStringLiteral("1")) == u"1"; }
+
+void SetStampOnSalesOnly(bool on) {
+    StampOnSalesOnly();  // makes sure the row exists
+    storage::SetSysParam(kTaxDanXiang, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+}  // namespace pelmora::securities

@@ -1,0 +1,37 @@
+#pragma once
+// The current user's trading-fee rows (StockCharge) and the stamp-tax switch TaxDanXiang, as the
+// fee settings dialog, the stock income calculator and the trade dialogs read them.
+
+#include <string>
+#include <vector>
+
+#include "engine/dataset.h"
+#include "securities/fee_rules.h"
+
+namespace pelmora::securities {
+
+inline const std::string kStockChargeTable = "StockCharge";
+
+// Loads the current user's StockCharge rows into ds, ordered by RecordID, so that view position
+// k − 1 holds market row k. A user without any row gets the seven default rows, saved at once.
+// False when the table could not be read, or the data file has no such table (ds stays closed).
+bool LoadUserStockCharges(engine::Dataset& ds);
+// The rates of ds's current row.
+StockChargeRates RatesOfCurrentRow(engine::Dataset& ds);
+// The current user's rates of market rows 1 to 7 (index 0 holds row 1), loaded as above; rows
+// the user lacks, or every row when the table cannot be read, are all zero.
+std::vector<StockChargeRates> UserStockCharges();
+// Market row `row` (1 to 7) of such a list; zero rates for a row outside it.
+StockChargeRates RatesOfRow(const std::vector<StockChargeRates>& rows, int row);
+
+// The fees of a trade in a stock as the trade dialogs charge it: the fee row of the code
+// (FeeRowOfCode), the current user's rates of that row and his stamp-tax switch. A code without a
+// fee row is charged nothing: the total is count × price.
+TradeFees UserTradeFees(const QString& code, int64_t count, double price, TradeSide side);
+
+// TaxDanXiang: true ("1", the default, stored when missing) when stamp tax is charged on sales
+// only, false ("0") when on purchases as well.
+bool StampOnSalesOnly();
+void SetStampOnSalesOnly(bool on);
+
+}  // namespace pelmora::securities

@@ -1,0 +1,241 @@
+#include "securities/stock_code_window.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "platform/seams.h"
+#include "securities/stock_editors_dialog.h"
+#include "securities/stock_list_update.h"
+#include "securities/stock_lists.h"
+#include "securities/widgets/form_parts.h"
+#include "storage/app_state.h"
+#include "storage/table_access.h"
+#include "ui/data_source.h"
+#include "ui/form_style.h"
+#include "ui/grid/db_grid.h"
+#include "ui/grid/grid_colors.h"
+
+namespace pelmora::securities {
+
+namespace {
+
+void addRowNumbers(engine::Dataset& ds) {
+    ds.addCalculatedField("RecID", engine::FieldType::Integer);
+    ds.setOnCalcFields([](engine::Dataset& d) { d.field("RecID").setAsInteger(d.recNo()); });
+}
+
+}  // namespace
+
+TFM_StockCode::TFM_StockCode(QWidget* parent)
+    : QDialog(parent, ui::kSizableDialogFlags | Qt::WindowMaximizeButtonHint),
+      DS_StockCode(new ui::DataSource(this)),
+      DS_CustomStock(new ui::DataSource(this)),
+      DS_StockPrice(new ui::DataSource(this)),
+      pages(new QTabWidget(this)),
+      searchEdit(new QLineEdit(this)),
+      stockMenu(new QMenu(this)),
+      updateButton(widgets::makeButton(this, "BitBtn4", QStringLiteral("在线更新股票代码表"))),
+      closeButton(widgets::makeButton(this, "BitBtn5", QStringLiteral("关闭"))) {
+    setObjectName(QStringLiteral("FM_StockCode"));
+    setWindowTitle(QStringLiteral("股票代码"));
+    setFont(ui::FormFont());
+    resize(800, 560);
+
+    for (engine::Dataset* ds : {&CDS_StockCode, &CDS_CustomStock, &CDS_StockPrice}) addRowNumbers(*ds);
+    LoadStockList(CDS_StockCode, QString());
+    storage::LoadTable(CDS_CustomStock, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
+    storage::LoadTable(CDS_StockPrice, kStockPriceTable, QLatin1Char(' ') + CurrentUserFilter());
+    DS_StockCode->setDataSet(&CDS_StockCode);
+    DS_CustomStock->setDataSet(&CDS_CustomStock);
+    DS_StockPrice->setDataSet(&CDS_StockPrice);
+
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    pages->setDocumentMode(true);
+    pages->addTab(buildTab(Rows::Stocks, DS_StockCode, QStringLiteral("证券代码")),
+                  QStringLiteral("证券代码"));
+    pages->addTab(buildTab(Rows::Watched, DS_CustomStock, QStringLiteral("自选股")),
+                  QStringLiteral("自选股"));
+    pages->addTab(buildTab(Rows::Prices, DS_StockPrice, QStringLiteral("股票价格维护")),
+                  QStringLiteral("股票价格维护"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages);
+    layout->addLayout(widgets::buttonRow({updateButton, closeButton}));
+    connect(updateButton, &QPushButton::clicked, this, &TFM_StockCode::updateStockListOnline);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TFM_StockCode::~TFM_StockCode() {
+    for (ui::TdxDBGrid* grid : {stockGrid, watchGrid, priceGrid}) grid->setDataSource(nullptr);
+    for (ui::DataSource* source : {DS_StockCode, DS_CustomStock, DS_StockPrice})
+        source->setDataSet(nullptr);
+}
+
+QWidget* TFM_StockCode::buildTab(Rows rows, ui::DataSource* source, const QString& caption) {
+    auto* page = new QWidget(pages);
+    const int n = int(rows) + 1;
+    page->setObjectName(QStringLiteral("TabSheet%1").arg(n));
+    page->setAccessibleName(caption);
+    auto* bar = new QToolBar(page);
+    bar->setObjectName(QStringLiteral("ToolBar%1").arg(n));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto action = [&](const QString& name, const QString& text) {
+        QAction* a = bar->addAction(text);
+        a->setObjectName(name);
+        return a;
+    };
+    const QString suffix = QString::number(n);
+    QAction* add = action(QStringLiteral("TB_Add") + suffix,
+                          rows == Rows::Watched ? QStringLiteral(" 添加(&A) ") : QStringLiteral(" 添加(&A)"));
+    QAction* del = action(QStringLiteral("TB_Delete") + suffix, QStringLiteral("删除(&D)"));
+    QAction* change = action(QStringLiteral("TB_Edit") + suffix, QStringLiteral("修改(&E)"));
+    connect(add, &QAction::triggered, this, [this, rows] { addRow(rows); });
+    connect(del, &QAction::triggered, this, [this, rows] { deleteRow(rows); });
+    connect(change, &QAction::triggered, this, [this, rows] { editRow(rows); });
+
+    auto* grid = new ui::TdxDBGrid(page);
+    grid->setObjectName(QStringLiteral("dxDBGrid") + suffix);
+    grid->setDataSource(source);
+    grid->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 50);
+    if (rows == Rows::Stocks) {
+        QAction* watch = action(QStringLiteral("TB_AddCustom"), QStringLiteral("加入自选股"));
+        connect(watch, &QAction::triggered, this, &TFM_StockCode::addCurrentToWatchList);
+        searchEdit->setObjectName(QStringLiteral("Edt_Search"));
+        searchEdit->setToolTip(QStringLiteral("输入股票代码、名称或拼音缩写进行查询"));
+        searchEdit->setMaximumWidth(200);
+        bar->addWidget(searchEdit);
+        connect(searchEdit, &QLineEdit::textChanged, this, &TFM_StockCode::searchStocks);
+        stockMenu->setObjectName(QStringLiteral("PM_StockCode"));
+        for (const auto& [text, target] :
+             {std::pair{QStringLiteral("添加"), add}, std::pair{QStringLiteral("删除"), del},
+              std::pair{QStringLiteral("修改"), change}, std::pair{QStringLiteral("加入自选股"), watch}})
+            connect(stockMenu->addAction(text), &QAction::triggered, target, &QAction::trigger);
+        grid->setUserPopupMenu(stockMenu);
+        grid->addColumn(QStringLiteral("StockCode"), QStringLiteral("代码"), 90);
+        grid->addColumn(QStringLiteral("StockName"), QStringLiteral("名称"), 130);
+        grid->addColumn(QStringLiteral("StockType"), QStringLiteral("类别"), 100);
+        stockGrid = grid;
+    } else if (rows == Rows::Watched) {
+        grid->addColumn(QStringLiteral("StockCode"), QStringLiteral("代码"), 90);
+        grid->addColumn(QStringLiteral("StockName"), QStringLiteral("名称"), 130);
+        grid->addColumn(QStringLiteral("StockType"), QStringLiteral("类别"), 100);
+        watchGrid = grid;
+    } else {
+        // The date and the search button of this bar do nothing.
+        auto* date = new QDateEdit(platform::clock().today(), page);
+        date->setObjectName(QStringLiteral("DateEdit1"));
+        bar->addWidget(date);
+        action(QStringLiteral("TB_Find"), QStringLiteral("检索(&F)"));
+        grid->addColumn(QStringLiteral("StockCode"), QStringLiteral("证券代码"), 90);
+        grid->addColumn(QStringLiteral("StockName"), QStringLiteral("证券名称"), 130);
+        grid->addColumn(QStringLiteral("StockType"), QStringLiteral("类别"), 100);
+        grid->addColumn(QStringLiteral("StockDate"), QStringLiteral("日期"), 100);
+        grid->addColumn(QStringLiteral("StockPrice"), QStringLiteral("价格"), 90);
+        priceGrid = grid;
+    }
+    QAction* quit = action(QStringLiteral("TB_Exit") + suffix, QStringLiteral("退出(&X)"));
+    connect(quit, &QAction::triggered, this, &QDialog::accept);
+    ui::ApplyGridColors(grid);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(grid);
+    return page;
+}
+
+engine::Dataset& TFM_StockCode::datasetOf(Rows rows) {
+    switch (rows) {
+        case Rows::Stocks:
+            return CDS_StockCode;
+        case Rows::Watched:
+            return CDS_CustomStock;
+        default:
+            return CDS_StockPrice;
+    }
+}
+
+void TFM_StockCode::searchStocks(const QString& text) {
+    const QString upper = text.toUpper();
+    if (upper != text) {
+        searchEdit->setText(upper);  // comes back here with the upper-case text
+        return;
+    }
+    if (searchEdit->text() != text) searchEdit->setText(text);
+    LoadStockList(CDS_StockCode, text);
+}
+
+void TFM_StockCode::addCurrentToWatchList() {
+    engine::Dataset& ds = CDS_StockCode;
+    if (!ds.active() || ds.isEmpty()) return;
+    AddToWatchList(ds.field("StockCode").asString(), ds.field("StockName").asString(),
+                   ds.field("StockPY").asString(), ds.field("StockType").asString());
+    storage::LoadTable(CDS_CustomStock, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
+    platform::prompter().information(kAddedToWatchList);
+}
+
+void TFM_StockCode::addRow(Rows rows) {
+    engine::Dataset& ds = datasetOf(rows);
+    if (!ds.active()) return;
+    ds.append();
+    if (rows != Rows::Stocks) ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
+    runEditor(rows);
+}
+
+void TFM_StockCode::editRow(Rows rows) {
+    engine::Dataset& ds = datasetOf(rows);
+    if (!ds.active() || ds.isEmpty()) return;
+    ds.edit();
+    runEditor(rows);
+}
+
+void TFM_StockCode::deleteRow(Rows rows) {
+    const std::string& table = rows == Rows::Stocks    ? kStockCodeTable
+                               : rows == Rows::Watched ? kCustomStockTable
+                                                       : kStockPriceTable;
+    storage::DeleteCurrentAndSave(datasetOf(rows), table, true);
+}
+
+void TFM_StockCode::runEditor(Rows rows) {
+    switch (rows) {
+        case Rows::Stocks: {
+            TFM_StockCodeEdit editor(DS_StockCode, this);
+            editor.exec();
+            break;
+        }
+        case Rows::Watched: {
+            TFm_CustomStock editor(DS_CustomStock, this);
+            editor.exec();
+            break;
+        }
+        case Rows::Prices: {
+            TFM_StockPriceEdit editor(DS_StockPrice, this);
+            editor.exec();
+            break;
+        }
+    }
+}
+
+void TFM_StockCode::updateStockListOnline() {
+    const StockListUpdate update = UpdateStockList();
+    if (update.ok) {
+        searchStocks(searchEdit->text());
+        platform::prompter().information(StockListUpdateMessage(update));
+    } else {
+        platform::prompter().warning(StockListUpdateMessage(update));
+    }
+}
+
+void ShowStockCodeWindow(QWidget* parent) {
+    TFM_StockCode window(parent);
+    window.setWindowState(Qt::WindowMaximized);
+    window.exec();
+}
+
+}  // namespace pelmora::securities

@@ -1,0 +1,212 @@
+#include "securities/stock_editors_dialog.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/seams.h"
+#include "platform/text.h"
+#include "securities/stock_lists.h"
+#include "securities/stock_search_dialog.h"
+#include "securities/widgets/form_parts.h"
+#include "storage/lookups.h"
+#include "storage/table_access.h"
+#include "ui/controls/date_edit.h"
+#include "ui/controls/db_combo.h"
+#include "ui/controls/db_edit.h"
+#include "ui/controls/field_link.h"
+#include "ui/controls/number_edit.h"
+#include "ui/data_source.h"
+#include "ui/form_style.h"
+
+namespace pelmora::securities {
+
+namespace {
+
+engine::Dataset& rowsOf(ui::DataSource* source) { return *source->dataSet(); }
+
+bool editing(engine::Dataset& ds) {
+    return ds.state() == engine::Dataset::State::Insert || ds.state() == engine::Dataset::State::Edit;
+}
+
+ui::DBComboBox* categoryBox(ui::DataSource* source, QWidget* parent) {
+    auto* box = new ui::DBComboBox(source, "StockType", parent);
+    box->setObjectName(QStringLiteral("DBComboBox1"));
+    box->addItems(StockCategories());
+    box->setEditable(false);
+    box->refresh();
+    return box;
+}
+
+}  // namespace
+
+StockRowEditor::StockRowEditor(ui::DataSource* source, QWidget* owner)
+    : QDialog(owner, ui::kDialogFlags),
+      source(source),
+      codeEdit(new ui::DBEdit(source, "StockCode", this)),
+      nameEdit(new ui::DBEdit(source, "StockName", this)),
+      okButton(widgets::makeButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
+      cancelButton(widgets::makeButton(this, "BitBtn2", QStringLiteral("取消(&C)"))) {
+    setFont(ui::FormFont());
+    codeEdit->setObjectName(QStringLiteral("DBEdit1"));
+    codeEdit->setMaxBytes(8);
+    nameEdit->setObjectName(QStringLiteral("DBEdit2"));
+    nameEdit->setMaxBytes(16);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void StockRowEditor::done(int result) {
+    engine::Dataset& ds = rowsOf(source);
+    if (ds.active() && editing(ds)) ds.cancel();
+    QDialog::done(result);
+}
+
+bool StockRowEditor::postChecked(const std::string& duplicatesIn, const QString& filter,
+                                 const std::string& saveTable) {
+    engine::Dataset& ds = rowsOf(source);
+    if (!ds.active()) return false;
+    const QString code = ds.field("StockCode").asString();
+    const QString name = ds.field("StockName").asString();
+    const QString own = ds.state() == engine::Dataset::State::Edit
+                            ? ui::cellText(ds.field("StockCode").oldValue())
+                            : QString();
+    const QString refusal = StockRowRefusal(code, name, duplicatesIn, filter, own);
+    if (!refusal.isEmpty()) {
+        platform::prompter().information(refusal);
+        return false;
+    }
+    if (!editing(ds)) ds.edit();
+    ds.field("StockCode").setAsString(code.trimmed());
+    ds.field("StockPY").setAsString(PinyinInitials(name));
+    ds.post();
+    storage::SaveTable(ds, saveTable);
+    return true;
+}
+
+TFM_StockCodeEdit::TFM_StockCodeEdit(ui::DataSource* source, QWidget* owner)
+    : StockRowEditor(source, owner), categoryList(categoryBox(source, this)) {
+    setObjectName(QStringLiteral("FM_StockCodeEdit"));
+    setWindowTitle(QStringLiteral("证券代码编辑"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("股票代码："), codeEdit);
+    form->addRow(QStringLiteral("股票名称："), nameEdit);
+    form->addRow(QStringLiteral("类别："), categoryList);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(widgets::buttonRow({okButton, cancelButton}));
+    widgets::EnterMovesFocus(this);
+    connect(okButton, &QPushButton::clicked, this, &TFM_StockCodeEdit::onOkClicked);
+}
+
+void TFM_StockCodeEdit::onOkClicked() {
+    // Codes are unique over the whole list, whatever the window's search shows.
+    if (postChecked(kStockCodeTable, QString(), kStockCodeTable)) accept();
+}
+
+TFm_CustomStock::TFm_CustomStock(ui::DataSource* source, QWidget* owner)
+    : StockRowEditor(source, owner), categoryList(categoryBox(source, this)) {
+    setObjectName(QStringLiteral("Fm_CustomStock"));
+    setWindowTitle(QStringLiteral("自选股维护"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("股票代码："), codeEdit);
+    form->addRow(QStringLiteral("股票名称："), nameEdit);
+    form->addRow(QStringLiteral("类别："), categoryList);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(widgets::buttonRow({okButton, cancelButton}));
+    widgets::EnterMovesFocus(this);
+    connect(codeEdit, &QLineEdit::textEdited, this, &TFm_CustomStock::onCodeEdited);
+    connect(okButton, &QPushButton::clicked, this, &TFm_CustomStock::onOkClicked);
+}
+
+void TFm_CustomStock::onCodeEdited(const QString& code) {
+    engine::Dataset& ds = rowsOf(source);
+    if (!ds.active() || !editing(ds) || code.size() <= 4) return;
+    ds.field("StockName").setAsString(storage::StockNameOf(code.trimmed()));
+}
+
+void TFm_CustomStock::onOkClicked() {
+    if (postChecked(kCustomStockTable, CurrentUserFilter(), kCustomStockTable)) accept();
+}
+
+TFM_StockPriceEdit::TFM_StockPriceEdit(ui::DataSource* source, QWidget* owner)
+    : StockRowEditor(source, owner),
+      watchList(new QComboBox(this)),
+      pickButton(widgets::makeButton(this, "SpeedButton1", QStringLiteral("…"))),
+      dateEdit(new ui::DateEdit(source, "StockDate", this)),
+      priceEdit(new ui::CalcEdit(source, "StockPrice", this)) {
+    setObjectName(QStringLiteral("FM_StockPriceEdit"));
+    setWindowTitle(QStringLiteral("股票价格维护"));
+    watchList->setObjectName(QStringLiteral("ComboBox1"));
+    pickButton->setToolTip(QStringLiteral("选择股票"));
+    pickButton->setFixedWidth(28);
+    dateEdit->setObjectName(QStringLiteral("DBDateEdit1"));
+    priceEdit->setObjectName(QStringLiteral("DBEdit3"));
+    fillWatchList();
+
+    auto* codeRow = new QHBoxLayout;
+    codeRow->addWidget(codeEdit);
+    codeRow->addWidget(watchList);
+    codeRow->addWidget(pickButton);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("股票代码："), codeRow);
+    form->addRow(QStringLiteral("股票名称："), nameEdit);
+    form->addRow(QStringLiteral("日期："), dateEdit);
+    form->addRow(QStringLiteral("价格："), priceEdit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(widgets::buttonRow({okButton, cancelButton}));
+    widgets::EnterMovesFocus(this);
+
+    connect(watchList, qOverload<int>(&QComboBox::activated), this,
+            &TFM_StockPriceEdit::onWatchListPicked);
+    connect(pickButton, &QPushButton::clicked, this, &TFM_StockPriceEdit::onPickClicked);
+    connect(codeEdit, &QLineEdit::editingFinished, this, &TFM_StockPriceEdit::onCodeLeft);
+    connect(okButton, &QPushButton::clicked, this, &TFM_StockPriceEdit::onOkClicked);
+}
+
+void TFM_StockPriceEdit::fillWatchList() {
+    watchList->clear();
+    watchList->addItems(WatchListItems());
+    watchList->setCurrentIndex(-1);
+}
+
+void TFM_StockPriceEdit::onWatchListPicked(int index) {
+    engine::Dataset& ds = rowsOf(source);
+    if (index < 0 || !ds.active()) return;
+    const auto [code, name] = SplitWatchListItem(watchList->itemText(index));
+    if (!editing(ds)) ds.edit();
+    ds.field("StockName").setAsString(name);
+    ds.field("StockCode").setAsString(code);
+}
+
+void TFM_StockPriceEdit::onPickClicked() {
+    const QString code = PickStockCode(this);
+    engine::Dataset& ds = rowsOf(source);
+    if (code.isEmpty() || !ds.active()) return;
+    const QString name = storage::StockNameOf(code);
+    if (!editing(ds)) ds.edit();
+    ds.field("StockCode").setAsString(code);
+    ds.field("StockName").setAsString(name);
+    storage::AddCustomStock(code, name);
+    fillWatchList();
+    watchList->setCurrentIndex(watchList->findText(code + QLatin1Char(':') + name));
+}
+
+void TFM_StockPriceEdit::onCodeLeft() {
+    engine::Dataset& ds = rowsOf(source);
+    if (!ds.active() || !editing(ds) || !ds.field("StockName").asString().isEmpty()) return;
+    ds.field("StockName").setAsString(storage::StockNameOf(codeEdit->text().trimmed()));
+}
+
+void TFM_StockPriceEdit::onOkClicked() {
+    engine::Dataset& ds = rowsOf(source);
+    if (!ds.active()) return;
+    if (editing(ds))
+        ds.field("StockType").setAsString(StockTypeOf(ds.field("StockCode").asString().trimmed()));
+    if (postChecked({}, QString(), kStockPriceTable)) accept();
+}
+
+}  // namespace pelmora::securities

@@ -1,0 +1,88 @@
+#pragma once
+// The three editors of the stock code window, each modal and working on the window's current
+// row, which the window has put into insert or edit: TFM_StockCodeEdit "证券代码编辑" (the stock
+// list), TFm_CustomStock "自选股维护" (the watch list) and TFM_StockPriceEdit "股票价格维护" (the
+// manual prices). OK checks the row, posts and saves it; closing an editor otherwise cancels the
+// row's insert or edit.
+
+#include <QDialog>
+#include <string>
+
+class QComboBox;
+class QPushButton;
+
+namespace pelmora::ui {
+class DataSource;
+class DBEdit;
+class DBComboBox;
+class DateEdit;
+class CalcEdit;
+}  // namespace pelmora::ui
+
+namespace pelmora::securities {
+
+// What the three editors share: the code and name edits on the window's data source, the
+// buttons, and the cancel on close.
+class StockRowEditor : public QDialog {
+    Q_OBJECT
+public:
+    StockRowEditor(ui::DataSource* source, QWidget* owner);
+
+protected:
+    void done(int result) override;
+    // Checks the row (duplicates looked up in `table` among the rows the filter selects when the
+    // table is given), shows a refusal and returns false; otherwise sets StockPY from the name,
+    // posts and saves `saveTable`, and returns true.
+    bool postChecked(const std::string& duplicatesIn, const QString& filter,
+                     const std::string& saveTable);
+
+    ui::DataSource* source;
+    ui::DBEdit* codeEdit;
+    ui::DBEdit* nameEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+};
+
+class TFM_StockCodeEdit final : public StockRowEditor {
+    Q_OBJECT
+public:
+    TFM_StockCodeEdit(ui::DataSource* source, QWidget* owner);
+
+private:
+    void onOkClicked();
+    ui::DBComboBox* categoryList;
+};
+
+class TFm_CustomStock final : public StockRowEditor {
+    Q_OBJECT
+public:
+    TFm_CustomStock(ui::DataSource* source, QWidget* owner);
+
+private:
+    // A code of more than 4 characters typed while the row is edited fills the name.
+    void onCodeEdited(const QString& code);
+    void onOkClicked();
+    ui::DBComboBox* categoryList;
+};
+
+class TFM_StockPriceEdit final : public StockRowEditor {
+    Q_OBJECT
+public:
+    TFM_StockPriceEdit(ui::DataSource* source, QWidget* owner);
+
+private:
+    void fillWatchList();
+    void onWatchListPicked(int index);
+    // "…": the stock picker; a chosen code goes into the row with its name and onto the watch list.
+    void onPickClicked();
+    // Leaving the code edit fills an empty name with the code's name in the stock list.
+    void onCodeLeft();
+    void onOkClicked();
+
+    QComboBox* watchList;
+    QPushButton* pickButton;
+    ui::DateEdit* dateEdit;
+    ui::CalcEdit* priceEdit;
+};
+
+}  // namespace pelmora::securities

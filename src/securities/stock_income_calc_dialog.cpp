@@ -1,0 +1,144 @@
+#include "securities/stock_income_calc_dialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "platform/seams.h"
+#include "securities/stock_charges.h"
+#include "securities/stock_income.h"
+#include "securities/widgets/form_parts.h"
+#include "ui/controls/number_edit.h"
+#include "ui/form_style.h"
+
+namespace pelmora::securities {
+
+namespace {
+
+QLineEdit* wholeNumberEdit(QWidget* parent, const char* name, int maxDigits) {
+    auto* edit = new QLineEdit(QStringLiteral("0"), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,%1}").arg(maxDigits)), edit));
+    return edit;
+}
+
+ui::CalcEdit* decimalEdit(QWidget* parent, const char* name) {
+    auto* edit = new ui::CalcEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setText(QStringLiteral("0"));
+    return edit;
+}
+
+QLineEdit* resultPanel(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return edit;
+}
+
+}  // namespace
+
+TFm_StockIncomeCalc::TFm_StockIncomeCalc(QWidget* parent)
+    : QDialog(parent, ui::kDialogFlags),
+      marketList(new QComboBox(this)),
+      buyPriceEdit(decimalEdit(this, "Edt_BuyPrice")),
+      countEdit(wholeNumberEdit(this, "Edt_Count", 9)),
+      cashDividendEdit(decimalEdit(this, "Edt_CashDividend")),
+      stockDividendEdit(wholeNumberEdit(this, "Edt_StockDividend", 6)),
+      marketPriceEdit(decimalEdit(this, "Edt_MarketPrice")),
+      buyFeesPanel(resultPanel(this, "Pnl_BuyFees")),
+      sellFeesPanel(resultPanel(this, "Pnl_SellFees")),
+      totalFeesPanel(resultPanel(this, "Pnl_TotalFees")),
+      profitPanel(resultPanel(this, "Pnl_Profit")),
+      calculateButton(widgets::makeButton(this, "BitBtn1", QStringLiteral("计算(&C)"))),
+      closeButton(widgets::makeButton(this, "BitBtn2", QStringLiteral("关闭(&Q)"))) {
+    setObjectName(QStringLiteral("Fm_StockIncomeCalc"));
+    setWindowTitle(QStringLiteral("股票收益计算器"));
+    setFont(ui::FormFont());
+
+    marketList->setObjectName(QStringLiteral("ComboBox1"));
+    marketList->addItems({QStringLiteral("上海A股"), QStringLiteral("上海B股"),
+                          QStringLiteral("深圳A股"), QStringLiteral("深圳B股")});
+    marketList->setCurrentIndex(0);
+
+    auto* page = new QGroupBox(QStringLiteral("股票收益计算器"), this);
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto* grid = new QGridLayout(page);
+    const struct {
+        const char* caption;
+        QWidget* editor;
+        const char* unit;
+    } rows[] = {
+        {"交易对象：", marketList, ""},
+        {"购买价格：", buyPriceEdit, "元"},
+        {"买入数量：", countEdit, "股"},
+        {"现金股利：", cashDividendEdit, "元"},
+        {"股票股利：", stockDividendEdit, "股"},
+        {"当日市价：", marketPriceEdit, "元"},
+        {"买入费用：", buyFeesPanel, "元"},
+        {"卖出费用：", sellFeesPanel, "元"},
+        {"交易费用：", totalFeesPanel, "元"},
+        {"投资该股票的损益：", profitPanel, "元"},
+    };
+    int row = 0;
+    for (const auto& r : rows) {
+        auto* label = new QLabel(QString::fromUtf8(r.caption), page);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(label, row, 0);
+        r.editor->setMinimumWidth(150);
+        grid->addWidget(r.editor, row, 1);
+        grid->addWidget(new QLabel(QString::fromUtf8(r.unit), page), row, 2);
+        ++row;
+    }
+    calculateButton->setDefault(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(page);
+    layout->addLayout(widgets::buttonRow({calculateButton, closeButton}));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    widgets::EnterMovesFocus(this);
+
+    connect(calculateButton, &QPushButton::clicked, this, &TFm_StockIncomeCalc::onCalculateClicked);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFm_StockIncomeCalc::showEvent(QShowEvent* event) {
+    feeRows = UserStockCharges();
+    QDialog::showEvent(event);
+}
+
+void TFm_StockIncomeCalc::onCalculateClicked() {
+    StockIncomeInput in;
+    in.market = static_cast<IncomeMarket>(std::max(0, marketList->currentIndex()));
+    in.buyPrice = buyPriceEdit->value().value_or(0);
+    in.count = countEdit->text().toLongLong();
+    in.cashDividend = cashDividendEdit->value().value_or(0);
+    in.stockDividend = stockDividendEdit->text().toLongLong();
+    in.marketPrice = marketPriceEdit->value().value_or(0);
+    const StockIncomeResult result = CalculateStockIncome(in, feeRows, StampOnSalesOnly());
+    if (!result.refusal.isEmpty()) {
+        platform::prompter().information(result.refusal);
+        return;
+    }
+    buyFeesPanel->setText(result.buyFeesText);
+    sellFeesPanel->setText(result.sellFeesText);
+    totalFeesPanel->setText(result.totalFeesText);
+    profitPanel->setText(result.profitText);
+}
+
+void ShowStockIncomeCalc(QWidget* parent) {
+    TFm_StockIncomeCalc dialog(parent);
+    dialog.exec();
+}
+
+}  // namespace pelmora::securities

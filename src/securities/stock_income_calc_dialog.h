@@ -1,0 +1,53 @@
+#pragma once
+// The stock income calculator TFm_StockIncomeCalc "股票收益计算器": the market, the purchase,
+// the dividends and today's price give the fees of both sides and the gain. It reads the user's
+// fee rows and the stamp-tax switch and stores nothing.
+
+#include <QDialog>
+#include <vector>
+
+#include "securities/fee_rules.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace pelmora::ui {
+class CalcEdit;
+}
+
+namespace pelmora::securities {
+
+class TFm_StockIncomeCalc final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFm_StockIncomeCalc(QWidget* parent = nullptr);
+
+protected:
+    // Loads the user's fee rows (a user without any gets the default rows).
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // "计算(&C)": a missing price or count is reported and nothing is computed; otherwise the four
+    // result panels are filled.
+    void onCalculateClicked();
+
+    std::vector<StockChargeRates> feeRows;
+    QComboBox* marketList;
+    ui::CalcEdit* buyPriceEdit;
+    QLineEdit* countEdit;
+    ui::CalcEdit* cashDividendEdit;
+    QLineEdit* stockDividendEdit;
+    ui::CalcEdit* marketPriceEdit;
+    QLineEdit* buyFeesPanel;
+    QLineEdit* sellFeesPanel;
+    QLineEdit* totalFeesPanel;
+    QLineEdit* profitPanel;
+    QPushButton* calculateButton;
+    QPushButton* closeButton;
+};
+
+// Creates the calculator, shows it modally over `parent` and frees it.
+void ShowStockIncomeCalc(QWidget* parent = nullptr);
+
+}  // namespace pelmora::securities

@@ -1,0 +1,56 @@
+#pragma once
+// The stock list StockCode (shared by all users), the watch list CustomStock and the manual prices
+// StockPrice (per user) as the stock code window, its editors and the picker use them: the
+// search rule, the checks of the editors and the watch-list add.
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+#include "engine/dataset.h"
+
+namespace pelmora::securities {
+
+inline const std::string kStockCodeTable = "StockCode";
+inline const std::string kCustomStockTable = "CustomStock";
+inline const std::string kStockPriceTable = "StockPrice";
+
+// The market names the code editors offer: 沪市股票, 沪市B股, 深市股票, 深市B股, 深市基金.
+const QStringList& StockCategories();
+
+// True when the trimmed text is empty or the code, the name or the pinyin initials contain it.
+bool StockRowMatches(const QString& code, const QString& name, const QString& py,
+                     const QString& text);
+// Loads the whole stock list into ds and shows the rows that match the search text. False when
+// the table could not be read.
+bool LoadStockList(engine::Dataset& ds, const QString& searchText);
+
+// "UserNum=" + the current user's number.
+QString CurrentUserFilter();
+
+// The check of a code editor's OK: an empty trimmed code, an empty trimmed name, a code that is
+// not made of ASCII digits only, and (when `table` is given) a code another row of that
+// table holds already, among the rows the filter selects, are refused with the message returned;
+// empty text when the row may be posted. `ownCode` is the code the edited row had before (empty
+// for a new row): keeping it is no duplicate.
+QString StockRowRefusal(const QString& code, const QString& name, const std::string& table = {},
+                        const QString& filter = {}, const QString& ownCode = {});
+
+inline const QString kCodeEmpty = QStringLiteral("股票代码不能为空，请输入！");
+inline const QString kNameEmpty = QStringLiteral("股票名称不能为空，请输入！");
+inline const QString kCodeNotDigits = QStringLiteral("股票代码只能由数字组成，请重新输入！");
+inline const QString kCodeTaken = QStringLiteral("该股票代码已存在，请重新输入！");
+inline const QString kAddedToWatchList = QStringLiteral("加入成功!");
+
+// Puts a stock on the current user's watch list with the given name, pinyin initials and market
+// when his list does not hold the code yet, and saves. True when the list holds the code
+// afterwards.
+bool AddToWatchList(const QString& code, const QString& name, const QString& py,
+                    const QString& market);
+
+// The items of the price editor's drop-down: "code:name" for each of the user's watch-list rows.
+QStringList WatchListItems();
+// Splits such an item at the first ":" into code and name (the name empty without ":").
+std::pair<QString, QString> SplitWatchListItem(const QString& item);
+
+}  // namespace pelmora::securities

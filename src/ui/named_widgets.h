@@ -1,0 +1,25 @@
+#pragma once
+// Controls made with their component name as objectName, so that tests and later code find them
+// by that name.
+
+#include <QPushButton>
+#include <QString>
+
+namespace pelmora::ui {
+
+// Gives `widget` the object name `name` and returns it.
+template <class W>
+W* Named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A push button owned by `parent`, named `name`, that never becomes a dialog's default button by
+// taking the focus (Enter stays with the form's own rule).
+inline QPushButton* NamedButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = Named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace pelmora::ui

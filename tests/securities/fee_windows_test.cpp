@@ -1,0 +1,134 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "securities/securities_fixture.h"
+#include "securities/stock_charge_set_dialog.h"
+#include "securities/stock_charges.h"
+#include "securities/stock_income_calc_dialog.h"
+#include "storage/sys_param.h"
+#include "storage/table_access.h"
+#include "ui/controls/db_edit.h"
+
+namespace pelmora::securities::test {
+namespace {
+
+using Texts = QStringList;
+
+// The user's stored fee rows in RecordID order, each as its CommisionRate.
+Texts storedCommissions(int user) {
+    Texts out;
+    engine::Dataset ds;
+    storage::LoadTable(ds, kStockChargeTable, QStringLiteral("UserNum=%1").arg(user));
+    if (!ds.active()) return out;
+    ds.setIndexFieldNames("RecordID");
+    for (ds.first(); !ds.eof(); ds.next()) out << ds.field("CommisionRate").asString();
+    return out;
+}
+
+ui::DBEdit* editOf(QWidget* page, const char* field) {
+    for (auto* edit : page->findChildren<ui::DBEdit*>())
+        if (edit->dataField() == field) return edit;
+    return nullptr;
+}
+
+class FeeWindowsTest : public SecuritiesTest {};
+
+TEST_F(FeeWindowsTest, EachUserGetsDefaultRowsAndEditsOnlyHisOwn) {
+    const Texts defaults = {"0.0015", "0.0015", "0.0015", "0.0015", "0.0015", "0.0015", "0"};
+    {
+        TFm_StockChargeSet dialog;
+        EXPECT_EQ(storedCommissions(1), defaults) << "a user without rows gets the defaults";
+        auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        ASSERT_EQ(tabs->count(), 7);
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        tabs->setCurrentIndex(2);  // 深A股
+        EXPECT_EQ(dialog.CDS_StockCharge.recNo(), 3);
+        ui::DBEdit* commission = editOf(tabs->widget(2), "CommisionRate");
+        ASSERT_NE(commission, nullptr);
+        commission->setFocus();
+        commission->selectAll();
+        commission->insert(QStringLiteral("0.003"));
+        tabs->setCurrentIndex(3);  // the move posts the edit of 深A股
+        dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
+        dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    }
+    Texts edited = defaults;
+    edited[2] = QStringLiteral("0.003");
+    EXPECT_EQ(storedCommissions(1), edited);
+    EXPECT_EQ(storage::GetSysParam(QStringLiteral("TaxDanXiang"), QStringLiteral("1")),
+              QStringLiteral("0"));
+
+    appState().CurrentUserNum = 2;
+    EXPECT_EQ(UserStockCharges().size(), 7u);
+    EXPECT_EQ(storedCommissions(2), defaults) << "a second user gets rows of his own";
+    EXPECT_EQ(storedCommissions(1), edited);
+    EXPECT_TRUE(StampOnSalesOnly()) << "his switch starts on";
+}
+
+TEST_F(FeeWindowsTest, TradeFeesUseTheUsersRowOfTheCodeAndHisSwitch) {
+    const struct {
+        const char* code;
+        TradeSide side;
+        double total;
+    } cases[] = {
+        {"600000", TradeSide::Buy, 10016},   // 沪A股 with the transfer fee, no stamp
+        {"600000", TradeSide::Sell, 9974},
+        {"300750", TradeSide::Buy, 10015},   // the growth board is charged as 深A股
+        {"510050", TradeSide::Sell, 9985},   // 沪基金: commission only
+        {"150001", TradeSide::Sell, 9985},   // 深基金
+        {"200002", TradeSide::Buy, 10020},   // 深B股: commission and settlement
+        {"400001", TradeSide::Buy, 10000},   // no fee row: the amount, no fees
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(UserTradeFees(QString::fromLatin1(c.code), 1000, 10, c.side).total, c.total, 1e-9)
+            << c.code;
+    }
+    SetStampOnSalesOnly(false);
+    EXPECT_NEAR(UserTradeFees(QStringLiteral("600000"), 1000, 10, TradeSide::Buy).total, 10026, 1e-9);
+}
+
+TEST_F(FeeWindowsTest, ClosingTheSettingsLosesTheEdits) {
+    {
+        TFm_StockChargeSet dialog;
+        auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        ui::DBEdit* stamp = editOf(tabs->widget(0), "StampTaxRate");
+        stamp->selectAll();
+        stamp->insert(QStringLiteral("0.5"));
+        dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+    }
+    engine::Dataset ds;
+    ASSERT_TRUE(LoadUserStockCharges(ds));
+    EXPECT_EQ(RatesOfCurrentRow(ds).StampTaxRate, 0.001);
+}
+
+TEST_F(FeeWindowsTest, TheCalculatorWorksTheExampleWithTheUsersRatesAndSwitch) {
+    auto run = [](int market, const Texts& inputs) {
+        TFm_StockIncomeCalc dialog;
+        dialog.show();
+        dialog.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(market);
+        const char* names[] = {"Edt_BuyPrice", "Edt_Count", "Edt_CashDividend", "Edt_StockDividend",
+                               "Edt_MarketPrice"};
+        for (int i = 0; i < 5; ++i)
+            dialog.findChild<QLineEdit*>(QString::fromLatin1(names[i]))->setText(inputs[i]);
+        dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        Texts out;
+        for (const char* panel : {"Pnl_BuyFees", "Pnl_SellFees", "Pnl_TotalFees", "Pnl_Profit"})
+            out << dialog.findChild<QLineEdit*>(QString::fromLatin1(panel))->text().trimmed();
+        return out;
+    };
+    const Texts example = {"10", "1000", "0", "0", "12"};
+    EXPECT_EQ(run(0, example), (Texts{"25.00", "42.00", "67.00", "1933.00"}));
+    SetStampOnSalesOnly(false);
+    EXPECT_EQ(run(0, example), (Texts{"35.00", "42.00", "77.00", "1923.00"}));
+    EXPECT_EQ(run(2, {"10", "100", "0", "0", "11"}), (Texts{"6.00", "6.10", "12.10", "87.90"}));
+    EXPECT_TRUE(seams.prompter.asked.empty());
+
+    EXPECT_EQ(run(0, {"10", "0", "0", "0", "12"}), (Texts{"", "", "", ""}));
+    EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("请输入买入数量！")});
+}
+
+}  // namespace
+}  // namespace pelmora::securities::test
