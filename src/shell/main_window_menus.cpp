@@ -14,6 +14,7 @@
 
 #include "ledger/account_manage_window.h"
 #include "ledger/happen_type_window.h"
+#include "ledger/ledger_window.h"
 #include "ledger/reference_list_window.h"
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
@@ -396,6 +397,14 @@ void TFm_Main::connectCommands() {
         auto* window = openModule<ledger::TFm_AccountManage>([] { return new ledger::TFm_AccountManage; });
         if (!open) window->parentWidget()->showMaximized();
     });
+    on("N_Quorvex", [this] {
+        // The ledger opens maximised; an open one only comes forward.
+        const bool open = ui::FindMDIChild<ledger::TFm_Quorvex>(MDIClient, {}, false) != nullptr;
+        auto* window = openModule<ledger::TFm_Quorvex>([] { return new ledger::TFm_Quorvex; });
+        if (!open) window->parentWidget()->showMaximized();
+    });
+    // The ledger's writers refresh the month totals in the status bar.
+    ledger::ledgerHooks().showMonthTotals = [] { shell::ShowMonthTotals(); };
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);

@@ -241,9 +241,38 @@ void AddCustomFund(const QString& code, const QString& name) {
     SaveTable(ds, "CustomFund");
 }
 
-void RecalcRealBalance() {
+bool RecalcRealBalanceOf(int userNum, const QDate& from) {
+    const QString user = QStringLiteral(" UserNum=") + QString::number(userNum);
+    const QString day = from.toString(QStringLiteral("yyyy-MM-dd"));
+    double running = 0;
+    if (from.isValid()) {
+        // The running total starts from the stored balance of the last row before the day (in
+        // date and id order; a row without a date counts as the earliest). One pass, no sorting.
+        Dataset before;
+        if (!LoadTable(before, "Quorvex", user + QStringLiteral(" And ((RecordDate<'") + day +
+                                              QStringLiteral("') or (RecordDate is null))")))
+            return false;
+        if (before.active()) {
+            const Field fDate = before.field("RecordDate");
+            const Field fId = before.field("RecordID");
+            const Field fBalance = before.field("RealBalance");
+            double lastDate = 0, lastId = 0;
+            bool any = false;
+            for (before.first(); !before.eof(); before.next()) {
+                const double d = fDate.isNull() ? -1e18 : fDate.asDateTime();
+                const double id = fId.asFloat();
+                if (any && (d < lastDate || (d == lastDate && id < lastId))) continue;
+                any = true;
+                lastDate = d;
+                lastId = id;
+                running = fBalance.asFloat();
+            }
+        }
+    }
     Dataset ds;
-    if (!loadScratch(ds, "Quorvex", currentUserFilter())) return;
+    const QString filter = from.isValid() ? user + QStringLiteral(" And RecordDate>='") + day + QStringLiteral("'") : user;
+    if (!LoadTable(ds, "Quorvex", filter)) return false;
+    if (!ds.active()) return true;
     if (Status s = ds.setIndexFieldNames("RecordDate;RecordID"); !s) throw EngineError(s.message());
     const Field fType = ds.field("Type");
     const Field fMoney = ds.field("Money");
@@ -253,7 +282,7 @@ void RecalcRealBalance() {
     // Rewriting RealBalance leaves each row in its place in the ordered view, so one pass
     // visits every row once.
     ds.disableControls();
-    double running = 0;
+    bool changed = false;
     for (ds.first(); !ds.eof(); ds.next()) {
         if (!fMoney.isNull()) {
             const double money = fMoney.asFloat();
@@ -265,9 +294,12 @@ void RecalcRealBalance() {
         ds.edit();
         fBalance.setAsFloat(running);
         ds.post();
+        changed = true;
     }
     ds.enableControls();
-    SaveTable(ds, "Quorvex");
+    return !changed || SaveTable(ds, "Quorvex");
 }
+
+void RecalcRealBalance() { RecalcRealBalanceOf(appState().CurrentUserNum); }
 
 }  // namespace pelmora::storage

@@ -10,6 +10,7 @@
 // the table cannot be read, LoadTable has already shown "文件打开出错!" and the lookup returns its
 // empty result as well. An empty text key matches nothing.
 
+#include <QDate>
 #include <QString>
 
 namespace pelmora::storage {
@@ -78,5 +79,10 @@ void AddCustomFund(const QString& code, const QString& name);
 // are not seen. Does nothing when the data file has no ledger table or it cannot be read (the
 // latter was reported by LoadTable).
 void RecalcRealBalance();
+// The same for any user, and from a day on: with a valid `from`, rows dated before that day keep
+// their RealBalance and the running total starts from the last of them (0 when none); a row
+// without a date counts as the earliest. Saves only when a balance changed, inside the caller's
+// unit of work when there is one. False when the table could not be read or written.
+bool RecalcRealBalanceOf(int userNum, const QDate& from = QDate());
 
 }  // namespace pelmora::storage

@@ -1,0 +1,239 @@
+// The ledger window and its writers on a large data file: the user has 100,000 entries over ten
+// years, two other users 50,000 each, 20 accounts. Today is 2024-12-15, inside the data.
+//   - BM_OpenOnMonthPreset: the window built and shown (opening row check, month view, lists).
+//   - BM_ShowAllRecords: "显示所有记录" on the open window, the grid drawn.
+//   - BM_AddToday / BM_AddYearBack: one entry saved end to end (row, account mark, recomputation
+//     from its day, reload of the view, the status bar's month totals).
+//   - BM_RefreshUnchanged: "刷新(&F)" on a ledger whose balances are right (writes nothing).
+//   - BM_Delete100: 100 selected entries deleted with their marks and the recomputation.
+//   - BM_PeakMemoryAllShown: resident memory with every row of the user shown.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "ledger/account_balance.h"
+#include "ledger/ledger_book.h"
+#include "ledger/ledger_window.h"
+#include "ledger_fixture.h"
+#include "platform/seams.h"
+#include "shell/main_window_logic.h"
+#include "storage/app_state.h"
+#include "storage/catalogue.h"
+#include "storage/data_file.h"
+#include "storage/table_access.h"
+#include "ui/grid/db_grid.h"
+
+namespace {
+
+using pelmora::engine::Dataset;
+namespace storage = pelmora::storage;
+namespace ledger = pelmora::ledger;
+
+constexpr int kUser = 1;
+constexpr int kAccounts = 20;
+constexpr int kRows = 200000;  // every other row is the user's, the rest the two others'
+const QDate kToday(2024, 12, 15);
+
+void check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "%s failed\n", what);
+    std::exit(1);
+}
+
+class BenchClock final : public pelmora::platform::Clock {
+public:
+    QDateTime now() const override { return QDateTime(kToday, QTime(12, 0)); }
+};
+
+void createTable(const std::string& name) {
+    const storage::TableDef& def = storage::tableDef(name);
+    Dataset ds;
+    ds.setFieldDefs(def.fields);
+    ds.setIndexDefs(def.indexes);
+    storage::EnsureTable(ds, name, QString::fromStdString(def.title));
+}
+
+class LedgerData {
+public:
+    LedgerData() {
+        pelmora::platform::installClock(&clock_);
+        const QString path = dir_.filePath(QStringLiteral("FinanceData.FDB"));
+        check(storage::CreateContainerFile(path), "create data file");
+        std::unique_ptr<storage::DataFile> file;
+        check(bool(storage::DataFile::open(path, file)), "open data file");
+        storage::setContainerDataSet(std::move(file));
+        pelmora::appState().CurrentUserNum = kUser;
+        pelmora::appState().CurrentUserName = QStringLiteral("admin");
+        pelmora::appState().SysCfgPath = dir_.path() + QStringLiteral("/");
+        for (const char* t : {"AccountManage", "Quorvex", "HappenType", "FamilyMember", "CustomSet",
+                              "BalanceDetail", "TransferDetail"})
+            createTable(t);
+
+        Dataset accounts;
+        check(storage::LoadTable(accounts, ledger::kAccountTable, QString()), "load accounts");
+        for (int i = 0; i < kAccounts; ++i) {
+            accounts.append();
+            accounts.field("UserNum").setAsInteger(kUser);
+            accounts.field("AccountAlias").setAsString(QStringLiteral("帐户%1").arg(i + 1));
+            accounts.field("Money").setAsCurrency(1000);
+            accounts.field("OrderNum").setAsInteger(i + 1);
+            accounts.post();
+        }
+        check(storage::SaveTable(accounts, ledger::kAccountTable), "save accounts");
+        accounts.first();
+        firstAccount = accounts.field("RecordID").asInteger();
+
+        Dataset rows;
+        check(storage::LoadTable(rows, ledger::kQuorvexTable, QString()), "load ledger");
+        pelmora::bench::appendLedgerRows(rows, kRows, 20241215);
+        auto user = rows.field("UserNum"), account = rows.field("Account"), kind = rows.field("RecordType");
+        int i = 0;
+        for (rows.first(); !rows.eof(); rows.next(), ++i) {
+            rows.edit();
+            user.setAsInteger(i % 2 == 0 ? kUser : 2 + (i / 2) % 2);
+            account.setAsString(QString::number(firstAccount + i % kAccounts));
+            kind.clear();
+            rows.post();
+        }
+        check(storage::SaveTable(rows, ledger::kQuorvexTable), "save ledger");
+        check(ledger::EnsureOpeningBalanceRow(kUser, kToday), "opening row");
+    }
+    ~LedgerData() {
+        storage::releaseContainerDataSet();
+        pelmora::platform::installClock(nullptr);
+    }
+
+    int firstAccount = 0;
+
+private:
+    BenchClock clock_;
+    QTemporaryDir dir_;
+};
+
+ledger::LedgerEntry entryOn(const QDate& date, int account) {
+    ledger::LedgerEntry e;
+    e.date = date;
+    e.type = ledger::kPayout;
+    e.money = 12.5;
+    e.source = QStringLiteral("餐饮");
+    e.remark = QStringLiteral("午饭");
+    e.account = account;
+    return e;
+}
+
+// One entry saved as the window saves it, then what the window does after the editor closes.
+void addEndToEnd(ledger::TFm_Quorvex& window, const QDate& date, int account) {
+    check(!ledger::AddLedgerEntries(kUser, {entryOn(date, account)}).empty(), "add");
+    window.ReloadLedgerView();
+    benchmark::DoNotOptimize(pelmora::shell::ReadMonthTotalsText(kToday, kUser));
+    QApplication::processEvents();
+}
+
+void BM_OpenOnMonthPreset(benchmark::State& state) {
+    LedgerData data;
+    int rows = 0;
+    for (auto _ : state) {
+        ledger::TFm_Quorvex window;
+        window.show();
+        QApplication::processEvents();
+        rows = window.CDS_Quorvex().recordCount();
+    }
+    state.counters["month_rows"] = rows;
+}
+BENCHMARK(BM_OpenOnMonthPreset)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ShowAllRecords(benchmark::State& state) {
+    LedgerData data;
+    ledger::TFm_Quorvex window;
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.showAllRecords();
+        QApplication::processEvents();
+        state.PauseTiming();
+        window.applyPreset(ledger::DatePreset::ThisMonth);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowAllRecords)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_AddToday(benchmark::State& state) {
+    LedgerData data;
+    ledger::TFm_Quorvex window;
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) addEndToEnd(window, kToday, data.firstAccount);
+}
+BENCHMARK(BM_AddToday)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_AddYearBack(benchmark::State& state) {
+    LedgerData data;
+    ledger::TFm_Quorvex window;
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) addEndToEnd(window, kToday.addYears(-1), data.firstAccount);
+}
+BENCHMARK(BM_AddYearBack)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_RefreshUnchanged(benchmark::State& state) {
+    LedgerData data;
+    ledger::TFm_Quorvex window;
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.RecalcRunningBalance();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RefreshUnchanged)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Delete100(benchmark::State& state) {
+    LedgerData data;
+    ledger::TFm_Quorvex window;
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<ledger::LedgerEntry> entries;
+        for (int i = 0; i < 100; ++i) entries.push_back(entryOn(kToday.addDays(-(i % 10)), data.firstAccount + i % kAccounts));
+        const std::vector<int> ids = ledger::AddLedgerEntries(kUser, entries);
+        window.ReloadLedgerView();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        check(ledger::DeleteLedgerEntries(kUser, ids, kToday).deleted == 100, "delete");
+        window.ReloadLedgerView();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_Delete100)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PeakMemoryAllShown(benchmark::State& state) {
+    LedgerData data;
+    for (auto _ : state) {
+        ledger::TFm_Quorvex window;
+        window.show();
+        window.showAllRecords();
+        window.grid()->bestFitAll();
+        QApplication::processEvents();
+    }
+    state.counters["peak_rss_MiB"] = pelmora::bench::procStatusMiB("VmHWM");
+}
+BENCHMARK(BM_PeakMemoryAllShown)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,352 @@
+#include "ledger/ledger_book.h"
+
+#include <algorithm>
+#include <set>
+
+#include "ledger/account_balance.h"
+#include "platform/seams.h"
+#include "storage/lookups.h"
+#include "storage/table_access.h"
+
+namespace pelmora::ledger {
+
+using engine::Dataset;
+using engine::Value;
+
+namespace {
+
+const QString kSaveFailed = QStringLiteral("收支记录保存失败，数据未作改动。");
+
+QString userFilter(int userNum) { return QStringLiteral("UserNum=") + QString::number(userNum); }
+
+// Runs `work` in one unit of work; false (nothing written) when it or the commit failed.
+bool inOneUnit(const std::function<bool()>& work) {
+    storage::DataFile* file = storage::containerDataSet();
+    if (!file) return false;
+    storage::UnitOfWork unit(*file);
+    if (!work()) return false;
+    if (!unit.commit()) {
+        platform::prompter().error(kSaveFailed);
+        return false;
+    }
+    return true;
+}
+
+// The user's rows of a table keyed by RecordID, for the display copies.
+QString nameOf(int userNum, const char* table, const char* nameField, int id) {
+    if (id <= 0) return {};
+    Dataset ds;
+    if (!storage::LoadTable(ds, table, userFilter(userNum)) || !ds.active()) return {};
+    return ds.locate("RecordID", Value(id)) ? ds.field(nameField).asString() : QString();
+}
+
+// Loads the user's ledger rows; false when the table could not be read or does not exist.
+bool loadLedger(Dataset& ds, int userNum, const QString& more = {}) {
+    QString filter = userFilter(userNum);
+    if (!more.isEmpty()) filter += QStringLiteral(" And ") + more;
+    return storage::LoadTable(ds, kQuorvexTable, filter) && ds.active();
+}
+
+bool markAccounts(int userNum, const std::set<int>& ids) {
+    std::vector<int> list;
+    for (int id : ids)
+        if (id > 0) list.push_back(id);
+    return list.empty() || MarkAccountsStale(userNum, list);
+}
+
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+}  // namespace
+
+RecordKind RecordKindOf(Dataset& quorvex) {
+    const engine::Field f = quorvex.field("RecordType");
+    if (f.isNull()) return RecordKind::Ordinary;
+    const int v = f.asInteger();
+    return v == 2 ? RecordKind::Opening : v == 3 ? RecordKind::Adjustment : RecordKind::Ordinary;
+}
+
+void WriteLedgerRow(Dataset& ds, int userNum, const LedgerEntry& e) {
+    ds.field("UserNum").setAsInteger(userNum);
+    if (e.date.isValid()) ds.field("RecordDate").setAsDate(e.date);
+    else ds.field("RecordDate").clear();
+    ds.field("Type").setAsString(e.type);
+    if (e.money) ds.field("Money").setAsCurrency(*e.money);
+    else ds.field("Money").clear();
+    ds.field("Source").setAsString(e.source);
+    if (e.happenTypeNum > 0) ds.field("HappenTypeNum").setAsInteger(e.happenTypeNum);
+    else ds.field("HappenTypeNum").clear();
+    ds.field("Remark").setAsString(e.remark);
+    ds.field("Account").setAsString(e.account > 0 ? QString::number(e.account) : QString());
+    if (e.familyMember > 0) ds.field("FamilyMemberNum").setAsInteger(e.familyMember);
+    else ds.field("FamilyMemberNum").clear();
+    for (int i = 0; i < 5; ++i)
+        ds.field("CustomField" + std::to_string(i + 1)).setAsString(e.customFields[i]);
+    // The stored copies: only the row's own direction is written.
+    const double money = e.money.value_or(0);
+    const bool income = e.type == kIncome;
+    ds.field(income ? "Income" : "PayOut").setAsCurrency(money);
+    ds.field("banlance").setAsCurrency(income ? money : -money);
+    ds.field("AccountName").setAsString(nameOf(userNum, kAccountTable, "AccountAlias", e.account));
+    ds.field("FamilyMemberName").setAsString(nameOf(userNum, "FamilyMember", "MemberName", e.familyMember));
+}
+
+bool RecalcRunningBalance(int userNum) { return storage::RecalcRealBalanceOf(userNum); }
+
+bool RecalcRunningBalanceFrom(int userNum, const QDate& from) {
+    return storage::RecalcRealBalanceOf(userNum, from);
+}
+
+double SumAccountOpeningAmounts(int userNum) {
+    Dataset ds;
+    if (!storage::LoadTable(ds, kAccountTable, userFilter(userNum)) || !ds.active()) return 0;
+    double sum = 0;
+    for (ds.first(); !ds.eof(); ds.next()) sum += ds.field("Money").asFloat();
+    return sum;
+}
+
+bool EnsureOpeningBalanceRow(int userNum, const QDate& today) {
+    Dataset ds;
+    if (!loadLedger(ds, userNum, QStringLiteral("RecordType=2"))) return false;
+    if (!ds.isEmpty()) return false;
+    const double opening = SumAccountOpeningAmounts(userNum);
+    return inOneUnit([&] {
+        ds.append();
+        ds.field("UserNum").setAsInteger(userNum);
+        ds.field("RecordDate").setAsDate(today);
+        ds.field("Type").setAsString(kIncome);
+        ds.field("Source").setAsString(kOpeningSource);
+        ds.field("Remark").setAsString(kOpeningRemark);
+        ds.field("Money").setAsCurrency(opening);
+        ds.field("RecordType").setAsInteger(int(RecordKind::Opening));
+        ds.post();
+        return storage::SaveTable(ds, kQuorvexTable) && RecalcRunningBalance(userNum);
+    });
+}
+
+std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& entries) {
+    std::vector<int> ids;
+    if (entries.empty()) return ids;
+    // Loaded without a filter (nothing to test row by row) and shown unfiltered, so that each new
+    // row stays current and shows the id its save gave it.
+    Dataset ds;
+    if (!storage::LoadTable(ds, kQuorvexTable, QString()) || !ds.active()) return ids;
+    QDate earliest;
+    std::set<int> accounts;
+    const bool ok = inOneUnit([&] {
+        for (const LedgerEntry& e : entries) {
+            ds.append();
+            WriteLedgerRow(ds, userNum, e);
+            ds.post();
+            if (!storage::SaveTable(ds, kQuorvexTable)) return false;
+            ids.push_back(ds.field("RecordID").asInteger());
+            const QDate d = e.date.isValid() ? e.date : QDate(1899, 12, 30);
+            if (!earliest.isValid() || d < earliest) earliest = d;
+            accounts.insert(e.account);
+        }
+        return markAccounts(userNum, accounts) && RecalcRunningBalanceFrom(userNum, earliest);
+    });
+    if (!ok) ids.clear();
+    return ids;
+}
+
+bool ChangeLedgerEntry(int userNum, int recordId, const LedgerEntry& entry) {
+    Dataset ds;
+    if (!loadLedger(ds, userNum) || !ds.locate("RecordID", Value(recordId))) return false;
+    std::set<int> accounts{AccountIdOfText(ds.field("Account").asString()), entry.account};
+    return inOneUnit([&] {
+        ds.edit();
+        WriteLedgerRow(ds, userNum, entry);
+        ds.post();
+        return storage::SaveTable(ds, kQuorvexTable) && markAccounts(userNum, accounts) &&
+               RecalcRunningBalance(userNum);
+    });
+}
+
+DeleteResult DeleteLedgerEntries(int userNum, const std::vector<int>& recordIds, const QDate& today) {
+    DeleteResult result;
+    result.recomputedFrom = today;
+    Dataset ds;
+    if (!loadLedger(ds, userNum)) {
+        result.ok = false;
+        return result;
+    }
+    std::set<int> accounts;
+    std::set<int> deleted;
+    const std::set<int> wanted(recordIds.begin(), recordIds.end());
+    result.ok = inOneUnit([&] {
+        // One pass over the user's rows: each selected row is deleted where the walk meets it.
+        const engine::Field fId = ds.field("RecordID");
+        ds.disableControls();
+        ds.first();
+        while (!ds.eof()) {
+            const int id = fId.asInteger();
+            if (!wanted.count(id) || RecordKindOf(ds) == RecordKind::Opening) {
+                ds.next();
+                continue;
+            }
+            const QDate d = ds.field("RecordDate").asDate();
+            if (d.isValid() && d < result.recomputedFrom) result.recomputedFrom = d;
+            accounts.insert(AccountIdOfText(ds.field("Account").asString()));
+            ds.del();
+            deleted.insert(id);
+        }
+        ds.enableControls();
+        if (!storage::SaveTable(ds, kQuorvexTable)) return false;
+        if (!deleted.empty()) {
+            // The line items of the deleted entries go with them.
+            Dataset details;
+            if (!storage::LoadTable(details, kBalanceDetailTable, QString())) return false;
+            if (details.active()) {
+                bool any = false;
+                details.first();
+                while (!details.eof()) {
+                    if (deleted.count(details.field("BalanceID").asInteger())) {
+                        details.del();
+                        any = true;
+                    } else {
+                        details.next();
+                    }
+                }
+                if (any && !storage::SaveTable(details, kBalanceDetailTable)) return false;
+            }
+        }
+        return markAccounts(userNum, accounts) &&
+               RecalcRunningBalanceFrom(userNum, result.recomputedFrom);
+    });
+    result.deleted = result.ok ? int(deleted.size()) : 0;
+    return result;
+}
+
+double BookBalanceOn(int userNum, const QDate& day) {
+    Dataset ds;
+    if (!loadLedger(ds, userNum, QStringLiteral("RecordDate <= '%1'").arg(dateText(day)))) return 0;
+    ds.setIndexFieldNames("RecordDate;RecordID");
+    if (ds.isEmpty()) return 0;
+    ds.last();
+    return ds.field("RealBalance").asFloat();
+}
+
+QDate EarliestOtherEntryDate(int userNum, const QDate& today) {
+    Dataset ds;
+    if (!loadLedger(ds, userNum, QStringLiteral("(RecordType<>2)"))) return today;
+    ds.setIndexFieldNames("RecordDate");
+    for (ds.first(); !ds.eof(); ds.next())
+        if (!ds.field("RecordDate").isNull()) return ds.field("RecordDate").asDate();
+    return today;
+}
+
+bool ChangeOpeningRow(int userNum, const QDate& date, std::optional<double> money, const QDate& today) {
+    if (!date.isValid() || date > EarliestOtherEntryDate(userNum, today)) {
+        platform::prompter().information(kOpeningTooLate);
+        return false;
+    }
+    Dataset ds;
+    if (!loadLedger(ds, userNum, QStringLiteral("RecordType=2")) || ds.isEmpty()) return false;
+    return inOneUnit([&] {
+        ds.first();
+        ds.edit();
+        ds.field("RecordDate").setAsDate(date);
+        if (money) ds.field("Money").setAsCurrency(*money);
+        else ds.field("Money").clear();
+        ds.post();
+        return storage::SaveTable(ds, kQuorvexTable) && RecalcRunningBalance(userNum);
+    });
+}
+
+int AdjustBalance(int userNum, const QDate& date, double actual, int account, const QDate& today) {
+    const double diff = actual - BookBalanceOn(userNum, date);
+    Dataset ds;
+    if (!storage::LoadTable(ds, kQuorvexTable, QString()) || !ds.active()) return 0;
+    int id = 0;
+    const bool ok = inOneUnit([&] {
+        ds.append();
+        ds.field("UserNum").setAsInteger(userNum);
+        ds.field("RecordDate").setAsDate(date);
+        ds.field("Source").setAsString(kAdjustSource);
+        ds.field("RecordType").setAsInteger(int(RecordKind::Adjustment));
+        ds.field("Type").setAsString(diff > 0 ? kIncome : kPayout);
+        ds.field("Money").setAsCurrency(diff > 0 ? diff : -diff);
+        ds.field("Remark").setAsString(dateText(today) + kAdjustSource);
+        ds.field("Account").setAsString(account > 0 ? QString::number(account) : QString());
+        ds.post();
+        if (!storage::SaveTable(ds, kQuorvexTable)) return false;
+        id = ds.field("RecordID").asInteger();
+        // The account's cached balance must take the adjustment in: mark it.
+        return markAccounts(userNum, {account}) && RecalcRunningBalance(userNum);
+    });
+    return ok ? id : 0;
+}
+
+const std::vector<MarkColour>& MarkColours() {
+    static const std::vector<MarkColour> colours{
+        {QStringLiteral("黑色"), QStringLiteral("clBlack"), QColor(0x00, 0x00, 0x00)},
+        {QStringLiteral("蓝色"), QStringLiteral("clBlue"), QColor(0x00, 0x00, 0xFF)},
+        {QStringLiteral("蓝绿"), QStringLiteral("clAqua"), QColor(0x00, 0xFF, 0xFF)},
+        {QStringLiteral("鲜绿"), QStringLiteral("clLime"), QColor(0x00, 0xFF, 0x00)},
+        {QStringLiteral("粉红"), QStringLiteral("clFuchsia"), QColor(0xFF, 0x00, 0xFF)},
+        {QStringLiteral("红色"), QStringLiteral("clRed"), QColor(0xFF, 0x00, 0x00)},
+        {QStringLiteral("黄色"), QStringLiteral("clYellow"), QColor(0xFF, 0xFF, 0x00)},
+        {QStringLiteral("白色"), QStringLiteral("clWhite"), QColor(0xFF, 0xFF, 0xFF)},
+        {QStringLiteral("深蓝"), QStringLiteral("clNavy"), QColor(0x00, 0x00, 0x80)},
+        {QStringLiteral("青色"), QStringLiteral("clTeal"), QColor(0x00, 0x80, 0x80)},
+        {QStringLiteral("绿色"), QStringLiteral("clGreen"), QColor(0x00, 0x80, 0x00)},
+        {QStringLiteral("紫色"), QStringLiteral("clPurple"), QColor(0x80, 0x00, 0x80)},
+        {QStringLiteral("深红"), QStringLiteral("clMaroon"), QColor(0x80, 0x00, 0x00)},
+        {QStringLiteral("深黄"), QStringLiteral("clOlive"), QColor(0x80, 0x80, 0x00)},
+        {QStringLiteral("深灰"), QStringLiteral("clGray"), QColor(0x80, 0x80, 0x80)},
+        {QStringLiteral("银色"), QStringLiteral("clSilver"), QColor(0xC0, 0xC0, 0xC0)},
+    };
+    return colours;
+}
+
+QColor ColourOfMark(const QString& recordColor) {
+    const QString name = recordColor.trimmed();
+    for (const MarkColour& c : MarkColours())
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c.colour;
+    bool ok = false;
+    const uint value = name.startsWith(u'$') ? name.mid(1).toUInt(&ok, 16) : name.toUInt(&ok, 10);
+    // The toolkit keeps colours as 00BBGGRR.
+    if (ok) return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    return QColor(0x00, 0xFF, 0xFF);
+}
+
+namespace {
+bool editRow(int recordId, const std::function<void(Dataset&)>& change) {
+    Dataset ds;
+    if (!storage::LoadTable(ds, kQuorvexTable, QStringLiteral("RecordID=%1").arg(recordId)) ||
+        !ds.active() || ds.isEmpty())
+        return false;
+    ds.first();
+    ds.edit();
+    change(ds);
+    ds.post();
+    return storage::SaveTable(ds, kQuorvexTable);
+}
+}  // namespace
+
+bool SetRowMark(int recordId, std::optional<QString> colourName) {
+    return editRow(recordId, [&](Dataset& ds) {
+        ds.field("Flag").setAsInteger(1);
+        if (colourName) ds.field("RecordColor").setAsString(*colourName);
+    });
+}
+
+bool ClearRowMark(int recordId) {
+    return editRow(recordId, [](Dataset& ds) { ds.field("Flag").setAsInteger(0); });
+}
+
+bool UpdateHasDetailFlag(int recordId) {
+    Dataset details;
+    bool has = false;
+    if (storage::LoadTable(details, kBalanceDetailTable, QStringLiteral("BalanceID=%1").arg(recordId)) &&
+        details.active())
+        has = !details.isEmpty();
+    return editRow(recordId, [&](Dataset& ds) { ds.field("HasDetail").setAsInteger(has ? 1 : 0); });
+}
+
+LedgerHooks& ledgerHooks() {
+    static LedgerHooks hooks;
+    return hooks;
+}
+
+}  // namespace pelmora::ledger

@@ -1,0 +1,426 @@
+#include "ledger/ledger_dialogs.h"
+
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "ledger/account_balance.h"
+#include "ledger/category_tree.h"
+#include "ledger/widgets/category_tree_items.h"
+#include "platform/seams.h"
+#include "storage/app_state.h"
+#include "ui/combo_fill.h"
+#include "ui/controls/date_edit.h"
+#include "ui/controls/number_edit.h"
+#include "ui/form_style.h"
+
+namespace pelmora::ledger {
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+void setUp(QDialog* d, const char* name, const QString& caption) {
+    d->setObjectName(QString::fromLatin1(name));
+    d->setWindowTitle(caption);
+    d->setFont(ui::FormFont());
+}
+
+// Money boxes take numbers only (at most nine characters).
+void moneyBox(QLineEdit* e) {
+    e->setMaxLength(9);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
+}
+
+int comboIdNumber(const QComboBox* box) {
+    bool ok = false;
+    const int id = ui::comboId(box, box->currentIndex()).toInt(&ok);
+    return ok && id > 0 ? id : 0;
+}
+
+void selectComboId(QComboBox* box, int id) {
+    for (int i = 0; i < box->count(); ++i)
+        if (ui::comboId(box, i) == QString::number(id)) box->setCurrentIndex(i);
+}
+
+// Every category of the tree with its indentation, for a drop-down.
+void addCategories(QComboBox* box, const std::vector<CategoryNode>& nodes, int depth) {
+    for (const CategoryNode& n : nodes) {
+        box->addItem(QString(depth * 2, u' ') + n.text, n.id);
+        box->setItemData(box->count() - 1, n.text, Qt::UserRole + 1);
+        addCategories(box, n.children, depth + 1);
+    }
+}
+
+}  // namespace
+
+// ---- TFm_SelectHappenType
+
+TFm_SelectHappenType::TFm_SelectHappenType(int userNum, QWidget* parent) : QDialog(parent) {
+    setUp(this, "Fm_SelectHappenType", QStringLiteral("选择收支分类"));
+    TV_HappenType = named(new QTreeWidget(this), "TV_HappenType");
+    TV_HappenType->setHeaderHidden(true);
+    FillCategoryTree(TV_HappenType, LoadCategoryTree(userNum));
+    for (QTreeWidgetItemIterator it(TV_HappenType); *it; ++it) (*it)->setCheckState(0, Qt::Unchecked);
+    if (TV_HappenType->topLevelItemCount() > 0) TV_HappenType->setCurrentItem(TV_HappenType->topLevelItem(0));
+    QPushButton* ok = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    QPushButton* cancel = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(TV_HappenType, 1);
+    layout->addLayout(buttonRow(ok, cancel));
+    connect(ok, &QPushButton::clicked, this, &TFm_SelectHappenType::onOkClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(300, 400);
+}
+
+void TFm_SelectHappenType::onOkClicked() {
+    QString ids, names;
+    for (QTreeWidgetItemIterator it(TV_HappenType); *it; ++it) {
+        if ((*it)->checkState(0) != Qt::Checked) continue;
+        ids += u',' + QString::number(CategoryIdOf(*it));
+        names += u',' + (*it)->text(0);
+    }
+    if (!ids.isEmpty()) {
+        ids.remove(0, 1);
+        names.remove(0, 1);
+    }
+    ids_ = ids;
+    names_ = names;
+    accept();
+}
+
+// ---- TFm_FinanceSearch
+
+TFm_FinanceSearch::TFm_FinanceSearch(int userNum, QWidget* parent) : QDialog(parent), userNum_(userNum) {
+    setUp(this, "Fm_FinanceSearch", QStringLiteral("收支查询"));
+    DE_Begin = named(new ui::DateEdit(this), "DE_Begin");
+    DE_End = named(new ui::DateEdit(this), "DE_End");
+    CB_HappenType = named(new QComboBox(this), "CB_HappenType");
+    CB_HappenType->addItem(QStringLiteral("    "), 0);
+    CB_HappenType->setItemData(0, QStringLiteral("    "), Qt::UserRole + 1);
+    addCategories(CB_HappenType, LoadCategoryTree(userNum), 0);
+    CB_Member = named(new QComboBox(this), "CB_Member");
+    ui::FillComboWithIds(CB_Member, "FamilyMember", "RecordID", {}, members_, "MemberName");
+    CB_Account = named(new QComboBox(this), "CB_Account");
+    ui::FillComboWithIds(CB_Account, "AccountManage", "RecordID", "OrderNum", accounts_, "AccountAlias");
+    Edt_Remark = named(new QLineEdit(this), "Edt_Remark");
+    Edt_MoreThan = named(new QLineEdit(QStringLiteral("0"), this), "Edt_MoreThan");
+    Edt_LessThan = named(new QLineEdit(QStringLiteral("0"), this), "Edt_LessThan");
+    moneyBox(Edt_MoreThan);
+    moneyBox(Edt_LessThan);
+    Edt_Custom = named(new QLineEdit(this), "Edt_Custom");
+
+    auto* form = new QFormLayout;
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(DE_Begin);
+    dates->addWidget(new QLabel(QStringLiteral("到"), this));
+    dates->addWidget(DE_End);
+    form->addRow(QStringLiteral("入帐时间从"), dates);
+    form->addRow(QStringLiteral("收支分类"), CB_HappenType);
+    form->addRow(QStringLiteral("收支人员"), CB_Member);
+    form->addRow(QStringLiteral("帐户"), CB_Account);
+    form->addRow(QStringLiteral("说明"), Edt_Remark);
+    auto* money = new QHBoxLayout;
+    money->addWidget(Edt_MoreThan);
+    money->addWidget(new QLabel(QStringLiteral("小于"), this));
+    money->addWidget(Edt_LessThan);
+    form->addRow(QStringLiteral("金额大于"), money);
+    form->addRow(QStringLiteral("自定义字段"), Edt_Custom);
+    QPushButton* ok = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    QPushButton* cancel = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttonRow(ok, cancel));
+    connect(ok, &QPushButton::clicked, this, &TFm_FinanceSearch::onOkClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFm_FinanceSearch::~TFm_FinanceSearch() {
+    ui::FreeComboIds(CB_Member);
+    ui::FreeComboIds(CB_Account);
+}
+
+void TFm_FinanceSearch::onOkClicked() {
+    FinanceSearch s;
+    if (!DE_Begin->isBlank()) s.beginText = DE_Begin->text().trimmed();
+    if (!DE_End->isBlank()) s.endText = DE_End->text().trimmed();
+    s.category = CB_HappenType->currentData(Qt::UserRole + 1).toString();
+    s.accountId = comboIdNumber(CB_Account);
+    s.memberId = comboIdNumber(CB_Member);
+    s.remark = Edt_Remark->text();
+    s.moreThan = Edt_MoreThan->text();
+    s.lessThan = Edt_LessThan->text();
+    s.customText = Edt_Custom->text();
+    const std::optional<QString> filter = BuildSearchFilter(s, userNum_);
+    if (!filter) {
+        platform::prompter().information(QStringLiteral("金额输入有误！"));
+        return;
+    }
+    filter_ = *filter;
+    accept();
+}
+
+// ---- TFm_StatCondition
+
+TFm_StatCondition::TFm_StatCondition(const QDate& today, QWidget* parent) : QDialog(parent) {
+    setUp(this, "Fm_StatCondition", QStringLiteral("统计时间选择"));
+    CB_StartYear = named(new QComboBox(this), "CB_StartYear");
+    CB_StartMonth = named(new QComboBox(this), "CB_StartMonth");
+    CB_EndYear = named(new QComboBox(this), "CB_EndYear");
+    CB_EndMonth = named(new QComboBox(this), "CB_EndMonth");
+    for (int y = 2003; y <= today.year(); ++y)
+        for (QComboBox* b : {CB_StartYear, CB_EndYear}) b->addItem(QString::number(y));
+    for (int m = 1; m <= 12; ++m)
+        for (QComboBox* b : {CB_StartMonth, CB_EndMonth}) b->addItem(QStringLiteral("%1").arg(m, 2, 10, QChar(u'0')));
+    CB_StartYear->setCurrentIndex(CB_StartYear->count() - 1);
+    CB_EndYear->setCurrentIndex(CB_EndYear->count() - 1);
+    CB_StartMonth->setCurrentIndex(0);
+    CB_EndMonth->setCurrentIndex(today.month() - 1);
+    auto* grid = new QHBoxLayout;
+    auto row = [this](const QString& caption, QComboBox* year, QComboBox* month) {
+        auto* r = new QHBoxLayout;
+        r->addWidget(new QLabel(caption, this));
+        r->addWidget(year);
+        r->addWidget(new QLabel(QStringLiteral("年"), this));
+        r->addWidget(month);
+        r->addWidget(new QLabel(QStringLiteral("月"), this));
+        return r;
+    };
+    QPushButton* ok = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    QPushButton* cancel = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row(QStringLiteral("统计开始时间："), CB_StartYear, CB_StartMonth));
+    layout->addLayout(row(QStringLiteral("统计结束时间："), CB_EndYear, CB_EndMonth));
+    layout->addLayout(grid);
+    layout->addLayout(buttonRow(ok, cancel));
+    connect(ok, &QPushButton::clicked, this, &TFm_StatCondition::onOkClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+StatisticsRange TFm_StatCondition::range() const {
+    return StatisticsRangeOf(CB_StartYear->currentText().toInt(), CB_StartMonth->currentText().toInt(),
+                             CB_EndYear->currentText().toInt(), CB_EndMonth->currentText().toInt());
+}
+
+void TFm_StatCondition::onOkClicked() {
+    hide();
+    if (CB_StartYear->count() > 0) {
+        const StatisticsRange r = range();
+        if (ledgerHooks().showMonthRangeStat) ledgerHooks().showMonthRangeStat(r.first, r.following, r.last);
+    }
+    accept();
+}
+
+void ShowStatisticsRange(QWidget* parent) {
+    TFm_StatCondition dialog(platform::clock().today(), parent);
+    dialog.exec();
+}
+
+// ---- TFm_StartMoney
+
+TFm_StartMoney::TFm_StartMoney(int userNum, const QDate& date, std::optional<double> money, QWidget* parent)
+    : QDialog(parent), userNum_(userNum) {
+    setUp(this, "Fm_StartMoney", QStringLiteral("调整初始余额"));
+    DE_Date = named(new ui::DateEdit(this), "DE_Date");
+    DE_Date->setDate(date);
+    Edt_Money = named(new ui::CalcEdit(this), "Edt_Money");
+    Edt_Money->setValue(money);
+    QPushButton* autoSum = button(this, "BitBtn3", QStringLiteral("自动计算"));
+    QPushButton* ok = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    QPushButton* cancel = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("发生日期"), DE_Date);
+    auto* moneyRow = new QHBoxLayout;
+    moneyRow->addWidget(Edt_Money);
+    moneyRow->addWidget(autoSum);
+    form->addRow(QStringLiteral("金额"), moneyRow);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttonRow(ok, cancel));
+    connect(autoSum, &QPushButton::clicked, this, [this] { Edt_Money->setValue(SumAccountOpeningAmounts(userNum_)); });
+    connect(ok, &QPushButton::clicked, this, &TFm_StartMoney::onOkClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFm_StartMoney::onOkClicked() {
+    if (ChangeOpeningRow(userNum_, DE_Date->date(), Edt_Money->value(), platform::clock().today())) accept();
+}
+
+// ---- TFm_RegulateBalance
+
+TFm_RegulateBalance::TFm_RegulateBalance(int userNum, const QDate& today, QWidget* parent)
+    : QDialog(parent), userNum_(userNum), today_(today) {
+    setUp(this, "Fm_RegulateBalance", QStringLiteral("调整余额"));
+    auto* hint = named(new QLabel(QStringLiteral("调整余额前，请先检查以前的收支记录是否有误或遗漏，\n"
+                                                 "确实无误后再输入对帐日期的实际余额；\n"
+                                                 "系统将以二者的差额记一笔调整余额的收支记录。"),
+                                  this),
+                       "Label1");
+    DE_Date = named(new ui::DateEdit(this), "DE_Date");
+    Edt_BookBalance = named(new QLineEdit(this), "Edt_BookBalance");
+    Edt_BookBalance->setReadOnly(true);
+    Edt_Actual = named(new QLineEdit(QStringLiteral("0"), this), "Edt_Actual");
+    moneyBox(Edt_Actual);
+    Edt_Actual->setMaxLength(32767);
+    auto* source = named(new QComboBox(this), "CB_Source");
+    source->addItem(kAdjustSource);
+    source->setEnabled(false);
+    auto* remark = named(new QLineEdit(kAdjustSource, this), "Memo_Remark");
+    remark->setReadOnly(true);
+    CB_Account = named(new QComboBox(this), "CB_Account");
+    ui::FillComboWithIds(CB_Account, "AccountManage", "RecordID", "OrderNum", accounts_, "AccountAlias");
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("对帐日期"), DE_Date);
+    form->addRow(QStringLiteral("帐面余额"), Edt_BookBalance);
+    form->addRow(QStringLiteral("实际余额"), Edt_Actual);
+    form->addRow(QStringLiteral("收支分类"), source);
+    form->addRow(QStringLiteral("说明"), remark);
+    form->addRow(QStringLiteral("所属帐户"), CB_Account);
+    QPushButton* ok = button(this, "BitBtn1", QStringLiteral("确定"));
+    QPushButton* cancel = button(this, "BitBtn2", QStringLiteral("取消"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(hint);
+    layout->addLayout(form);
+    layout->addLayout(buttonRow(ok, cancel));
+    connect(DE_Date, &ui::DateEdit::dateChanged, this, &TFm_RegulateBalance::onDateChanged);
+    connect(ok, &QPushButton::clicked, this, &TFm_RegulateBalance::onOkClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DE_Date->setDate(today);
+    onDateChanged();
+}
+
+TFm_RegulateBalance::~TFm_RegulateBalance() { ui::FreeComboIds(CB_Account); }
+
+void TFm_RegulateBalance::onDateChanged() {
+    const QDate d = DE_Date->date();
+    Edt_BookBalance->setText(d.isValid() ? QString::number(BookBalanceOn(userNum_, d), 'f', 2) : QStringLiteral("0"));
+    Edt_Actual->setText(QStringLiteral("0"));
+}
+
+void TFm_RegulateBalance::onOkClicked() {
+    bool okActual = false, okBook = false;
+    const double actual = Edt_Actual->text().trimmed().toDouble(&okActual);
+    Edt_BookBalance->text().trimmed().toDouble(&okBook);
+    if (!okActual || !okBook || !DE_Date->date().isValid()) {
+        platform::prompter().information(QStringLiteral("实际余额输入有误！"));
+        return;
+    }
+    posted_ = AdjustBalance(userNum_, DE_Date->date(), actual, comboIdNumber(CB_Account), today_);
+    if (posted_ > 0) accept();
+}
+
+// ---- TFm_QuorvexEdit
+
+TFm_QuorvexEdit::TFm_QuorvexEdit(int userNum, const LedgerEntry& start, std::optional<int> current, QWidget* parent)
+    : QDialog(parent), userNum_(userNum), start_(start), current_(current) {
+    setUp(this, "Fm_QuorvexEdit", start.type == kIncome ? QStringLiteral("收入") : QStringLiteral("支出"));
+    DE_Date = named(new ui::DateEdit(this), "DE_Date");
+    DE_Date->setDate(start.date);
+    CB_Source = named(new QComboBox(this), "CB_Source");
+    CategoryTreeOptions options;
+    options.roots = {start.type == kIncome ? kIncome : kPayout};
+    const std::vector<CategoryNode> roots = LoadCategoryTree(userNum, options);
+    if (!roots.empty()) addCategories(CB_Source, roots.front().children, 0);
+    for (int i = 0; i < CB_Source->count(); ++i)
+        if (CB_Source->itemData(i).toInt() == start.happenTypeNum) CB_Source->setCurrentIndex(i);
+    Edt_Money = named(new ui::CalcEdit(this), "Edt_Money");
+    Edt_Money->setValue(start.money);
+    Edt_Remark = named(new QLineEdit(start.remark, this), "Edt_Remark");
+    CB_Account = named(new QComboBox(this), "CB_Account");
+    ui::FillComboWithIds(CB_Account, "AccountManage", "RecordID", "OrderNum", accounts_, "AccountAlias");
+    selectComboId(CB_Account, start.account);
+    CB_Member = named(new QComboBox(this), "CB_Member");
+    ui::FillComboWithIds(CB_Member, "FamilyMember", "RecordID", {}, members_, "MemberName");
+    selectComboId(CB_Member, start.familyMember);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("发生日期"), DE_Date);
+    form->addRow(QStringLiteral("收支分类"), CB_Source);
+    form->addRow(QStringLiteral("金额"), Edt_Money);
+    form->addRow(QStringLiteral("说明"), Edt_Remark);
+    form->addRow(QStringLiteral("所属帐户"), CB_Account);
+    form->addRow(QStringLiteral("收支人员"), CB_Member);
+    QPushButton* ok = button(this, "BitBtn1", QStringLiteral("保存(&S)"));
+    QPushButton* again = button(this, "BitBtn3", QStringLiteral("保存并添加"));
+    QPushButton* cancel = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    again->setVisible(!current);
+    auto* row = buttonRow(ok, cancel);
+    row->insertWidget(1, again);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(row);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (save()) accept();
+    });
+    connect(again, &QPushButton::clicked, this, [this] {
+        if (!save()) return;
+        Edt_Money->setValue(std::nullopt);
+        Edt_Remark->clear();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFm_QuorvexEdit::~TFm_QuorvexEdit() {
+    ui::FreeComboIds(CB_Account);
+    ui::FreeComboIds(CB_Member);
+}
+
+std::optional<LedgerEntry> TFm_QuorvexEdit::read() {
+    LedgerEntry e = start_;
+    e.date = DE_Date->date();
+    if (!e.date.isValid()) {
+        platform::prompter().information(QStringLiteral("日期输入有误！"));
+        return std::nullopt;
+    }
+    if (!Edt_Money->isBlank() && !Edt_Money->value()) {
+        platform::prompter().information(QStringLiteral("数值输入有误！"));
+        return std::nullopt;
+    }
+    e.money = Edt_Money->value();
+    e.happenTypeNum = CB_Source->currentData().toInt();
+    e.source = CB_Source->currentData(Qt::UserRole + 1).toString();
+    e.remark = Edt_Remark->text();
+    e.account = comboIdNumber(CB_Account);
+    e.familyMember = comboIdNumber(CB_Member);
+    return e;
+}
+
+bool TFm_QuorvexEdit::save() {
+    const std::optional<LedgerEntry> e = read();
+    if (!e) return false;
+    if (current_) {
+        if (!ChangeLedgerEntry(userNum_, *current_, *e)) return false;
+        saved_.push_back(*current_);
+    } else {
+        const std::vector<int> ids = AddLedgerEntries(userNum_, {*e});
+        if (ids.empty()) return false;
+        saved_.push_back(ids.front());
+    }
+    entries_.push_back(*e);
+    return true;
+}
+
+}  // namespace pelmora::ledger

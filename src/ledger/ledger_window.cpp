@@ -1,0 +1,574 @@
+#include "ledger/ledger_window.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include "ledger/account_manage_window.h"
+#include "ledger/category_book.h"
+#include "ledger/ledger_dialogs.h"
+#include "ledger/ledger_report.h"
+#include "platform/seams.h"
+#include "reports/print_preview_window.h"
+#include "storage/app_state.h"
+#include "storage/table_access.h"
+#include "ui/combo_fill.h"
+#include "ui/controls/date_edit.h"
+#include "ui/data_source.h"
+#include "ui/form_style.h"
+#include "ui/grid/db_grid.h"
+#include "ui/grid/grid_colors.h"
+
+namespace pelmora::ledger {
+namespace {
+
+TFm_Quorvex* g_instance = nullptr;
+
+const QString kLayoutFile = QStringLiteral("QuorvexCfg.Ini");
+const QString kMoneyFormat = QStringLiteral("0.00;-0.00");
+const QString kSingleRowOnly = QStringLiteral("请选择单条记录进行修改!");
+const QString kAdjustmentFixed = QStringLiteral("对帐记录不能修改，您可删除后再重新调整余额！");
+const QString kAskDelete = QStringLiteral("您确定删除所选记录吗？");
+const QString kAskOpening = QStringLiteral("你确信要调整初始余额吗?");
+
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// A colour item's swatch: its rectangle inset by 5 pixels left and right, 2 top and bottom.
+QIcon swatch(const QColor& colour) {
+    QPixmap pm(40, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.fillRect(QRect(5, 2, 30, 12), colour);
+    return QIcon(pm);
+}
+
+}  // namespace
+
+TFm_Quorvex* Fm_Quorvex() { return g_instance; }
+
+void ReloadLedgerView() {
+    if (g_instance) g_instance->ReloadLedgerView();
+}
+
+TFm_Quorvex::TFm_Quorvex(QWidget* parent)
+    : QWidget(parent), user_(appState().CurrentUserNum), DS_Quorvex(new ui::DataSource(this)) {
+    setObjectName(QStringLiteral("Fm_Quorvex"));
+    setWindowTitle(QStringLiteral("个人收支管理"));
+    setFont(ui::FormFont());
+    g_instance = this;
+
+    quorvex_.addCalculatedField("RecID", engine::FieldType::Integer);
+    quorvex_.setOnCalcFields([](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
+
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    buildToolBar(toolBar);
+    QWidget* panel = buildFilterPanel();
+    buildGrid();
+    buildMenus();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(toolBar);
+    layout->addWidget(panel);
+    layout->addWidget(dxDBGrid1, 1);
+
+    dxDBGrid1->loadSysCfgLayout(kLayoutFile);
+    setUpCustomColumns();
+    if (ui::GridColumn* id = dxDBGrid1->columnByField(QStringLiteral("RecordID"))) id->setVisible(false);
+
+    // Every user has one opening row from the first opening on, also when a plan posted first.
+    EnsureOpeningBalanceRow(user_, today());
+    applyPreset(DatePreset::ThisMonth);
+    dxDBGrid1->setFooterVisible(true);
+    ui::ApplyGridColors(dxDBGrid1);
+    fillLists();
+
+    ledgerViewHooks().reloadLedgerView = [] { ledger::ReloadLedgerView(); };
+    // F5 and F6 reach the window before any of its controls.
+    for (auto [key, type] : {std::pair{Qt::Key_F5, kIncome}, std::pair{Qt::Key_F6, kPayout}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, type = type] { addEntry(type, false); });
+    }
+}
+
+TFm_Quorvex::~TFm_Quorvex() {
+    dxDBGrid1->saveSysCfgLayout(kLayoutFile);
+    dxDBGrid1->setDataSource(nullptr);
+    DS_Quorvex->setDataSet(nullptr);
+    ui::FreeComboIds(CB_Account);
+    ui::FreeComboIds(CB_Member);
+    if (g_instance == this) {
+        g_instance = nullptr;
+        ledgerViewHooks().reloadLedgerView = nullptr;
+    }
+}
+
+QDate TFm_Quorvex::today() const { return platform::clock().today(); }
+
+void TFm_Quorvex::buildToolBar(QWidget* bar) {
+    auto* toolBar = static_cast<QToolBar*>(bar);
+    auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
+        auto* b = new QToolButton(toolBar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        toolBar->addWidget(b);
+        connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    PM_Add = new QMenu(this);
+    PM_Add->setObjectName(QStringLiteral("PM_Add"));
+    auto addItem = [this](const char* name, const QString& text, auto slot) {
+        QAction* a = PM_Add->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+    };
+    addItem("N_AddIncome", QStringLiteral("添加收入(&I)"), [this] { addEntry(kIncome, false); });
+    addItem("N_AddPayout", QStringLiteral("添加支出(&P)"), [this] { addEntry(kPayout, false); });
+    PM_Add->addSeparator();
+    addItem("N_Regulate", QStringLiteral("调整余额(&R)"), [this] { adjustBalance(); });
+    // A click on the button itself opens the menu at the mouse.
+    TB_Add = tool("TB_Add", QStringLiteral(" 添加(&A) "), [this] { PM_Add->popup(QCursor::pos()); });
+    tool("TB_Delete", QStringLiteral("删除(&D)"), [this] { deleteSelected(); });
+    tool("TB_Edit", QStringLiteral("修改(&E)"), [this] { changeEntry(); });
+    tool("TB_Detail", QStringLiteral("编辑详细"), [this] { editDetails(); });
+    tool("TB_Search", QStringLiteral("查询(&S)"), [this] { search(); });
+    tool("TB_Refresh", QStringLiteral("刷新(&F)"), [this] { RecalcRunningBalance(); });
+    tool("TB_Print", QStringLiteral("打印(&P)"), [this] { printLedger(); });
+    TB_Stat = tool("TB_Stat", QStringLiteral("统计(&C)"), [this] { ShowStatisticsRange(this); });
+    TB_Stat->setPopupMode(QToolButton::MenuButtonPopup);
+    tool("TB_Import", QStringLiteral("导入(I)"), [] {
+        // The mapped ledger import comes with the spreadsheet exchange of the ledger.
+        platform::fileChooser().openFile(QStringLiteral("导入"), QString(), QStringLiteral("Excel文件(*.Xls)|*.xls"));
+    });
+    tool("TB_Export", QStringLiteral("导出(&O)"), [this] { dxDBGrid1->exportRows(); });
+    tool("TB_Exit", QStringLiteral("退出(&X)"), [this] {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->close();
+        else close();
+    });
+    tool("TB_BankImport", QStringLiteral("导入"), [] {})->setVisible(false);
+    // QToolBar keeps its own visibility for widgets it holds: hide the action too.
+    for (QAction* a : toolBar->actions())
+        if (QWidget* w = toolBar->widgetForAction(a); w && w->objectName() == QStringLiteral("TB_BankImport"))
+            a->setVisible(false);
+}
+
+QWidget* TFm_Quorvex::buildFilterPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Pnl_Filter"));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 2, 4, 2);
+    DE_Begin = new ui::DateEdit(panel);
+    DE_Begin->setObjectName(QStringLiteral("DE_Begin"));
+    DE_End = new ui::DateEdit(panel);
+    DE_End->setObjectName(QStringLiteral("DE_End"));
+    Edt_HappenType = new QLineEdit(panel);
+    Edt_HappenType->setObjectName(QStringLiteral("Edt_HappenType"));
+    Edt_HappenType->setReadOnly(true);
+    auto* pick = new QPushButton(QStringLiteral("..."), panel);
+    pick->setObjectName(QStringLiteral("Btn_HappenType"));
+    pick->setFixedWidth(24);
+    CB_Account = new QComboBox(panel);
+    CB_Account->setObjectName(QStringLiteral("CB_Account"));
+    CB_Member = new QComboBox(panel);
+    CB_Member->setObjectName(QStringLiteral("CB_Member"));
+    TB_Search = new QToolButton(panel);
+    TB_Search->setObjectName(QStringLiteral("TB_Filter"));
+    TB_Search->setText(QStringLiteral("检索(&S)"));
+    TB_Search->setPopupMode(QToolButton::MenuButtonPopup);
+    PM_Preset = new QMenu(TB_Search);
+    PM_Preset->setObjectName(QStringLiteral("PM_Preset"));
+    const char* names[] = {"N_LastWeek", "N_LastMonth", "N_LastYear", "N_ThisWeek", "N_ThisMonth", "N_ThisYear"};
+    int i = 0;
+    for (DatePreset p : {DatePreset::LastWeek, DatePreset::LastMonth, DatePreset::LastYear, DatePreset::ThisWeek,
+                         DatePreset::ThisMonth, DatePreset::ThisYear}) {
+        QAction* a = PM_Preset->addAction(DatePresetCaption(p));
+        a->setObjectName(QString::fromLatin1(names[i++]));
+        connect(a, &QAction::triggered, this, [this, p] { applyPreset(p); });
+    }
+    QAction* all = PM_Preset->addAction(QStringLiteral("显示所有记录"));
+    all->setObjectName(QStringLiteral("N_ShowAll"));
+    connect(all, &QAction::triggered, this, &TFm_Quorvex::showAllRecords);
+    TB_Search->setMenu(PM_Preset);
+    connect(TB_Search, &QToolButton::clicked, this, &TFm_Quorvex::applyPanelFilter);
+    connect(pick, &QPushButton::clicked, this, [this] {
+        TFm_SelectHappenType picker(user_, this);
+        if (picker.exec() == QDialog::Accepted) setChosenCategories(picker.idList(), picker.nameList());
+    });
+
+    row->addWidget(new QLabel(QStringLiteral("入帐时间从"), panel));
+    row->addWidget(DE_Begin);
+    row->addWidget(new QLabel(QStringLiteral("到"), panel));
+    row->addWidget(DE_End);
+    row->addWidget(new QLabel(QStringLiteral("收支分类"), panel));
+    row->addWidget(Edt_HappenType);
+    row->addWidget(pick);
+    row->addWidget(new QLabel(QStringLiteral("帐户"), panel));
+    row->addWidget(CB_Account);
+    row->addWidget(new QLabel(QStringLiteral("收支人员"), panel));
+    row->addWidget(CB_Member);
+    row->addWidget(TB_Search);
+    row->addStretch();
+    return panel;
+}
+
+void TFm_Quorvex::buildGrid() {
+    dxDBGrid1 = new ui::TdxDBGrid(this);
+    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
+    dxDBGrid1->setDataSource(DS_Quorvex);
+    dxDBGrid1->setMultiSelect(true);
+    auto col = [this](const char* field, const QString& caption, int width) {
+        return dxDBGrid1->addColumn(QString::fromLatin1(field), caption, width);
+    };
+    auto never = [](ui::GridColumn* c) {
+        c->setVisible(false);
+        c->setCustomizable(false);
+    };
+    never(col("Flag", QStringLiteral("标志"), 30));
+    ui::GridColumn* recId = col("RecID", QStringLiteral("序号"), 50);
+    col("RecordDate", QStringLiteral("发生日期"), 80);
+    ui::GridColumn* source = col("Source", QStringLiteral("收支分类"), 100);
+    col("Type", QStringLiteral("收支类型"), 60)->setVisible(false);
+    col("Remark", QStringLiteral("说明"), 200);
+    ui::GridColumn* income = col("Income", QStringLiteral("收入"), 80);
+    ui::GridColumn* payout = col("PayOut", QStringLiteral("支出"), 80);
+    never(col("Money", QStringLiteral("发生额"), 80));
+    ui::GridColumn* balance = col("RealBalance", QStringLiteral("余额"), 90);
+    col("RecordID", QStringLiteral("记录号"), 60);
+    col("AccountName", QStringLiteral("所属帐户"), 90)->setVisible(false);
+    col("FamilyMemberName", QStringLiteral("收支人员"), 70)->setAlignment(Qt::AlignCenter);
+    const QString customCaptions[] = {QStringLiteral("自定义字段一"), QStringLiteral("自定义字段二"),
+                                      QStringLiteral("自定义字段三"), QStringLiteral("自定义字段四"),
+                                      QStringLiteral("自定义字段五")};
+    for (int i = 0; i < 5; ++i)
+        col(("CustomField" + std::to_string(i + 1)).c_str(), customCaptions[i], 100);
+    for (const char* f : {"HasDetail", "RecordType", "Account", "RecordColor", "banlance"})
+        never(col(f, QString::fromLatin1(f), 10));
+    for (ui::GridColumn* c : {income, payout, balance}) c->setDisplayFormat(kMoneyFormat);
+    source->setFooterText(QStringLiteral("合计："));
+    income->setFooterSum(kMoneyFormat);
+    payout->setFooterSum(kMoneyFormat);
+    balance->setFooter({ui::SummaryKind::Sum, QStringLiteral("banlance"), QStringLiteral("差额：0.00;差额：-0.00"), {}});
+    dxDBGrid1->setFooterBold(true);
+    dxDBGrid1->setGroupSummaries(
+        {{recId, {ui::SummaryKind::Count, {}, QStringLiteral("0"), {}}},
+         {income, {ui::SummaryKind::Sum, QStringLiteral("Income"), QStringLiteral("   收入合计：￥,0.00;-￥,0.00"), {}}},
+         {payout, {ui::SummaryKind::Sum, QStringLiteral("PayOut"), QStringLiteral("   支出合计：￥,0.00;-￥,0.00"), {}}},
+         {balance,
+          {ui::SummaryKind::Sum, QStringLiteral("banlance"), QStringLiteral("   差额合计：￥,0.00;   差额合计-￥,0.00"), {}}}});
+
+    // Marked rows in their colour (unless selected); the line-item icon in the 序号 cell.
+    const int recIdColumn = recId->index();
+    const QIcon detailIcon = style()->standardIcon(QStyle::SP_FileDialogContentsView);
+    dxDBGrid1->setCellStyleHook([this, recIdColumn, detailIcon](int row, int column, ui::CellStyle& style) {
+        const engine::Value flag = quorvex_.valueAt(row, quorvex_.fieldIndex("Flag"));
+        if (flag.isInt() && flag.intValue() == 1) {
+            const engine::Value colour = quorvex_.valueAt(row, quorvex_.fieldIndex("RecordColor"));
+            style.background = ColourOfMark(colour.isBytes() ? QString::fromLatin1(colour.bytes()) : QString());
+        }
+        if (column == recIdColumn) {
+            const engine::Value detail = quorvex_.valueAt(row, quorvex_.fieldIndex("HasDetail"));
+            if (detail.isInt() && detail.intValue() == 1) style.icon = detailIcon;
+        }
+    });
+    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, [this] { changeEntry(); });
+}
+
+void TFm_Quorvex::buildMenus() {
+    PM_Edit = new QMenu(this);
+    PM_Edit->setObjectName(QStringLiteral("PM_Edit"));
+    auto item = [this](QMenu* menu, const char* name, const QString& text, auto slot) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    item(PM_Edit, "N_PAddIncome", QStringLiteral("添加收入"), [this] { addEntry(kIncome, false); });
+    item(PM_Edit, "N_PInsertIncome", QStringLiteral("插入收入"), [this] { addEntry(kIncome, true); });
+    item(PM_Edit, "N_PAddPayout", QStringLiteral("添加支出"), [this] { addEntry(kPayout, false); });
+    item(PM_Edit, "N_PInsertPayout", QStringLiteral("插入支出"), [this] { addEntry(kPayout, true); });
+    item(PM_Edit, "N_PRegulate", QStringLiteral("调整余额"), [this] { adjustBalance(); });
+    PM_Edit->addSeparator();
+    item(PM_Edit, "N_PDelete", QStringLiteral("删除"), [this] { deleteSelected(); });
+    item(PM_Edit, "N_PEdit", QStringLiteral("修改"), [this] { changeEntry(); });
+    item(PM_Edit, "N_PDetail", QStringLiteral("编辑详细"), [this] { editDetails(); });
+    item(PM_Edit, "N_PAllDetail", QStringLiteral("查看所有详细"), [] {});
+    PM_Edit->addSeparator();
+    PM_Colour = PM_Edit->addMenu(QStringLiteral("标记该记录"));
+    PM_Colour->setObjectName(QStringLiteral("N_Mark"));
+    // Opening the submenu marks the row already (in the colour it had).
+    connect(PM_Colour, &QMenu::aboutToShow, this, [this] { markCurrent(std::nullopt); });
+    int i = 0;
+    for (const MarkColour& c : MarkColours()) {
+        QAction* a = item(PM_Colour, "", c.caption, [this, name = c.name] { markCurrent(name); });
+        a->setObjectName(QStringLiteral("N_Colour%1").arg(++i));
+        a->setIcon(swatch(c.colour));
+    }
+    item(PM_Edit, "N_Unmark", QStringLiteral("取消标记"), [this] { unmarkCurrent(); });
+    PM_Edit->addSeparator();
+    item(PM_Edit, "N_PPrint", QStringLiteral("打印"), [this] { printLedger(); });
+    item(PM_Edit, "N_PStat", QStringLiteral("统计"), [this] { ShowStatisticsRange(this); });
+    item(PM_Edit, "N_PExport", QStringLiteral("导出"), [this] { dxDBGrid1->exportRows(); });
+    dxDBGrid1->setUserPopupMenu(PM_Edit);
+
+    PM_Stat = new QMenu(this);
+    PM_Stat->setObjectName(QStringLiteral("PM_Stat"));
+    item(PM_Stat, "N_MonthTrend", QStringLiteral("月收支走势分析"), [this] { ShowStatisticsRange(this); });
+    PM_Stat->addSeparator();
+    // The statistics windows open from here once they exist.
+    item(PM_Stat, "N_CategoryIncome", QStringLiteral("分类汇总情况(收入)"), [] {});
+    item(PM_Stat, "N_CategoryPayout", QStringLiteral("分类汇总情况(支出)"), [] {});
+    item(PM_Stat, "N_CategoryDetail", QStringLiteral("分类汇总明细"), [this] {
+        ShowCategoryReport(user_, BuildLedgerFilter(), this);
+    });
+    PM_Stat->addSeparator();
+    item(PM_Stat, "N_MonthDetail", QStringLiteral("月收支明细"), [] {});
+    item(PM_Stat, "N_MonthCategory", QStringLiteral("月分类汇总情况"), [] {});
+    PM_Stat->addSeparator();
+    item(PM_Stat, "N_YearCategory", QStringLiteral("年度收支分类汇总表"), [] {});
+    PM_Stat->addSeparator();
+    item(PM_Stat, "N_CustomField", QStringLiteral("自定义字段分类汇总"), [] {});
+    TB_Stat->setMenu(PM_Stat);
+}
+
+void TFm_Quorvex::setUpCustomColumns() {
+    engine::Dataset set;
+    bool any = false;
+    if (storage::LoadTable(set, kCustomSetTable, QStringLiteral("UserNum=%1").arg(user_)) && set.active() &&
+        !set.isEmpty()) {
+        set.first();
+        for (int i = 1; i <= 5; ++i) any = any || set.field("Visible" + std::to_string(i)).asInteger() == 1;
+    }
+    for (int i = 1; i <= 5; ++i) {
+        ui::GridColumn* c = dxDBGrid1->columnByField(QStringLiteral("CustomField%1").arg(i));
+        const bool shown = any && set.field("Visible" + std::to_string(i)).asInteger() == 1;
+        c->setVisible(shown);
+        c->setCustomizable(shown);
+        c->setAllowGrouping(shown);
+        if (!shown) continue;
+        c->setCaption(set.field("FieldName" + std::to_string(i)).asString());
+        if (set.field("Type" + std::to_string(i)).asInteger() == 2) c->setFooterSum(QStringLiteral("0.00"));
+    }
+}
+
+void TFm_Quorvex::fillLists() {
+    ui::FillComboWithIds(CB_Account, "AccountManage", "RecordID", "OrderNum", accounts_, "AccountAlias");
+    ui::FitComboDropDown(CB_Account);
+    ui::FillComboWithIds(CB_Member, "FamilyMember", "RecordID", {}, members_, "MemberName");
+}
+
+// ---- filters and reloads
+
+QString TFm_Quorvex::BuildLedgerFilter() const {
+    LedgerFilterPanel p;
+    if (!DE_Begin->isBlank()) p.beginText = DE_Begin->text().trimmed();
+    if (!DE_End->isBlank()) p.endText = DE_End->text().trimmed();
+    p.categoryIds = categoryIds_;
+    p.categoryNames = categoryNames_;
+    auto id = [](QComboBox* box) {
+        const int v = ui::comboId(box, box->currentIndex()).toInt();
+        return box->currentText().trimmed().isEmpty() || v < 0 ? 0 : v;
+    };
+    p.accountId = id(CB_Account);
+    p.memberId = id(CB_Member);
+    return ledger::BuildLedgerFilter(p, user_);
+}
+
+void TFm_Quorvex::setChosenCategories(const QString& ids, const QString& names) {
+    categoryIds_ = ids;
+    categoryNames_ = names;
+    Edt_HappenType->setText(names);
+}
+
+void TFm_Quorvex::reload(const QString& filter) {
+    const int id = currentId();
+    quorvex_.disableControls();
+    storage::LoadTable(quorvex_, kQuorvexTable, filter);
+    if (quorvex_.active()) {
+        quorvex_.setIndexFieldNames("RecordDate;RecordID");
+        if (id <= 0 || !quorvex_.locate("RecordID", engine::Value(id))) quorvex_.first();
+    }
+    quorvex_.enableControls();
+    if (DS_Quorvex->dataSet() != &quorvex_) DS_Quorvex->setDataSet(&quorvex_);
+}
+
+void TFm_Quorvex::ReloadLedgerView() { reload(BuildLedgerFilter()); }
+
+void TFm_Quorvex::afterWrite() {
+    ReloadLedgerView();
+    if (ledgerHooks().showMonthTotals) ledgerHooks().showMonthTotals();
+}
+
+void TFm_Quorvex::RecalcRunningBalance() {
+    ledger::RecalcRunningBalance(user_);
+    afterWrite();
+}
+
+void TFm_Quorvex::RecalcRunningBalanceFrom(const QDate& from) {
+    ledger::RecalcRunningBalanceFrom(user_, from);
+    afterWrite();
+}
+
+void TFm_Quorvex::applyPanelFilter() {
+    if (!quorvex_.active()) {
+        ReloadLedgerView();
+        return;
+    }
+    quorvex_.setFilter(BuildLedgerFilter());
+    quorvex_.setFiltered(true);
+}
+
+void TFm_Quorvex::ApplyDatePreset(const QDate& start) {
+    DE_Begin->setDate(start);
+    DE_End->setDate(DatePresetEnd(today()));
+    CB_Account->setCurrentIndex(0);
+    CB_Member->setCurrentIndex(0);
+    if (!quorvex_.active()) ReloadLedgerView();
+    else applyPanelFilter();
+}
+
+void TFm_Quorvex::applyPreset(DatePreset preset) { ApplyDatePreset(DatePresetStart(preset, today())); }
+
+void TFm_Quorvex::showAllRecords() {
+    if (!quorvex_.active()) ReloadLedgerView();
+    quorvex_.setFilter(QStringLiteral("UserNum=%1").arg(user_));
+    quorvex_.setFiltered(true);
+    quorvex_.first();
+    DE_Begin->setDate(quorvex_.isEmpty() ? QDate() : quorvex_.field("RecordDate").asDate());
+    DE_End->clearDate();
+    CB_Account->setCurrentIndex(0);
+    CB_Member->setCurrentIndex(0);
+}
+
+// ---- commands
+
+int TFm_Quorvex::currentId() {
+    if (!quorvex_.active() || quorvex_.isEmpty() || (quorvex_.eof() && quorvex_.bof())) return 0;
+    return quorvex_.field("RecordID").asInteger();
+}
+
+LedgerEntry TFm_Quorvex::entryOfCurrent() {
+    LedgerEntry e;
+    e.date = quorvex_.field("RecordDate").asDate();
+    e.type = quorvex_.field("Type").asString();
+    if (!quorvex_.field("Money").isNull()) e.money = quorvex_.field("Money").asFloat();
+    e.source = quorvex_.field("Source").asString();
+    e.happenTypeNum = quorvex_.field("HappenTypeNum").asInteger();
+    e.remark = quorvex_.field("Remark").asString();
+    e.account = quorvex_.field("Account").asString().toInt();
+    e.familyMember = quorvex_.field("FamilyMemberNum").asInteger();
+    for (int i = 0; i < 5; ++i) e.customFields[i] = quorvex_.field("CustomField" + std::to_string(i + 1)).asString();
+    return e;
+}
+
+void TFm_Quorvex::addEntry(const QString& type, bool insertAtCurrent) {
+    LedgerEntry start;
+    start.type = type;
+    start.date = today();
+    if (insertAtCurrent && currentId() > 0) start.date = quorvex_.field("RecordDate").asDate();
+    TFm_QuorvexEdit editor(user_, start, std::nullopt, this);
+    editor.exec();
+    // The editor saved and recomputed each entry from its own date.
+    if (!editor.savedIds().empty()) {
+        reload(BuildLedgerFilter());
+        quorvex_.locate("RecordID", engine::Value(editor.savedIds().back()));
+    }
+    if (ledgerHooks().showMonthTotals) ledgerHooks().showMonthTotals();
+}
+
+void TFm_Quorvex::changeEntry() {
+    if (currentId() <= 0) return;
+    if (dxDBGrid1->selectedCount() > 1) {
+        platform::prompter().warning(kSingleRowOnly);
+        return;
+    }
+    const RecordKind kind = RecordKindOf(quorvex_);
+    if (kind == RecordKind::Adjustment) {
+        platform::prompter().information(kAdjustmentFixed);
+        return;
+    }
+    if (kind == RecordKind::Opening) {
+        if (!platform::prompter().confirm(kAskOpening)) return;
+        std::optional<double> money;
+        if (!quorvex_.field("Money").isNull()) money = quorvex_.field("Money").asFloat();
+        TFm_StartMoney dialog(user_, quorvex_.field("RecordDate").asDate(), money, this);
+        dialog.exec();
+    } else {
+        TFm_QuorvexEdit editor(user_, entryOfCurrent(), currentId(), this);
+        editor.exec();
+    }
+    RecalcRunningBalance();
+}
+
+void TFm_Quorvex::deleteSelected() {
+    if (currentId() <= 0 || dxDBGrid1->selectedCount() == 0) return;
+    if (!platform::prompter().confirm(kAskDelete)) return;
+    std::vector<int> ids;
+    const int idField = quorvex_.fieldIndex("RecordID");
+    for (int row : dxDBGrid1->selectedRows()) {
+        const engine::Value v = quorvex_.valueAt(row, idField);
+        if (v.isInt()) ids.push_back(int(v.intValue()));
+    }
+    DeleteLedgerEntries(user_, ids, today());
+    afterWrite();
+    RefreshAccountList();
+}
+
+void TFm_Quorvex::adjustBalance() {
+    TFm_RegulateBalance dialog(user_, today(), this);
+    dialog.exec();
+    afterWrite();
+}
+
+void TFm_Quorvex::markCurrent(std::optional<QString> colourName) {
+    const int id = currentId();
+    if (id <= 0) return;
+    SetRowMark(id, colourName);
+    ReloadLedgerView();
+}
+
+void TFm_Quorvex::unmarkCurrent() {
+    const int id = currentId();
+    if (id <= 0) return;
+    ClearRowMark(id);
+    ReloadLedgerView();
+}
+
+void TFm_Quorvex::editDetails() {
+    if (currentId() <= 0) return;
+    if (dxDBGrid1->selectedCount() > 1) {
+        platform::prompter().warning(kSingleRowOnly);
+        return;
+    }
+    // The line-item window comes with the custom fields and line items; the flag follows the table.
+    UpdateHasDetailFlag(currentId());
+    ReloadLedgerView();
+}
+
+void TFm_Quorvex::search() {
+    TFm_FinanceSearch dialog(user_, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.filterText().isEmpty()) return;
+    quorvex_.setFilter(dialog.filterText());
+    quorvex_.setFiltered(true);
+}
+
+void TFm_Quorvex::printLedger() {
+    ShowLedgerReport(quorvex_, appState().CurrentUserName, this);
+}
+
+
+}  // namespace pelmora::ledger

@@ -1,0 +1,282 @@
+// The ledger's one writer, its running balance, opening and adjustment rows, deletes and marks.
+
+#include "ledger/ledger_book.h"
+
+#include "account_fixture.h"
+
+namespace pelmora::ledger::test {
+namespace {
+
+using engine::Value;
+
+class LedgerBookTest : public AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        pelmora::test::createCatalogueTable("BalanceDetail");
+    }
+
+    // RecordID → RealBalance of the user's rows, in ledger order.
+    static std::vector<std::pair<int, double>> balances(int user = kUser) {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=%1").arg(user)));
+        ds.setIndexFieldNames("RecordDate;RecordID");
+        std::vector<std::pair<int, double>> out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out.emplace_back(ds.field("RecordID").asInteger(), ds.field("RealBalance").asFloat());
+        return out;
+    }
+    // A field of the stored row as text ("" when empty) and as a number.
+    static QString rowText(int id, const char* field) {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        if (!ds.locate("RecordID", Value(id))) return QStringLiteral("<none>");
+        return ds.field(field).asString();
+    }
+    static double rowNumber(int id, const char* field) { return rowText(id, field).toDouble(); }
+    static int addDetail(int balanceId) {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, kBalanceDetailTable, QString()));
+        ds.append();
+        ds.field("BalanceID").setAsInteger(balanceId);
+        ds.field("ItemName").setAsString(QStringLiteral("米"));
+        ds.post();
+        EXPECT_TRUE(storage::SaveTable(ds, kBalanceDetailTable));
+        return ds.field("RecordID").asInteger();
+    }
+    static LedgerEntry entry(const QString& type, double money, const QDate& date, int account = 0) {
+        LedgerEntry e;
+        e.type = type;
+        e.money = money;
+        e.date = date;
+        e.account = account;
+        e.source = QStringLiteral("工资");
+        return e;
+    }
+};
+
+TEST_F(LedgerBookTest, RunningBalanceTreatsEmptyMoneyOddTypesAndSameDateOrder) {
+    const QDate d(2024, 3, 1);
+    const int a = addMovement(0, kIncome, 100, d);
+    const int b = addMovement(0, QStringLiteral("其它"), 30, d);  // any other type pays out
+    const int c = addMovement(0, QString(), 5, QDate(2024, 2, 1));
+    const int e = addMovement(0, kIncome, 0, QDate(2024, 3, 2));
+    {
+        Dataset ds;
+        ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        ASSERT_TRUE(ds.locate("RecordID", Value(e)));
+        ds.edit();
+        ds.field("Money").clear();
+        ds.post();
+        ASSERT_TRUE(storage::SaveTable(ds, kQuorvexTable));
+    }
+    addMovement(0, kIncome, 999, d, {}, kQuorvexTable);  // another user's row below
+    {
+        Dataset ds;
+        ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        ds.last();
+        ds.edit();
+        ds.field("UserNum").setAsInteger(2);
+        ds.post();
+        ASSERT_TRUE(storage::SaveTable(ds, kQuorvexTable));
+    }
+    ASSERT_TRUE(RecalcRunningBalance(kUser));
+    const std::vector<std::pair<int, double>> want{{c, -5}, {a, 95}, {b, 65}, {e, 65}};
+    EXPECT_EQ(balances(), want);
+    EXPECT_EQ(rowNumber(e, "RealBalance"), 65);
+}
+
+TEST_F(LedgerBookTest, RecomputationFromADateKeepsEarlierRowsAndStartsFromTheirBalance) {
+    const int a = addMovement(0, kIncome, 100, QDate(2024, 1, 1));
+    const int b = addMovement(0, kPayout, 10, QDate(2024, 2, 1));
+    ASSERT_TRUE(RecalcRunningBalance(kUser));
+    // A stale earlier balance is kept and the later rows build on it.
+    Dataset ds;
+    ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+    ASSERT_TRUE(ds.locate("RecordID", Value(a)));
+    ds.edit();
+    ds.field("RealBalance").setAsCurrency(500);
+    ds.post();
+    ASSERT_TRUE(storage::SaveTable(ds, kQuorvexTable));
+    const int c = addMovement(0, kIncome, 1, QDate(2024, 2, 1));
+
+    struct Case {
+        QDate from;
+        std::vector<std::pair<int, double>> want;
+    };
+    for (const Case& k : {Case{QDate(2025, 1, 1), {{a, 500}, {b, 90}, {c, 0}}},  // after every row
+                          Case{QDate(2024, 2, 1), {{a, 500}, {b, 490}, {c, 491}}},
+                          Case{QDate(2023, 1, 1), {{a, 100}, {b, 90}, {c, 91}}}}) {
+        ASSERT_TRUE(RecalcRunningBalanceFrom(kUser, k.from));
+        EXPECT_EQ(balances(), k.want) << k.from.toString(Qt::ISODate).toStdString();
+    }
+}
+
+TEST_F(LedgerBookTest, UnchangedLedgerIsNotWritten) {
+    addMovement(0, kIncome, 100, QDate(2024, 1, 1));
+    ASSERT_TRUE(RecalcRunningBalance(kUser));
+    const std::string before = pelmora::test::storedTables({kQuorvexTable});
+    failSavesOf(kQuorvexTable);
+    EXPECT_TRUE(RecalcRunningBalance(kUser));
+    allowSaves();
+    EXPECT_EQ(pelmora::test::storedTables({kQuorvexTable}), before);
+    EXPECT_TRUE(seams.prompter.asked.empty());
+}
+
+TEST_F(LedgerBookTest, OpeningRowFromAccountSumsWhenTheUserHasNone) {
+    addAccount(QStringLiteral("现金"), 100);
+    const int closed = addAccount(QStringLiteral("旧卡"), 23.5);
+    setAccountField(closed, "IsLogout", Value(1));
+    addAccount(QStringLiteral("别人"), 1000, 2);
+    // A plan may have posted before the first opening (after a carry-over): still an opening row.
+    const int plan = addMovement(0, kPayout, 20, QDate(2024, 3, 1));
+    ASSERT_TRUE(EnsureOpeningBalanceRow(kUser, today()));
+    EXPECT_FALSE(EnsureOpeningBalanceRow(kUser, today()));
+    const auto rows = balances();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], std::make_pair(plan, -20.0));
+    const int opening = rows[1].first;
+    EXPECT_EQ(rowNumber(opening, "RecordType"), 2);
+    EXPECT_EQ(rowNumber(opening, "Money"), 123.5);
+    EXPECT_EQ(rowText(opening, "Source"), kOpeningSource);
+    EXPECT_EQ(rowText(opening, "Remark"), kOpeningRemark);
+    EXPECT_EQ(QDate::fromString(rowText(opening, "RecordDate"), Qt::ISODate), today());
+    EXPECT_TRUE(rowText(opening, "Account").isEmpty());
+    EXPECT_EQ(rows[1].second, 103.5);
+}
+
+TEST_F(LedgerBookTest, AddWritesStoredCopiesMarksAccountsAndRecomputesFromEarliestSaved) {
+    const int cash = addAccount(QStringLiteral("现金"), 0);
+    const int late = addMovement(0, kIncome, 50, QDate(2024, 3, 10));
+    ASSERT_TRUE(RecalcRunningBalance(kUser));
+    LedgerEntry pay = entry(kPayout, 20, QDate(2024, 3, 14), cash);
+    LedgerEntry back = entry(kIncome, 7, QDate(2023, 12, 31));
+    const std::vector<int> ids = AddLedgerEntries(kUser, {pay, back});
+    ASSERT_EQ(ids.size(), 2u);
+    const std::vector<std::pair<int, double>> want{{ids[1], 7}, {late, 57}, {ids[0], 37}};
+    EXPECT_EQ(balances(), want);
+    EXPECT_EQ(rowNumber(ids[0], "PayOut"), 20);
+    EXPECT_TRUE(rowText(ids[0], "Income").isEmpty());
+    EXPECT_EQ(rowNumber(ids[0], "banlance"), -20);
+    EXPECT_EQ(rowText(ids[0], "AccountName"), QStringLiteral("现金"));
+    EXPECT_EQ(rowNumber(ids[1], "Income"), 7);
+    EXPECT_EQ(accountValue(cash, "IsReCalcBalance").intValue(), 1);
+}
+
+TEST_F(LedgerBookTest, ChangeKeepsTheOtherDirectionsCopyAndMarksBothAccounts) {
+    const int a = addAccount(QStringLiteral("甲"));
+    const int b = addAccount(QStringLiteral("乙"));
+    const int id = AddLedgerEntries(kUser, {entry(kIncome, 10, today(), a)}).at(0);
+    setAccountField(a, "IsReCalcBalance", Value(0));
+    ASSERT_TRUE(ChangeLedgerEntry(kUser, id, entry(kPayout, 4, today(), b)));
+    EXPECT_EQ(rowNumber(id, "Income"), 10);
+    EXPECT_EQ(rowNumber(id, "PayOut"), 4);
+    EXPECT_EQ(rowNumber(id, "banlance"), -4);
+    EXPECT_EQ(rowNumber(id, "RealBalance"), -4);
+    EXPECT_EQ(accountValue(a, "IsReCalcBalance").intValue(), 1);
+    EXPECT_EQ(accountValue(b, "IsReCalcBalance").intValue(), 1);
+}
+
+TEST_F(LedgerBookTest, DeleteSkipsTheOpeningRowTakesLineItemsAndRecomputesFromTheRightDay) {
+    const int cash = addAccount(QStringLiteral("现金"));
+    ASSERT_TRUE(EnsureOpeningBalanceRow(kUser, QDate(2023, 1, 1)));
+    const int opening = balances().at(0).first;
+    const int past = addMovement(cash, kPayout, 10, QDate(2023, 6, 1));
+    const int future = addMovement(0, kPayout, 10, QDate(2024, 12, 1));
+    const int kept = addMovement(0, kIncome, 10, QDate(2024, 3, 1));
+    const int item = addDetail(past);
+    const int otherItem = addDetail(kept);
+
+    DeleteResult onlyOpening = DeleteLedgerEntries(kUser, {opening}, today());
+    EXPECT_TRUE(onlyOpening.ok);
+    EXPECT_EQ(onlyOpening.deleted, 0);
+    EXPECT_EQ(onlyOpening.recomputedFrom, today());
+
+    DeleteResult ahead = DeleteLedgerEntries(kUser, {future}, today());
+    EXPECT_EQ(ahead.recomputedFrom, today());
+    EXPECT_TRUE(accountValue(cash, "IsReCalcBalance").isNull());  // no account: no mark
+
+    DeleteResult back = DeleteLedgerEntries(kUser, {past, opening}, today());
+    EXPECT_EQ(back.deleted, 1);
+    EXPECT_EQ(back.recomputedFrom, QDate(2023, 6, 1));
+    EXPECT_EQ(accountValue(cash, "IsReCalcBalance").intValue(), 1);
+    EXPECT_EQ(column(kBalanceDetailTable, QString(), "RecordID"), QStringList{QString::number(otherItem)});
+    (void)item;
+    const std::vector<std::pair<int, double>> want{{opening, 0}, {kept, 10}};
+    EXPECT_EQ(balances(), want);
+}
+
+TEST_F(LedgerBookTest, AFailureInTheMiddleOfADeleteLeavesEveryTableAsItWas) {
+    const int cash = addAccount(QStringLiteral("现金"));
+    const int id = addMovement(cash, kPayout, 10, QDate(2024, 3, 1));
+    addMovement(0, kIncome, 10, QDate(2024, 3, 2));
+    addDetail(id);
+    const std::initializer_list<const char*> tables{kQuorvexTable, kBalanceDetailTable, kAccountTable};
+    for (const char* failing : tables) {
+        const std::string before = pelmora::test::storedTables(tables);
+        failSavesOf(failing);
+        EXPECT_FALSE(DeleteLedgerEntries(kUser, {id}, today()).ok) << failing;
+        allowSaves();
+        EXPECT_EQ(pelmora::test::storedTables(tables), before) << failing;
+    }
+    EXPECT_TRUE(DeleteLedgerEntries(kUser, {id}, today()).ok);
+    EXPECT_TRUE(column(kBalanceDetailTable, QString(), "RecordID").isEmpty());
+}
+
+TEST_F(LedgerBookTest, AdjustmentPostsTheDifferenceAndMarksItsAccount) {
+    const int cash = addAccount(QStringLiteral("现金"));
+    addMovement(0, kIncome, 100, QDate(2024, 3, 1));
+    addMovement(0, kPayout, 30, QDate(2024, 3, 10));
+    ASSERT_TRUE(RecalcRunningBalance(kUser));
+    EXPECT_EQ(BookBalanceOn(kUser, QDate(2024, 2, 29)), 0);  // before every row
+    EXPECT_EQ(BookBalanceOn(kUser, QDate(2024, 3, 5)), 100);
+
+    const int equal = AdjustBalance(kUser, QDate(2024, 3, 5), 100, 0, today());
+    EXPECT_EQ(rowText(equal, "Type"), kPayout);
+    EXPECT_EQ(rowNumber(equal, "Money"), 0);
+    EXPECT_EQ(rowText(equal, "Remark"), QStringLiteral("2024-03-15调整余额"));
+    EXPECT_EQ(rowNumber(equal, "RecordType"), 3);
+
+    const int up = AdjustBalance(kUser, QDate(2024, 3, 12), 80, cash, today());
+    EXPECT_EQ(rowText(up, "Type"), kIncome);
+    EXPECT_EQ(rowNumber(up, "Money"), 10);
+    EXPECT_EQ(rowNumber(up, "RealBalance"), 80);
+    EXPECT_EQ(accountValue(cash, "IsReCalcBalance").intValue(), 1);
+}
+
+TEST_F(LedgerBookTest, OpeningRowDateMayNotFollowOtherEntries) {
+    ASSERT_TRUE(EnsureOpeningBalanceRow(kUser, QDate(2024, 1, 1)));
+    // No other entries: up to today.
+    EXPECT_TRUE(ChangeOpeningRow(kUser, today(), 5, today()));
+    EXPECT_FALSE(ChangeOpeningRow(kUser, today().addDays(1), 5, today()));
+    addMovement(0, kPayout, 1, QDate(2024, 2, 1));
+    EXPECT_FALSE(ChangeOpeningRow(kUser, QDate(2024, 2, 2), 5, today()));
+    EXPECT_FALSE(ChangeOpeningRow(kUser, QDate(), 5, today()));
+    EXPECT_TRUE(ChangeOpeningRow(kUser, QDate(2024, 2, 1), 9, today()));
+    EXPECT_EQ(seams.prompter.texts(), QStringList(3, kOpeningTooLate));
+    const auto rows = balances();
+    EXPECT_EQ(rows.back().second, 8);
+}
+
+TEST_F(LedgerBookTest, MarksColoursAndLineItemFlag) {
+    const int id = addMovement(0, kIncome, 1, today());
+    ASSERT_TRUE(SetRowMark(id, std::nullopt));
+    EXPECT_EQ(rowNumber(id, "Flag"), 1);
+    EXPECT_EQ(ColourOfMark(rowText(id, "RecordColor")), QColor(0, 0xFF, 0xFF));
+    ASSERT_TRUE(SetRowMark(id, QStringLiteral("clRed")));
+    ASSERT_TRUE(ClearRowMark(id));
+    EXPECT_EQ(rowNumber(id, "Flag"), 0);
+    ASSERT_TRUE(SetRowMark(id, std::nullopt));
+    EXPECT_EQ(ColourOfMark(rowText(id, "RecordColor")), QColor(0xFF, 0, 0));
+    EXPECT_EQ(ColourOfMark(QStringLiteral("$00FF0000")), QColor(0, 0, 0xFF));
+    EXPECT_EQ(MarkColours().size(), 16u);
+
+    ASSERT_TRUE(UpdateHasDetailFlag(id));
+    EXPECT_EQ(rowNumber(id, "HasDetail"), 0);
+    addDetail(id);
+    ASSERT_TRUE(UpdateHasDetailFlag(id));
+    EXPECT_EQ(rowNumber(id, "HasDetail"), 1);
+}
+
+}  // namespace
+}  // namespace pelmora::ledger::test

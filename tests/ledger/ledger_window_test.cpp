@@ -1,0 +1,234 @@
+// The ledger window inside the real program: opened from the main window's menu, tool button and
+// navigator, and driven through its commands offscreen.
+
+#include <QFile>
+#include <QLabel>
+#include <QTreeView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include "ledger/account_balance.h"
+#include "ledger/ledger_dialogs.h"
+#include "ledger/ledger_window.h"
+#include "ledger/program_windows.h"
+#include "shell/group_bar.h"
+#include "storage/app_state.h"
+#include "storage/table_access.h"
+#include "support/typing.h"
+#include "ui/controls/date_edit.h"
+#include "ui/controls/number_edit.h"
+#include "ui/grid/db_grid.h"
+#include "ui/grid/grid_model.h"
+
+namespace pelmora::ledger::test {
+namespace {
+
+using Answer = platform::Answer;
+using engine::Dataset;
+
+class LedgerWindowTest : public ProgramWindowTest {
+protected:
+    TFm_Quorvex* openLedger() {
+        main->findChild<QAction*>(QStringLiteral("N_Quorvex"))->trigger();
+        TFm_Quorvex* w = Fm_Quorvex();
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    static QStringList shown(TFm_Quorvex* w, const char* field) {
+        Dataset& ds = w->CDS_Quorvex();
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next()) out << ds.field(field).asString();
+        return out;
+    }
+    static void trigger(QWidget* w, const char* action) {
+        auto* a = w->findChild<QAction*>(QString::fromLatin1(action));
+        ASSERT_NE(a, nullptr) << action;
+        a->trigger();
+    }
+    // Adds an entry through the editor, opened by the action.
+    void addThroughEditor(TFm_Quorvex* w, const char* action, const QString& money, const QDate& date = {}) {
+        whenModal<TFm_QuorvexEdit>([=](TFm_QuorvexEdit* e) {
+            if (date.isValid()) child<ui::DateEdit>(e, "DE_Date")->setDate(date);
+            child<ui::CalcEdit>(e, "Edt_Money")->setText(money);
+            child(e, "BitBtn1")->click();
+        });
+        trigger(w, action);
+    }
+    static int addRow(const QString& type, double money, const QDate& date, std::optional<int> recordType = {},
+                      const QString& remark = {}) {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        ds.setFiltered(false);
+        ds.append();
+        ds.field("UserNum").setAsInteger(1);
+        ds.field("Type").setAsString(type);
+        ds.field("Money").setAsCurrency(money);
+        ds.field("RecordDate").setAsDate(date);
+        ds.field("Remark").setAsString(remark);
+        if (recordType) ds.field("RecordType").setAsInteger(*recordType);
+        ds.post();
+        EXPECT_TRUE(storage::SaveTable(ds, kQuorvexTable));
+        return ds.field("RecordID").asInteger();
+    }
+};
+
+TEST_F(LedgerWindowTest, OpensOnceFromMenuToolButtonAndNavigatorWithTheOpeningRow) {
+    TFm_Quorvex* w = openLedger();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("个人收支管理"));
+    EXPECT_EQ(shown(w, "Source"), QStringList{QStringLiteral("开户")});
+    EXPECT_EQ(shown(w, "Money"), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(child<ui::DateEdit>(w, "DE_Begin")->text(), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(child<ui::DateEdit>(w, "DE_End")->text(), QStringLiteral("2024-03-31"));
+    main->findChild<QToolButton*>(QStringLiteral("TB_Quorvex"))->click();
+    openLedger();
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("TB_BankImport"))->isVisible());
+    // Closing it and opening again keeps the single opening row.
+    w->parentWidget()->close();
+    QApplication::processEvents();
+    openLedger();
+    EXPECT_EQ(shown(Fm_Quorvex(), "RecordType"), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(LedgerWindowTest, AddingRecomputesUpdatesMonthTotalsAndTheViewShowsTheMonthOnly) {
+    addRow(kPayout, 40, QDate(2024, 2, 10));  // last month: outside the view
+    TFm_Quorvex* w = openLedger();
+    addThroughEditor(w, "N_AddIncome", QStringLiteral("100"));
+    addThroughEditor(w, "N_PAddPayout", QStringLiteral("30.5"), QDate(2024, 1, 5));
+    EXPECT_EQ(shown(w, "RealBalance"), (QStringList{QStringLiteral("-70.5"), QStringLiteral("29.5")}));
+    EXPECT_EQ(shown(w, "Income"), (QStringList{QString(), QStringLiteral("100")}));
+    auto* totals = main->findChild<QLabel*>(QStringLiteral("RzMarqueeStatus1"));
+    EXPECT_TRUE(totals->text().contains(QStringLiteral("本月累计收入：100.00"))) << totals->text().toStdString();
+    trigger(w, "N_ShowAll");
+    EXPECT_EQ(shown(w, "RealBalance"),
+              (QStringList{QStringLiteral("-30.5"), QStringLiteral("-70.5"), QStringLiteral("-70.5"), QStringLiteral("29.5")}));
+    EXPECT_EQ(child<ui::DateEdit>(w, "DE_Begin")->text(), QStringLiteral("2024-01-05"));
+    EXPECT_TRUE(child<ui::DateEdit>(w, "DE_End")->isBlank());
+}
+
+TEST_F(LedgerWindowTest, DeletesSkipTheOpeningRowAndChangesRefuseAdjustmentsAndSelections) {
+    TFm_Quorvex* w = openLedger();
+    addRow(kPayout, 5, QDate(2024, 3, 2), 3);
+    addRow(kIncome, 9, QDate(2024, 3, 3));
+    w->RecalcRunningBalance();
+    ui::TdxDBGrid* grid = w->grid();
+    ASSERT_EQ(grid->rowCount(), 3);
+
+    // Only the opening row selected: nothing goes.
+    grid->selectRows({2});
+    seams.prompter.answers = {Answer::Yes};
+    trigger(w, "N_PDelete");
+    EXPECT_EQ(grid->rowCount(), 3);
+
+    grid->selectRows({0});
+    trigger(w, "N_PEdit");
+    EXPECT_EQ(seams.prompter.texts().last(), QStringLiteral("对帐记录不能修改，您可删除后再重新调整余额！"));
+    grid->selectRows({0, 1});
+    trigger(w, "N_PEdit");
+    EXPECT_EQ(seams.prompter.texts().last(), QStringLiteral("请选择单条记录进行修改!"));
+
+    seams.prompter.answers = {Answer::Yes};
+    child<QToolButton>(w, "TB_Delete")->click();
+    EXPECT_EQ(seams.prompter.texts().last(), QStringLiteral("您确定删除所选记录吗？"));
+    EXPECT_EQ(shown(w, "RecordType"), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(LedgerWindowTest, PresetsOnASundayAndTheAdjustmentDialog) {
+    seams.clock.set(QDate(2024, 3, 3));  // a Sunday
+    TFm_Quorvex* w = openLedger();
+    trigger(w, "N_ThisWeek");
+    EXPECT_EQ(child<ui::DateEdit>(w, "DE_Begin")->text(), QStringLiteral("2024-02-26"));
+    EXPECT_EQ(w->CDS_Quorvex().filter(),
+              "RecordDate >= '2024-02-26' And RecordDate <= '2024-03-31' And  UserNum=1");
+
+    addRow(kIncome, 50, QDate(2024, 3, 1));
+    w->RecalcRunningBalance();
+    whenModal<TFm_RegulateBalance>([](TFm_RegulateBalance* d) {
+        EXPECT_EQ(child<QLineEdit>(d, "Edt_BookBalance")->text(), QStringLiteral("50.00"));
+        child<QLineEdit>(d, "Edt_Actual")->setText(QStringLiteral("x"));
+        child(d, "BitBtn1")->click();
+        child<QLineEdit>(d, "Edt_Actual")->setText(QStringLiteral("50"));
+        child(d, "BitBtn1")->click();
+    });
+    trigger(w, "N_Regulate");
+    EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("实际余额输入有误！")});
+    Dataset& ds = w->CDS_Quorvex();
+    ASSERT_TRUE(ds.locate("Source", kAdjustSource));
+    EXPECT_EQ(ds.field("Remark").asString(), QStringLiteral("2024-03-03调整余额"));
+    EXPECT_EQ(ds.field("Type").asString(), kPayout);
+    EXPECT_EQ(ds.field("Money").asFloat(), 0);
+}
+
+TEST_F(LedgerWindowTest, MarksColourTheRowAndSearchFiltersTheView) {
+    addRow(kPayout, 5, QDate(2024, 3, 2), {}, QStringLiteral("吃饭"));
+    addRow(kPayout, 5, QDate(2024, 3, 3), {}, QStringLiteral("贰肮"));
+    TFm_Quorvex* w = openLedger();
+    ui::TdxDBGrid* grid = w->grid();
+    grid->selectRows({0});
+    auto* colours = w->findChild<QMenu*>(QStringLiteral("N_Mark"));
+    Q_EMIT colours->aboutToShow();  // opening the submenu marks the row
+    trigger(w, "N_Colour6");      // 红色
+    Dataset& ds = w->CDS_Quorvex();
+    ds.first();
+    EXPECT_EQ(ds.field("Flag").asInteger(), 1);
+    EXPECT_EQ(ds.field("RecordColor").asString(), QStringLiteral("clRed"));
+    const QModelIndex cell = grid->model()->index(0, 2);
+    EXPECT_EQ(grid->model()->data(cell, Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    trigger(w, "N_Unmark");
+    ds.first();
+    EXPECT_EQ(ds.field("Flag").asInteger(), 0);
+
+    whenModal<TFm_FinanceSearch>([](TFm_FinanceSearch* d) {
+        child<QLineEdit>(d, "Edt_Remark")->setText(QStringLiteral("饭"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Search")->click();
+    EXPECT_EQ(shown(w, "Remark"), QStringList{QStringLiteral("吃饭")});
+}
+
+TEST_F(LedgerWindowTest, CustomFieldColumnsFollowCustomSetAndTheLayoutIsKept) {
+    {
+        Dataset set;
+        ASSERT_TRUE(storage::LoadTable(set, kCustomSetTable, QString()));
+        set.append();
+        set.field("UserNum").setAsInteger(1);
+        set.field("Visible2").setAsInteger(1);
+        set.field("FieldName2").setAsString(QStringLiteral("发票号"));
+        set.field("Type2").setAsInteger(2);
+        set.post();
+        ASSERT_TRUE(storage::SaveTable(set, kCustomSetTable));
+    }
+    TFm_Quorvex* w = openLedger();
+    ui::TdxDBGrid* grid = w->grid();
+    ui::GridColumn* second = grid->columnByField(QStringLiteral("CustomField2"));
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->caption(), QStringLiteral("发票号"));
+    EXPECT_EQ(second->footer().kind, ui::SummaryKind::Sum);
+    for (const char* hidden : {"CustomField1", "CustomField3", "RecordID", "Money", "Flag"})
+        EXPECT_FALSE(grid->columnByField(QString::fromLatin1(hidden))->isVisible()) << hidden;
+    EXPECT_FALSE(grid->columnByField(QStringLiteral("Money"))->isCustomizable());
+    EXPECT_EQ(grid->columnByField(QStringLiteral("Source"))->footer().text, QStringLiteral("合计："));
+
+    // F5 opens the editor for an income entry.
+    bool opened = false;
+    whenModal<TFm_QuorvexEdit>([&](TFm_QuorvexEdit* e) {
+        opened = e->windowTitle() == kIncome;
+        e->reject();
+    });
+    QApplication::setActiveWindow(main);
+    grid->setFocus();
+    QTest::keyClick(grid->view(), Qt::Key_F5);
+    EXPECT_TRUE(opened);
+
+    w->parentWidget()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Fm_Quorvex(), nullptr);
+    EXPECT_TRUE(QFile::exists(appState().SysCfgPath + QStringLiteral("QuorvexCfg.Ini")));
+}
+
+}  // namespace
+}  // namespace pelmora::ledger::test
