@@ -45,8 +45,6 @@ const QString kAdjustmentFixed = QStringLiteral("对帐记录不能修改，您�
 const QString kAskDelete = QStringLiteral("您确定删除所选记录吗？");
 const QString kAskOpening = QStringLiteral("你确信要调整初始余额吗?");
 
-QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
 // A colour item's swatch: its rectangle inset by 5 pixels left and right, 2 top and bottom.
 QIcon swatch(const QColor& colour) {
     QPixmap pm(40, 16);
