@@ -1,6 +1,7 @@
 #include "storage/lookups.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -241,49 +242,46 @@ void AddCustomFund(const QString& code, const QString& name) {
     SaveTable(ds, "CustomFund");
 }
 
-bool RecalcRealBalanceOf(int userNum, const QDate& from) {
-    const QString user = QStringLiteral(" UserNum=") + QString::number(userNum);
-    const QString day = from.toString(QStringLiteral("yyyy-MM-dd"));
-    double running = 0;
-    if (from.isValid()) {
-        // The running total starts from the stored balance of the last row before the day (in
-        // date and id order; a row without a date counts as the earliest). One pass, no sorting.
-        Dataset before;
-        if (!LoadTable(before, "Quorvex", user + QStringLiteral(" And ((RecordDate<'") + day +
-                                              QStringLiteral("') or (RecordDate is null))")))
-            return false;
-        if (before.active()) {
-            const Field fDate = before.field("RecordDate");
-            const Field fId = before.field("RecordID");
-            const Field fBalance = before.field("RealBalance");
-            double lastDate = 0, lastId = 0;
-            bool any = false;
-            for (before.first(); !before.eof(); before.next()) {
-                const double d = fDate.isNull() ? -1e18 : fDate.asDateTime();
-                const double id = fId.asFloat();
-                if (any && (d < lastDate || (d == lastDate && id < lastId))) continue;
-                any = true;
-                lastDate = d;
-                lastId = id;
-                running = fBalance.asFloat();
-            }
-        }
-    }
-    Dataset ds;
-    const QString filter = from.isValid() ? user + QStringLiteral(" And RecordDate>='") + day + QStringLiteral("'") : user;
-    if (!LoadTable(ds, "Quorvex", filter)) return false;
-    if (!ds.active()) return true;
-    if (Status s = ds.setIndexFieldNames("RecordDate;RecordID"); !s) throw EngineError(s.message());
+bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
+    if (!ds.active() || ds.isEmpty()) return false;
+    const Field fUser = ds.field("UserNum");
+    const Field fDate = ds.field("RecordDate");
+    const Field fId = ds.field("RecordID");
     const Field fType = ds.field("Type");
     const Field fMoney = ds.field("Money");
     Field fBalance = ds.field("RealBalance");
     const std::string income = gbk::fromUnicode(QStringLiteral("收入"));
-
-    // Rewriting RealBalance leaves each row in its place in the ordered view, so one pass
-    // visits every row once.
+    // A row without a date counts as the earliest; rows of one day go by RecordID, then by their
+    // place in the view.
+    constexpr double kNoDate = -1e18;
+    const double fromDay = from.isValid() ? engine::encodeDate(from.year(), from.month(), from.day()) : kNoDate;
+    struct Entry {
+        double day;
+        int64_t id;
+        int pos;
+    };
+    std::vector<Entry> rows;
     ds.disableControls();
-    bool changed = false;
+    const int oldPos = ds.recNo();
     for (ds.first(); !ds.eof(); ds.next()) {
+        if (fUser.isNull() || fUser.asInteger() != userNum) continue;
+        rows.push_back({fDate.isNull() ? kNoDate : fDate.asDateTime(), fId.isNull() ? 0 : fId.asInt64(),
+                        ds.recNo()});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Entry& a, const Entry& b) {
+        if (a.day != b.day) return a.day < b.day;
+        if (a.id != b.id) return a.id < b.id;
+        return a.pos < b.pos;
+    });
+    double running = 0;
+    bool changed = false;
+    for (const Entry& r : rows) {
+        ds.setRecNo(r.pos);
+        // Rows before the day keep their balance; the total goes on from the last of them.
+        if (from.isValid() && (r.day == kNoDate || r.day < fromDay)) {
+            running = fBalance.asFloat();
+            continue;
+        }
         if (!fMoney.isNull()) {
             const double money = fMoney.asFloat();
             running = fType.asBytes() == income ? running + money : running - money;
@@ -296,8 +294,16 @@ bool RecalcRealBalanceOf(int userNum, const QDate& from) {
         ds.post();
         changed = true;
     }
+    if (oldPos > 0) ds.setRecNo(oldPos);
     ds.enableControls();
-    return !changed || SaveTable(ds, "Quorvex");
+    return changed;
+}
+
+bool RecalcRealBalanceOf(int userNum, const QDate& from) {
+    Dataset ds;
+    if (!LoadTable(ds, "Quorvex", QStringLiteral("UserNum=") + QString::number(userNum))) return false;
+    if (!ds.active()) return true;
+    return !RecalcRealBalanceIn(ds, userNum, from) || SaveTable(ds, "Quorvex");
 }
 
 void RecalcRealBalance() { RecalcRealBalanceOf(appState().CurrentUserNum); }
