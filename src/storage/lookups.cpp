@@ -244,29 +244,45 @@ void AddCustomFund(const QString& code, const QString& name) {
 
 bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
     if (!ds.active() || ds.isEmpty()) return false;
-    const Field fUser = ds.field("UserNum");
-    const Field fDate = ds.field("RecordDate");
-    const Field fId = ds.field("RecordID");
-    const Field fType = ds.field("Type");
-    const Field fMoney = ds.field("Money");
-    Field fBalance = ds.field("RealBalance");
+    // The rows are read in place (no cursor moves); only a row whose balance changes is edited.
+    const engine::Schema& schema = *ds.schema();
+    const auto column = [&](std::string_view name) {
+        const int f = ds.fieldIndex(name);
+        if (f < 0 || f >= ds.dataFieldCount()) throw EngineError("no ledger field " + std::string(name));
+        return std::pair{f, schema.at(f).type};
+    };
+    const auto [fUser, tUser] = column("UserNum");
+    const auto [fDate, tDate] = column("RecordDate");
+    const auto [fId, tId] = column("RecordID");
+    const auto [fType, tType] = column("Type");
+    const auto [fMoney, tMoney] = column("Money");
+    const auto [fBalance, tBalance] = column("RealBalance");
+    // A numeric cell as a number; nullopt when null.
+    const auto number = [](const engine::Row& row, int f, engine::FieldType t) -> std::optional<double> {
+        const Value v = row.valueAt(f, t);
+        if (v.isNull()) return std::nullopt;
+        if (v.isFloat()) return v.floatValue();
+        if (v.isInt()) return double(v.intValue());
+        if (v.isBool()) return v.boolValue() ? 1.0 : 0.0;
+        throw EngineError("ledger field is not numeric");
+    };
     const std::string income = gbk::fromUnicode(QStringLiteral("收入"));
     // A row without a date counts as the earliest; rows of one day go by RecordID, then by their
     // place in the view.
-    constexpr double kNoDate = -1e18;
+    constexpr double kNoDate = -1e300;
     const double fromDay = from.isValid() ? engine::encodeDate(from.year(), from.month(), from.day()) : kNoDate;
     struct Entry {
         double day;
-        int64_t id;
+        double id;
         int pos;
     };
     std::vector<Entry> rows;
-    ds.disableControls();
-    const int oldPos = ds.recNo();
-    for (ds.first(); !ds.eof(); ds.next()) {
-        if (fUser.isNull() || fUser.asInteger() != userNum) continue;
-        rows.push_back({fDate.isNull() ? kNoDate : fDate.asDateTime(), fId.isNull() ? 0 : fId.asInt64(),
-                        ds.recNo()});
+    const int count = ds.recordCount();
+    for (int pos = 0; pos < count; ++pos) {
+        const engine::Row& row = *ds.rowAt(pos);
+        const std::optional<double> user = number(row, fUser, tUser);
+        if (!user || *user != double(userNum)) continue;
+        rows.push_back({number(row, fDate, tDate).value_or(kNoDate), number(row, fId, tId).value_or(0), pos});
     }
     std::sort(rows.begin(), rows.end(), [](const Entry& a, const Entry& b) {
         if (a.day != b.day) return a.day < b.day;
@@ -274,29 +290,37 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
         return a.pos < b.pos;
     });
     double running = 0;
-    bool changed = false;
+    std::vector<std::pair<int, double>> changes;  // view position, new balance
     for (const Entry& r : rows) {
-        ds.setRecNo(r.pos);
+        const engine::Row& row = *ds.rowAt(r.pos);
+        const std::optional<double> balance = number(row, fBalance, tBalance);
         // Rows before the day keep their balance; the total goes on from the last of them.
-        if (from.isValid() && (r.day == kNoDate || r.day < fromDay)) {
-            running = fBalance.asFloat();
+        if (from.isValid() && r.day < fromDay) {
+            running = balance.value_or(0);
             continue;
         }
-        if (!fMoney.isNull()) {
-            const double money = fMoney.asFloat();
-            running = fType.asBytes() == income ? running + money : running - money;
+        if (const std::optional<double> money = number(row, fMoney, tMoney)) {
+            const bool isIncome = !row.isNull(fType) && engine::isBytesType(tType) && row.bytesAt(fType) == income;
+            running = isIncome ? running + *money : running - *money;
         }
         // A row that already holds the right balance is left as it is, so the save writes only
         // the rows that changed.
-        if (!fBalance.isNull() && fBalance.asFloat() == running) continue;
+        if (balance && *balance == running) continue;
+        changes.emplace_back(r.pos + 1, running);
+    }
+    if (changes.empty()) return false;
+    ds.disableControls();
+    const int oldPos = ds.recNo();
+    Field balanceField = ds.field("RealBalance");
+    for (const auto& [recNo, value] : changes) {
+        ds.setRecNo(recNo);
         ds.edit();
-        fBalance.setAsFloat(running);
+        balanceField.setAsFloat(value);
         ds.post();
-        changed = true;
     }
     if (oldPos > 0) ds.setRecNo(oldPos);
     ds.enableControls();
-    return changed;
+    return true;
 }
 
 bool RecalcRealBalanceOf(int userNum, const QDate& from) {
