@@ -54,6 +54,13 @@ bool markAccounts(int userNum, const std::set<int>& ids) {
     return list.empty() || MarkAccountsStale(userNum, list);
 }
 
+// Recomputes the user's balances from `from` (in full when invalid) on `ds`, which shows every
+// ledger row of the user, and saves the rows and the balances together.
+bool saveWithBalances(Dataset& ds, int userNum, const QDate& from = QDate()) {
+    storage::RecalcRealBalanceIn(ds, userNum, from);
+    return storage::SaveTable(ds, kQuorvexTable);
+}
+
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
@@ -136,14 +143,14 @@ std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& e
         for (const LedgerEntry& e : entries) {
             ds.append();
             WriteLedgerRow(ds, userNum, e);
-            ds.post();
-            if (!storage::SaveTable(ds, kQuorvexTable)) return false;
+            ds.post();  // gives the row its RecordID
             ids.push_back(ds.field("RecordID").asInteger());
             const QDate d = e.date.isValid() ? e.date : QDate(1899, 12, 30);
             if (!earliest.isValid() || d < earliest) earliest = d;
             accounts.insert(e.account);
         }
-        return markAccounts(userNum, accounts) && RecalcRunningBalanceFrom(userNum, earliest);
+        // The new rows and the balances they change go out in one save.
+        return saveWithBalances(ds, userNum, earliest) && markAccounts(userNum, accounts);
     });
     if (!ok) ids.clear();
     return ids;
@@ -157,8 +164,7 @@ bool ChangeLedgerEntry(int userNum, int recordId, const LedgerEntry& entry) {
         ds.edit();
         WriteLedgerRow(ds, userNum, entry);
         ds.post();
-        return storage::SaveTable(ds, kQuorvexTable) && markAccounts(userNum, accounts) &&
-               RecalcRunningBalance(userNum);
+        return saveWithBalances(ds, userNum) && markAccounts(userNum, accounts);
     });
 }
 
@@ -191,7 +197,7 @@ DeleteResult DeleteLedgerEntries(int userNum, const std::vector<int>& recordIds,
             deleted.insert(id);
         }
         ds.enableControls();
-        if (!storage::SaveTable(ds, kQuorvexTable)) return false;
+        if (!saveWithBalances(ds, userNum, result.recomputedFrom)) return false;
         if (!deleted.empty()) {
             // The line items of the deleted entries go with them.
             Dataset details;
@@ -210,8 +216,7 @@ DeleteResult DeleteLedgerEntries(int userNum, const std::vector<int>& recordIds,
                 if (any && !storage::SaveTable(details, kBalanceDetailTable)) return false;
             }
         }
-        return markAccounts(userNum, accounts) &&
-               RecalcRunningBalanceFrom(userNum, result.recomputedFrom);
+        return markAccounts(userNum, accounts);
     });
     result.deleted = result.ok ? int(deleted.size()) : 0;
     return result;
@@ -269,10 +274,9 @@ int AdjustBalance(int userNum, const QDate& date, double actual, int account, co
         ds.field("Remark").setAsString(dateText(today) + kAdjustSource);
         ds.field("Account").setAsString(account > 0 ? QString::number(account) : QString());
         ds.post();
-        if (!storage::SaveTable(ds, kQuorvexTable)) return false;
         id = ds.field("RecordID").asInteger();
         // The account's cached balance must take the adjustment in: mark it.
-        return markAccounts(userNum, {account}) && RecalcRunningBalance(userNum);
+        return saveWithBalances(ds, userNum) && markAccounts(userNum, {account});
     });
     return ok ? id : 0;
 }

@@ -1,6 +1,7 @@
 #include "storage/lookups.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -241,63 +242,92 @@ void AddCustomFund(const QString& code, const QString& name) {
     SaveTable(ds, "CustomFund");
 }
 
-bool RecalcRealBalanceOf(int userNum, const QDate& from) {
-    const QString user = QStringLiteral(" UserNum=") + QString::number(userNum);
-    const QString day = from.toString(QStringLiteral("yyyy-MM-dd"));
-    double running = 0;
-    if (from.isValid()) {
-        // The running total starts from the stored balance of the last row before the day (in
-        // date and id order; a row without a date counts as the earliest). One pass, no sorting.
-        Dataset before;
-        if (!LoadTable(before, "Quorvex", user + QStringLiteral(" And ((RecordDate<'") + day +
-                                              QStringLiteral("') or (RecordDate is null))")))
-            return false;
-        if (before.active()) {
-            const Field fDate = before.field("RecordDate");
-            const Field fId = before.field("RecordID");
-            const Field fBalance = before.field("RealBalance");
-            double lastDate = 0, lastId = 0;
-            bool any = false;
-            for (before.first(); !before.eof(); before.next()) {
-                const double d = fDate.isNull() ? -1e18 : fDate.asDateTime();
-                const double id = fId.asFloat();
-                if (any && (d < lastDate || (d == lastDate && id < lastId))) continue;
-                any = true;
-                lastDate = d;
-                lastId = id;
-                running = fBalance.asFloat();
-            }
-        }
-    }
-    Dataset ds;
-    const QString filter = from.isValid() ? user + QStringLiteral(" And RecordDate>='") + day + QStringLiteral("'") : user;
-    if (!LoadTable(ds, "Quorvex", filter)) return false;
-    if (!ds.active()) return true;
-    if (Status s = ds.setIndexFieldNames("RecordDate;RecordID"); !s) throw EngineError(s.message());
-    const Field fType = ds.field("Type");
-    const Field fMoney = ds.field("Money");
-    Field fBalance = ds.field("RealBalance");
+bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
+    if (!ds.active() || ds.isEmpty()) return false;
+    // The rows are read in place (no cursor moves); only a row whose balance changes is edited.
+    const engine::Schema& schema = *ds.schema();
+    const auto column = [&](std::string_view name) {
+        const int f = ds.fieldIndex(name);
+        if (f < 0 || f >= ds.dataFieldCount()) throw EngineError("no ledger field " + std::string(name));
+        return std::pair{f, schema.at(f).type};
+    };
+    const auto [fUser, tUser] = column("UserNum");
+    const auto [fDate, tDate] = column("RecordDate");
+    const auto [fId, tId] = column("RecordID");
+    const auto [fType, tType] = column("Type");
+    const auto [fMoney, tMoney] = column("Money");
+    const auto [fBalance, tBalance] = column("RealBalance");
+    // A numeric cell as a number; nullopt when null.
+    const auto number = [](const engine::Row& row, int f, engine::FieldType t) -> std::optional<double> {
+        const Value v = row.valueAt(f, t);
+        if (v.isNull()) return std::nullopt;
+        if (v.isFloat()) return v.floatValue();
+        if (v.isInt()) return double(v.intValue());
+        if (v.isBool()) return v.boolValue() ? 1.0 : 0.0;
+        throw EngineError("ledger field is not numeric");
+    };
     const std::string income = gbk::fromUnicode(QStringLiteral("收入"));
-
-    // Rewriting RealBalance leaves each row in its place in the ordered view, so one pass
-    // visits every row once.
-    ds.disableControls();
-    bool changed = false;
-    for (ds.first(); !ds.eof(); ds.next()) {
-        if (!fMoney.isNull()) {
-            const double money = fMoney.asFloat();
-            running = fType.asBytes() == income ? running + money : running - money;
+    // A row without a date counts as the earliest; rows of one day go by RecordID, then by their
+    // place in the view.
+    constexpr double kNoDate = -1e300;
+    const double fromDay = from.isValid() ? engine::encodeDate(from.year(), from.month(), from.day()) : kNoDate;
+    struct Entry {
+        double day;
+        double id;
+        int pos;
+    };
+    std::vector<Entry> rows;
+    const int count = ds.recordCount();
+    for (int pos = 0; pos < count; ++pos) {
+        const engine::Row& row = *ds.rowAt(pos);
+        const std::optional<double> user = number(row, fUser, tUser);
+        if (!user || *user != double(userNum)) continue;
+        rows.push_back({number(row, fDate, tDate).value_or(kNoDate), number(row, fId, tId).value_or(0), pos});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Entry& a, const Entry& b) {
+        if (a.day != b.day) return a.day < b.day;
+        if (a.id != b.id) return a.id < b.id;
+        return a.pos < b.pos;
+    });
+    double running = 0;
+    std::vector<std::pair<int, double>> changes;  // view position, new balance
+    for (const Entry& r : rows) {
+        const engine::Row& row = *ds.rowAt(r.pos);
+        const std::optional<double> balance = number(row, fBalance, tBalance);
+        // Rows before the day keep their balance; the total goes on from the last of them.
+        if (from.isValid() && r.day < fromDay) {
+            running = balance.value_or(0);
+            continue;
+        }
+        if (const std::optional<double> money = number(row, fMoney, tMoney)) {
+            const bool isIncome = !row.isNull(fType) && engine::isBytesType(tType) && row.bytesAt(fType) == income;
+            running = isIncome ? running + *money : running - *money;
         }
         // A row that already holds the right balance is left as it is, so the save writes only
         // the rows that changed.
-        if (!fBalance.isNull() && fBalance.asFloat() == running) continue;
-        ds.edit();
-        fBalance.setAsFloat(running);
-        ds.post();
-        changed = true;
+        if (balance && *balance == running) continue;
+        changes.emplace_back(r.pos + 1, running);
     }
+    if (changes.empty()) return false;
+    ds.disableControls();
+    const int oldPos = ds.recNo();
+    Field balanceField = ds.field("RealBalance");
+    for (const auto& [recNo, value] : changes) {
+        ds.setRecNo(recNo);
+        ds.edit();
+        balanceField.setAsFloat(value);
+        ds.post();
+    }
+    if (oldPos > 0) ds.setRecNo(oldPos);
     ds.enableControls();
-    return !changed || SaveTable(ds, "Quorvex");
+    return true;
+}
+
+bool RecalcRealBalanceOf(int userNum, const QDate& from) {
+    Dataset ds;
+    if (!LoadTable(ds, "Quorvex", QStringLiteral("UserNum=") + QString::number(userNum))) return false;
+    if (!ds.active()) return true;
+    return !RecalcRealBalanceIn(ds, userNum, from) || SaveTable(ds, "Quorvex");
 }
 
 void RecalcRealBalance() { RecalcRealBalanceOf(appState().CurrentUserNum); }

@@ -13,6 +13,10 @@
 #include <QDate>
 #include <QString>
 
+namespace pelmora::engine {
+class Dataset;
+}
+
 namespace pelmora::storage {
 
 // ---- code lists (shared by all users)
@@ -84,5 +88,10 @@ void RecalcRealBalance();
 // without a date counts as the earliest. Saves only when a balance changed, inside the caller's
 // unit of work when there is one. False when the table could not be read or written.
 bool RecalcRealBalanceOf(int userNum, const QDate& from = QDate());
+// The same recomputation on a dataset already loaded: it must show every ledger row of the user
+// (rows of other users are passed over), and neither its filter nor its order may depend on
+// RealBalance. Edits only the rows whose balance changes and saves nothing; the current row
+// stays where it was. True when a balance changed.
+bool RecalcRealBalanceIn(engine::Dataset& ds, int userNum, const QDate& from = QDate());
 
 }  // namespace pelmora::storage

@@ -321,5 +321,44 @@ TEST_F(LookupsTest, RecalcRealBalanceRunsOverTheUsersRowsInDateAndIdOrder) {
     EXPECT_EQ(fileBytes(), before);
 }
 
+TEST_F(LookupsTest, RecalcRealBalanceInWorksOnTheLoadedRowsAndSavesNothing) {
+    test::createCatalogueTable("Quorvex");
+    put("Quorvex", {"RecordID", "RecordDate", "Type", "Money", "UserNum", "RealBalance"},
+        {
+            {"1", "2024-03-01", "收入", "100", "1", "999"},
+            {"2", "2024-03-05", "支出", "30", "1", ""},
+            {"3", "2024-03-04", "收入", "20", "2", "777"},
+            {"4", "", "收入", "5", "1", "1"},
+        });
+    QFile file(dataFilePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // All users' rows and one not yet saved, as a writer holds them before its save.
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", QString()));
+    ds.append();
+    ds.field("RecordDate").setAsString("2024-03-03");
+    ds.field("Type").setAsString("收入");
+    ds.field("Money").setAsString("50");
+    ds.field("UserNum").setAsInteger(1);
+    ds.post();
+    const int newId = ds.field("RecordID").asInteger();
+
+    // From 03-02: rows 4 (no date) and 1 keep their balances, the total goes on from row 1's.
+    EXPECT_TRUE(RecalcRealBalanceIn(ds, 1, QDate(2024, 3, 2)));
+    EXPECT_EQ(ds.field("RecordID").asInteger(), newId);
+    const std::map<int, QString> expected = {
+        {1, "999"}, {4, "1"}, {newId, "1049"}, {2, "1019"}, {3, "777"}};
+    for (ds.first(); !ds.eof(); ds.next())
+        EXPECT_EQ(ds.field("RealBalance").asString(), expected.at(ds.field("RecordID").asInteger()))
+            << ds.field("RecordID").asInteger();
+    EXPECT_FALSE(RecalcRealBalanceIn(ds, 1, QDate(2024, 3, 2)));
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
 }  // namespace
 }  // namespace pelmora::storage
