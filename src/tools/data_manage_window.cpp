@@ -44,6 +44,7 @@
 #include "ui/grid/grid_colors.h"
 #include "ui/form_style.h"
 #include "ui/input_query.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::tools {
 
@@ -56,19 +57,9 @@ const QString kUntitled = QStringLiteral("无标题");
 const QString kFileFilter =
     QStringLiteral("Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT");
 
-QAction* action(QObject* parent, const char* name, const QString& caption) {
-    auto* a = new QAction(caption, parent);
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setText(hint);
+    auto* b = ui::NamedToolButton(parent, name, hint);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAutoRaise(true);
     return b;
 }
 
@@ -177,10 +168,10 @@ QWidget* TFm_DataManage::buildLeft() {
 
     treeMenu = new QMenu(this);
     treeMenu->setObjectName(QStringLiteral("PM_Tree"));
-    QAction* menuAddChild = action(treeMenu, "N_AddChild", QStringLiteral("添加子节点"));
-    QAction* menuAddSibling = action(treeMenu, "N_AddSibling", QStringLiteral("添加同级节点"));
-    QAction* menuRename = action(treeMenu, "N_Rename", QStringLiteral("重命名"));
-    QAction* menuDelete = action(treeMenu, "N_DeleteNode", QStringLiteral("删除节点"));
+    QAction* menuAddChild = ui::NamedAction(treeMenu, "N_AddChild", QStringLiteral("添加子节点"));
+    QAction* menuAddSibling = ui::NamedAction(treeMenu, "N_AddSibling", QStringLiteral("添加同级节点"));
+    QAction* menuRename = ui::NamedAction(treeMenu, "N_Rename", QStringLiteral("重命名"));
+    QAction* menuDelete = ui::NamedAction(treeMenu, "N_DeleteNode", QStringLiteral("删除节点"));
     treeMenu->addActions({menuAddChild, menuAddSibling, menuRename, menuDelete});
     connect(menuAddChild, &QAction::triggered, this, &TFm_DataManage::onAddChildClicked);
     connect(menuAddSibling, &QAction::triggered, this, &TFm_DataManage::onAddSiblingClicked);
@@ -202,11 +193,11 @@ QWidget* TFm_DataManage::buildRight() {
     auto* mainBar = new QToolBar(right);
     mainBar->setObjectName(QStringLiteral("ToolBar1"));
     mainBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction* openAction = action(mainBar, "TB_Open", QStringLiteral("打开(&O) "));
-    QAction* saveAction = action(mainBar, "TB_Save", QStringLiteral("保存(&S)"));
-    QAction* searchAction = action(mainBar, "TB_Search", QStringLiteral("查询(&F)"));
-    QAction* printAction = action(mainBar, "TB_Print", QStringLiteral("打印(&P)"));
-    QAction* exitAction = action(mainBar, "TB_Exit", QStringLiteral("退出(&X)"));
+    QAction* openAction = ui::NamedAction(mainBar, "TB_Open", QStringLiteral("打开(&O) "));
+    QAction* saveAction = ui::NamedAction(mainBar, "TB_Save", QStringLiteral("保存(&S)"));
+    QAction* searchAction = ui::NamedAction(mainBar, "TB_Search", QStringLiteral("查询(&F)"));
+    QAction* printAction = ui::NamedAction(mainBar, "TB_Print", QStringLiteral("打印(&P)"));
+    QAction* exitAction = ui::NamedAction(mainBar, "TB_Exit", QStringLiteral("退出(&X)"));
     mainBar->addActions({openAction, saveAction, searchAction, printAction, exitAction});
     connect(openAction, &QAction::triggered, this, &TFm_DataManage::onOpenClicked);
     connect(saveAction, &QAction::triggered, this, &TFm_DataManage::onSaveClicked);
@@ -241,7 +232,7 @@ QWidget* TFm_DataManage::buildRight() {
     ctrlS->setContext(Qt::WidgetShortcut);
     connect(ctrlS, &QShortcut::activated, this, &TFm_DataManage::onSaveClicked);
     QMenu* editorMenu = RichEditor->contextMenu();
-    QAction* showAttachments = action(editorMenu, "N_ShowAttachments", QStringLiteral("显示附件列表"));
+    QAction* showAttachments = ui::NamedAction(editorMenu, "N_ShowAttachments", QStringLiteral("显示附件列表"));
     editorMenu->addAction(showAttachments);
     connect(showAttachments, &QAction::triggered, this, [this] { AttachmentPanel->show(); });
     connect(RichEditor, &TRichEditor::caretMoved, this, &TFm_DataManage::refreshStatus);
@@ -286,7 +277,7 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
         {"N_DeleteAttachment", QStringLiteral("删除"), &TFm_DataManage::onDeleteAttachmentClicked},
     };
     for (const Item& item : items) {
-        QAction* a = action(attachmentMenu, item.name, item.caption);
+        QAction* a = ui::NamedAction(attachmentMenu, item.name, item.caption);
         connect(a, &QAction::triggered, this, item.slot);
         attachmentMenu->addAction(a);
     }
@@ -302,7 +293,7 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
                   {"N_ViewReport", QStringLiteral("详细信息"), AttachmentView::Details}};
     auto* styleGroup = new QActionGroup(attachmentMenu);
     for (const auto& s : styles) {
-        QAction* a = action(attachmentMenu, s.name, s.caption);
+        QAction* a = ui::NamedAction(attachmentMenu, s.name, s.caption);
         a->setCheckable(true);
         a->setChecked(s.style == AttachmentView::Details);
         styleGroup->addAction(a);
@@ -316,7 +307,7 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
         {"N_ViewAttachment", QStringLiteral("查看"), &TFm_DataManage::onViewAttachmentClicked},
     };
     for (const Item& item : more) {
-        QAction* a = action(attachmentMenu, item.name, item.caption);
+        QAction* a = ui::NamedAction(attachmentMenu, item.name, item.caption);
         connect(a, &QAction::triggered, this, item.slot);
         attachmentMenu->addAction(a);
     }
