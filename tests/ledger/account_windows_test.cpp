@@ -13,13 +13,13 @@
 #include "ledger/account_manage_window.h"
 #include "ledger/account_statement_window.h"
 #include "ledger/ledger_fixture.h"
+#include "ledger/ledger_window_fixture.h"
 #include "ledger/transfer_dialog.h"
 #include "reports/print_preview_window.h"
 #include "shell/group_bar.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
 #include "platform/sheets/sheet_reader.h"
-#include "support/program_windows.h"
 #include "support/typing.h"
 #include "ui/chart/chart_widget.h"
 #include "ui/combo_fill.h"
@@ -28,12 +28,6 @@
 
 namespace pelmora::ledger::test {
 namespace {
-
-using pelmora::test::child;
-using pelmora::test::ProgramWindowTest;
-using pelmora::test::whenModal;
-using Answer = platform::Answer;
-using engine::Dataset;
 
 class AccountWindowTest : public ProgramWindowTest {
 protected:

@@ -12,22 +12,16 @@
 #include "exchange/export_wizard_dialog.h"
 #include "ledger/import_family_member_dialog.h"
 #include "ledger/import_happen_type_dialog.h"
+#include "ledger/ledger_window_fixture.h"
 #include "ledger/widgets/category_tree_items.h"
 #include "platform/sheets/sheet_reader.h"
 #include "shell/group_bar.h"
 #include "storage/table_access.h"
-#include "support/program_windows.h"
 #include "support/typing.h"
 #include "ui/grid/db_grid.h"
 
 namespace pelmora::ledger::test {
 namespace {
-
-using pelmora::test::child;
-using pelmora::test::ProgramWindowTest;
-using pelmora::test::whenModal;
-using Answer = platform::Answer;
-using engine::Dataset;
 
 class HappenTypeWindowTest : public ProgramWindowTest {
 protected:

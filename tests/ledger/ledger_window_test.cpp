@@ -14,10 +14,10 @@
 #include "ledger/account_balance.h"
 #include "ledger/ledger_dialogs.h"
 #include "ledger/ledger_window.h"
+#include "ledger/ledger_window_fixture.h"
 #include "shell/group_bar.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
-#include "support/program_windows.h"
 #include "support/typing.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/number_edit.h"
@@ -26,12 +26,6 @@
 
 namespace pelmora::ledger::test {
 namespace {
-
-using pelmora::test::child;
-using pelmora::test::ProgramWindowTest;
-using pelmora::test::whenModal;
-using Answer = platform::Answer;
-using engine::Dataset;
 
 class LedgerWindowTest : public ProgramWindowTest {
 protected:
