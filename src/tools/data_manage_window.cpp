@@ -37,6 +37,7 @@
 #include "reports/printer_check.h"
 #include "reports/printers.h"
 #include "storage/app_state.h"
+#include "tools/widgets/node_tree_menu.h"
 #include "tools/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
 #include "ui/data_source.h"
@@ -158,7 +159,6 @@ QWidget* TFm_DataManage::buildLeft() {
 
     DBTreeView1 = new ui::DBTreeView(DS_DataManage, "NodeID", "ParentNodeID", "Title", left);
     DBTreeView1->setObjectName(QStringLiteral("DBTreeView1"));
-    DBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBTreeView1->installEventFilter(this);
     // The text being edited reaches its document before another one becomes current.
     DBTreeView1->setSelectionGuard([this](const QString&) { return saveIfModified(); });
@@ -166,20 +166,11 @@ QWidget* TFm_DataManage::buildLeft() {
             [this](const QString&) { showCurrentDocument(); });
     connect(DBTreeView1, &ui::DBTreeView::rowPosted, this, [this](const QString&) { book_.saveDocuments(); });
 
-    treeMenu = new QMenu(this);
-    treeMenu->setObjectName(QStringLiteral("PM_Tree"));
-    QAction* menuAddChild = ui::NamedAction(treeMenu, "N_AddChild", QStringLiteral("添加子节点"));
-    QAction* menuAddSibling = ui::NamedAction(treeMenu, "N_AddSibling", QStringLiteral("添加同级节点"));
-    QAction* menuRename = ui::NamedAction(treeMenu, "N_Rename", QStringLiteral("重命名"));
-    QAction* menuDelete = ui::NamedAction(treeMenu, "N_DeleteNode", QStringLiteral("删除节点"));
-    treeMenu->addActions({menuAddChild, menuAddSibling, menuRename, menuDelete});
-    connect(menuAddChild, &QAction::triggered, this, &TFm_DataManage::onAddChildClicked);
-    connect(menuAddSibling, &QAction::triggered, this, &TFm_DataManage::onAddSiblingClicked);
-    connect(menuRename, &QAction::triggered, DBTreeView1, &ui::DBTreeView::startRename);
-    connect(menuDelete, &QAction::triggered, this, &TFm_DataManage::onDeleteNodeClicked);
-    connect(DBTreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        treeMenu->popup(DBTreeView1->viewport()->mapToGlobal(pos));
-    });
+    const NodeTreeMenu nodeMenu = MakeNodeTreeMenu(this, DBTreeView1);
+    treeMenu = nodeMenu.menu;
+    connect(nodeMenu.addChild, &QAction::triggered, this, &TFm_DataManage::onAddChildClicked);
+    connect(nodeMenu.addSibling, &QAction::triggered, this, &TFm_DataManage::onAddSiblingClicked);
+    connect(nodeMenu.deleteNode, &QAction::triggered, this, &TFm_DataManage::onDeleteNodeClicked);
 
     auto* layout = new QVBoxLayout(left);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,7 @@
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "tools/note_dialogs.h"
+#include "tools/widgets/node_tree_menu.h"
 #include "tools/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
 #include "ui/data_source.h"
@@ -59,7 +60,6 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
     connect(deleteNode, &QToolButton::clicked, this, &TFm_NoteMain::onDeleteCategoryClicked);
     DBTreeView1 = new ui::DBTreeView(DS_NoteType, "RecordID", "ParentNodeID", "TypeName", left);
     DBTreeView1->setObjectName(QStringLiteral("DBTreeView1"));
-    DBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBTreeView1->setSelectionGuard([this](const QString& key) { return access_.check(key.toInt()); });
     DBTreeView1->setExpandGuard([this](const QString& key) { return access_.check(key.toInt()); });
     connect(DBTreeView1, &ui::DBTreeView::currentKeyChanged, this, [this](const QString&) { showNotes(); });
@@ -70,22 +70,14 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
         if (access_.check(key.toInt())) showNotes();
     });
     connect(DBTreeView1, &ui::DBTreeView::rowPosted, this, [this](const QString&) { book_.saveCategories(); });
-    treeMenu = new QMenu(this);
-    treeMenu->setObjectName(QStringLiteral("PM_Tree"));
-    QAction* menuAddChild = ui::NamedAction(treeMenu, "N_AddChild", QStringLiteral("添加子节点"));
-    QAction* menuAddSibling = ui::NamedAction(treeMenu, "N_AddSibling", QStringLiteral("添加同级节点"));
-    QAction* menuRename = ui::NamedAction(treeMenu, "N_Rename", QStringLiteral("重命名"));
-    QAction* menuDelete = ui::NamedAction(treeMenu, "N_DeleteNode", QStringLiteral("删除节点"));
+    const NodeTreeMenu nodeMenu = MakeNodeTreeMenu(this, DBTreeView1);
+    treeMenu = nodeMenu.menu;
     QAction* menuPassword = ui::NamedAction(treeMenu, "N_SetPassword", QStringLiteral("设置访问密码"));
-    treeMenu->addActions({menuAddChild, menuAddSibling, menuRename, menuDelete, menuPassword});
-    connect(menuAddChild, &QAction::triggered, this, &TFm_NoteMain::onAddChildClicked);
-    connect(menuAddSibling, &QAction::triggered, this, &TFm_NoteMain::onAddSiblingClicked);
-    connect(menuRename, &QAction::triggered, DBTreeView1, &ui::DBTreeView::startRename);
-    connect(menuDelete, &QAction::triggered, this, &TFm_NoteMain::onDeleteCategoryClicked);
+    treeMenu->addAction(menuPassword);
+    connect(nodeMenu.addChild, &QAction::triggered, this, &TFm_NoteMain::onAddChildClicked);
+    connect(nodeMenu.addSibling, &QAction::triggered, this, &TFm_NoteMain::onAddSiblingClicked);
+    connect(nodeMenu.deleteNode, &QAction::triggered, this, &TFm_NoteMain::onDeleteCategoryClicked);
     connect(menuPassword, &QAction::triggered, this, &TFm_NoteMain::onSetPasswordClicked);
-    connect(DBTreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        treeMenu->popup(DBTreeView1->viewport()->mapToGlobal(pos));
-    });
     auto* leftButtons = new QHBoxLayout;
     leftButtons->addWidget(addSibling);
     leftButtons->addWidget(addChild);
