@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QString>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace pelmora::ui {
@@ -35,6 +36,14 @@ inline QToolButton* NamedToolButton(QWidget* parent, const char* name, const QSt
     b->setToolTip(hint);
     b->setText(hint);
     b->setAutoRaise(true);
+    return b;
+}
+
+// A tool button named `name` showing `text`, added to `bar`.
+inline QToolButton* AddNamedToolButton(QToolBar* bar, const char* name, const QString& text) {
+    auto* b = Named(new QToolButton(bar), name);
+    b->setText(text);
+    bar->addWidget(b);
     return b;
 }
 
