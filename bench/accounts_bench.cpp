@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench_support.h"
 #include "ledger/account_balance.h"
 #include "ledger/account_register.h"
 #include "ledger/account_statement_window.h"
@@ -24,6 +25,8 @@
 
 namespace {
 
+using pelmora::bench::check;
+using pelmora::bench::createCatalogueTable;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
 namespace ledger = pelmora::ledger;
@@ -34,20 +37,6 @@ constexpr int kLedgerRows = 100000;
 constexpr int kBookingRows = 10000;
 constexpr int kFirstAccountLedgerRows = 18000;
 constexpr int kFirstAccountBookings = 2000;
-
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "%s failed\n", what);
-    std::exit(1);
-}
-
-void createTable(const std::string& name) {
-    const storage::TableDef& def = storage::tableDef(name);
-    Dataset ds;
-    ds.setFieldDefs(def.fields);
-    ds.setIndexDefs(def.indexes);
-    storage::EnsureTable(ds, name, QString::fromStdString(def.title));
-}
 
 // The account of the i-th movement: the first ones go to account 1, the rest round the others.
 int accountOf(int i, int firstCount, int firstId) {
@@ -63,7 +52,7 @@ public:
         check(bool(storage::DataFile::open(path, file)), "open data file");
         storage::setContainerDataSet(std::move(file));
         pelmora::appState().CurrentUserNum = kUser;
-        for (const char* t : {"AccountManage", "Quorvex", "TransferDetail"}) createTable(t);
+        for (const char* t : {"AccountManage", "Quorvex", "TransferDetail"}) createCatalogueTable(t);
 
         Dataset accounts;
         check(storage::LoadTable(accounts, ledger::kAccountTable, QString()), "load accounts");
@@ -155,11 +144,5 @@ BENCHMARK(BM_StatementOf20000Movements)->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pelmora::bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 
+#include "bench_support.h"
 #include "engine/dataset.h"
 #include "platform/widgets/qt_seams.h"
 #include "tools/lunar_calendar.h"
@@ -85,12 +86,6 @@ BENCHMARK(BM_Calendar_PaintMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    pelmora::platform::installChineseFontSubstitutes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pelmora::bench::runBenchmarks<QApplication>(argc, argv,
+                                            &pelmora::platform::installChineseFontSubstitutes);
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench_support.h"
 #include "platform/widgets/qt_seams.h"
 #include "ui/chart/chart.h"
 #include "ui/chart/chart_render.h"
@@ -49,12 +50,6 @@ BENCHMARK(BM_Chart_Pie50_3D)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    pelmora::platform::installChineseFontSubstitutes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pelmora::bench::runBenchmarks<QGuiApplication>(argc, argv,
+                                            &pelmora::platform::installChineseFontSubstitutes);
 }

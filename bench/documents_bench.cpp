@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "bench_support.h"
 #include "engine/dataset.h"
 #include "platform/rtf.h"
 #include "platform/widgets/qt_seams.h"
@@ -96,12 +97,6 @@ BENCHMARK(BM_Documents_Search1000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    pelmora::platform::installChineseFontSubstitutes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pelmora::bench::runBenchmarks<QApplication>(argc, argv,
+                                            &pelmora::platform::installChineseFontSubstitutes);
 }

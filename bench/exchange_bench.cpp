@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench_support.h"
 #include "exchange/mapped_import.h"
 #include "exchange/sheet_export.h"
 #include "ledger_fixture.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using pelmora::Status;
+using pelmora::bench::check;
 using pelmora::engine::Dataset;
 using pelmora::storage::DataFile;
 namespace ex = pelmora::exchange;
@@ -28,12 +30,6 @@ namespace lb = pelmora::bench;
 
 constexpr int kExportRows = 50000;
 constexpr int kImportRows = 10000;
-
-void check(const Status& s, const char* what) {
-    if (s) return;
-    std::fprintf(stderr, "%s: %s\n", what, s.message().c_str());
-    std::exit(1);
-}
 
 QTemporaryDir& tempDir() {
     static QTemporaryDir dir;

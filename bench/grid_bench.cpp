@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench_support.h"
 #include "ledger_fixture.h"
 #include "ui/data_source.h"
 #include "ui/grid/db_grid.h"
@@ -199,11 +200,5 @@ BENCHMARK(BM_Grid_PageDown)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pelmora::bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench_support.h"
 #include "ledger/category_book.h"
 #include "ledger_fixture.h"
 #include "storage/catalogue.h"
@@ -19,6 +20,8 @@
 namespace {
 
 using pelmora::Status;
+using pelmora::bench::check;
+using pelmora::bench::createCatalogueTable;
 using pelmora::engine::Dataset;
 using pelmora::engine::Value;
 namespace storage = pelmora::storage;
@@ -27,20 +30,6 @@ namespace ledger = pelmora::ledger;
 constexpr int kLedgerRows = 100000;
 constexpr int kUser = 1;
 
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "%s failed\n", what);
-    std::exit(1);
-}
-
-void createTable(const std::string& name) {
-    const storage::TableDef& def = storage::tableDef(name);
-    Dataset ds;
-    ds.setFieldDefs(def.fields);
-    ds.setIndexDefs(def.indexes);
-    storage::EnsureTable(ds, name, QString::fromStdString(def.title));
-}
-
 // A data file with one category of the user, its budget row, and the ledger: every second row
 // the user's and of that category, the others another user's. Returns the category's id.
 int buildDataFile(const QString& path) {
@@ -48,7 +37,7 @@ int buildDataFile(const QString& path) {
     std::unique_ptr<storage::DataFile> file;
     check(bool(storage::DataFile::open(path, file)), "open data file");
     storage::setContainerDataSet(std::move(file));
-    for (const char* t : {"HappenType", "Quorvex", "Budget"}) createTable(t);
+    for (const char* t : {"HappenType", "Quorvex", "Budget"}) createCatalogueTable(t);
 
     Dataset categories;
     check(storage::LoadTable(categories, "HappenType", QString()), "load categories");

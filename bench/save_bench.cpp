@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "ledger_fixture.h"
 #include "storage/app_state.h"
 #include "storage/data_file.h"
@@ -32,6 +33,7 @@
 namespace {
 
 using pelmora::Status;
+using pelmora::bench::check;
 using pelmora::engine::Dataset;
 using pelmora::storage::DataFile;
 namespace lb = pelmora::bench;
@@ -39,12 +41,6 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kLedger = "Quorvex";
 const char* const kUserFilter = "UserNum=1";
-
-void check(const Status& s, const char* what) {
-    if (s) return;
-    std::fprintf(stderr, "%s: %s\n", what, s.message().c_str());
-    std::exit(1);
-}
 
 std::unique_ptr<DataFile> openFile(const QString& path) {
     std::unique_ptr<DataFile> file;

@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "ledger_fixture.h"
 #include "platform/gbk.h"
 #include "storage/data_file.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using pelmora::Status;
+using pelmora::bench::check;
 using pelmora::engine::Dataset;
 using pelmora::engine::FieldType;
 using pelmora::storage::DataFile;
@@ -46,14 +48,6 @@ const char* const kAprilFilter =
 const char* const kLedgerOrder = "RecordDate;RecordID";
 
 constexpr double kMiB = 1024.0 * 1024.0;
-
-// A benchmark cannot go on without its data: report and leave (the temporary directory is still
-// removed by the exit handlers).
-void check(const Status& s, const char* what) {
-    if (s) return;
-    std::fprintf(stderr, "%s: %s\n", what, s.message().c_str());
-    std::exit(1);
-}
 
 std::unique_ptr<DataFile> openFile(const QString& path) {
     std::unique_ptr<DataFile> file;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "ledger/report_parts.h"
+
 namespace pelmora::ledger {
 
 using reports::Align;
@@ -12,14 +14,7 @@ using reports::TotalKind;
 
 namespace {
 
-constexpr double kQuarterInch = 0.25;  // 6.35 mm
 const QString kAmount = QStringLiteral(",0.00;-,0.00");
-
-double widthOf(const std::vector<Column>& columns) {
-    double w = 0;
-    for (const Column& c : columns) w += c.width;
-    return w;
-}
 
 }  // namespace
 
@@ -39,11 +34,8 @@ Report AccountListReport(engine::Dataset& accounts, const QString& userName) {
         {QStringLiteral("余额"), 25, QStringLiteral("Balance"), kAmount, Align::Right},
         Column{QStringLiteral("备注"), 55, QStringLiteral("Remark")}.wrapped(),
     };
-    const double width = widthOf(columns);
-    r.pageHeader.height = 12;
-    r.pageHeader.label({0, 2, width, 8}, r.title).size(14).bold().center();
-    r.columnHeader.height = 7;
-    reports::addRuledColumns(r.columnHeader, r.detail, 0, 0, 7, 6, columns);
+    AddTitledColumns(r, columns);
+    const double width = ColumnsWidth(columns);
     r.summary.height = 7;
     r.summary.label({0, 1, 60, 5}, QStringLiteral("合计:")).bold();
     const double moneyX = width - 55 - 50;
@@ -69,10 +61,7 @@ Report AccountStatementReport(engine::Dataset& statement) {
         {QStringLiteral("支出"), 22, QStringLiteral("Payout"), QStringLiteral("0.00;-0.00"), Align::Right},
         {QStringLiteral("余额"), 24, QStringLiteral("Balance"), QStringLiteral("0.00;-0.00"), Align::Right},
     };
-    r.pageHeader.height = 12;
-    r.pageHeader.label({0, 2, widthOf(columns), 8}, r.title).size(14).bold().center();
-    r.columnHeader.height = 7;
-    reports::addRuledColumns(r.columnHeader, r.detail, 0, 0, 7, 6, columns);
+    AddTitledColumns(r, columns);
     r.data = std::make_shared<reports::DatasetSource>(statement);
     return r;
 }
@@ -90,10 +79,7 @@ Report AccountMonthTotalsReport(engine::Dataset& totals) {
         {QStringLiteral("支出"), 35, QStringLiteral("Payout"), amount, Align::Right},
         {QStringLiteral("差 额"), 35, QStringLiteral("Balance"), amount, Align::Right},
     };
-    r.pageHeader.height = 12;
-    r.pageHeader.label({0, 2, widthOf(columns), 8}, r.title).size(14).bold().center();
-    r.columnHeader.height = 7;
-    reports::addRuledColumns(r.columnHeader, r.detail, 0, 0, 7, 6, columns);
+    AddTitledColumns(r, columns);
     r.summary.height = 8;
     const std::pair<const char*, QString> sums[] = {{"Income", QStringLiteral("收入总计：")},
                                                     {"Payout", QStringLiteral("支出总计：")},
@@ -104,13 +90,7 @@ Report AccountMonthTotalsReport(engine::Dataset& totals) {
         r.summary.total({x + 22, 2, 30, 5}, QString::fromLatin1(field), TotalKind::Sum, kAmount);
         x += 55;
     }
-    r.pageFooter.height = 7;
-    r.pageFooter.label({70, 1, 6, 5}, QStringLiteral("第"));
-    r.pageFooter.system({76, 1, 8, 5}, SystemVariable::PageNumber).center();
-    r.pageFooter.label({84, 1, 6, 5}, QStringLiteral("页"));
-    r.pageFooter.label({94, 1, 6, 5}, QStringLiteral("共"));
-    r.pageFooter.system({100, 1, 8, 5}, SystemVariable::PageCount).center();
-    r.pageFooter.label({108, 1, 6, 5}, QStringLiteral("页"));
+    AddPageNumbers(r.pageFooter);
     r.data = std::make_shared<reports::DatasetSource>(totals);
     return r;
 }

@@ -192,10 +192,7 @@ TFm_AccountTotalDetail::TFm_AccountTotalDetail(int accountId, const QString& ope
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
-        auto* b = ui::Named(new QToolButton(toolBar), name);
-        b->setText(text);
-        toolBar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
+        connect(ui::AddNamedToolButton(toolBar, name, text), &QToolButton::clicked, this, slot);
     };
     tool("TB_Export", QStringLiteral("导出(&E)"), &TFm_AccountTotalDetail::exportRows);
     tool("TB_Print", QStringLiteral("打印(&P)"),

@@ -24,16 +24,14 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::ledger {
 namespace {
 
 QToolButton* toolButton(QToolBar* bar, const char* name, const QString& caption) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(caption);
+    auto* button = ui::AddNamedToolButton(bar, name, caption);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(button);
     return button;
 }
 

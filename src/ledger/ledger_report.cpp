@@ -3,6 +3,7 @@
 #include <map>
 
 #include "ledger/account_balance.h"
+#include "ledger/report_parts.h"
 #include "reports/print_preview_window.h"
 #include "storage/table_access.h"
 
@@ -11,30 +12,12 @@ namespace pelmora::ledger {
 using reports::Align;
 using reports::Column;
 using reports::Report;
-using reports::SystemVariable;
 using reports::TotalKind;
 
 namespace {
 
-constexpr double kQuarterInch = 0.25;  // 6.35 mm
 const QString kAmount = QStringLiteral("0.00;-0.00");
 const QString kTotal = QStringLiteral("￥,0.00;-￥,0.00");
-
-double widthOf(const std::vector<Column>& columns) {
-    double w = 0;
-    for (const Column& c : columns) w += c.width;
-    return w;
-}
-
-void pageNumbers(reports::Band& footer) {
-    footer.height = 7;
-    footer.label({70, 1, 6, 5}, QStringLiteral("第"));
-    footer.system({76, 1, 8, 5}, SystemVariable::PageNumber).center();
-    footer.label({84, 1, 6, 5}, QStringLiteral("页"));
-    footer.label({94, 1, 6, 5}, QStringLiteral("共"));
-    footer.system({100, 1, 8, 5}, SystemVariable::PageCount).center();
-    footer.label({108, 1, 6, 5}, QStringLiteral("页"));
-}
 
 }  // namespace
 
@@ -50,10 +33,7 @@ Report LedgerReport(engine::Dataset& view, const QString& userName) {
         {QStringLiteral("金  额"), 28, QStringLiteral("Money"), kAmount, Align::Right},
         {QStringLiteral("收支分类"), 36, QStringLiteral("Source")},
     };
-    r.pageHeader.height = 12;
-    r.pageHeader.label({0, 2, widthOf(columns), 8}, r.title).size(14).bold().center();
-    r.columnHeader.height = 7;
-    reports::addRuledColumns(r.columnHeader, r.detail, 0, 0, 7, 6, columns);
+    AddTitledColumns(r, columns);
     r.summary.height = 8;
     const std::pair<const char*, QString> sums[] = {{"Income", QStringLiteral("收入总计：")},
                                                     {"PayOut", QStringLiteral("支出总计：")},
@@ -64,7 +44,7 @@ Report LedgerReport(engine::Dataset& view, const QString& userName) {
         r.summary.total({x + 22, 2, 38, 5}, QString::fromLatin1(field), TotalKind::Sum, kTotal);
         x += 62;
     }
-    pageNumbers(r.pageFooter);
+    AddPageNumbers(r.pageFooter);
     r.data = std::make_shared<reports::DatasetSource>(view);
     return r;
 }
@@ -124,8 +104,7 @@ Report CategoryReport(engine::Dataset& rows) {
         {QStringLiteral("金  额"), 30, QStringLiteral("Money"), kAmount, Align::Right},
         {QStringLiteral("收支人员"), 30, QStringLiteral("FamilyMemberName"), {}, Align::Center},
     };
-    r.pageHeader.height = 12;
-    r.pageHeader.label({0, 2, widthOf(columns), 8}, r.title).size(14).bold().center();
+    AddPageTitle(r, ColumnsWidth(columns));
     reports::Group& g = r.groupBy(QStringLiteral("Source"));
     g.header.height = 14;
     g.header.label({0, 1, 22, 5}, QStringLiteral("分类名称：")).bold();
@@ -136,7 +115,7 @@ Report CategoryReport(engine::Dataset& rows) {
     g.header.label({122, 1, 24, 5}, QStringLiteral("合计金额："));
     g.header.total({146, 1, 40, 5}, QStringLiteral("Money"), TotalKind::Sum, kAmount);
     reports::addRuledColumns(g.header, r.detail, 0, 7, 7, 6, columns);
-    pageNumbers(r.pageFooter);
+    AddPageNumbers(r.pageFooter);
     r.data = std::make_shared<reports::DatasetSource>(rows);
     return r;
 }

@@ -166,10 +166,7 @@ TFm_TransDetail::TFm_TransDetail(QWidget* owner)
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
-        auto* b = ui::Named(new QToolButton(toolBar), name);
-        b->setText(text);
-        toolBar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, slot);
+        connect(ui::AddNamedToolButton(toolBar, name, text), &QToolButton::clicked, this, slot);
     };
     tool("TB_Edit", QStringLiteral("修改(&E)"), &TFm_TransDetail::onEditClicked);
     tool("TB_Delete", QStringLiteral("删除"), &TFm_TransDetail::onDeleteClicked);

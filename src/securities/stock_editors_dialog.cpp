@@ -57,6 +57,21 @@ StockRowEditor::StockRowEditor(ui::DataSource* source, QWidget* owner)
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void StockRowEditor::layOutForm(QFormLayout* form) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(widgets::buttonRow({okButton, cancelButton}));
+    widgets::EnterMovesFocus(this);
+}
+
+void StockRowEditor::layOutCodeNameCategory(QWidget* category) {
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("股票代码："), codeEdit);
+    form->addRow(QStringLiteral("股票名称："), nameEdit);
+    form->addRow(QStringLiteral("类别："), category);
+    layOutForm(form);
+}
+
 void StockRowEditor::done(int result) {
     engine::Dataset& ds = rowsOf(source);
     if (ds.active() && editing(ds)) ds.cancel();
@@ -89,14 +104,7 @@ TFM_StockCodeEdit::TFM_StockCodeEdit(ui::DataSource* source, QWidget* owner)
     : StockRowEditor(source, owner), categoryList(categoryBox(source, this)) {
     setObjectName(QStringLiteral("FM_StockCodeEdit"));
     setWindowTitle(QStringLiteral("证券代码编辑"));
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("股票代码："), codeEdit);
-    form->addRow(QStringLiteral("股票名称："), nameEdit);
-    form->addRow(QStringLiteral("类别："), categoryList);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(widgets::buttonRow({okButton, cancelButton}));
-    widgets::EnterMovesFocus(this);
+    layOutCodeNameCategory(categoryList);
     connect(okButton, &QPushButton::clicked, this, &TFM_StockCodeEdit::onOkClicked);
 }
 
@@ -109,14 +117,7 @@ TFm_CustomStock::TFm_CustomStock(ui::DataSource* source, QWidget* owner)
     : StockRowEditor(source, owner), categoryList(categoryBox(source, this)) {
     setObjectName(QStringLiteral("Fm_CustomStock"));
     setWindowTitle(QStringLiteral("自选股维护"));
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("股票代码："), codeEdit);
-    form->addRow(QStringLiteral("股票名称："), nameEdit);
-    form->addRow(QStringLiteral("类别："), categoryList);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(widgets::buttonRow({okButton, cancelButton}));
-    widgets::EnterMovesFocus(this);
+    layOutCodeNameCategory(categoryList);
     connect(codeEdit, &QLineEdit::textEdited, this, &TFm_CustomStock::onCodeEdited);
     connect(okButton, &QPushButton::clicked, this, &TFm_CustomStock::onOkClicked);
 }
@@ -155,10 +156,7 @@ TFM_StockPriceEdit::TFM_StockPriceEdit(ui::DataSource* source, QWidget* owner)
     form->addRow(QStringLiteral("股票名称："), nameEdit);
     form->addRow(QStringLiteral("日期："), dateEdit);
     form->addRow(QStringLiteral("价格："), priceEdit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(widgets::buttonRow({okButton, cancelButton}));
-    widgets::EnterMovesFocus(this);
+    layOutForm(form);
 
     connect(watchList, qOverload<int>(&QComboBox::activated), this,
             &TFM_StockPriceEdit::onWatchListPicked);

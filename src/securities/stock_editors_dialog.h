@@ -9,6 +9,7 @@
 #include <string>
 
 class QComboBox;
+class QFormLayout;
 class QPushButton;
 
 namespace pelmora::ui {
@@ -35,6 +36,10 @@ protected:
     // posts and saves `saveTable`, and returns true.
     bool postChecked(const std::string& duplicatesIn, const QString& filter,
                      const std::string& saveTable);
+    // Lays `form` out over the OK and cancel buttons; Enter moves to the next control.
+    void layOutForm(QFormLayout* form);
+    // The form of the code and name edits and `category`, laid out over the buttons.
+    void layOutCodeNameCategory(QWidget* category);
 
     ui::DataSource* source;
     ui::DBEdit* codeEdit;

@@ -32,12 +32,6 @@ TFm_Calendar* openCalendar = nullptr;
 constexpr int kColumnWidth = 100;
 constexpr int kRowHeight = 66;
 
-QAction* action(QObject* parent, const char* name, const QString& caption) {
-    auto* a = new QAction(caption, parent);
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-
 }  // namespace
 
 TFm_Calendar* Fm_Calendar() { return openCalendar; }
@@ -112,11 +106,11 @@ QWidget* TFm_Calendar::buildCalendarPage() {
 
     calendarMenu = new QMenu(this);
     calendarMenu->setObjectName(QStringLiteral("PM_Calendar"));
-    QAction* menuPrevYear = action(calendarMenu, "N_PrevYear", QStringLiteral("上一年"));
-    QAction* menuNextYear = action(calendarMenu, "N_NextYear", QStringLiteral("下一年"));
-    QAction* menuPrevMonth = action(calendarMenu, "N_PrevMonth", QStringLiteral("上个月"));
-    QAction* menuNextMonth = action(calendarMenu, "N_NextMonth", QStringLiteral("下个月"));
-    menuAddDiary = action(calendarMenu, "N_AddDiary", QStringLiteral("添加日记"));
+    QAction* menuPrevYear = ui::NamedAction(calendarMenu, "N_PrevYear", QStringLiteral("上一年"));
+    QAction* menuNextYear = ui::NamedAction(calendarMenu, "N_NextYear", QStringLiteral("下一年"));
+    QAction* menuPrevMonth = ui::NamedAction(calendarMenu, "N_PrevMonth", QStringLiteral("上个月"));
+    QAction* menuNextMonth = ui::NamedAction(calendarMenu, "N_NextMonth", QStringLiteral("下个月"));
+    menuAddDiary = ui::NamedAction(calendarMenu, "N_AddDiary", QStringLiteral("添加日记"));
     calendarMenu->addActions({menuPrevYear, menuNextYear, menuPrevMonth, menuNextMonth});
     calendarMenu->addSeparator();
     calendarMenu->addAction(menuAddDiary);
@@ -170,11 +164,11 @@ QWidget* TFm_Calendar::buildListPage() {
     listToolBar = new QToolBar(page);
     listToolBar->setObjectName(QStringLiteral("ToolBar1"));
     listToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    listAddAction = action(listToolBar, "TB_AddDiary", QStringLiteral("添加日记(&A)"));
-    listDeleteAction = action(listToolBar, "TB_DeleteDiary", QStringLiteral("删除日记(&D)"));
-    listEditAction = action(listToolBar, "TB_EditDiary", QStringLiteral("修改日记(&E)"));
-    calendarViewAction = action(listToolBar, "TB_CalendarView", QStringLiteral("日历形式查看(&T)"));
-    listExitAction = action(listToolBar, "TB_Exit", QStringLiteral("退出(&X)"));
+    listAddAction = ui::NamedAction(listToolBar, "TB_AddDiary", QStringLiteral("添加日记(&A)"));
+    listDeleteAction = ui::NamedAction(listToolBar, "TB_DeleteDiary", QStringLiteral("删除日记(&D)"));
+    listEditAction = ui::NamedAction(listToolBar, "TB_EditDiary", QStringLiteral("修改日记(&E)"));
+    calendarViewAction = ui::NamedAction(listToolBar, "TB_CalendarView", QStringLiteral("日历形式查看(&T)"));
+    listExitAction = ui::NamedAction(listToolBar, "TB_Exit", QStringLiteral("退出(&X)"));
     listToolBar->addActions({listAddAction, listDeleteAction, listEditAction});
     listToolBar->addSeparator();
     listToolBar->addActions({calendarViewAction, listExitAction});

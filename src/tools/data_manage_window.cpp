@@ -37,6 +37,7 @@
 #include "reports/printer_check.h"
 #include "reports/printers.h"
 #include "storage/app_state.h"
+#include "tools/widgets/node_tree_menu.h"
 #include "tools/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
 #include "ui/data_source.h"
@@ -44,6 +45,7 @@
 #include "ui/grid/grid_colors.h"
 #include "ui/form_style.h"
 #include "ui/input_query.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::tools {
 
@@ -56,19 +58,9 @@ const QString kUntitled = QStringLiteral("无标题");
 const QString kFileFilter =
     QStringLiteral("Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT");
 
-QAction* action(QObject* parent, const char* name, const QString& caption) {
-    auto* a = new QAction(caption, parent);
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setText(hint);
+    auto* b = ui::NamedToolButton(parent, name, hint);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAutoRaise(true);
     return b;
 }
 
@@ -167,7 +159,6 @@ QWidget* TFm_DataManage::buildLeft() {
 
     DBTreeView1 = new ui::DBTreeView(DS_DataManage, "NodeID", "ParentNodeID", "Title", left);
     DBTreeView1->setObjectName(QStringLiteral("DBTreeView1"));
-    DBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBTreeView1->installEventFilter(this);
     // The text being edited reaches its document before another one becomes current.
     DBTreeView1->setSelectionGuard([this](const QString&) { return saveIfModified(); });
@@ -175,20 +166,11 @@ QWidget* TFm_DataManage::buildLeft() {
             [this](const QString&) { showCurrentDocument(); });
     connect(DBTreeView1, &ui::DBTreeView::rowPosted, this, [this](const QString&) { book_.saveDocuments(); });
 
-    treeMenu = new QMenu(this);
-    treeMenu->setObjectName(QStringLiteral("PM_Tree"));
-    QAction* menuAddChild = action(treeMenu, "N_AddChild", QStringLiteral("添加子节点"));
-    QAction* menuAddSibling = action(treeMenu, "N_AddSibling", QStringLiteral("添加同级节点"));
-    QAction* menuRename = action(treeMenu, "N_Rename", QStringLiteral("重命名"));
-    QAction* menuDelete = action(treeMenu, "N_DeleteNode", QStringLiteral("删除节点"));
-    treeMenu->addActions({menuAddChild, menuAddSibling, menuRename, menuDelete});
-    connect(menuAddChild, &QAction::triggered, this, &TFm_DataManage::onAddChildClicked);
-    connect(menuAddSibling, &QAction::triggered, this, &TFm_DataManage::onAddSiblingClicked);
-    connect(menuRename, &QAction::triggered, DBTreeView1, &ui::DBTreeView::startRename);
-    connect(menuDelete, &QAction::triggered, this, &TFm_DataManage::onDeleteNodeClicked);
-    connect(DBTreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        treeMenu->popup(DBTreeView1->viewport()->mapToGlobal(pos));
-    });
+    const NodeTreeMenu nodeMenu = MakeNodeTreeMenu(this, DBTreeView1);
+    treeMenu = nodeMenu.menu;
+    connect(nodeMenu.addChild, &QAction::triggered, this, &TFm_DataManage::onAddChildClicked);
+    connect(nodeMenu.addSibling, &QAction::triggered, this, &TFm_DataManage::onAddSiblingClicked);
+    connect(nodeMenu.deleteNode, &QAction::triggered, this, &TFm_DataManage::onDeleteNodeClicked);
 
     auto* layout = new QVBoxLayout(left);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -202,11 +184,11 @@ QWidget* TFm_DataManage::buildRight() {
     auto* mainBar = new QToolBar(right);
     mainBar->setObjectName(QStringLiteral("ToolBar1"));
     mainBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction* openAction = action(mainBar, "TB_Open", QStringLiteral("打开(&O) "));
-    QAction* saveAction = action(mainBar, "TB_Save", QStringLiteral("保存(&S)"));
-    QAction* searchAction = action(mainBar, "TB_Search", QStringLiteral("查询(&F)"));
-    QAction* printAction = action(mainBar, "TB_Print", QStringLiteral("打印(&P)"));
-    QAction* exitAction = action(mainBar, "TB_Exit", QStringLiteral("退出(&X)"));
+    QAction* openAction = ui::NamedAction(mainBar, "TB_Open", QStringLiteral("打开(&O) "));
+    QAction* saveAction = ui::NamedAction(mainBar, "TB_Save", QStringLiteral("保存(&S)"));
+    QAction* searchAction = ui::NamedAction(mainBar, "TB_Search", QStringLiteral("查询(&F)"));
+    QAction* printAction = ui::NamedAction(mainBar, "TB_Print", QStringLiteral("打印(&P)"));
+    QAction* exitAction = ui::NamedAction(mainBar, "TB_Exit", QStringLiteral("退出(&X)"));
     mainBar->addActions({openAction, saveAction, searchAction, printAction, exitAction});
     connect(openAction, &QAction::triggered, this, &TFm_DataManage::onOpenClicked);
     connect(saveAction, &QAction::triggered, this, &TFm_DataManage::onSaveClicked);
@@ -241,7 +223,7 @@ QWidget* TFm_DataManage::buildRight() {
     ctrlS->setContext(Qt::WidgetShortcut);
     connect(ctrlS, &QShortcut::activated, this, &TFm_DataManage::onSaveClicked);
     QMenu* editorMenu = RichEditor->contextMenu();
-    QAction* showAttachments = action(editorMenu, "N_ShowAttachments", QStringLiteral("显示附件列表"));
+    QAction* showAttachments = ui::NamedAction(editorMenu, "N_ShowAttachments", QStringLiteral("显示附件列表"));
     editorMenu->addAction(showAttachments);
     connect(showAttachments, &QAction::triggered, this, [this] { AttachmentPanel->show(); });
     connect(RichEditor, &TRichEditor::caretMoved, this, &TFm_DataManage::refreshStatus);
@@ -286,7 +268,7 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
         {"N_DeleteAttachment", QStringLiteral("删除"), &TFm_DataManage::onDeleteAttachmentClicked},
     };
     for (const Item& item : items) {
-        QAction* a = action(attachmentMenu, item.name, item.caption);
+        QAction* a = ui::NamedAction(attachmentMenu, item.name, item.caption);
         connect(a, &QAction::triggered, this, item.slot);
         attachmentMenu->addAction(a);
     }
@@ -302,7 +284,7 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
                   {"N_ViewReport", QStringLiteral("详细信息"), AttachmentView::Details}};
     auto* styleGroup = new QActionGroup(attachmentMenu);
     for (const auto& s : styles) {
-        QAction* a = action(attachmentMenu, s.name, s.caption);
+        QAction* a = ui::NamedAction(attachmentMenu, s.name, s.caption);
         a->setCheckable(true);
         a->setChecked(s.style == AttachmentView::Details);
         styleGroup->addAction(a);
@@ -316,7 +298,7 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
         {"N_ViewAttachment", QStringLiteral("查看"), &TFm_DataManage::onViewAttachmentClicked},
     };
     for (const Item& item : more) {
-        QAction* a = action(attachmentMenu, item.name, item.caption);
+        QAction* a = ui::NamedAction(attachmentMenu, item.name, item.caption);
         connect(a, &QAction::triggered, this, item.slot);
         attachmentMenu->addAction(a);
     }

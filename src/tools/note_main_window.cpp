@@ -12,6 +12,7 @@
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "tools/note_dialogs.h"
+#include "tools/widgets/node_tree_menu.h"
 #include "tools/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
 #include "ui/data_source.h"
@@ -19,27 +20,13 @@
 #include "ui/grid/grid_colors.h"
 #include "ui/form_style.h"
 #include "ui/input_query.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::tools {
 
 namespace {
 
 TFm_NoteMain* openWindow = nullptr;
-
-QAction* action(QObject* parent, const char* name, const QString& caption) {
-    auto* a = new QAction(caption, parent);
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setText(hint);
-    b->setAutoRaise(true);
-    return b;
-}
 
 bool askCategoryPassword(QString& typed) {
     return ui::InputQueryEx(QStringLiteral("该类别已设置密码保护"), QStringLiteral("请输入访问密码"), typed, true);
@@ -65,15 +52,14 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
 
     // Left: the category tree with its buttons and menu.
     auto* left = new QWidget;
-    auto* addSibling = toolButton(left, "TB_AddSibling", QStringLiteral("添加同级节点"));
-    auto* addChild = toolButton(left, "TB_AddChild", QStringLiteral("添加子节点"));
-    auto* deleteNode = toolButton(left, "TB_DeleteNode", QStringLiteral("删除当前节点"));
+    auto* addSibling = ui::NamedToolButton(left, "TB_AddSibling", QStringLiteral("添加同级节点"));
+    auto* addChild = ui::NamedToolButton(left, "TB_AddChild", QStringLiteral("添加子节点"));
+    auto* deleteNode = ui::NamedToolButton(left, "TB_DeleteNode", QStringLiteral("删除当前节点"));
     connect(addSibling, &QToolButton::clicked, this, &TFm_NoteMain::onAddSiblingClicked);
     connect(addChild, &QToolButton::clicked, this, &TFm_NoteMain::onAddChildClicked);
     connect(deleteNode, &QToolButton::clicked, this, &TFm_NoteMain::onDeleteCategoryClicked);
     DBTreeView1 = new ui::DBTreeView(DS_NoteType, "RecordID", "ParentNodeID", "TypeName", left);
     DBTreeView1->setObjectName(QStringLiteral("DBTreeView1"));
-    DBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBTreeView1->setSelectionGuard([this](const QString& key) { return access_.check(key.toInt()); });
     DBTreeView1->setExpandGuard([this](const QString& key) { return access_.check(key.toInt()); });
     connect(DBTreeView1, &ui::DBTreeView::currentKeyChanged, this, [this](const QString&) { showNotes(); });
@@ -84,22 +70,14 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
         if (access_.check(key.toInt())) showNotes();
     });
     connect(DBTreeView1, &ui::DBTreeView::rowPosted, this, [this](const QString&) { book_.saveCategories(); });
-    treeMenu = new QMenu(this);
-    treeMenu->setObjectName(QStringLiteral("PM_Tree"));
-    QAction* menuAddChild = action(treeMenu, "N_AddChild", QStringLiteral("添加子节点"));
-    QAction* menuAddSibling = action(treeMenu, "N_AddSibling", QStringLiteral("添加同级节点"));
-    QAction* menuRename = action(treeMenu, "N_Rename", QStringLiteral("重命名"));
-    QAction* menuDelete = action(treeMenu, "N_DeleteNode", QStringLiteral("删除节点"));
-    QAction* menuPassword = action(treeMenu, "N_SetPassword", QStringLiteral("设置访问密码"));
-    treeMenu->addActions({menuAddChild, menuAddSibling, menuRename, menuDelete, menuPassword});
-    connect(menuAddChild, &QAction::triggered, this, &TFm_NoteMain::onAddChildClicked);
-    connect(menuAddSibling, &QAction::triggered, this, &TFm_NoteMain::onAddSiblingClicked);
-    connect(menuRename, &QAction::triggered, DBTreeView1, &ui::DBTreeView::startRename);
-    connect(menuDelete, &QAction::triggered, this, &TFm_NoteMain::onDeleteCategoryClicked);
+    const NodeTreeMenu nodeMenu = MakeNodeTreeMenu(this, DBTreeView1);
+    treeMenu = nodeMenu.menu;
+    QAction* menuPassword = ui::NamedAction(treeMenu, "N_SetPassword", QStringLiteral("设置访问密码"));
+    treeMenu->addAction(menuPassword);
+    connect(nodeMenu.addChild, &QAction::triggered, this, &TFm_NoteMain::onAddChildClicked);
+    connect(nodeMenu.addSibling, &QAction::triggered, this, &TFm_NoteMain::onAddSiblingClicked);
+    connect(nodeMenu.deleteNode, &QAction::triggered, this, &TFm_NoteMain::onDeleteCategoryClicked);
     connect(menuPassword, &QAction::triggered, this, &TFm_NoteMain::onSetPasswordClicked);
-    connect(DBTreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        treeMenu->popup(DBTreeView1->viewport()->mapToGlobal(pos));
-    });
     auto* leftButtons = new QHBoxLayout;
     leftButtons->addWidget(addSibling);
     leftButtons->addWidget(addChild);
@@ -115,10 +93,10 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
     auto* bar = new QToolBar(right);
     bar->setObjectName(QStringLiteral("ToolBar2"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction* addNote = action(bar, "TB_AddNote", QStringLiteral(" 添加(&A)"));
-    QAction* editNote = action(bar, "TB_EditNote", QStringLiteral("修改(&E)"));
-    QAction* deleteNote = action(bar, "TB_DeleteNote", QStringLiteral("删除(&D)"));
-    QAction* exitWindow = action(bar, "TB_Exit", QStringLiteral("退出(&X)"));
+    QAction* addNote = ui::NamedAction(bar, "TB_AddNote", QStringLiteral(" 添加(&A)"));
+    QAction* editNote = ui::NamedAction(bar, "TB_EditNote", QStringLiteral("修改(&E)"));
+    QAction* deleteNote = ui::NamedAction(bar, "TB_DeleteNote", QStringLiteral("删除(&D)"));
+    QAction* exitWindow = ui::NamedAction(bar, "TB_Exit", QStringLiteral("退出(&X)"));
     bar->addActions({addNote, editNote, deleteNote, exitWindow});
     connect(addNote, &QAction::triggered, this, &TFm_NoteMain::onAddNoteClicked);
     connect(editNote, &QAction::triggered, this, &TFm_NoteMain::onEditNoteClicked);
@@ -141,9 +119,9 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
     connect(dxDBGrid1, &ui::TdxDBGrid::currentRowChanged, this, &TFm_NoteMain::showSelectedNote);
     noteMenu = new QMenu(this);
     noteMenu->setObjectName(QStringLiteral("PM_Note"));
-    QAction* menuAddNote = action(noteMenu, "N_AddNote", QStringLiteral("添加"));
-    QAction* menuDeleteNote = action(noteMenu, "N_DeleteNote", QStringLiteral("删除"));
-    QAction* menuEditNote = action(noteMenu, "N_EditNote", QStringLiteral("修改"));
+    QAction* menuAddNote = ui::NamedAction(noteMenu, "N_AddNote", QStringLiteral("添加"));
+    QAction* menuDeleteNote = ui::NamedAction(noteMenu, "N_DeleteNote", QStringLiteral("删除"));
+    QAction* menuEditNote = ui::NamedAction(noteMenu, "N_EditNote", QStringLiteral("修改"));
     noteMenu->addActions({menuAddNote, menuDeleteNote, menuEditNote});
     connect(menuAddNote, &QAction::triggered, this, &TFm_NoteMain::onAddNoteClicked);
     connect(menuDeleteNote, &QAction::triggered, this, &TFm_NoteMain::onDeleteNoteClicked);

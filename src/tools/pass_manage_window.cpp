@@ -21,19 +21,12 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/mdi.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::tools {
 namespace {
 
 TFm_PassManage* openVault = nullptr;
-
-QToolButton* toolButton(QToolBar* bar, const char* name, const QString& caption) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    bar->addWidget(b);
-    return b;
-}
 
 QAction* menuItem(QMenu* menu, const char* name, const QString& caption) {
     QAction* a = menu->addAction(caption);
@@ -67,12 +60,12 @@ TFm_PassManage::TFm_PassManage(QWidget* parent)
     DS_PassManage->setDataSet(&vault_.entries());
 
     QToolBar* top = toolBar(this, "ToolBar1");
-    connect(toolButton(top, "TB_Search", QStringLiteral("查找(&P)")), &QToolButton::clicked, this,
-            &TFm_PassManage::onSearchClicked);
-    connect(toolButton(top, "TB_Generator", QStringLiteral("密码生成器")), &QToolButton::clicked,
-            this, &TFm_PassManage::onGeneratorClicked);
-    connect(toolButton(top, "TB_Exit", QStringLiteral("退出(&X)")), &QToolButton::clicked, this,
-            &TFm_PassManage::closeWindow);
+    connect(ui::AddNamedToolButton(top, "TB_Search", QStringLiteral("查找(&P)")),
+            &QToolButton::clicked, this, &TFm_PassManage::onSearchClicked);
+    connect(ui::AddNamedToolButton(top, "TB_Generator", QStringLiteral("密码生成器")),
+            &QToolButton::clicked, this, &TFm_PassManage::onGeneratorClicked);
+    connect(ui::AddNamedToolButton(top, "TB_Exit", QStringLiteral("退出(&X)")),
+            &QToolButton::clicked, this, &TFm_PassManage::closeWindow);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("Splitter1"));
@@ -99,10 +92,11 @@ TFm_PassManage::~TFm_PassManage() {
 
 void TFm_PassManage::buildGroupSide(QWidget* side) {
     QToolBar* bar = toolBar(side, "ToolBar2");
-    QToolButton* addChild = toolButton(bar, "TB_AddChild", QStringLiteral("添加子节点"));
-    QToolButton* addSibling = toolButton(bar, "TB_AddSibling", QStringLiteral("添加同级节点"));
-    QToolButton* rename = toolButton(bar, "TB_Rename", QStringLiteral("重命名"));
-    QToolButton* remove = toolButton(bar, "TB_DeleteNode", QStringLiteral("删除当前节点"));
+    QToolButton* addChild = ui::AddNamedToolButton(bar, "TB_AddChild", QStringLiteral("添加子节点"));
+    QToolButton* addSibling = ui::AddNamedToolButton(bar, "TB_AddSibling", QStringLiteral("添加同级节点"));
+    QToolButton* rename = ui::AddNamedToolButton(bar, "TB_Rename", QStringLiteral("重命名"));
+    QToolButton* remove =
+        ui::AddNamedToolButton(bar, "TB_DeleteNode", QStringLiteral("删除当前节点"));
 
     dxDBTreeView1 =
         new ui::DBTreeView(DS_PassGroup, "RecordID", "ParentGroupID", "GroupName", side);
@@ -139,9 +133,9 @@ void TFm_PassManage::buildGroupSide(QWidget* side) {
 
 void TFm_PassManage::buildEntrySide(QWidget* side) {
     QToolBar* bar = toolBar(side, "ToolBar3");
-    QToolButton* add = toolButton(bar, "TB_Add", QStringLiteral(" 添加(&A)"));
-    QToolButton* remove = toolButton(bar, "TB_Delete", QStringLiteral("删除(&D)"));
-    QToolButton* edit = toolButton(bar, "TB_Edit", QStringLiteral("修改(&E)"));
+    QToolButton* add = ui::AddNamedToolButton(bar, "TB_Add", QStringLiteral(" 添加(&A)"));
+    QToolButton* remove = ui::AddNamedToolButton(bar, "TB_Delete", QStringLiteral("删除(&D)"));
+    QToolButton* edit = ui::AddNamedToolButton(bar, "TB_Edit", QStringLiteral("修改(&E)"));
 
     dxDBGrid1 = new ui::TdxDBGrid(side);
     dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));

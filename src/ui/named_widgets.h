@@ -2,8 +2,11 @@
 // Controls made with their component name as objectName, so that tests and later code find them
 // by that name.
 
+#include <QAction>
 #include <QPushButton>
 #include <QString>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace pelmora::ui {
 
@@ -19,6 +22,28 @@ W* Named(W* widget, const char* name) {
 inline QPushButton* NamedButton(QWidget* parent, const char* name, const QString& caption) {
     auto* b = Named(new QPushButton(caption, parent), name);
     b->setAutoDefault(false);
+    return b;
+}
+
+// An action owned by `parent`, named `name`.
+inline QAction* NamedAction(QObject* parent, const char* name, const QString& caption) {
+    return Named(new QAction(caption, parent), name);
+}
+
+// A flat tool button owned by `parent`, named `name`, showing `hint` as its text and its tip.
+inline QToolButton* NamedToolButton(QWidget* parent, const char* name, const QString& hint) {
+    auto* b = Named(new QToolButton(parent), name);
+    b->setToolTip(hint);
+    b->setText(hint);
+    b->setAutoRaise(true);
+    return b;
+}
+
+// A tool button named `name` showing `text`, added to `bar`.
+inline QToolButton* AddNamedToolButton(QToolBar* bar, const char* name, const QString& text) {
+    auto* b = Named(new QToolButton(bar), name);
+    b->setText(text);
+    bar->addWidget(b);
     return b;
 }
 

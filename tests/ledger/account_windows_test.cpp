@@ -13,7 +13,7 @@
 #include "ledger/account_manage_window.h"
 #include "ledger/account_statement_window.h"
 #include "ledger/ledger_fixture.h"
-#include "ledger/program_windows.h"
+#include "ledger/ledger_window_fixture.h"
 #include "ledger/transfer_dialog.h"
 #include "reports/print_preview_window.h"
 #include "shell/group_bar.h"
@@ -28,9 +28,6 @@
 
 namespace pelmora::ledger::test {
 namespace {
-
-using Answer = platform::Answer;
-using engine::Dataset;
 
 class AccountWindowTest : public ProgramWindowTest {
 protected:

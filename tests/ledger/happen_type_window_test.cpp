@@ -12,7 +12,7 @@
 #include "exchange/export_wizard_dialog.h"
 #include "ledger/import_family_member_dialog.h"
 #include "ledger/import_happen_type_dialog.h"
-#include "ledger/program_windows.h"
+#include "ledger/ledger_window_fixture.h"
 #include "ledger/widgets/category_tree_items.h"
 #include "platform/sheets/sheet_reader.h"
 #include "shell/group_bar.h"
@@ -22,9 +22,6 @@
 
 namespace pelmora::ledger::test {
 namespace {
-
-using Answer = platform::Answer;
-using engine::Dataset;
 
 class HappenTypeWindowTest : public ProgramWindowTest {
 protected:

@@ -14,7 +14,7 @@
 #include "ledger/account_balance.h"
 #include "ledger/ledger_dialogs.h"
 #include "ledger/ledger_window.h"
-#include "ledger/program_windows.h"
+#include "ledger/ledger_window_fixture.h"
 #include "shell/group_bar.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
@@ -26,9 +26,6 @@
 
 namespace pelmora::ledger::test {
 namespace {
-
-using Answer = platform::Answer;
-using engine::Dataset;
 
 class LedgerWindowTest : public ProgramWindowTest {
 protected:

@@ -6,7 +6,7 @@
 
 #include "exchange/export_wizard_dialog.h"
 #include "ledger/import_family_member_dialog.h"
-#include "ledger/program_windows.h"
+#include "ledger/ledger_window_fixture.h"
 #include "shell/group_bar.h"
 #include "storage/table_access.h"
 #include "support/typing.h"
@@ -14,9 +14,6 @@
 
 namespace pelmora::ledger::test {
 namespace {
-
-using Answer = platform::Answer;
-using engine::Dataset;
 
 class ReferenceListWindowTest : public ProgramWindowTest {
 protected:

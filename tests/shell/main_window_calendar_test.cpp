@@ -8,7 +8,6 @@
 #include "shell/group_bar.h"
 #include "shell/main_window.h"
 #include "shell/shell_fixture.h"
-#include "support/data_file_fixture.h"
 #include "tools/calendar_window.h"
 #include "tools/diary.h"
 #include "tools/diary_rows.h"
@@ -20,19 +19,12 @@ namespace {
 // The menu entry, the tool button and the navigator link "万年历" open the one calendar window
 // of the logged-in user, and bring it forward once it is open.
 TEST_F(ShellTest, CalendarEntriesOpenOneCalendarWindow) {
-    const QString file = programDir.filePath(QStringLiteral("FinanceData.FDB"));
-    ASSERT_TRUE(storage::CreateContainerFile(file));
-    pelmora::test::openAsDataFile(file);
-    pelmora::test::createCatalogueTable(tools::kDiaryTable);
+    ASSERT_NO_FATAL_FAILURE(openNewDataFile({tools::kDiaryTable}));
     pelmora::test::storeDiary({{2, seams.clock.today(), "发工资"}});
     appState().CurrentUserNum = 2;
 
-    RecordingHooks hooks;
-    Startup startup(hooks, appPath());
-    TFm_Main main(startup);
-    main.resize(1200, 900);
-    main.show();
-    main.EnableFunctions(true);
+    ShownMainWindow shown(appPath());
+    TFm_Main& main = shown.main;
 
     QAction* menuEntry = main.findChild<QAction*>(QStringLiteral("N_Calendar"));
     ASSERT_NE(menuEntry, nullptr);
@@ -77,10 +69,7 @@ TEST_F(ShellTest, CalendarScreenshots) {
     const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
     if (folder.isEmpty()) GTEST_SKIP() << "set PELMORA_SCREENSHOT_DIR to write the screenshots";
     seams.clock.set(QDate(2024, 2, 10));
-    const QString file = programDir.filePath(QStringLiteral("FinanceData.FDB"));
-    ASSERT_TRUE(storage::CreateContainerFile(file));
-    pelmora::test::openAsDataFile(file);
-    pelmora::test::createCatalogueTable(tools::kDiaryTable);
+    ASSERT_NO_FATAL_FAILURE(openNewDataFile({tools::kDiaryTable}));
     pelmora::test::storeDiary({
         {1, QDate(2024, 2, 2), "交水电费 186 元"},
         {1, QDate(2024, 2, 6), "年货采购，超市共花 1,240 元"},

@@ -9,7 +9,6 @@
 #include "shell/group_bar.h"
 #include "shell/main_window.h"
 #include "shell/shell_fixture.h"
-#include "support/data_file_fixture.h"
 #include "tools/data_manage_window.h"
 #include "tools/documents.h"
 #include "tools/note_main_window.h"
@@ -25,18 +24,11 @@ namespace {
 // The menu entry, the tool button and the navigator link "资料管理" open the one documents
 // window, maximised, and bring it forward once it is open.
 TEST_F(ShellTest, DocumentEntriesOpenOneDocumentsWindow) {
-    const QString file = programDir.filePath(QStringLiteral("FinanceData.FDB"));
-    ASSERT_TRUE(storage::CreateContainerFile(file));
-    pelmora::test::openAsDataFile(file);
-    pelmora::test::createCatalogueTable(tools::kAccessoriesTable);
+    ASSERT_NO_FATAL_FAILURE(openNewDataFile({tools::kAccessoriesTable}));
     appState().CurrentUserNum = 1;
 
-    RecordingHooks hooks;
-    Startup startup(hooks, appPath());
-    TFm_Main main(startup);
-    main.resize(1200, 900);
-    main.show();
-    main.EnableFunctions(true);
+    ShownMainWindow shown(appPath());
+    TFm_Main& main = shown.main;
 
     QAction* menuEntry = main.findChild<QAction*>(QStringLiteral("N_DataManage"));
     auto* toolButton = main.findChild<ActionLink*>(QStringLiteral("TB_DataManage"));
@@ -70,19 +62,11 @@ TEST_F(ShellTest, DocumentEntriesOpenOneDocumentsWindow) {
 
 // The menu entry and the navigator link "家庭记事" open the one notes window.
 TEST_F(ShellTest, NoteEntriesOpenOneNotesWindow) {
-    const QString file = programDir.filePath(QStringLiteral("FinanceData.FDB"));
-    ASSERT_TRUE(storage::CreateContainerFile(file));
-    pelmora::test::openAsDataFile(file);
-    for (const char* t : {tools::kNoteTypeTable, tools::kNotePassTable})
-        pelmora::test::createCatalogueTable(t);
+    ASSERT_NO_FATAL_FAILURE(openNewDataFile({tools::kNoteTypeTable, tools::kNotePassTable}));
     appState().CurrentUserNum = 1;
 
-    RecordingHooks hooks;
-    Startup startup(hooks, appPath());
-    TFm_Main main(startup);
-    main.resize(1200, 900);
-    main.show();
-    main.EnableFunctions(true);
+    ShownMainWindow shown(appPath());
+    TFm_Main& main = shown.main;
 
     QAction* menuEntry = main.findChild<QAction*>(QStringLiteral("N_NoteMain"));
     auto* navigatorLink = main.findChild<ActionLink*>(QStringLiteral("NL_NoteMain"));
@@ -107,11 +91,8 @@ TEST_F(ShellTest, NoteEntriesOpenOneNotesWindow) {
 TEST_F(ShellTest, DocumentAndNoteScreenshots) {
     const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
     if (folder.isEmpty()) GTEST_SKIP() << "set PELMORA_SCREENSHOT_DIR to write the screenshots";
-    const QString file = programDir.filePath(QStringLiteral("FinanceData.FDB"));
-    ASSERT_TRUE(storage::CreateContainerFile(file));
-    pelmora::test::openAsDataFile(file);
-    for (const char* t : {tools::kAccessoriesTable, tools::kNoteTypeTable, tools::kNotePassTable, tools::kNoteTable})
-        pelmora::test::createCatalogueTable(t);
+    ASSERT_NO_FATAL_FAILURE(openNewDataFile(
+        {tools::kAccessoriesTable, tools::kNoteTypeTable, tools::kNotePassTable, tools::kNoteTable}));
     {
         engine::Dataset empty;
         empty.setFieldDefs(storage::tableDef(tools::kNoteTable).fields);

@@ -5,8 +5,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "ledger/program_windows.h"
 #include "shell/group_bar.h"
+#include "support/program_windows.h"
 #include "tools/cert_manage_window.h"
 #include "tools/pass_manage_window.h"
 #include "users/input_pass_dialog.h"
@@ -14,10 +14,10 @@
 namespace pelmora::shell::test {
 namespace {
 
-using ledger::test::child;
-using ledger::test::whenModal;
+using pelmora::test::child;
+using pelmora::test::whenModal;
 
-class ToolEntriesTest : public ledger::test::ProgramWindowTest {
+class ToolEntriesTest : public pelmora::test::ProgramWindowTest {
 protected:
     // Answers the login-password prompt: the right (empty) password, or cancel.
     static void answerPrompt(bool right) {

@@ -12,13 +12,16 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "shell/group_bar.h"
+#include "shell/main_window.h"
 #include "storage/app_state.h"
 #include "shell/startup.h"
 #include "storage/table_access.h"
+#include "support/data_file_fixture.h"
 #include "support/program_fixture.h"
 #include "support/scripted_seams.h"
 
@@ -41,6 +44,14 @@ protected:
         f.write(bytes);
     }
 
+    // A new data file "FinanceData.FDB" in the program folder, opened as the program's data file,
+    // with the catalogue's `tables`, empty.
+    void openNewDataFile(std::initializer_list<const char*> tables) {
+        const QString file = programDir.filePath(QStringLiteral("FinanceData.FDB"));
+        ASSERT_TRUE(storage::CreateContainerFile(file));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::openAsDataFile(file));
+        for (const char* t : tables) pelmora::test::createCatalogueTable(t);
+    }
 };
 
 // The class of the modal window that `open` shows over the main window, closed once seen;
@@ -119,5 +130,38 @@ public:
         return std::find(calls.begin(), calls.end(), name) != calls.end();
     }
 };
+
+// The main window on a recording start-up, 1200×900, shown, with its functions enabled.
+struct ShownMainWindow {
+    explicit ShownMainWindow(const QString& appPath) : startup(hooks, appPath), main(startup) {
+        main.resize(1200, 900);
+        main.show();
+        main.EnableFunctions(true);
+    }
+    RecordingHooks hooks;
+    Startup startup;
+    TFm_Main main;
+};
+
+// A menu entry or navigator link of the main window and the class of the modal window it opens.
+struct EntryAndWindow {
+    const char* entry;
+    const char* window;
+};
+
+// Each entry of `main` opens the modal window of its class, and none leaves a window in the MDI
+// area.
+inline void expectEntriesOpenModals(TFm_Main& main, std::initializer_list<EntryAndWindow> entries) {
+    for (const EntryAndWindow& e : entries) {
+        SCOPED_TRACE(e.entry);
+        const std::function<void()> open = entryOf(main, QString::fromLatin1(e.entry));
+        if (!open) {
+            ADD_FAILURE() << "no entry " << e.entry;
+            continue;
+        }
+        EXPECT_EQ(modalOpenedBy(open), QString::fromLatin1(e.window));
+    }
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty()) << "the entries open modal dialogs";
+}
 
 }  // namespace pelmora::shell::test

@@ -7,8 +7,8 @@
 #include <QMdiSubWindow>
 #include <QToolButton>
 
-#include "ledger/program_windows.h"
 #include "reports/print_preview_window.h"
+#include "support/program_windows.h"
 #include "support/typing.h"
 #include "tools/cert_manage_window.h"
 #include "ui/controls/db_combo.h"
@@ -19,11 +19,11 @@ namespace pelmora::tools {
 namespace {
 
 using engine::Dataset;
-using ledger::test::child;
-using ledger::test::whenModal;
+using pelmora::test::child;
+using pelmora::test::whenModal;
 using platform::Answer;
 
-class CertWindowsTest : public ledger::test::ProgramWindowTest {
+class CertWindowsTest : public pelmora::test::ProgramWindowTest {
 protected:
     void SetUp() override {
         ProgramWindowTest::SetUp();

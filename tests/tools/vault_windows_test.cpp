@@ -12,8 +12,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "ledger/program_windows.h"
 #include "platform/text.h"
+#include "support/program_windows.h"
 #include "support/typing.h"
 #include "tools/pass_generate_dialog.h"
 #include "tools/pass_info_edit_dialog.h"
@@ -29,11 +29,11 @@ namespace pelmora::tools {
 namespace {
 
 using engine::Dataset;
-using ledger::test::child;
-using ledger::test::whenModal;
+using pelmora::test::child;
+using pelmora::test::whenModal;
 using platform::Answer;
 
-class VaultWindowsTest : public ledger::test::ProgramWindowTest {
+class VaultWindowsTest : public pelmora::test::ProgramWindowTest {
 protected:
     // Opens the vault through the menu, giving the login password.
     TFm_PassManage* openVault() {

@@ -1,7 +1,7 @@
 #pragma once
-// Window tests of the ledger module run inside the real program: a fresh program folder, the
-// start-up with the administrator's login on a new data file (so the user has his default
-// categories and banks), and the main window that opens the windows under test.
+// Window tests that run inside the real program: a fresh program folder, the start-up with the
+// administrator's login on a new data file (so the user has his default categories and banks),
+// and the main window that opens the windows under test.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "support/program_fixture.h"
 #include "users/login_dialog.h"
 
-namespace pelmora::ledger::test {
+namespace pelmora::test {
 
 // Runs `act` on the modal window of class W once it is showing (checked at every turn of the
 // event loop, at most `turns` times); a different modal window met on the way is closed.
@@ -44,7 +44,7 @@ W* child(QWidget* window, const char* name) {
     return found;
 }
 
-class ProgramWindowTest : public pelmora::test::ProgramTest {
+class ProgramWindowTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
@@ -70,4 +70,4 @@ protected:
     shell::TFm_Main* main = nullptr;
 };
 
-}  // namespace pelmora::ledger::test
+}  // namespace pelmora::test
