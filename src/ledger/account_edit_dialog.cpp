@@ -18,6 +18,7 @@
 #include "ui/data_source.h"
 #include "ui/form_style.h"
 #include "ui/named_widgets.h"
+#include "ui/form_parts.h"
 
 namespace pelmora::ledger {
 namespace {
@@ -110,13 +111,9 @@ AccountEditDialog::AccountEditDialog(AccountRegister& accounts, ui::DataSource* 
 
     okButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
     cancelButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton_);
-    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::ButtonRow({okButton_, cancelButton_}));
 
     fillMembers();
     fillBanks();

@@ -25,6 +25,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/named_widgets.h"
+#include "ui/form_parts.h"
 
 namespace pelmora::ledger {
 namespace {
@@ -69,13 +70,9 @@ TransferForm::TransferForm(const char* name, const QString& caption, QWidget* ow
     form->addRow(QStringLiteral("摘要"), remarkEdit_);
     okButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
     cancelButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton_);
-    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::ButtonRow({okButton_, cancelButton_}));
     connect(okButton_, &QPushButton::clicked, this, &TransferForm::onOkClicked);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }

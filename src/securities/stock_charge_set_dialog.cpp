@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 #include "securities/stock_charges.h"
-#include "securities/widgets/form_parts.h"
+#include "ui/form_parts.h"
+#include "ui/named_widgets.h"
 #include "storage/table_access.h"
 #include "ui/controls/db_edit.h"
 #include "ui/data_source.h"
@@ -51,8 +52,8 @@ TFm_StockChargeSet::TFm_StockChargeSet(QWidget* parent)
       DS_StockCharge(new ui::DataSource(this)),
       marketTabs(new QTabWidget(this)),
       salesOnlyBox(new QCheckBox(QStringLiteral("单向征收印花税"), this)),
-      okButton(widgets::makeButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
-      closeButton(widgets::makeButton(this, "BitBtn2", QStringLiteral("关闭(&C)"))) {
+      okButton(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
+      closeButton(ui::NamedButton(this, "BitBtn2", QStringLiteral("关闭(&C)"))) {
     setObjectName(QStringLiteral("Fm_StockChargeSet"));
     setWindowTitle(QStringLiteral("证券交易费用设置"));
     setFont(ui::FormFont());
@@ -84,8 +85,8 @@ TFm_StockChargeSet::TFm_StockChargeSet(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(marketTabs);
     layout->addWidget(salesOnlyBox);
-    layout->addLayout(widgets::buttonRow({okButton, closeButton}));
-    widgets::EnterMovesFocus(this);
+    layout->addLayout(ui::ButtonRow({okButton, closeButton}));
+    ui::EnterMovesFocus(this);
 
     connect(marketTabs, &QTabWidget::currentChanged, this, &TFm_StockChargeSet::onTabChanged);
     connect(okButton, &QPushButton::clicked, this, &TFm_StockChargeSet::onOkClicked);

@@ -13,7 +13,8 @@
 #include "securities/stock_editors_dialog.h"
 #include "securities/stock_list_update.h"
 #include "securities/stock_lists.h"
-#include "securities/widgets/form_parts.h"
+#include "ui/form_parts.h"
+#include "ui/named_widgets.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
 #include "ui/data_source.h"
@@ -40,8 +41,8 @@ TFM_StockCode::TFM_StockCode(QWidget* parent)
       pages(new QTabWidget(this)),
       searchEdit(new QLineEdit(this)),
       stockMenu(new QMenu(this)),
-      updateButton(widgets::makeButton(this, "BitBtn4", QStringLiteral("在线更新股票代码表"))),
-      closeButton(widgets::makeButton(this, "BitBtn5", QStringLiteral("关闭"))) {
+      updateButton(ui::NamedButton(this, "BitBtn4", QStringLiteral("在线更新股票代码表"))),
+      closeButton(ui::NamedButton(this, "BitBtn5", QStringLiteral("关闭"))) {
     setObjectName(QStringLiteral("FM_StockCode"));
     setWindowTitle(QStringLiteral("股票代码"));
     setFont(ui::FormFont());
@@ -66,7 +67,7 @@ TFM_StockCode::TFM_StockCode(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages);
-    layout->addLayout(widgets::buttonRow({updateButton, closeButton}));
+    layout->addLayout(ui::ButtonRow({updateButton, closeButton}));
     connect(updateButton, &QPushButton::clicked, this, &TFM_StockCode::updateStockListOnline);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -10,7 +10,8 @@
 #include "platform/text.h"
 #include "securities/stock_lists.h"
 #include "securities/stock_search_dialog.h"
-#include "securities/widgets/form_parts.h"
+#include "ui/form_parts.h"
+#include "ui/named_widgets.h"
 #include "storage/lookups.h"
 #include "storage/table_access.h"
 #include "ui/controls/date_edit.h"
@@ -47,8 +48,8 @@ StockRowEditor::StockRowEditor(ui::DataSource* source, QWidget* owner)
       source(source),
       codeEdit(new ui::DBEdit(source, "StockCode", this)),
       nameEdit(new ui::DBEdit(source, "StockName", this)),
-      okButton(widgets::makeButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
-      cancelButton(widgets::makeButton(this, "BitBtn2", QStringLiteral("取消(&C)"))) {
+      okButton(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
+      cancelButton(ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"))) {
     setFont(ui::FormFont());
     codeEdit->setObjectName(QStringLiteral("DBEdit1"));
     codeEdit->setMaxBytes(8);
@@ -60,8 +61,8 @@ StockRowEditor::StockRowEditor(ui::DataSource* source, QWidget* owner)
 void StockRowEditor::layOutForm(QFormLayout* form) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(widgets::buttonRow({okButton, cancelButton}));
-    widgets::EnterMovesFocus(this);
+    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
+    ui::EnterMovesFocus(this);
 }
 
 void StockRowEditor::layOutCodeNameCategory(QWidget* category) {
@@ -135,7 +136,7 @@ void TFm_CustomStock::onOkClicked() {
 TFM_StockPriceEdit::TFM_StockPriceEdit(ui::DataSource* source, QWidget* owner)
     : StockRowEditor(source, owner),
       watchList(new QComboBox(this)),
-      pickButton(widgets::makeButton(this, "SpeedButton1", QStringLiteral("…"))),
+      pickButton(ui::NamedButton(this, "SpeedButton1", QStringLiteral("…"))),
       dateEdit(new ui::DateEdit(source, "StockDate", this)),
       priceEdit(new ui::CalcEdit(source, "StockPrice", this)) {
     setObjectName(QStringLiteral("FM_StockPriceEdit"));

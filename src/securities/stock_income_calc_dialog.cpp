@@ -12,7 +12,8 @@
 #include "platform/seams.h"
 #include "securities/stock_charges.h"
 #include "securities/stock_income.h"
-#include "securities/widgets/form_parts.h"
+#include "ui/form_parts.h"
+#include "ui/named_widgets.h"
 #include "ui/controls/number_edit.h"
 #include "ui/form_style.h"
 
@@ -60,8 +61,8 @@ TFm_StockIncomeCalc::TFm_StockIncomeCalc(QWidget* parent)
       sellFeesPanel(resultPanel(this, "Pnl_SellFees")),
       totalFeesPanel(resultPanel(this, "Pnl_TotalFees")),
       profitPanel(resultPanel(this, "Pnl_Profit")),
-      calculateButton(widgets::makeButton(this, "BitBtn1", QStringLiteral("计算(&C)"))),
-      closeButton(widgets::makeButton(this, "BitBtn2", QStringLiteral("关闭(&Q)"))) {
+      calculateButton(ui::NamedButton(this, "BitBtn1", QStringLiteral("计算(&C)"))),
+      closeButton(ui::NamedButton(this, "BitBtn2", QStringLiteral("关闭(&Q)"))) {
     setObjectName(QStringLiteral("Fm_StockIncomeCalc"));
     setWindowTitle(QStringLiteral("股票收益计算器"));
     setFont(ui::FormFont());
@@ -104,9 +105,9 @@ TFm_StockIncomeCalc::TFm_StockIncomeCalc(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(page);
-    layout->addLayout(widgets::buttonRow({calculateButton, closeButton}));
+    layout->addLayout(ui::ButtonRow({calculateButton, closeButton}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    widgets::EnterMovesFocus(this);
+    ui::EnterMovesFocus(this);
 
     connect(calculateButton, &QPushButton::clicked, this, &TFm_StockIncomeCalc::onCalculateClicked);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);

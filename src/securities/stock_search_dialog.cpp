@@ -7,7 +7,8 @@
 #include <QVBoxLayout>
 
 #include "securities/stock_lists.h"
-#include "securities/widgets/form_parts.h"
+#include "ui/form_parts.h"
+#include "ui/named_widgets.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
@@ -20,7 +21,7 @@ TFM_StockSearch::TFM_StockSearch(QWidget* parent)
       DS_StockCode(new ui::DataSource(this)),
       searchEdit(new QLineEdit(this)),
       stockGrid(new ui::TdxDBGrid(this)),
-      okButton(widgets::makeButton(this, "BitBtn1", QStringLiteral("确定"))) {
+      okButton(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定"))) {
     setObjectName(QStringLiteral("FM_StockSearch"));
     setWindowTitle(QStringLiteral("检索"));
     setFont(ui::FormFont());
@@ -41,7 +42,7 @@ TFM_StockSearch::TFM_StockSearch(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(stockGrid);
-    layout->addLayout(widgets::buttonRow({okButton}));
+    layout->addLayout(ui::ButtonRow({okButton}));
 
     connect(searchEdit, &QLineEdit::textChanged, this, &TFM_StockSearch::onSearchChanged);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);

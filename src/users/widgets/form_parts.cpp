@@ -1,4 +1,6 @@
 #include "users/widgets/form_parts.h"
+#include "ui/form_parts.h"
+#include "ui/named_widgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,10 +32,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, bool masked) {
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
+    return ui::NamedButton(parent, name, text);
 }
 
 QComboBox* makeList(QWidget* parent, const char* name) {
@@ -57,11 +56,7 @@ QGridLayout* makeFormGrid(QWidget* parent, std::initializer_list<FormRow> rows) 
 }
 
 QHBoxLayout* makeButtonRow(QPushButton* first, QPushButton* second) {
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(first);
-    buttons->addWidget(second);
-    return buttons;
+    return ui::ButtonRow({first, second});
 }
 
 void listLoginNames(QComboBox* list, engine::Dataset& users) {

@@ -1,4 +1,4 @@
-#include "securities/widgets/form_parts.h"
+#include "ui/form_parts.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-namespace pelmora::securities::widgets {
+namespace pelmora::ui {
 
 namespace {
 
@@ -42,18 +42,11 @@ void EnterMovesFocus(QWidget* form) {
     }
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) {
     auto* row = new QHBoxLayout;
     row->addStretch();
     for (QPushButton* b : buttons) row->addWidget(b);
     return row;
 }
 
-}  // namespace pelmora::securities::widgets
+}  // namespace pelmora::ui
