@@ -223,14 +223,13 @@ bool CategoryBook::save(int id) {
     const int parentId = ds.field("ParentNodeID").asInteger();
     const int budgetOrder = parentId == 0 ? ds.field("OrderNum").asInteger() : orderOf(parentId);
 
-    storage::UnitOfWork unit(*file);
-    if (!storage::SaveTable(ds, kHappenTypeTable) ||
-        !RenameCascade(userNum_, id, parentId != 0, budgetOrder, name))
+    if (!storage::SaveInOneUnit(
+            [&] {
+                return storage::SaveTable(ds, kHappenTypeTable) &&
+                       RenameCascade(userNum_, id, parentId != 0, budgetOrder, name);
+            },
+            QStringLiteral("数据保存失败，修改没有写入数据文件。")))
         return false;
-    if (!unit.commit()) {
-        platform::prompter().error(QStringLiteral("数据保存失败，修改没有写入数据文件。"));
-        return false;
-    }
     if (ledgerViewHooks().reloadLedgerView) ledgerViewHooks().reloadLedgerView();
     return true;
 }

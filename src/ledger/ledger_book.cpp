@@ -19,18 +19,7 @@ const QString kSaveFailed = QStringLiteral("收支记录保存失败，数据未
 
 QString userFilter(int userNum) { return QStringLiteral("UserNum=") + QString::number(userNum); }
 
-// Runs `work` in one unit of work; false (nothing written) when it or the commit failed.
-bool inOneUnit(const std::function<bool()>& work) {
-    storage::DataFile* file = storage::containerDataSet();
-    if (!file) return false;
-    storage::UnitOfWork unit(*file);
-    if (!work()) return false;
-    if (!unit.commit()) {
-        platform::prompter().error(kSaveFailed);
-        return false;
-    }
-    return true;
-}
+bool inOneUnit(const std::function<bool()>& work) { return storage::SaveInOneUnit(work, kSaveFailed); }
 
 // The user's rows of a table keyed by RecordID, for the display copies.
 QString nameOf(int userNum, const char* table, const char* nameField, int id) {

@@ -42,19 +42,7 @@ void writeTransfer(Dataset& ds, const TTransferRecord& r) {
     ds.field("Remark").setAsString(r.Remark);
 }
 
-// Runs `work` inside one unit of work and commits it; a failed save has been reported by
-// SaveTable, a failed commit is reported here.
-bool inOneUnit(const std::function<bool()>& work) {
-    storage::DataFile* file = storage::containerDataSet();
-    if (!file) return false;
-    storage::UnitOfWork unit(*file);
-    if (!work()) return false;
-    if (!unit.commit()) {
-        platform::prompter().error(kTransferSaveFailed);
-        return false;
-    }
-    return true;
-}
+bool inOneUnit(const std::function<bool()>& work) { return storage::SaveInOneUnit(work, kTransferSaveFailed); }
 
 }  // namespace
 

@@ -65,6 +65,18 @@ QString QuotedFilterText(const QString& text) {
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+bool SaveInOneUnit(const std::function<bool()>& work, const QString& commitFailed) {
+    DataFile* file = containerDataSet();
+    if (!file) return false;
+    UnitOfWork unit(*file);
+    if (!work()) return false;
+    if (!unit.commit()) {
+        platform::prompter().error(commitFailed);
+        return false;
+    }
+    return true;
+}
+
 bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate) {
     DataFile* file = containerDataSet();
     if (!file) return false;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,12 @@ void releaseContainerDataSet();
 // A text constant for a filter text: the text between single quotes, every quote inside doubled,
 // so that names holding ' or " compare as they are written ("Source=" + QuotedFilterText(name)).
 QString QuotedFilterText(const QString& text);
+
+// Runs `work` (saves of several tables) inside one unit of work of the open data file and commits
+// it. False, with nothing written, when there is no data file, when `work` returns false (it has
+// reported its own failure, as SaveTable does) or when the commit fails; a failed commit is
+// reported with `commitFailed` as an error box.
+bool SaveInOneUnit(const std::function<bool()>& work, const QString& commitFailed);
 
 // Creates an empty data file when no file of that name exists. False when it cannot be made.
 bool CreateContainerFile(const QString& fileName);
