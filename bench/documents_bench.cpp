@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -50,8 +51,16 @@ const QByteArray& twoMegabytes() {
 
 void BM_Documents_Open2MBDocument(benchmark::State& state) {
     const QByteArray& bytes = twoMegabytes();
+    // Shown, and laid out to its end each time, as a user opening the document sees it.
     tools::TRichEditor editor;
-    for (auto _ : state) editor.setContent(bytes);
+    editor.resize(800, 600);
+    editor.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        editor.setContent(bytes);
+        benchmark::DoNotOptimize(editor.editor()->document()->documentLayout()->documentSize());
+        QApplication::processEvents();
+    }
     state.SetBytesProcessed(state.iterations() * bytes.size());
     state.counters["bytes"] = double(bytes.size());
 }

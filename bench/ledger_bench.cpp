@@ -213,8 +213,13 @@ void BM_Delete100(benchmark::State& state) {
 }
 BENCHMARK(BM_Delete100)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Run alone (--benchmark_filter=BM_PeakMemoryAllShown): the peak is restarted once the data file
+// is built, so that building it and earlier benchmarks of the process are not counted; what the
+// window then needs on top of the open data file is `peak_growth_MiB`.
 void BM_PeakMemoryAllShown(benchmark::State& state) {
     LedgerData data;
+    check(pelmora::bench::resetMemoryBaseline(), "reset the memory peak");
+    const double before = pelmora::bench::procStatusMiB("VmRSS");
     for (auto _ : state) {
         ledger::TFm_Quorvex window;
         window.show();
@@ -222,7 +227,9 @@ void BM_PeakMemoryAllShown(benchmark::State& state) {
         window.grid()->bestFitAll();
         QApplication::processEvents();
     }
-    state.counters["peak_rss_MiB"] = pelmora::bench::procStatusMiB("VmHWM");
+    const double peak = pelmora::bench::procStatusMiB("VmHWM");
+    state.counters["peak_rss_MiB"] = peak;
+    state.counters["peak_growth_MiB"] = peak - before;
 }
 BENCHMARK(BM_PeakMemoryAllShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -272,6 +272,10 @@ void BM_RecalcRunningBalance(benchmark::State& state) {
     check(ds.setIndexFieldNames(kLedgerOrder), "order");
     auto real = ds.field("RealBalance"), income = ds.field("Income"), payout = ds.field("PayOut");
     for (auto _ : state) {
+        // Every pass starts as a freshly loaded view does, with no change logged yet.
+        state.PauseTiming();
+        ds.mergeChangeLog();
+        state.ResumeTiming();
         double balance = 0;
         ds.first();
         while (!ds.eof()) {
