@@ -18,7 +18,7 @@ TEST(LedgerFilterTexts, PanelAndCategoryConditionsReadExactly) {
     };
     const Case cases[] = {
         {{}, QStringLiteral(" UserNum=1")},
-        {{QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")},
+        {{QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), {}, {}},
          QStringLiteral("RecordDate >= '2024-03-01' And RecordDate <= '2024-03-31' And  UserNum=1")},
         {{{}, {}, QStringLiteral("0"), QStringLiteral("收入")}, QStringLiteral("Type = '收入' And  UserNum=1")},
         {{{}, {}, QStringLiteral("0,12"), QStringLiteral("收入,工资")},

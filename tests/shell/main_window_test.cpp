@@ -410,13 +410,16 @@ TEST_F(MainWindowTest, ABackgroundPictureIsReadInAnyFormatByItsContent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = programDir.filePath(QString::fromLatin1(c.file));
-        if (c.writtenAs)
+        if (c.writtenAs) {
             ASSERT_TRUE(image.save(path, c.writtenAs));
-        else
+        } else {
             writeBytes(path, "GIF89a but not really");
+        }
         const QImage shown = LoadBackgroundPicture(path);
         EXPECT_EQ(!shown.isNull(), c.writtenAs != nullptr);
-        if (c.writtenAs) EXPECT_EQ(shown.size(), image.size());
+        if (c.writtenAs) {
+            EXPECT_EQ(shown.size(), image.size());
+        }
     }
     EXPECT_TRUE(LoadBackgroundPicture(programDir.filePath("missing.bmp")).isNull());
 }
