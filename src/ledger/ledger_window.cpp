@@ -22,6 +22,7 @@
 #include "ledger/category_book.h"
 #include "ledger/ledger_dialogs.h"
 #include "ledger/ledger_report.h"
+#include "ledger/quorvex_edit_dialog.h"
 #include "platform/seams.h"
 #include "reports/print_preview_window.h"
 #include "storage/app_state.h"
