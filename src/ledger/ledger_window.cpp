@@ -20,6 +20,7 @@
 
 #include "ledger/account_manage_window.h"
 #include "ledger/category_book.h"
+#include "ledger/custom_fields.h"
 #include "ledger/ledger_dialogs.h"
 #include "ledger/ledger_report.h"
 #include "ledger/quorvex_edit_dialog.h"
@@ -71,7 +72,17 @@ TFm_Quorvex::TFm_Quorvex(QWidget* parent)
     g_instance = this;
 
     quorvex_.addCalculatedField("RecID", engine::FieldType::Integer);
-    quorvex_.setOnCalcFields([](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
+    for (int i = 1; i <= 5; ++i) quorvex_.addCalculatedField("CustomValue" + std::to_string(i), engine::FieldType::Float);
+    quorvex_.setOnCalcFields([this](engine::Dataset& ds) {
+        ds.field("RecID").setAsInteger(ds.recNo());
+        // A number field's text counts by its value; a text that is no number counts as nothing.
+        for (int i = 0; i < 5; ++i) {
+            if (!customNumeric_[i]) continue;
+            bool ok = false;
+            const double v = ds.field("CustomField" + std::to_string(i + 1)).asString().trimmed().toDouble(&ok);
+            if (ok) ds.field("CustomValue" + std::to_string(i + 1)).setAsFloat(v);
+        }
+    });
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
@@ -345,23 +356,24 @@ void TFm_Quorvex::buildMenus() {
 }
 
 void TFm_Quorvex::setUpCustomColumns() {
-    engine::Dataset set;
-    bool any = false;
-    if (storage::LoadTable(set, kCustomSetTable, QStringLiteral("UserNum=%1").arg(user_)) && set.active() &&
-        !set.isEmpty()) {
-        set.first();
-        for (int i = 1; i <= 5; ++i) any = any || set.field("Visible" + std::to_string(i)).asInteger() == 1;
-    }
-    for (int i = 1; i <= 5; ++i) {
-        ui::GridColumn* c = dxDBGrid1->columnByField(QStringLiteral("CustomField%1").arg(i));
-        const bool shown = any && set.field("Visible" + std::to_string(i)).asInteger() == 1;
+    const CustomFieldSettings settings = LoadCustomFieldSettings(user_);
+    for (int i = 0; i < kCustomFieldCount; ++i) {
+        const CustomFieldSetting& f = settings.fields[size_t(i)];
+        ui::GridColumn* c = dxDBGrid1->columnByField(QStringLiteral("CustomField%1").arg(i + 1));
+        const bool shown = settings.exists && f.visible;
+        customNumeric_[i] = shown && f.type == kCustomFieldNumber;
         c->setVisible(shown);
         c->setCustomizable(shown);
         c->setAllowGrouping(shown);
-        if (!shown) continue;
-        c->setCaption(set.field("FieldName" + std::to_string(i)).asString());
-        if (set.field("Type" + std::to_string(i)).asInteger() == 2) c->setFooterSum(QStringLiteral("0.00"));
+        if (shown) c->setCaption(f.name);
+        if (customNumeric_[i]) c->setFooterSum(QStringLiteral("0.00"), QStringLiteral("CustomValue%1").arg(i + 1));
+        else c->setFooter({});
     }
+}
+
+void TFm_Quorvex::applyCustomFieldSettings() {
+    setUpCustomColumns();
+    ReloadLedgerView();
 }
 
 void TFm_Quorvex::fillLists() {
