@@ -245,6 +245,8 @@ void TFm_QuorvexEdit::loadChoosers() {
         for (CategoryNode& node : root.children) topLevel.push_back(std::move(node));
     CB_HappenType->setCategories(topLevel);
 
+    // Filling the lists chooses nothing for the entry.
+    const QSignalBlocker quietAccounts(CB_Account), quietMembers(CB_Member);
     // Open accounts only: a closed account shows as no choice and is kept unless another is chosen.
     if (storage::LoadTable(accounts_, kAccountTable, QStringLiteral("(IsLogout is null) And UserNum=%1").arg(userNum_)) &&
         accounts_.active()) {
@@ -358,9 +360,12 @@ void TFm_QuorvexEdit::setCustomExpanded(bool on) {
     Lbl_Remark->setVisible(!on);
     if (!changed || !shown_) return;
     // The dialog grows and shrinks by what the panel adds beyond the memo it replaces.
-    const int delta = (on ? 1 : -1) * (customPanelHeight_ - kCustomPanelBase);
-    const QSize size(width(), height() + delta);
-    if (minimumSize() == maximumSize()) setFixedSize(size);
+    const bool fixed = minimumSize() == maximumSize();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout()->activate();
+    const QSize size(width(), sizeHint().height());
+    if (fixed) setFixedSize(size);
     else resize(size);
 }
 
