@@ -19,6 +19,7 @@
 #include <QWidgetAction>
 
 #include "ledger/account_manage_window.h"
+#include "ledger/balance_detail_windows.h"
 #include "ledger/category_book.h"
 #include "ledger/custom_fields.h"
 #include "ledger/ledger_dialogs.h"
@@ -316,7 +317,7 @@ void TFm_Quorvex::buildMenus() {
     item(PM_Edit, "N_PDelete", QStringLiteral("删除"), [this] { deleteSelected(); });
     item(PM_Edit, "N_PEdit", QStringLiteral("修改"), [this] { changeEntry(); });
     item(PM_Edit, "N_PDetail", QStringLiteral("编辑详细"), [this] { editDetails(); });
-    item(PM_Edit, "N_PAllDetail", QStringLiteral("查看所有详细"), [] {});
+    item(PM_Edit, "N_PAllDetail", QStringLiteral("查看所有详细"), [this] { ShowAllBalanceDetails(this); });
     PM_Edit->addSeparator();
     PM_Colour = PM_Edit->addMenu(QStringLiteral("标记该记录"));
     PM_Colour->setObjectName(QStringLiteral("N_Mark"));
@@ -565,7 +566,8 @@ void TFm_Quorvex::editDetails() {
         platform::prompter().warning(kSingleRowOnly);
         return;
     }
-    // The line-item window comes with the custom fields and line items; the flag follows the table.
+    // The item window keeps HasDetail of every entry it shows in step with its items.
+    ShowBalanceDetail(currentId(), quorvex_.field("Money").asFloat(), &quorvex_, this);
     UpdateHasDetailFlag(currentId());
     ReloadLedgerView();
 }
