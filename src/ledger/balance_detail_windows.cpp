@@ -172,11 +172,16 @@ void TFm_BalanceDetail::moveToEntry(int step) {
     const DetailMoveStyle style = ReadDetailMoveStyle();
     // The entry being left keeps its flag in step with its items.
     UpdateHasDetailFlag(entryId_);
-    const int fDetail = ledgerView_->fieldIndex("HasDetail");
+    // The view was loaded before this window changed any items: entries shown here count as
+    // they are now.
+    flagsSeen_[entryId_] = items_.recordCount() > 0;
+    const int fDetail = ledgerView_->fieldIndex("HasDetail"), fId = ledgerView_->fieldIndex("RecordID");
     std::vector<bool> hasItems;
     for (int r = 0; r < ledgerView_->recordCount(); ++r) {
+        const engine::Value id = ledgerView_->valueAt(r, fId);
+        const auto seen = id.isInt() ? flagsSeen_.find(int(id.intValue())) : flagsSeen_.end();
         const engine::Value v = ledgerView_->valueAt(r, fDetail);
-        hasItems.push_back(v.isInt() && v.intValue() == 1);
+        hasItems.push_back(seen != flagsSeen_.end() ? seen->second : v.isInt() && v.intValue() == 1);
     }
     const std::optional<int> target = DetailMoveTarget(hasItems, ledgerView_->recNo() - 1, step, style);
     if (!target) return;

@@ -5,6 +5,7 @@
 // amounts, exported through the common export procedure). The rules are in line_items.h.
 
 #include <QDialog>
+#include <map>
 
 #include "engine/dataset.h"
 
@@ -57,6 +58,8 @@ private:
     QLabel* statusLine_;
     bool addUp_ = false;
     bool saving_ = false;
+    // Whether entries left in this window have items, by RecordID.
+    std::map<int, bool> flagsSeen_;
 };
 
 class TFm_BalanceDetailSet final : public QDialog {

@@ -132,3 +132,141 @@ TEST_F(LineItemListTest, TheListSignsPayoutItemsOrdersByDateAndKeepsToTheRange) 
 
 }  // namespace
 }  // namespace pelmora::ledger::test
+
+namespace pelmora::ledger::test {
+namespace {
+
+class LineItemWindowTest : public ProgramWindowTest {
+protected:
+    TFm_Quorvex* openLedger() {
+        main->findChild<QAction*>(QStringLiteral("N_Quorvex"))->trigger();
+        return Fm_Quorvex();
+    }
+    static std::vector<int> addEntries(std::initializer_list<double> amounts) {
+        std::vector<LedgerEntry> entries;
+        int day = 1;
+        for (double a : amounts) {
+            LedgerEntry e;
+            e.type = kPayout;
+            e.source = QStringLiteral("杂项");
+            e.money = a;
+            e.date = QDate(2024, 3, day++);
+            entries.push_back(e);
+        }
+        return AddLedgerEntries(1, entries);
+    }
+    static int hasDetail(int id) {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QStringLiteral("RecordID=%1").arg(id)));
+        ds.first();
+        return ds.field("HasDetail").asInteger();
+    }
+    // Types quantity and price into a new item row as the grid does and posts it.
+    static void typeItem(TFm_BalanceDetail* w, const QString& name, const QString& quantity, const QString& price) {
+        child<QToolButton>(w, "TB_Add")->click();
+        Dataset& items = w->items();
+        items.field("ItemName").setAsString(name);
+        items.field("Amount").setAsString(quantity);
+        items.field("Price").setAsString(price);
+        items.post();
+    }
+    static QString statusColour(TFm_BalanceDetail* w) { return child<QLabel>(w, "StatusBar1")->styleSheet(); }
+};
+
+TEST_F(LineItemWindowTest, ItemsOfAnEntryAreSavedAsTypedAndKeepHasDetail) {
+    const std::vector<int> ids = addEntries({7.5, 20});
+    TFm_Quorvex* w = openLedger();
+    w->showAllRecords();
+    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[0])));
+    bool ran = false;
+    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
+        ran = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("收支详细"));
+        EXPECT_EQ(child<QLabel>(d, "StatusBar1")->text(), QStringLiteral("收支金额为:7.50"));
+        typeItem(d, QStringLiteral("苹果"), QStringLiteral("3"), QStringLiteral("2.5"));
+        Dataset& items = d->items();
+        EXPECT_EQ(items.field("Money").asFloat(), 7.5);
+        EXPECT_EQ(items.field("BalanceID").asInteger(), ids[0]);
+        EXPECT_TRUE(d->itemsAddUp());
+        EXPECT_EQ(statusColour(d), QStringLiteral("color: #008000;"));
+        // Clearing the price keeps the amount.
+        items.edit();
+        items.field("Price").clear();
+        items.post();
+        EXPECT_EQ(items.field("Money").asFloat(), 7.5);
+        // A second item: the sum no longer matches, the status line turns red.
+        typeItem(d, QStringLiteral("梨"), QStringLiteral("1"), QStringLiteral("0.01"));
+        EXPECT_FALSE(d->itemsAddUp());
+        EXPECT_EQ(statusColour(d), QStringLiteral("color: #FF0000;"));
+        EXPECT_EQ(d->grid()->footerText(d->grid()->columnByField(QStringLiteral("Money"))), QStringLiteral("7.51"));
+        // Deleting it asks first and saves.
+        seams.prompter.answers.push_back(Answer::Yes);
+        child<QToolButton>(d, "TB_Delete")->click();
+        EXPECT_TRUE(d->itemsAddUp());
+        // An item being typed is saved when the window closes.
+        child<QToolButton>(d, "TB_Add")->click();
+        items.field("ItemName").setAsString(QStringLiteral("未完"));
+        child<QToolButton>(d, "TB_Exit")->click();
+    });
+    child<QToolButton>(w, "TB_Detail")->click();
+    ASSERT_TRUE(ran);
+    Dataset stored;
+    ASSERT_TRUE(storage::LoadTable(stored, kBalanceDetailTable, QStringLiteral("BalanceID=%1").arg(ids[0])));
+    QStringList names;
+    for (stored.first(); !stored.eof(); stored.next()) names << stored.field("ItemName").asString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("苹果"), QStringLiteral("未完")}));
+    EXPECT_EQ(hasDetail(ids[0]), 1);
+    EXPECT_EQ(hasDetail(ids[1]), 0);
+    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[0])));
+    EXPECT_EQ(w->CDS_Quorvex().field("HasDetail").asInteger(), 1);
+
+    // The list of all items, from the grid's menu: the payout's items negative.
+    ran = false;
+    whenModal<TFm_AllBalanceDetail>([&](TFm_AllBalanceDetail* d) {
+        ran = true;
+        EXPECT_EQ(d->list().recordCount(), 2);
+        EXPECT_EQ(d->grid()->footerText(d->grid()->columnByField(QStringLiteral("Money"))), QStringLiteral("-7.50"));
+        d->reject();
+    });
+    w->findChild<QAction*>(QStringLiteral("N_PAllDetail"))->trigger();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(LineItemWindowTest, NextAndPreviousFollowTheLedgerViewInEitherStyle) {
+    const std::vector<int> ids = addEntries({1, 2, 3, 4});
+    TFm_Quorvex* w = openLedger();
+    w->showAllRecords();
+    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[1])));
+    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
+        // Every entry: 下一条 goes to the third, whose items are added there.
+        child<QToolButton>(d, "TB_Next")->click();
+        EXPECT_EQ(d->entryId(), ids[2]);
+        EXPECT_EQ(child<QLabel>(d, "StatusBar1")->text(), QStringLiteral("收支金额为:3.00"));
+        typeItem(d, QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("3"));
+        child<QToolButton>(d, "TB_Prior")->click();
+        EXPECT_EQ(d->entryId(), ids[1]);
+        typeItem(d, QStringLiteral("乙"), QStringLiteral("1"), QStringLiteral("2"));
+        // Entries with items only, chosen in the settings.
+        whenModal<TFm_BalanceDetailSet>([](TFm_BalanceDetailSet* s) {
+            child(s, "RB_WithItems")->click();
+            child(s, "BitBtn1")->click();
+        });
+        child<QToolButton>(d, "TB_Set")->click();
+        EXPECT_EQ(storage::ReadUserSetting(QStringLiteral("BalanceDetailMoveStyle")), QStringLiteral("2"));
+        child<QToolButton>(d, "TB_Next")->click();
+        EXPECT_EQ(d->entryId(), ids[2]);
+        // The last entry with items: 下一条 stays with its items shown.
+        child<QToolButton>(d, "TB_Next")->click();
+        EXPECT_EQ(d->entryId(), ids[2]);
+        EXPECT_EQ(d->items().recordCount(), 1);
+        EXPECT_EQ(w->CDS_Quorvex().field("RecordID").asInteger(), ids[2]);
+        d->reject();
+    });
+    child<QToolButton>(w, "TB_Detail")->click();
+    EXPECT_EQ(hasDetail(ids[1]), 1);
+    EXPECT_EQ(hasDetail(ids[2]), 1);
+    EXPECT_EQ(hasDetail(ids[3]), 0);
+}
+
+}  // namespace
+}  // namespace pelmora::ledger::test
