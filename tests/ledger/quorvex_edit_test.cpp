@@ -17,6 +17,7 @@
 #include "ledger/ledger_window_fixture.h"
 #include "ledger/quorvex_edit_dialog.h"
 #include "ledger/widgets/category_drop_down.h"
+#include "platform/registry.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
 #include "support/typing.h"
@@ -170,6 +171,46 @@ TEST_F(QuorvexEditTest, ANewEntryTakesTheDefaultsAndKeepsTheDefaultCategoryWithI
     EXPECT_EQ(textOf(kQuorvexTable, id, "FamilyMemberName"), QStringLiteral("老王"));
     EXPECT_EQ(numberOf(kQuorvexTable, id, "PayOut"), 12.5);
     EXPECT_EQ(numberOf(kAccountTable, account, "IsReCalcBalance"), 1);
+}
+
+TEST_F(QuorvexEditTest, TheDefaultButtonsStoreAndClearTheDefaultsAndTheRegistryAccountIsAFallback) {
+    const auto [parent, leaf] = parentAndLeaf(payoutTree());
+    const int a = addAccount(QStringLiteral("A"), 0);
+    const int b = addAccount(QStringLiteral("B"), 50);
+    const int member = addMember(QStringLiteral("老王"));
+    platform::WriteRegSetting(QStringLiteral("DefaultAccount"), QString::number(a));
+    EXPECT_EQ(ReadDefaultAccount(), QString::number(a));
+    EXPECT_EQ(storage::ReadUserSetting(QStringLiteral("DefaultAccount")), QString::number(a));
+    TFm_Quorvex* w = openLedger();
+    inEditor(w, "N_PAddPayout", [&](TFm_QuorvexEdit* e) {
+        auto* accounts = child<QComboBox>(e, "CB_Account");
+        EXPECT_EQ(accounts->currentText(), QStringLiteral("A"));
+        accounts->setCurrentIndex(accounts->findText(QStringLiteral("B")));
+        EXPECT_EQ(child<QLabel>(e, "Pnl_Balance")->text(), QStringLiteral("本帐户余额:50.00"));
+        child(e, "Btn_DefaultAccount")->click();
+        pick(e, leaf->text);
+        child(e, "Btn_DefaultCategory")->click();
+        auto* members = child<QComboBox>(e, "CB_Member");
+        members->setCurrentIndex(members->findData(member));
+        child(e, "Btn_DefaultMember")->click();
+        EXPECT_EQ(seams.prompter.texts(), (QStringList{kDefaultSet, kDefaultSet, kDefaultSet}));
+        // Shift+Del empties the account choice.
+        QTest::keyClick(accounts, Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(accounts->currentIndex(), -1);
+    });
+    EXPECT_EQ(storage::ReadUserSetting(QStringLiteral("DefaultAccount")), QString::number(b));
+    EXPECT_EQ(storage::ReadUserSetting(QStringLiteral("DefaultPayOutType")), leaf->text);
+    EXPECT_EQ(storage::ReadUserSetting(QStringLiteral("DefaultMember")), QString::number(member));
+    seams.prompter.asked.clear();
+    inEditor(w, "N_PAddPayout", [&](TFm_QuorvexEdit* e) {
+        EXPECT_EQ(child<QComboBox>(e, "CB_Account")->currentText(), QStringLiteral("B"));
+        e->findChild<QAction*>(QStringLiteral("N_ClearDefaultAccount"))->trigger();
+        e->findChild<QAction*>(QStringLiteral("N_ClearDefaultMember"))->trigger();
+    });
+    EXPECT_EQ(seams.prompter.texts(), (QStringList{kDefaultCleared, kDefaultCleared}));
+    EXPECT_EQ(storage::ReadUserSetting(QStringLiteral("DefaultMember")), QString());
+    // An empty user setting falls back to the registry value again.
+    EXPECT_EQ(ReadDefaultAccount(), QString::number(a));
 }
 
 TEST_F(QuorvexEditTest, AnOverdrawingPayoutIsAskedAboutOnceNeverAnEqualOneAnIncomeOrAChange) {
