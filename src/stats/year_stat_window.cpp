@@ -54,7 +54,7 @@ TFm_YearStat::TFm_YearStat(QWidget* owner)
     grid_->addColumn(QStringLiteral("TypeName"), QStringLiteral("分类名称"), 100)->setFooterText(QStringLiteral("合计："));
     const char* heads[] = {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
     for (size_t m = 0; m < 12; ++m) {
-        ui::GridColumn* c = grid_->addColumn(QString::fromLatin1(YearMonthFields()[m]), QString::fromUtf8(heads[m]), 62);
+        ui::GridColumn* c = grid_->addColumn(QString::fromLatin1(YearMonthFields()[m]), QString::fromUtf8(heads[m]), 72);
         c->setDisplayFormat(kAmount);
         c->setFooterSum(kAmount);
     }
