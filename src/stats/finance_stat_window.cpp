@@ -68,8 +68,6 @@ TFm_FinanceStat::TFm_FinanceStat(const QDate& start, const QDate& end, QWidget* 
     tableLayout->addLayout(buttons);
 
     chartPage_ = new StatChartPage(StatChartPage::Choice::BarOrLine, false, this);
-    chartPage_->chartView()->setZoomAnimationSteps(10);
-    SetUpMonthChart(chartPage_->chart());
     chartPage_->drawChart = [this] { drawChart(); };
     connect(chartPage_, &StatChartPage::exitClicked, this, &QDialog::accept);
 

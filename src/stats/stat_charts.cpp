@@ -15,16 +15,20 @@ QFont songTi(int pixels) {
     return f;
 }
 
+void setView3D(chart::Chart& c, bool enabled, int depth, int elevation, int zoom) {
+    chart::View3D v = c.view3D();
+    v.enabled = enabled;
+    v.depth = depth;
+    v.elevation = elevation;
+    v.rotation = 360;
+    v.zoom = zoom;
+    c.setView3D(v);
+}
+
 }  // namespace
 
 void SetUpMonthChart(chart::Chart& c) {
-    chart::View3D v = c.view3D();
-    v.enabled = false;
-    v.depth = 60;
-    v.elevation = 316;
-    v.rotation = 360;
-    v.zoom = 78;
-    c.setView3D(v);
+    setView3D(c, false, 60, 316, 78);
     c.setGradientVisible(true);
     c.setBackWallColor(Qt::white);
     c.setLegendTextStyle(chart::LegendTextStyle::Plain);
@@ -52,13 +56,7 @@ void DrawMonthChart(chart::Chart& c, const std::vector<MonthTotal>& months, bool
 }
 
 void SetUpSummaryChart(chart::Chart& c) {
-    chart::View3D v = c.view3D();
-    v.enabled = true;
-    v.depth = 20;
-    v.elevation = 331;
-    v.rotation = 360;
-    v.zoom = 102;
-    c.setView3D(v);
+    setView3D(c, true, 20, 331, 102);
     c.setGradientVisible(true);
     c.setLegendTextStyle(chart::LegendTextStyle::RightPercent);
 }

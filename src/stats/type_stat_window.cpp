@@ -12,7 +12,6 @@
 #include "exchange/progress_widgets.h"
 #include "exchange/sheet_export.h"
 #include "reports/print_preview_window.h"
-#include "stats/stat_charts.h"
 #include "stats/stat_output.h"
 #include "stats/stat_tables.h"
 #include "stats/widgets/stat_chart_page.h"
@@ -98,7 +97,6 @@ TFm_TypeStat::TFm_TypeStat(Mode mode, QWidget* owner)
     tableLayout->addWidget(conditionPanel_);
 
     chartPage_ = new StatChartPage(StatChartPage::Choice::PieOrBar, true, this);
-    SetUpSummaryChart(chartPage_->chart());
     chartPage_->drawChart = [this] { drawChart(); };
     connect(chartPage_, &StatChartPage::exitClicked, this, &QDialog::accept);
 
@@ -140,9 +138,7 @@ void TFm_TypeStat::drawChart() {
     std::vector<std::pair<QString, double>> points;
     points.reserve(categories_.size());
     for (const CategoryTotal& c : categories_) points.emplace_back(c.name, c.money);
-    const bool pie = chartPage_->firstChoice();
-    chartPage_->enableZoom(!pie);
-    DrawSummaryChart(chartPage_->chart(), points, pie);
+    chartPage_->drawSummary(points);
 }
 
 void TFm_TypeStat::onStatClicked() {

@@ -12,7 +12,6 @@
 
 #include "exchange/progress_widgets.h"
 #include "exchange/sheet_export.h"
-#include "stats/stat_charts.h"
 #include "stats/stat_output.h"
 #include "stats/stat_tables.h"
 #include "stats/widgets/stat_chart_page.h"
@@ -90,7 +89,6 @@ TFm_YearStat::TFm_YearStat(QWidget* owner)
     tableLayout->addWidget(panel);
 
     chartPage_ = new StatChartPage(StatChartPage::Choice::PieOrBar, true, this);
-    SetUpSummaryChart(chartPage_->chart());
     chartPage_->drawChart = [this] { drawChart(); };
     connect(chartPage_, &StatChartPage::exitClicked, this, &QDialog::accept);
 
@@ -123,9 +121,7 @@ void TFm_YearStat::drawChart() {
     std::vector<std::pair<QString, double>> points;
     for (const YearRow& r : rows_)
         if (r.shown || !hideEmptyCheck_->isChecked()) points.emplace_back(r.name, r.total);
-    const bool pie = chartPage_->firstChoice();
-    chartPage_->enableZoom(!pie);
-    DrawSummaryChart(chartPage_->chart(), points, pie);
+    chartPage_->drawSummary(points);
 }
 
 void TFm_YearStat::onStatClicked() {

@@ -11,6 +11,7 @@
 #include "reports/chart_preview_window.h"
 #include "reports/chart_settings_dialog.h"
 #include "reports/printer_check.h"
+#include "stats/stat_charts.h"
 #include "ui/chart/chart_export.h"
 #include "ui/named_widgets.h"
 
@@ -62,6 +63,12 @@ StatChartPage::StatChartPage(Choice choice, bool withMnemonics, QWidget* parent)
 
     chartWidget = ui::Named(new chart::ChartWidget(this), "Chart1");
     chartWidget->setMinimumSize(480, 320);
+    if (bars) {
+        chartWidget->setZoomAnimationSteps(10);
+        SetUpMonthChart(chart());
+    } else {
+        SetUpSummaryChart(chart());
+    }
 
     auto caption = [withMnemonics](const char* text, const char* key) {
         return QString::fromUtf8(text) + (withMnemonics ? QStringLiteral("(&%1)").arg(QLatin1String(key)) : QString());
@@ -107,6 +114,12 @@ void StatChartPage::enableZoom(bool enabled) {
     zoomInButton->setEnabled(enabled);
     zoomOutButton->setEnabled(enabled);
     undoZoomButton->setEnabled(enabled && chart().zoomed());
+}
+
+void StatChartPage::drawSummary(const std::vector<std::pair<QString, double>>& points) {
+    const bool pie = firstChoice();
+    enableZoom(!pie);
+    DrawSummaryChart(chart(), points, pie);
 }
 
 void StatChartPage::onTitleEdited(const QString& text) { chart().setTitleText(text); }

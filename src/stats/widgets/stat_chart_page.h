@@ -2,12 +2,15 @@
 // The page "统计图" that the statistics windows share: the title box "表头" with "字体...", the chart
 // choice "图形选择" (bars or lines for the monthly statistics, pie or bars for the summaries), the
 // legend position "图例位置", the chart itself, and the buttons 放大, 缩小, 恢复, 设置, 保存, 打印 and
-// 退出. The window draws the chart (drawChart) and is asked to again on every chart choice.
+// 退出. The chart gets the look of its kind (stat_charts.h) at once; the window draws the chart
+// (drawChart) and is asked to again on every chart choice.
 
 #include <QFont>
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "ui/chart/chart_widget.h"
 
@@ -35,6 +38,9 @@ public:
     // The zoom buttons: the pie disables all three, bars enable 放大 and 缩小 (and 恢复 while
     // zoomed).
     void enableZoom(bool enabled);
+    // A summary's chart for the present choice: one point per (label, value) of a pie, with the
+    // zoom buttons disabled, or of bars.
+    void drawSummary(const std::vector<std::pair<QString, double>>& points);
 
     // Draws the chart for the present choice; called on every click of a choice.
     std::function<void()> drawChart;
