@@ -32,9 +32,7 @@ void SetUpMonthChart(chart::Chart& c) {
     c.setGradientVisible(true);
     c.setBackWallColor(Qt::white);
     c.setLegendTextStyle(chart::LegendTextStyle::Plain);
-    QFont title = songTi(15);
-    title.setBold(true);
-    c.setTitleFont(title);
+    c.setTitleFont(songTi(15));
     c.setTitleColor(Qt::blue);
     c.setTitleText(QString());  // one empty line
 }

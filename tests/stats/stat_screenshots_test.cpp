@@ -45,7 +45,7 @@ std::vector<Entry> householdLedger() {
         entries.push_back({month.addDays(4), out, 4800, QStringLiteral("房租")});
         // Each category has its monthly sum, falling along the list, paid in a few entries.
         for (int c = 1; c < expenseCategories().size(); ++c) {
-            const double monthly = 2600 * std::pow(0.89, c - 1);
+            const double monthly = 1500 * std::pow(0.89, c - 1);
             const int times = 1 + int(rng() % 4);
             for (int k = 0; k < times; ++k)
                 entries.push_back({month.addDays(int(rng() % 28)), out, between(monthly * 0.6 / times, monthly * 1.4 / times),
