@@ -69,11 +69,7 @@ TFm_FinanceStat::TFm_FinanceStat(const QDate& start, const QDate& end, QWidget* 
 
     chartPage_ = new StatChartPage(StatChartPage::Choice::BarOrLine, false, this);
     chartPage_->drawChart = [this] { drawChart(); };
-    connect(chartPage_, &StatChartPage::exitClicked, this, &QDialog::accept);
-
-    pages_ = NewStatPages(this, tablePage, chartPage_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages_);
+    pages_ = AddStatPages(this, tablePage, chartPage_);
 }
 
 TFm_FinanceStat::~TFm_FinanceStat() {

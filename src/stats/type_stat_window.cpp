@@ -98,11 +98,7 @@ TFm_TypeStat::TFm_TypeStat(Mode mode, QWidget* owner)
 
     chartPage_ = new StatChartPage(StatChartPage::Choice::PieOrBar, true, this);
     chartPage_->drawChart = [this] { drawChart(); };
-    connect(chartPage_, &StatChartPage::exitClicked, this, &QDialog::accept);
-
-    pages_ = NewStatPages(this, tablePage, chartPage_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages_);
+    pages_ = AddStatPages(this, tablePage, chartPage_);
 }
 
 TFm_TypeStat::~TFm_TypeStat() {

@@ -90,11 +90,7 @@ TFm_YearStat::TFm_YearStat(QWidget* owner)
 
     chartPage_ = new StatChartPage(StatChartPage::Choice::PieOrBar, true, this);
     chartPage_->drawChart = [this] { drawChart(); };
-    connect(chartPage_, &StatChartPage::exitClicked, this, &QDialog::accept);
-
-    pages_ = NewStatPages(this, tablePage, chartPage_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages_);
+    pages_ = AddStatPages(this, tablePage, chartPage_);
     ui::ApplyGridColors(grid_);
     grid_->setFooterVisible(true);
 }

@@ -185,6 +185,10 @@ TEST_F(StatWindowsTest, CategorySummaryPanelsChartAndCustomColumns) {
     ASSERT_EQ(sheet.columns.size(), 5u);
     EXPECT_EQ(sheet.columns[4].head, QStringLiteral("份数"));
     EXPECT_EQ(CategoryStatSheet(CustomColumns{.hasSettings = true, .shown = {}}).columns.size(), 4u);
+
+    window.show();
+    child(window.chartPage(), "Btn_Exit")->click();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(StatWindowsTest, MonthCategorySummaryRecomputesFromItsPanel) {

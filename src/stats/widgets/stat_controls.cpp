@@ -1,10 +1,13 @@
 #include "stats/widgets/stat_controls.h"
 
+#include <QDialog>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "platform/seams.h"
+#include "stats/widgets/stat_chart_page.h"
 #include "ui/grid/db_grid.h"
 #include "ui/named_widgets.h"
 
@@ -39,10 +42,13 @@ void AddCustomFieldColumns(ui::TdxDBGrid* grid, const CustomColumns& columns) {
     }
 }
 
-QTabWidget* NewStatPages(QWidget* parent, QWidget* table, QWidget* chart) {
-    auto* pages = ui::Named(new QTabWidget(parent), "PageControl1");
+QTabWidget* AddStatPages(QDialog* window, QWidget* table, StatChartPage* chart) {
+    auto* pages = ui::Named(new QTabWidget(window), "PageControl1");
     pages->addTab(table, QStringLiteral("统计表"));
     pages->addTab(chart, QStringLiteral("统计图"));
+    QObject::connect(chart, &StatChartPage::exitClicked, window, &QDialog::accept);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(pages);
     return pages;
 }
 

@@ -6,6 +6,7 @@
 
 #include "stats/ledger_stats.h"
 
+class QDialog;
 class QSpinBox;
 class QTabWidget;
 class QWidget;
@@ -15,6 +16,8 @@ class TdxDBGrid;
 }
 
 namespace pelmora::stats {
+
+class StatChartPage;
 
 // The years a year box offers, and the one it opens on: this year (from the clock seam), kept
 // inside the range.
@@ -31,7 +34,8 @@ QSpinBox* NewMonthBox(QWidget* parent, const char* name);
 // sums in the footer.
 void AddCustomFieldColumns(ui::TdxDBGrid* grid, const CustomColumns& columns);
 
-// The window's pages: "统计表" holding `table` and "统计图" holding `chart`.
-QTabWidget* NewStatPages(QWidget* parent, QWidget* table, QWidget* chart);
+// The window's pages filling `window`: "统计表" holding `table` and "统计图" holding `chart`,
+// whose "退出" closes the window.
+QTabWidget* AddStatPages(QDialog* window, QWidget* table, StatChartPage* chart);
 
 }  // namespace pelmora::stats
