@@ -35,7 +35,8 @@ const QString kDataFileDamaged = QStringLiteral("数据文件已损坏，程序�
 const QString kLastGoodCopy = QStringLiteral("最近一次完好的副本是上次启动时保存的：\n%1");
 const QString kNoGoodCopy = QStringLiteral("没有找到完好的副本。");
 const QString kOfferCopyOrArchive = QStringLiteral(
-    "\n\n是否用这个副本恢复数据文件？\n选“是”恢复这个副本，选“否”从备份文件恢复，选“取消”退出程序。\n"
+    "\n\n是否用这个副本恢复数据文件？\n"
+    "选“是”恢复这个副本，选“否”从备份文件恢复，选“取消”退出程序。\n"
     "损坏的数据文件会改名保存，不会删除。");
 const QString kOfferArchive = QStringLiteral(
     "\n\n是否从备份文件恢复数据文件？选“否”退出程序。\n损坏的数据文件会改名保存，不会删除。");
@@ -192,12 +193,14 @@ bool Startup::openDataFile() {
 bool Startup::offerRestoreOfDamagedFile(const QString& path) {
     const QString copy = backupNameOf(path);
     const bool haveCopy = QFileInfo::exists(copy);
-    const QString text = kDataFileDamaged.arg(QDir::toNativeSeparators(path)) +
-                         (haveCopy ? kLastGoodCopy.arg(QDir::toNativeSeparators(copy)) : kNoGoodCopy);
+    const QString text =
+        kDataFileDamaged.arg(QDir::toNativeSeparators(path)) +
+        (haveCopy ? kLastGoodCopy.arg(QDir::toNativeSeparators(copy)) : kNoGoodCopy);
     using platform::Answer;
     if (haveCopy) {
-        const Answer answer = platform::prompter().ask(
-            platform::MessageKind::Error, text + kOfferCopyOrArchive, platform::Buttons::YesNoCancel);
+        const Answer answer =
+            platform::prompter().ask(platform::MessageKind::Error, text + kOfferCopyOrArchive,
+                                     platform::Buttons::YesNoCancel);
         if (answer == Answer::Yes) return storage::RestoreStartupCopy(copy);
         if (answer == Answer::No) return hooks_.restoreDamagedDataFile();
         return false;

@@ -60,7 +60,8 @@ bool carryOver(storage::TDM_Main& dm, QString& why) {
     if (!dm.ClearQuorvexTable() || !dm.ClearTransferTables()) return false;
     // The movements are gone: the year and month counts are recomputed with the balances.
     for (const auto& [user, ids] : accountsOfUser)
-        if (!ledger::MarkAccountsStale(user, std::vector<int>(ids.begin(), ids.end()))) return false;
+        if (!ledger::MarkAccountsStale(user, std::vector<int>(ids.begin(), ids.end())))
+            return false;
     return true;
 }
 
@@ -72,7 +73,8 @@ QString YearEndCarryOver() {
     const QDate today = platform::clock().today();
     const QString folder = storage::FolderWithSlash(appState().HistoryPath);
     QDir().mkpath(folder);
-    const QString copy = storage::NumberedFileName(folder, storage::DatedStem(today), QStringLiteral(".HBK"));
+    const QString copy =
+        storage::NumberedFileName(folder, storage::DatedStem(today), QStringLiteral(".HBK"));
     if (const Status s = file->snapshotTo(copy); !s) {
         platform::prompter().error(kYearEndFailed + QStringLiteral("\n不能保存历史数据：") +
                                    QString::fromStdString(s.message()));
@@ -99,7 +101,8 @@ QString YearEndCarryOver() {
     }
     if (!done) {
         QFile::remove(copy);
-        platform::prompter().error(why.isEmpty() ? kYearEndFailed : kYearEndFailed + QLatin1Char('\n') + why);
+        platform::prompter().error(why.isEmpty() ? kYearEndFailed
+                                                 : kYearEndFailed + QLatin1Char('\n') + why);
         return {};
     }
     platform::prompter().information(kYearEndDone);
@@ -107,8 +110,8 @@ QString YearEndCarryOver() {
 }
 
 bool OpenHistoryData() {
-    const QString file = platform::fileChooser().openFile(
-        QStringLiteral("打开"), appState().HistoryPath, kHistoryFilter);
+    const QString file = platform::fileChooser().openFile(QStringLiteral("打开"),
+                                                          appState().HistoryPath, kHistoryFilter);
     if (file.isEmpty()) return false;
     if (!storage::SwitchDataFile(file)) return false;
     platform::prompter().information(kHistoryOpened);

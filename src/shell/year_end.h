@@ -24,8 +24,8 @@ QString YearEndCarryOver();
 
 inline const QString kHistoryOpened =
     QStringLiteral("历史数据文件已经打开，请尽量不要对历史数据做任何修\n改！");
-// "查看历史数据": a file dialog opening in HistoryPath; a chosen file that opens and passes the file
-// check becomes the program's data file until the program ends (kHistoryOpened); one that does
+// "查看历史数据": a file dialog opening in HistoryPath; a chosen file that opens and passes the
+// file check becomes the program's data file until the program ends (kHistoryOpened); one that does
 // not shows "数据文件无法打开！" and the data file in use stays. True when switched.
 bool OpenHistoryData();
 

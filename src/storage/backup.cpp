@@ -23,14 +23,16 @@ namespace pelmora::storage {
 namespace {
 
 const QString kDataFileBaseName = QStringLiteral("FinanceData");
-const QString kRestoredNames[] = {QStringLiteral("FinanceData.FDB"), QStringLiteral("FinanceData.dat")};
+const QString kRestoredNames[] = {QStringLiteral("FinanceData.FDB"),
+                                  QStringLiteral("FinanceData.dat")};
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 // Replaces `target` by `source` in one step (rename(2) replaces an existing file; QFile::rename
 // refuses to).
 bool replaceFile(const QString& source, const QString& target) {
-    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+    return std::rename(QFile::encodeName(source).constData(),
+                       QFile::encodeName(target).constData()) == 0;
 }
 
 struct ZipCloser {
@@ -58,15 +60,19 @@ Status openArchive(const QString& archive, ZipHandle& out) {
 
 // A name that stays inside the folder it is extracted to: no folder part, not "." or "..".
 bool isPlainFileName(const QString& name) {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QLatin1Char(':')) && name != QStringLiteral(".") && !name.contains(QStringLiteral(".."));
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':')) &&
+           name != QStringLiteral(".") && !name.contains(QStringLiteral(".."));
 }
 
 // Writes entry `index` into `target` (replaced). Corrupt when the entry cannot be read whole or
 // fails its checksum; IoError when the target cannot be written.
 Status extractEntry(zip_t* z, zip_uint64_t index, const QString& target) {
     zip_file_t* entry = zip_fopen_index(z, index, 0);
-    if (!entry) return Status::corrupt(std::string("不能读取备份文件中的文件（") + zip_strerror(z) + "）");
+    if (!entry)
+        return Status::corrupt(std::string("不能读取备份文件中的文件（") + zip_strerror(z) + "）");
+    // A link left at the target's name is replaced, never followed.
+    QFile::remove(target);
     QFile out(target);
     Status result = Status::ok();
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -76,7 +82,8 @@ Status extractEntry(zip_t* z, zip_uint64_t index, const QString& target) {
         for (;;) {
             const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
             if (n < 0) {
-                result = Status::corrupt(std::string("备份文件已损坏（") + zip_file_strerror(entry) + "）");
+                result = Status::corrupt(std::string("备份文件已损坏（") +
+                                         zip_file_strerror(entry) + "）");
                 break;
             }
             if (n == 0) break;
@@ -146,7 +153,8 @@ bool isDue(const QString& lastText, const QDate& today) {
 
 Status ZipFile(const QString& source, const QString& archive, const QString& entryName) {
     const QString part = archive + QStringLiteral(".part");
-    Status s = zipInto(source, part, entryName.isEmpty() ? QFileInfo(source).fileName() : entryName);
+    Status s =
+        zipInto(source, part, entryName.isEmpty() ? QFileInfo(source).fileName() : entryName);
     if (!s) return s;
     if (!replaceFile(part, archive)) {
         QFile::remove(part);
@@ -179,8 +187,10 @@ Status ExtractArchive(const QString& archive, const QString& folder, QStringList
         if (s) parts << part;
     }
     for (int i = 0; i < parts.size() && s; ++i) {
-        if (!replaceFile(parts[i], dir + entryNames[i])) s = Status::ioError("不能写入 " + utf8(dir + entryNames[i]));
-        else names << entryNames[i];
+        if (!replaceFile(parts[i], dir + entryNames[i]))
+            s = Status::ioError("不能写入 " + utf8(dir + entryNames[i]));
+        else
+            names << entryNames[i];
     }
     for (const QString& part : parts) QFile::remove(part);
     return s;
@@ -206,7 +216,8 @@ Status CheckBackupArchive(const QString& archive) {
     s = extractEntry(z.get(), 0, scratch);
     if (s) s = checkDataFile(scratch);
     QFile::remove(scratch);
-    if (!s && s.code() != Status::Code::IoError) return Status::corrupt("备份文件中的数据文件检查未通过：" + s.message());
+    if (!s && s.code() != Status::Code::IoError)
+        return Status::corrupt("备份文件中的数据文件检查未通过：" + s.message());
     return s;
 }
 
@@ -214,11 +225,14 @@ Status CheckBackupArchive(const QString& archive) {
 
 QString NumberedFileName(const QString& folder, const QString& stem, const QString& extension) {
     QString name = folder + stem + extension;
-    for (int n = 1; QFileInfo::exists(name); ++n) name = folder + stem + QString::number(n) + extension;
+    for (int n = 1; QFileInfo::exists(name); ++n)
+        name = folder + stem + QString::number(n) + extension;
     return name;
 }
 
-QString DatedStem(const QDate& date) { return QStringLiteral("Quorvex") + date.toString(QStringLiteral("yyyyMMdd")); }
+QString DatedStem(const QDate& date) {
+    return QStringLiteral("Quorvex") + date.toString(QStringLiteral("yyyyMMdd"));
+}
 
 QString FolderWithSlash(const QString& folder) {
     QString f = folder;
@@ -250,7 +264,8 @@ Status BackupOpenDataFile(const QString& archive) {
 
 QString ManualBackup(const QString& folder) {
     const QString archive = FolderWithSlash(folder) +
-                            QFileInfo(appState().DataFileName).completeBaseName() + QStringLiteral(".FBK");
+                            QFileInfo(appState().DataFileName).completeBaseName() +
+                            QStringLiteral(".FBK");
     const Status s = BackupOpenDataFile(archive);
     if (!s) {
         platform::prompter().error(QStringLiteral("数据备份失败！\n") + reasonOf(s));
@@ -298,10 +313,12 @@ void CheckPeriodicBackup() {
 QString DamagedFileName(const QString& dataFileName) {
     const QFileInfo info(dataFileName);
     const QString stamp = platform::clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-损坏-") + stamp;
+    QString name =
+        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-损坏-") + stamp;
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     QString candidate = name + suffix;
-    for (int n = 1; QFileInfo::exists(candidate); ++n) candidate = name + QLatin1Char('-') + QString::number(n) + suffix;
+    for (int n = 1; QFileInfo::exists(candidate); ++n)
+        candidate = name + QLatin1Char('-') + QString::number(n) + suffix;
     return candidate;
 }
 
@@ -316,7 +333,8 @@ QString restoredFileOf(const QStringList& extracted) {
 }
 
 void reportRestoreFailure(const QString& why) {
-    platform::prompter().error(why.isEmpty() ? kRestoreFailed : kRestoreFailed + QLatin1Char('\n') + why);
+    platform::prompter().error(why.isEmpty() ? kRestoreFailed
+                                             : kRestoreFailed + QLatin1Char('\n') + why);
 }
 
 bool reopen(const QString& path) {
@@ -331,7 +349,8 @@ bool reopen(const QString& path) {
 bool placeRestoredFile(const QString& restored) {
     AppState& state = appState();
     if (const Status s = checkDataFile(restored); !s) {
-        reportRestoreFailure(QStringLiteral("备份文件中的数据文件已损坏或不是本程序的数据文件：") + reasonOf(s));
+        reportRestoreFailure(QStringLiteral("备份文件中的数据文件已损坏或不是本程序的数据文件：") +
+                             reasonOf(s));
         return false;
     }
     const QString target = state.DataFileName;
@@ -340,7 +359,8 @@ bool placeRestoredFile(const QString& restored) {
     // The file being replaced is kept: the open one as a copy, a damaged one renamed aside.
     QString kept;
     if (wasOpen) {
-        kept = state.DataPath + kDataFileBaseName + DateToStr(platform::clock().today()) + QStringLiteral(".Bak");
+        kept = state.DataPath + kDataFileBaseName + DateToStr(platform::clock().today()) +
+               QStringLiteral(".Bak");
         if (const Status s = open->snapshotTo(kept); !s) {
             reportRestoreFailure(QStringLiteral("不能保存现有数据文件的副本：") + reasonOf(s));
             return false;
@@ -393,7 +413,8 @@ bool RestoreDataFile(const QString& archive) {
     }
     const QString name = restoredFileOf(extracted);
     if (name.isEmpty()) {
-        reportRestoreFailure(QStringLiteral("备份文件中没有数据文件（FinanceData.FDB或FinanceData.dat）。"));
+        reportRestoreFailure(
+            QStringLiteral("备份文件中没有数据文件（FinanceData.FDB或FinanceData.dat）。"));
         return false;
     }
     return placeRestoredFile(temp + name);
@@ -408,7 +429,8 @@ bool SwitchDataFile(const QString& fileName) {
     Status s = DataFile::open(fileName, file);
     if (s) s = file->verify();
     if (!s) {
-        platform::prompter().ask(platform::MessageKind::Confirmation, kCannotOpenDataFile, platform::Buttons::Ok);
+        platform::prompter().ask(platform::MessageKind::Confirmation, kCannotOpenDataFile,
+                                 platform::Buttons::Ok);
         return false;
     }
     setContainerDataSet(std::move(file));

@@ -434,11 +434,10 @@ Status DataFile::snapshotTo(const QString& target) const {
         result = ioError(copy);
     }
     if (sqlite3_close(copy) != SQLITE_OK && result) result = Status::ioError("不能写入备份文件。");
-    if (result) {
-        // rename(2) replaces the target in one step; QFile::rename would refuse an existing one.
-        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-            result = Status::ioError("不能写入 " + target.toStdString() + "。");
-    }
+    // rename(2) replaces the target in one step; QFile::rename would refuse an existing one.
+    if (result && std::rename(QFile::encodeName(temp).constData(),
+                              QFile::encodeName(target).constData()) != 0)
+        result = Status::ioError("不能写入 " + target.toStdString() + "。");
     if (!result) QFile::remove(temp);
     return result;
 }

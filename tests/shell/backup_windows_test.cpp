@@ -102,7 +102,8 @@ TEST_F(BackupWindowsTest, MenuEntriesOpenTheirDialogsBehindTheirGuards) {
     platform::WriteRegSetting("BackRight", "1");
     EXPECT_EQ(modalOpenedBy(entryOf(main, "N_Backup")), QString());
     EXPECT_EQ(modalOpenedBy(entryOf(main, "N_Restore")), QString());
-    EXPECT_EQ(seams.prompter.texts(), (QStringList{"只有管理员才能备份数据", "只有管理员才能恢复数据"}));
+    EXPECT_EQ(seams.prompter.texts(),
+              (QStringList{"只有管理员才能备份数据", "只有管理员才能恢复数据"}));
     appState().CurrentUserNum = 1;
     EXPECT_EQ(modalOpenedBy(entryOf(main, "N_Backup")), "pelmora::shell::TFm_DataBackup");
 
@@ -111,9 +112,9 @@ TEST_F(BackupWindowsTest, MenuEntriesOpenTheirDialogsBehindTheirGuards) {
     main.mdiArea()->addSubWindow(new QWidget)->show();
     for (const char* entry : {"N_Restore", "N_YearEnd", "N_History"})
         EXPECT_EQ(modalOpenedBy(entryOf(main, entry)), QString()) << entry;
-    EXPECT_EQ(seams.prompter.texts(),
-              (QStringList{"请先关闭其他窗口后，再进行数据恢复！", "请先关闭其他窗口后，再进行结转！",
-                           "请先关闭其他窗口后，再查看历史数据！"}));
+    EXPECT_EQ(seams.prompter.texts(), (QStringList{"请先关闭其他窗口后，再进行数据恢复！",
+                                                   "请先关闭其他窗口后，再进行结转！",
+                                                   "请先关闭其他窗口后，再查看历史数据！"}));
     EXPECT_TRUE(seams.files.calls.empty());
 }
 
@@ -166,7 +167,8 @@ TEST_F(BackupWindowsTest, RestoreFromTheMenuReplacesTheDataAndAsksForTheLoginAga
     seams.prompter.answers = {Answer::Yes};
     shell.mainForm()->findChild<QAction*>("N_Restore")->trigger();
 
-    EXPECT_EQ(seams.prompter.texts(), (QStringList{TFm_DataRestore::kConfirmRestore, storage::kRestoreDone}));
+    EXPECT_EQ(seams.prompter.texts(),
+              (QStringList{TFm_DataRestore::kConfirmRestore, storage::kRestoreDone}));
     EXPECT_TRUE(appState().LoggedIn);
     ASSERT_NE(storage::containerDataSet(), nullptr);
     engine::Dataset restored;
@@ -246,8 +248,8 @@ TEST_F(BackupWindowsTest, ADamagedDataFileAtStartUpIsRestoredFromTheCopyOrAnArch
         ASSERT_GE(seams.prompter.asked.size(), 1u);
         EXPECT_EQ(seams.prompter.asked[0].buttons, Buttons::YesNoCancel);
         EXPECT_TRUE(seams.prompter.asked[0].text.startsWith("数据文件已损坏，程序不能使用它："));
-        const QString kept =
-            data() + (c.fromArchive ? "FinanceData-损坏-20240315-090100.FDB" : "FinanceData-损坏-20240315-090000.FDB");
+        const QString kept = data() + (c.fromArchive ? "FinanceData-损坏-20240315-090100.FDB"
+                                                     : "FinanceData-损坏-20240315-090000.FDB");
         EXPECT_TRUE(bytesOf(kept) == good.left(good.size() / 2)) << kept.toStdString();
         ASSERT_NE(storage::containerDataSet(), nullptr);
         EXPECT_TRUE(storage::containerDataSet()->verify());

@@ -75,7 +75,8 @@ TEST_F(YearEndTest, EveryAccountStartsTheNewYearWithItsRecomputedBalanceAndTheMo
         EXPECT_DOUBLE_EQ(accountValue(account, "Balance").floatValue(), money(account));
         EXPECT_EQ(accountValue(account, "IsReCalcBalance").intValue(), 1);
     }
-    for (const char* table : {"Quorvex", "TransferInfo", "TransferDetail"}) EXPECT_EQ(rowsOf(table), 0) << table;
+    for (const char* table : {"Quorvex", "TransferInfo", "TransferDetail"})
+        EXPECT_EQ(rowsOf(table), 0) << table;
 
     // The new year's opening row holds the carried amounts; ids go on after the old ones.
     ASSERT_TRUE(ledger::EnsureOpeningBalanceRow(kUser, today()));
@@ -112,8 +113,9 @@ TEST_F(YearEndTest, AFailureLeavesEverythingAsBefore) {
     EXPECT_TRUE(YearEndCarryOver().isEmpty());
 
     ASSERT_NO_FATAL_FAILURE(ledger::test::allowSaves());
-    EXPECT_EQ(pelmora::test::storedTables({"AccountManage", "Quorvex", "TransferInfo", "TransferDetail"}),
-              before);
+    EXPECT_EQ(
+        pelmora::test::storedTables({"AccountManage", "Quorvex", "TransferInfo", "TransferDetail"}),
+        before);
     EXPECT_TRUE(historyFiles().isEmpty());
     ASSERT_FALSE(seams.prompter.asked.empty());
     EXPECT_TRUE(seams.prompter.asked.back().text.startsWith(kYearEndFailed));

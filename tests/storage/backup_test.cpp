@@ -113,8 +113,9 @@ TEST_F(BackupTest, ZipHoldsTheFileUnderItsOwnNameAndExtractsItAgain) {
 TEST_F(BackupTest, ExtractionRefusesEntriesWithFoldersOrDots) {
     const QString folder = programDir.filePath("deep/Temp");
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const char* bad : {"../FinanceData.FDB", "sub/FinanceData.FDB", "..\\FinanceData.FDB", "..",
-                            "/tmp/FinanceData.FDB", "C:FinanceData.FDB", "a/../FinanceData.FDB"}) {
+    for (const char* bad :
+         {"../FinanceData.FDB", "sub/FinanceData.FDB", "..\\FinanceData.FDB", "..",
+          "/tmp/FinanceData.FDB", "C:FinanceData.FDB", "a/../FinanceData.FDB"}) {
         SCOPED_TRACE(bad);
         seams.prompter.asked.clear();
         const QString archive = programDir.filePath("bad.zip");
@@ -208,7 +209,8 @@ TEST_F(BackupTest, AutomaticBackupsOfOneDayAreNumberedInTheConfiguredFolder) {
     // A folder written the Windows way, missing with its parents.
     const QString configured = programDir.path() + "\\backups\\weekly";
     WritePublicSetting("AutoBackPath", configured);
-    EXPECT_EQ(AutoBackup(QDate(2024, 3, 16)), programDir.path() + "/backups/weekly/Quorvex20240316.BBK");
+    EXPECT_EQ(AutoBackup(QDate(2024, 3, 16)),
+              programDir.path() + "/backups/weekly/Quorvex20240316.BBK");
     EXPECT_TRUE(seams.prompter.asked.empty());
 
     // A folder that cannot be made.
@@ -235,7 +237,7 @@ TEST_F(BackupTest, PeriodicBackupAtTheFirstStartOfEachWeek) {
         {"2024-03-11", QDate(2024, 3, 18), true},   // a week later
         {"2024-03-14", QDate(2024, 3, 16), false},  // Thursday, then Saturday
         {"2024/3/14", QDate(2024, 3, 16), false},
-        {"2024-03-20", QDate(2024, 3, 16), true},   // a date still to come
+        {"2024-03-20", QDate(2024, 3, 16), true},  // a date still to come
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.last) + " " + c.today.toString(Qt::ISODate).toStdString());
@@ -324,7 +326,8 @@ TEST_F(BackupTest, ALegacyNamedDataFileIsRestoredWhenTheArchiveHoldsNoNewOne) {
     const std::string atSnapshot = everyTable();
     addRows("Amounts", 10, "later");
     const QString archive = programDir.filePath("legacy.FBK");
-    ASSERT_TRUE(test::writeZipParts(archive, {{"notes.txt", "x"}, {"FinanceData.dat", bytesOf(snapshot)}}));
+    ASSERT_TRUE(
+        test::writeZipParts(archive, {{"notes.txt", "x"}, {"FinanceData.dat", bytesOf(snapshot)}}));
 
     ASSERT_TRUE(RestoreDataFile(archive));
     EXPECT_EQ(everyTable(), atSnapshot);
@@ -341,7 +344,8 @@ TEST_F(BackupTest, RestoringOverADamagedFileKeepsItAside) {
     ASSERT_TRUE(RestoreDataFile(archive));
 
     EXPECT_EQ(containerDataSet(), nullptr) << "start-up opens it";
-    EXPECT_EQ(filesIn(dataPath()).filter("-损坏-"), QStringList{"FinanceData-损坏-20240315-120000.FDB"});
+    EXPECT_EQ(filesIn(dataPath()).filter("-损坏-"),
+              QStringList{"FinanceData-损坏-20240315-120000.FDB"});
     EXPECT_EQ(bytesOf(dataPath() + "FinanceData-损坏-20240315-120000.FDB"), "damaged");
     ASSERT_NO_FATAL_FAILURE(test::openAsDataFile(dataFile()));
     EXPECT_EQ(everyTable(), tables);
