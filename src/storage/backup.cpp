@@ -297,15 +297,16 @@ void CheckPeriodicBackup() {
     const QDate today = platform::clock().today();
     const QString version = GetAppVersion();
     const QString previous = ReadRegSetting(QStringLiteral("PriVersion"));
+    // A backup that failed (and said why) is not remembered, so the next start tries again; one
+    // attempt per start is enough.
     if (!previous.isEmpty() && previous != version) {
-        AutoBackup(today);
+        if (AutoBackup(today).isEmpty()) return;
         WriteRegSetting(QStringLiteral("PriVersion"), version);
         WriteRegSetting(QStringLiteral("LastBackDate"), DateToStr(today));
     }
-    if (isDue(ReadRegSetting(QStringLiteral("LastBackDate")), today)) {
-        AutoBackup(today);
+    if (isDue(ReadRegSetting(QStringLiteral("LastBackDate")), today) &&
+        !AutoBackup(today).isEmpty())
         WriteRegSetting(QStringLiteral("LastBackDate"), DateToStr(today));
-    }
 }
 
 // ---------------------------------------------------------------- restore

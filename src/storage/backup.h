@@ -75,7 +75,8 @@ QString AutoBackup(const QDate& date);
 // value PriVersion names another application version than this one (an empty PriVersion stays
 // empty), then the weekly one: when LastBackDate is empty, no date, later than today, more than
 // six days back or in an earlier week (today's weekday, Monday 1 to Sunday 7, is lower than
-// its). Each backup sets LastBackDate to today, the version backup PriVersion to this version.
+// its). Each backup sets LastBackDate to today, the version backup PriVersion to this version;
+// a backup that failed changes neither, and no second one is tried in the same run.
 void CheckPeriodicBackup();
 
 // ---- restore

@@ -270,6 +270,24 @@ TEST_F(BackupTest, AnotherVersionBacksUpOnceAndRemembersThisVersion) {
     EXPECT_EQ(filesIn(dataPath()).filter(".BBK").size(), 1);
 }
 
+// A backup that could not be made is tried again at the next start, once per start.
+TEST_F(BackupTest, AFailedPeriodicBackupIsNotRememberedAsDone) {
+    writeBytes(programDir.filePath("plain-file"), "x");
+    WritePublicSetting("AutoBackPath", programDir.filePath("plain-file/sub"));
+    for (const char* previous : {"1.00", ""}) {
+        SCOPED_TRACE(previous);
+        seams.prompter.asked.clear();
+        WriteRegSetting("PriVersion", previous);
+        WriteRegSetting("LastBackDate", "2024-03-01");
+
+        CheckPeriodicBackup();
+
+        EXPECT_EQ(seams.prompter.texts(), QStringList{"文件自动备份目录有误,请在选项窗口修改!"});
+        EXPECT_EQ(ReadRegSetting("PriVersion"), previous);
+        EXPECT_EQ(ReadRegSetting("LastBackDate"), "2024-03-01");
+    }
+}
+
 // ---------------------------------------------------------------- restore
 
 // Archives that cannot be restored leave the data file as it was, open, and say so.
