@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -125,6 +126,8 @@ TEST_F(BackupWindowsTest, BackupDialogDoesNothingForAFolderThatDoesNotExist) {
     ASSERT_NO_FATAL_FAILURE(pelmora::test::openAsDataFile(appState().DataFileName));
     TFm_DataBackup dialog;
     dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "数据备份");
+    EXPECT_EQ(dialog.findChild<QLabel*>("Label1")->text(), "请选择数据备份目录");
     auto* folder = dialog.findChild<QLineEdit*>("Edt_Path");
     ASSERT_NE(folder, nullptr);
 
@@ -140,6 +143,28 @@ TEST_F(BackupWindowsTest, BackupDialogDoesNothingForAFolderThatDoesNotExist) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(seams.prompter.texts(),
               QStringList{"数据备份完成，备份文件为" + programDir.path() + "/FinanceData.FBK"});
+}
+
+TEST_F(BackupWindowsTest, RestoreDialogLooksInTheBackupFolderAndDoesNothingWithoutAFile) {
+    setAppFolders(programDir.path());
+    TFm_DataRestore dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "数据恢复");
+    EXPECT_EQ(dialog.findChild<QLabel*>("Label1")->text(), "请选择数据备份文件");
+    seams.files.paths = {programDir.filePath("missing.FBK")};
+    click(&dialog, "Btn_File");
+    ASSERT_EQ(seams.files.calls.size(), 1u);
+    EXPECT_EQ(seams.files.calls[0].dir, appState().DataPath);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("Edt_File")->text(), programDir.filePath("missing.FBK"));
+    click(&dialog, "BitBtn1");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(seams.prompter.asked.empty()) << "no question for a file that does not exist";
+
+    // No to the question: nothing happens.
+    writeBytes(programDir.filePath("missing.FBK"), "x");
+    click(&dialog, "BitBtn1");
+    EXPECT_EQ(seams.prompter.texts(), QStringList{TFm_DataRestore::kConfirmRestore});
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 // The restore through the menu: the question, the restored file, the login again.

@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 
 #include "ledger/account_fixture.h"
 #include "ledger/ledger_book.h"
+#include "shell/year_end_dialog.h"
 #include "storage/data_file.h"
 
 namespace pelmora::shell::test {
@@ -98,6 +101,31 @@ TEST_F(YearEndTest, TwoCarryOversOnOneDayKeepTwoHistoryCopies) {
     ASSERT_FALSE(YearEndCarryOver().isEmpty());
     ASSERT_FALSE(YearEndCarryOver().isEmpty());
     EXPECT_EQ(historyFiles(), (QStringList{"Quorvex20240315.HBK", "Quorvex202403151.HBK"}));
+}
+
+TEST_F(YearEndTest, TheDialogWarnsFirstAndItsOkRunsTheCarryOver) {
+    addAccount("工资卡", 100);
+    TFm_YearEndCarryOver dialog;
+    EXPECT_EQ(dialog.windowTitle(), "年终结转");
+    auto* warning = dialog.findChild<QLabel*>("Label1");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(), "结转前请先备份数据");
+    EXPECT_TRUE(warning->font().bold());
+    EXPECT_EQ(dialog.findChild<QLabel*>("Label2")->text(),
+              "    注意：本操作将删除所有收支及转帐记录，所有帐户初\n"
+              "始额将根据现有数据重新初始化,如以后想要查看历史数据，\n"
+              "请点击菜单中的查看历史数据查看。");
+    EXPECT_EQ(dialog.findChild<QPushButton*>("BitBtn2")->text(), "取消(&C)");
+    auto* ok = dialog.findChild<QPushButton*>("BitBtn1");
+    EXPECT_EQ(ok->text(), "确定(&O)");
+    dialog.show();
+
+    ok->click();
+
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(historyFiles(), QStringList{"Quorvex20240315.HBK"});
+    EXPECT_EQ(seams.prompter.texts(), QStringList{kYearEndDone});
 }
 
 // A write that fails half way leaves the accounts, the ledger and the transfers as they were,
