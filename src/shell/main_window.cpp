@@ -338,7 +338,8 @@ void TFm_Main::N_YearEndClick() {
         platform::prompter().information(QStringLiteral("请先关闭其他窗口后，再进行结转！"));
         return;
     }
-    ShowYearEndCarryOverDialog(this);
+    // The ledger is empty afterwards: the month totals say so.
+    if (ShowYearEndCarryOverDialog(this)) ShowMonthTotals();
 }
 
 void TFm_Main::N_HistoryClick() {

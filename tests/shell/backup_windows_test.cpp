@@ -204,6 +204,39 @@ TEST_F(BackupWindowsTest, RestoreFromTheMenuReplacesTheDataAndAsksForTheLoginAga
     shell.mainForm()->close();
 }
 
+// The carry-over in the running program: the history copy in the History folder, the emptied
+// ledger, the month totals of the empty ledger.
+TEST_F(BackupWindowsTest, YearEndFromTheMenuKeepsTheYearInTheHistoryFolder) {
+    ShellWindows shell(programDir.path());
+    logInWhenAsked();
+    ASSERT_TRUE(shell.start());
+    engine::Dataset ledger;
+    ASSERT_TRUE(storage::LoadTable(ledger, "Quorvex", QString()));
+    ledger.append();
+    ledger.field("UserNum").setAsInteger(appState().CurrentUserNum);
+    ledger.field("Type").setAsString("支出");
+    ledger.field("Money").setAsCurrency(12.5);
+    ledger.field("RecordDate").setAsDate(QDate(2024, 3, 15));
+    ledger.post();
+    ASSERT_TRUE(storage::SaveTable(ledger, "Quorvex"));
+    TFm_Main* main = shell.mainForm();
+    main->ShowMonthTotals();
+    auto* totals = main->findChild<QLabel*>("RzMarqueeStatus1");
+    ASSERT_TRUE(totals->text().contains("12.50"));
+
+    onNextModal<TFm_YearEndCarryOver>([](TFm_YearEndCarryOver* dialog) { click(dialog, "BitBtn1"); });
+    main->findChild<QAction*>("N_YearEnd")->trigger();
+
+    EXPECT_EQ(seams.prompter.texts(), QStringList{kYearEndDone});
+    EXPECT_TRUE(QFileInfo::exists(programDir.path() + "/History/Quorvex20240315.HBK"));
+    engine::Dataset after;
+    ASSERT_TRUE(storage::LoadTable(after, "Quorvex", QString()));
+    EXPECT_EQ(after.recordCount(), 0);
+    EXPECT_EQ(totals->text(), "本月累计收入：0.00，本月累计支出：0.00，差额：0.00");
+    seams.prompter.answers = {Answer::Yes};
+    main->close();
+}
+
 TEST_F(BackupWindowsTest, HistoryViewOpensACopyUntilTheEndOrReportsAFileThatDoesNotOpen) {
     setAppFolders(programDir.path());
     ShownMainWindow shown(appPath());
