@@ -182,8 +182,8 @@ bool Startup::openDataFile() {
         file.reset();
         // A damaged file is neither written to nor copied over the start-up copy, the last good
         // one; it is replaced only by a restore, which keeps it aside.
-        if (s.code() != Status::Code::Corrupt) break;
-        if (attempt > 0 || !offerRestoreOfDamagedFile(path)) return false;
+        if (s.code() != Status::Code::Corrupt || attempt > 0) break;
+        if (!offerRestoreOfDamagedFile(path)) return false;
     }
     platform::prompter().ask(platform::MessageKind::Confirmation, kCannotOpenDataFile,
                              platform::Buttons::Ok);

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,6 +94,11 @@ Status extractEntry(zip_t* z, zip_uint64_t index, const QString& target) {
             }
         }
         if (result && !out.flush()) result = Status::ioError("不能写入 " + utf8(target));
+        // The file keeps the time it was stored with.
+        zip_stat_t stat;
+        if (result && zip_stat_index(z, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME))
+            out.setFileTime(QDateTime::fromSecsSinceEpoch(stat.mtime),
+                            QFileDevice::FileModificationTime);
         out.close();
     }
     zip_fclose(entry);

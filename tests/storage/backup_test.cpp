@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdlib>
 #include <map>
 
 #include "platform/registry.h"
@@ -85,6 +86,12 @@ protected:
 TEST_F(BackupTest, ZipHoldsTheFileUnderItsOwnNameAndExtractsItAgain) {
     const QString source = dataPath() + "sample.txt";
     writeBytes(source, QByteArray("中文内容 ").repeated(1000));
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2023, 5, 6), QTime(7, 8, 10)),
+                                  QFileDevice::FileModificationTime));
+    }
     const QString archive = programDir.filePath("out/sample.zip");
     ASSERT_TRUE(QDir().mkpath(programDir.filePath("out")));
 
@@ -106,6 +113,11 @@ TEST_F(BackupTest, ZipHoldsTheFileUnderItsOwnNameAndExtractsItAgain) {
     EXPECT_EQ(names, QStringList{"sample.txt"});
     EXPECT_EQ(bytesOf(folder + "/sample.txt"), bytesOf(source));
     EXPECT_EQ(filesIn(folder), QStringList{"sample.txt"});
+    // Zip keeps times to two seconds.
+    EXPECT_LE(std::abs(QFileInfo(folder + "/sample.txt")
+                           .lastModified()
+                           .secsTo(QFileInfo(source).lastModified())),
+              2);
 }
 
 // Only plain file names are written, and only into the folder: an archive with any other name
