@@ -370,6 +370,7 @@ void TFm_Main::connectCommands() {
     on("N_NavSide", &TFm_Main::N_NavSideClick);
     on("N_ShowNav", &TFm_Main::N_ShowNavClick);
     on("N_YearEnd", &TFm_Main::N_YearEndClick);
+    on("N_History", &TFm_Main::N_HistoryClick);
     on("N_Exit", &QWidget::close);
     on("N_CertManage", [this] {
         openModule<tools::TFm_CertManage>([] { return new tools::TFm_CertManage; });
