@@ -3,11 +3,10 @@
 
 #include "ledger/bank_statement_import.h"
 
-#include <QFile>
-
 #include "ledger/account_balance.h"
 #include "ledger/ledger_fixture.h"
 #include "platform/gbk.h"
+#include "platform/sheets_test_support.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -21,9 +20,7 @@ protected:
 
     QString writeGbk(const char* name, const QString& text) {
         const QString path = dir.filePath(QString::fromUtf8(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString(gbk::fromUnicode(text)));
+        sheets::testing::writeBytes(path, QByteArray::fromStdString(gbk::fromUnicode(text)));
         return path;
     }
 

@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -16,6 +15,7 @@
 #include "ledger/ledger_import_dialog.h"
 #include "ledger/ledger_window.h"
 #include "ledger/ledger_window_fixture.h"
+#include "platform/sheets_test_support.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets/xlsx_package.h"
 #include "storage/table_access.h"
@@ -42,23 +42,11 @@ protected:
         bank = accounts.field("RecordID").asInteger();
     }
 
-    TFm_Quorvex* openLedger() {
-        main->findChild<QAction*>(QStringLiteral("N_Quorvex"))->trigger();
-        TFm_Quorvex* w = Fm_Quorvex();
-        EXPECT_NE(w, nullptr);
-        return w;
-    }
-    static QStringList shown(TFm_Quorvex* w, const char* field) {
-        Dataset& ds = w->CDS_Quorvex();
-        QStringList out;
-        for (ds.first(); !ds.eof(); ds.next()) out << ds.field(field).asString();
-        return out;
-    }
+    TFm_Quorvex* openLedger() { return openLedgerWindow(main); }
+    static QStringList shown(TFm_Quorvex* w, const char* field) { return shownColumn(w, field); }
     QString writeCsv(const char* name, const QByteArray& utf8) {
         const QString path = programDir.filePath(QString::fromUtf8(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(utf8);
+        sheets::testing::writeBytes(path, utf8);
         return path;
     }
     // "导入(I)" with the file chosen, the dialog's default account ticked, then "导入".

@@ -3,10 +3,10 @@
 
 #include "ledger/ledger_import.h"
 
-#include <QFile>
 
 #include "ledger/account_balance.h"
 #include "ledger/ledger_fixture.h"
+#include "platform/sheets_test_support.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -68,9 +68,7 @@ protected:
 
     QString writeCsv(const char* name, const QByteArray& utf8) {
         const QString path = dir.filePath(QString::fromUtf8(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(utf8);
+        sheets::testing::writeBytes(path, utf8);
         return path;
     }
 
