@@ -135,14 +135,22 @@ TEST_F(LedgerExchangeWindowTest, ExportWritesTheTickedColumnsAsMoneyAndKeepsTheR
     ASSERT_TRUE(package.read(QStringLiteral("xl/styles.xml"), styles));
     EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"￥#,##0.00;￥-#,##0.00\"").toUtf8())) << styles.toStdString();
 
-    // The grid's context item opens the same wizard.
-    bool opened = false;
+    // The grid's context item opens the same wizard; 序号 counts the rows as the window shows them.
+    const QString numbered = programDir.filePath(QStringLiteral("序号.xlsx"));
     whenModal<TFm_ExportFinance>([&](TFm_ExportFinance* wizard) {
-        opened = true;
-        wizard->reject();
+        child<QLineEdit>(wizard, "Edt_FileName")->setText(numbered);
+        child(wizard, "Btn_Next")->click();
+        auto* list = child<QListWidget>(wizard, "CheckListBox1");
+        list->item(0)->setCheckState(Qt::Checked);  // 序号
+        list->item(2)->setCheckState(Qt::Checked);  // 收支分类
+        child(wizard, "Btn_Next")->click();
     });
     w->findChild<QAction*>(QStringLiteral("N_PExport"))->trigger();
-    EXPECT_TRUE(opened);
+    ASSERT_TRUE(sheets::readSheet(numbered, sheet));
+    EXPECT_EQ(sheet.lastRow(), 4);
+    for (int r = 2; r <= 4; ++r) EXPECT_EQ(sheet.cell(r, 1), QString::number(r - 1));
+    EXPECT_EQ(sheet.cell(4, 2), QStringLiteral("开户"));
+    EXPECT_EQ(ds.field("RecordID").asInteger(), current);
 }
 
 TEST_F(LedgerExchangeWindowTest, TheHiddenButtonImportsABankStatement) {
