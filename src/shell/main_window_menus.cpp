@@ -26,6 +26,7 @@
 #include "shell/artwork.h"
 #include "shell/group_bar.h"
 #include "shell/main_window.h"
+#include "stats/statistics_hooks_install.h"
 #include "storage/app_state.h"
 #include "tools/calendar_window.h"
 #include "tools/cert_manage_window.h"
@@ -405,6 +406,8 @@ void TFm_Main::connectCommands() {
     });
     // The ledger's writers refresh the month totals in the status bar.
     ledger::ledgerHooks().showMonthTotals = [] { shell::ShowMonthTotals(); };
+    // Its statistics button and menu open the statistics windows.
+    stats::InstallStatisticsHooks();
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);
