@@ -19,8 +19,12 @@
 #include <QWidgetAction>
 
 #include "ledger/account_manage_window.h"
+#include "ledger/bank_statement_dialog.h"
 #include "ledger/category_book.h"
+#include "ledger/import_family_member_dialog.h"
 #include "ledger/ledger_dialogs.h"
+#include "ledger/ledger_export_dialog.h"
+#include "ledger/ledger_import_dialog.h"
 #include "ledger/ledger_report.h"
 #include "ledger/statistics_hooks.h"
 #include "platform/seams.h"
@@ -151,15 +155,15 @@ void TFm_Quorvex::buildToolBar(QWidget* bar) {
     TB_Stat = tool("TB_Stat", QStringLiteral("统计(&C)"), [this] { ShowStatisticsRange(this); });
     TB_Stat->setPopupMode(QToolButton::MenuButtonPopup);
     tool("TB_Import", QStringLiteral("导入(I)"), [] {
-        // The mapped ledger import comes with the spreadsheet exchange of the ledger.
-        platform::fileChooser().openFile(QStringLiteral("导入"), QString(), QStringLiteral("Excel文件(*.Xls)|*.xls"));
+        const QString path = platform::fileChooser().openFile(QStringLiteral("导入"), QString(), kSheetFileFilter);
+        if (!path.isEmpty()) ShowLedgerImport(path);
     });
-    tool("TB_Export", QStringLiteral("导出(&O)"), [this] { dxDBGrid1->exportRows(); });
+    tool("TB_Export", QStringLiteral("导出(&O)"), [this] { ShowLedgerExport(user_, quorvex_, this); });
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->close();
         else close();
     });
-    tool("TB_BankImport", QStringLiteral("导入"), [] {})->setVisible(false);
+    tool("TB_BankImport", QStringLiteral("导入"), [] { ShowBankStatementImport(); })->setVisible(false);
     // QToolBar keeps its own visibility for widgets it holds: hide the action too.
     for (QAction* a : toolBar->actions())
         if (QWidget* w = toolBar->widgetForAction(a); w && w->objectName() == QStringLiteral("TB_BankImport"))
@@ -321,7 +325,7 @@ void TFm_Quorvex::buildMenus() {
     PM_Edit->addSeparator();
     item(PM_Edit, "N_PPrint", QStringLiteral("打印"), [this] { printLedger(); });
     item(PM_Edit, "N_PStat", QStringLiteral("统计"), [this] { ShowStatisticsRange(this); });
-    item(PM_Edit, "N_PExport", QStringLiteral("导出"), [this] { dxDBGrid1->exportRows(); });
+    item(PM_Edit, "N_PExport", QStringLiteral("导出"), [this] { ShowLedgerExport(user_, quorvex_, this); });
     dxDBGrid1->setUserPopupMenu(PM_Edit);
 
     PM_Stat = new QMenu(this);
