@@ -15,7 +15,6 @@
 #include "exchange/mapped_import.h"
 #include "exchange/sheet_export.h"
 #include "ledger_fixture.h"
-#include "platform/sheets/sheet_writer.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
 
@@ -79,19 +78,7 @@ BENCHMARK(BM_ExportLedgerRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 // A workbook of ledger rows with the import's heads, written once.
 QString importWorkbook() {
     const QString path = tempDir().filePath(QStringLiteral("import.xlsx"));
-    pelmora::sheets::SheetWriter sheet;
-    const QStringList heads = {"发生日期", "收支分类", "收入", "支出", "说明", "收支人员", "所属帐户"};
-    for (int c = 0; c < heads.size(); ++c) sheet.writeText(1, c + 1, heads[c]);
-    for (int r = 2; r <= kImportRows + 1; ++r) {
-        sheet.writeDate(r, 1, QDate(2020, 1, 1).addDays(r % 1500));
-        sheet.writeText(r, 2, r % 5 ? QStringLiteral("餐饮") : QStringLiteral("工资"));
-        if (r % 5 == 0) sheet.writeNumber(r, 3, 8000 + r % 100);
-        else sheet.writeText(r, 4, QStringLiteral("%1.%2").arg(r % 300).arg(r % 100, 2, 10, QLatin1Char('0')));
-        sheet.writeText(r, 5, QStringLiteral("第%1笔 午饭和晚饭").arg(r));
-        sheet.writeText(r, 6, QStringLiteral("张三"));
-        sheet.writeText(r, 7, QStringLiteral("工商银行"));
-    }
-    check(sheet.saveAs(path), "write the import workbook");
+    check(lb::writeImportWorkbook(path, kImportRows), "write the import workbook");
     return path;
 }
 

@@ -4,7 +4,9 @@
 
 #include <malloc.h>
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -14,8 +16,10 @@
 
 #include "engine/dataset.h"
 #include "engine/schema.h"
+#include "engine/status.h"
 #include "engine/value.h"
 #include "platform/gbk.h"
+#include "platform/sheets/sheet_writer.h"
 
 namespace pelmora::bench {
 
@@ -146,6 +150,27 @@ inline void appendLedgerRows(Dataset& ds, int rows, uint32_t seed) {
         if (project < 3) fProjectName.setAsBytes(projects[size_t(project)]);
         ds.post();
     }
+}
+
+// Writes a workbook of `rows` ledger rows under the heads of the ledger import (发生日期, 收支分类,
+// 收入, 支出, 说明, 收支人员, 所属帐户): dates over four years from 2020, every fifth row an income
+// of 工资 as a number, the others a payout of 餐饮 as a text with two decimals, members 张三, 李四
+// and 王五 in turn, every other row the account 工商银行 and the rest 帐户2 to 帐户20.
+inline Status writeImportWorkbook(const QString& path, int rows) {
+    sheets::SheetWriter sheet;
+    const QStringList heads = {"发生日期", "收支分类", "收入", "支出", "说明", "收支人员", "所属帐户"};
+    const QStringList members = {"张三", "李四", "王五"};
+    for (int c = 0; c < heads.size(); ++c) sheet.writeText(1, c + 1, heads[c]);
+    for (int r = 2; r <= rows + 1; ++r) {
+        sheet.writeDate(r, 1, QDate(2020, 1, 1).addDays(r % 1500));
+        sheet.writeText(r, 2, r % 5 ? QStringLiteral("餐饮") : QStringLiteral("工资"));
+        if (r % 5 == 0) sheet.writeNumber(r, 3, 8000 + r % 100);
+        else sheet.writeText(r, 4, QStringLiteral("%1.%2").arg(r % 300).arg(r % 100, 2, 10, QLatin1Char('0')));
+        sheet.writeText(r, 5, QStringLiteral("第%1笔 午饭和晚饭").arg(r));
+        sheet.writeText(r, 6, members[r % 3]);
+        sheet.writeText(r, 7, r % 2 ? QStringLiteral("工商银行") : QStringLiteral("帐户%1").arg(2 + r % 19));
+    }
+    return sheet.saveAs(path);
 }
 
 // A line of /proc/self/status in MiB ("VmRSS", "VmHWM"); 0 when it cannot be read.

@@ -188,6 +188,7 @@ void TFm_ExportToExcel::runExport() {
         platform::prompter().information(QStringLiteral("请选择要输出的列"));
         return;
     }
+    shapeLayout(layout);
     // A name typed without folder goes into the user's documents folder.
     QString path = ExcelFileName(fileNameEdit_->text());
     if (QFileInfo(path).isRelative())

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/dataset.h"
+#include "exchange/sheet_export.h"
 
 class QCheckBox;
 class QLabel;
@@ -46,7 +47,9 @@ struct InnerField {
     QString InnerFieldName;    // caption: check-list item and column head
 };
 
-class TFm_ExportToExcel final : public QDialog {
+// Wizards of one kind of list (the ledger's TFm_ExportFinance) derive from it and state what
+// their sheet does differently in shapeLayout().
+class TFm_ExportToExcel : public QDialog {
     Q_OBJECT
 public:
     // fieldNames and captions of equal length (extra entries of the longer one are ignored);
@@ -63,6 +66,11 @@ public:
     int currentStep() const;
     // True once "完成" wrote the file.
     bool exported() const { return exported_; }
+
+protected:
+    // Called with the sheet of the ticked columns (caption "地址本", width 12, each typed by its
+    // field) before it is written; a derived wizard changes the caption or the columns' types.
+    virtual void shapeLayout(SheetLayout&) const {}
 
 private:
     void onBrowseClicked();

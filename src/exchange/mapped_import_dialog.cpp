@@ -104,12 +104,14 @@ void MappedImportDialog::fillGrid() {
 
 void MappedImportDialog::onEntryChosen(int column, int index) { import_.setEntry(column, index); }
 
+ImportResult MappedImportDialog::runImport(ProgressSink& progress) { return import_.run(target_, progress); }
+
 void MappedImportDialog::onImportClicked() {
     importButton_->setEnabled(false);
     cancelButton_->setEnabled(false);
     {
         LabelGaugeSink progress(nullptr, gauge_);
-        result_ = import_.run(target_, progress);
+        result_ = runImport(progress);
     }
     gauge_->show();
     importButton_->setEnabled(true);

@@ -74,6 +74,9 @@ protected:
     QVBoxLayout* extraArea() const { return extraArea_; }
     // Runs the import; derived dialogs may wrap it (e.g. to read their own controls first).
     virtual void onImportClicked();
+    // The import itself, as "导入" runs it: by default the mapped rows into the target. A
+    // dialog whose rows go through a writer of their own (the ledger's) replaces it.
+    virtual ImportResult runImport(ProgressSink& progress);
 
 private:
     void fillGrid();

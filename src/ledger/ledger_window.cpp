@@ -20,11 +20,16 @@
 
 #include "ledger/account_manage_window.h"
 #include "ledger/balance_detail_windows.h"
+#include "ledger/bank_statement_dialog.h"
 #include "ledger/category_book.h"
 #include "ledger/custom_fields.h"
+#include "ledger/import_family_member_dialog.h"
 #include "ledger/ledger_dialogs.h"
+#include "ledger/ledger_export_dialog.h"
+#include "ledger/ledger_import_dialog.h"
 #include "ledger/ledger_report.h"
 #include "ledger/quorvex_edit_dialog.h"
+#include "ledger/statistics_hooks.h"
 #include "platform/seams.h"
 #include "reports/print_preview_window.h"
 #include "storage/app_state.h"
@@ -163,15 +168,15 @@ void TFm_Quorvex::buildToolBar(QWidget* bar) {
     TB_Stat = tool("TB_Stat", QStringLiteral("统计(&C)"), [this] { ShowStatisticsRange(this); });
     TB_Stat->setPopupMode(QToolButton::MenuButtonPopup);
     tool("TB_Import", QStringLiteral("导入(I)"), [] {
-        // The mapped ledger import comes with the spreadsheet exchange of the ledger.
-        platform::fileChooser().openFile(QStringLiteral("导入"), QString(), QStringLiteral("Excel文件(*.Xls)|*.xls"));
+        const QString path = platform::fileChooser().openFile(QStringLiteral("导入"), QString(), kSheetFileFilter);
+        if (!path.isEmpty()) ShowLedgerImport(path);
     });
-    tool("TB_Export", QStringLiteral("导出(&O)"), [this] { dxDBGrid1->exportRows(); });
+    tool("TB_Export", QStringLiteral("导出(&O)"), [this] { ShowLedgerExport(user_, quorvex_, this); });
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->close();
         else close();
     });
-    tool("TB_BankImport", QStringLiteral("导入"), [] {})->setVisible(false);
+    tool("TB_BankImport", QStringLiteral("导入"), [] { ShowBankStatementImport(); })->setVisible(false);
     // QToolBar keeps its own visibility for widgets it holds: hide the action too.
     for (QAction* a : toolBar->actions())
         if (QWidget* w = toolBar->widgetForAction(a); w && w->objectName() == QStringLiteral("TB_BankImport"))
@@ -333,26 +338,34 @@ void TFm_Quorvex::buildMenus() {
     PM_Edit->addSeparator();
     item(PM_Edit, "N_PPrint", QStringLiteral("打印"), [this] { printLedger(); });
     item(PM_Edit, "N_PStat", QStringLiteral("统计"), [this] { ShowStatisticsRange(this); });
-    item(PM_Edit, "N_PExport", QStringLiteral("导出"), [this] { dxDBGrid1->exportRows(); });
+    item(PM_Edit, "N_PExport", QStringLiteral("导出"), [this] { ShowLedgerExport(user_, quorvex_, this); });
     dxDBGrid1->setUserPopupMenu(PM_Edit);
 
     PM_Stat = new QMenu(this);
     PM_Stat->setObjectName(QStringLiteral("PM_Stat"));
     item(PM_Stat, "N_MonthTrend", QStringLiteral("月收支走势分析"), [this] { ShowStatisticsRange(this); });
     PM_Stat->addSeparator();
-    // The statistics windows open from here once they exist.
-    item(PM_Stat, "N_CategoryIncome", QStringLiteral("分类汇总情况(收入)"), [] {});
-    item(PM_Stat, "N_CategoryPayout", QStringLiteral("分类汇总情况(支出)"), [] {});
+    // The statistics windows, through the hooks their library installs.
+    auto run = [](const auto& hook, auto... args) {
+        if (hook) hook(args...);
+    };
+    item(PM_Stat, "N_CategoryIncome", QStringLiteral("分类汇总情况(收入)"),
+         [this, run] { run(statisticsHooks().showCategorySummary, BuildLedgerFilter(), 0); });
+    item(PM_Stat, "N_CategoryPayout", QStringLiteral("分类汇总情况(支出)"),
+         [this, run] { run(statisticsHooks().showCategorySummary, BuildLedgerFilter(), 1); });
     item(PM_Stat, "N_CategoryDetail", QStringLiteral("分类汇总明细"), [this] {
         ShowCategoryReport(user_, BuildLedgerFilter(), this);
     });
     PM_Stat->addSeparator();
-    item(PM_Stat, "N_MonthDetail", QStringLiteral("月收支明细"), [] {});
-    item(PM_Stat, "N_MonthCategory", QStringLiteral("月分类汇总情况"), [] {});
+    item(PM_Stat, "N_MonthDetail", QStringLiteral("月收支明细"), [run] { run(statisticsHooks().showMonthDetail); });
+    item(PM_Stat, "N_MonthCategory", QStringLiteral("月分类汇总情况"),
+         [run] { run(statisticsHooks().showMonthCategorySummary); });
     PM_Stat->addSeparator();
-    item(PM_Stat, "N_YearCategory", QStringLiteral("年度收支分类汇总表"), [] {});
+    item(PM_Stat, "N_YearCategory", QStringLiteral("年度收支分类汇总表"),
+         [run] { run(statisticsHooks().showYearCategorySummary); });
     PM_Stat->addSeparator();
-    item(PM_Stat, "N_CustomField", QStringLiteral("自定义字段分类汇总"), [] {});
+    item(PM_Stat, "N_CustomField", QStringLiteral("自定义字段分类汇总"),
+         [this, run] { run(statisticsHooks().showCustomFieldSummary, BuildLedgerFilter(), 0); });
     TB_Stat->setMenu(PM_Stat);
 }
 

@@ -1,6 +1,9 @@
 #include "shell/shell_window.h"
 
 #include "shell/main_window.h"
+#include "platform/seams.h"
+#include "shell/backup_dialog.h"
+#include "storage/backup.h"
 #include "platform/registry.h"
 #include "shell/splash_window.h"
 #include "storage/settings.h"
@@ -68,5 +71,11 @@ bool ShellWindows::exitTipEnabled() { return platform::ExitTipEnabled(); }
 bool ShellWindows::exitAutoBackUpEnabled() {
     return storage::ReadPublicSetting(QStringLiteral("ExitAutoBackUp")) == QStringLiteral("1");
 }
+
+void ShellWindows::checkPeriodicBackup() { storage::CheckPeriodicBackup(); }
+
+void ShellWindows::autoBackup() { storage::AutoBackup(platform::clock().today()); }
+
+bool ShellWindows::restoreDamagedDataFile() { return ShowDataRestoreDialog(nullptr); }
 
 }  // namespace pelmora::shell

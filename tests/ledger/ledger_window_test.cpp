@@ -33,18 +33,8 @@ namespace {
 
 class LedgerWindowTest : public ProgramWindowTest {
 protected:
-    TFm_Quorvex* openLedger() {
-        main->findChild<QAction*>(QStringLiteral("N_Quorvex"))->trigger();
-        TFm_Quorvex* w = Fm_Quorvex();
-        EXPECT_NE(w, nullptr);
-        return w;
-    }
-    static QStringList shown(TFm_Quorvex* w, const char* field) {
-        Dataset& ds = w->CDS_Quorvex();
-        QStringList out;
-        for (ds.first(); !ds.eof(); ds.next()) out << ds.field(field).asString();
-        return out;
-    }
+    TFm_Quorvex* openLedger() { return openLedgerWindow(main); }
+    static QStringList shown(TFm_Quorvex* w, const char* field) { return shownColumn(w, field); }
     static void trigger(QWidget* w, const char* action) {
         auto* a = w->findChild<QAction*>(QString::fromLatin1(action));
         ASSERT_NE(a, nullptr) << action;

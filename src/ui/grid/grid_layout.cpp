@@ -150,11 +150,15 @@ QString layoutSection(const QObject* grid) {
 
 }  // namespace
 
+// Without a settings folder (no data folder set up) there is nowhere to keep a layout: the file
+// would land in whatever the working folder happens to be.
 bool TdxDBGrid::saveSysCfgLayout(const QString& fileName) const {
+    if (appState().SysCfgPath.isEmpty()) return false;
     return saveLayout(appState().SysCfgPath + fileName, layoutSection(this));
 }
 
 bool TdxDBGrid::loadSysCfgLayout(const QString& fileName) {
+    if (appState().SysCfgPath.isEmpty()) return false;
     return loadLayout(appState().SysCfgPath + fileName, layoutSection(this));
 }
 

@@ -1,0 +1,200 @@
+#include "ledger/ledger_import.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+#include "ledger/account_balance.h"
+#include "platform/convert_error.h"
+#include "platform/dates.h"
+#include "storage/table_access.h"
+
+namespace pelmora::ledger {
+
+using engine::Dataset;
+using exchange::ImportField;
+using exchange::ImportRow;
+
+namespace {
+
+// Entries of the import's field list.
+enum Entry { kDate = 1, kSource, kIncomeAmount, kPayoutAmount, kRemark, kMember, kAccount, kFirstCustom };
+
+// The largest amount a money field holds (the classic currency type's range).
+constexpr double kMoneyLimit = 922337203685477.5807;
+
+QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+
+// Name -> the first id of that name, in the table's stored order.
+QHash<QString, int> idsByName(const char* table, const char* nameField, int userNum) {
+    QHash<QString, int> ids;
+    Dataset ds;
+    if (!storage::LoadTable(ds, table, userFilter(userNum)) || !ds.active()) return ids;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const QString name = ds.field(nameField).asString();
+        if (!ids.contains(name)) ids.insert(name, ds.field("RecordID").asInteger());
+    }
+    return ids;
+}
+
+}  // namespace
+
+std::vector<ShownCustomField> ShownCustomFields(int userNum) {
+    std::vector<ShownCustomField> shown;
+    Dataset set;
+    if (!storage::LoadTable(set, kCustomSetTable, userFilter(userNum)) || !set.active() || set.isEmpty())
+        return shown;
+    set.first();
+    for (int i = 1; i <= 5; ++i)
+        if (set.field("Visible" + std::to_string(i)).asInteger() == 1)
+            shown.push_back({i, set.field("FieldName" + std::to_string(i)).asString()});
+    return shown;
+}
+
+std::vector<ImportField> LedgerImportFields(const std::vector<ShownCustomField>& custom) {
+    std::vector<ImportField> fields = {
+        {QStringLiteral("RecordDate"), QStringLiteral("发生日期")},
+        {QStringLiteral("Source"), QStringLiteral("收支分类")},
+        {QStringLiteral("Income"), QStringLiteral("收入")},
+        {QStringLiteral("Payout"), QStringLiteral("支出")},
+        {QStringLiteral("Remark"), QStringLiteral("说明")},
+        {QStringLiteral("FamilyMemberName"), QStringLiteral("收支人员")},
+        {QStringLiteral("AccountName"), QStringLiteral("所属帐户")},
+    };
+    for (const ShownCustomField& c : custom)
+        fields.push_back({QStringLiteral("CustomField%1").arg(c.number), c.caption});
+    return fields;
+}
+
+ExportFieldList LedgerExportFields(const std::vector<ShownCustomField>& custom) {
+    ExportFieldList list;
+    list.names = {"RecID", "RecordDate", "Source", "AccountName", "Type", "Income", "Payout", "RealBalance",
+                  "Remark", "FamilyMemberName"};
+    list.captions = {"序号", "发生日期", "收支分类", "所属帐户", "收支类型", "收入", "支出", "余额", "说明", "收支人员"};
+    for (const ShownCustomField& c : custom) {
+        list.names << QStringLiteral("CustomField%1").arg(c.number);
+        list.captions << c.caption;
+    }
+    return list;
+}
+
+QDate ImportedDate(const QString& cell, const QDate& today) {
+    static const QRegularExpression trailingTime(QStringLiteral("\\s+\\d{1,2}:\\d{1,2}(:\\d{1,2}(\\.\\d*)?)?$"));
+    static const QRegularExpression eightDigits(QStringLiteral("^\\d{8}$"));
+    QString text = cell.trimmed();
+    if (text.isEmpty()) return today;
+    text.remove(trailingTime);
+    const QChar separator = dateTimeFormats().dateSeparator;
+    text.replace(QLatin1Char('-'), separator);
+    text.replace(QLatin1Char('/'), separator);
+    if (eightDigits.match(text).hasMatch())
+        text = text.left(4) + separator + text.mid(4, 2) + separator + text.mid(6, 2);
+    try {
+        const QDate date = TextToDate(text);
+        if (date.isValid()) return date;
+    } catch (const ConvertError&) {
+    }
+    return today;
+}
+
+Status ImportedAmount(const QString& cell, double& amount) {
+    amount = 0;
+    QString text = cell;
+    text.remove(QLatin1Char(','));
+    text = text.trimmed();
+    if (text.isEmpty()) return Status::ok();
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return Status::ok();
+    if (std::fabs(value) > kMoneyLimit)
+        return Status::invalid(QStringLiteral("“%1”超出金额范围").arg(cell.trimmed()).toStdString());
+    amount = value;
+    return Status::ok();
+}
+
+LedgerSheetImport::LedgerSheetImport(int userNum)
+    : userNum_(userNum),
+      custom_(ShownCustomFields(userNum)),
+      accounts_(idsByName(kAccountTable, "AccountAlias", userNum)),
+      members_(idsByName("FamilyMember", "MemberName", userNum)) {
+    Dataset ds;
+    if (!storage::LoadTable(ds, "HappenType", userFilter(userNum)) || !ds.active()) return;
+    ds.setIndexFieldNames("OrderNum");
+    for (ds.first(); !ds.eof(); ds.next())
+        categories_[ds.field("TypeName").asString()].push_back(
+            {ds.field("RecordID").asInteger(), ds.field("Type").asString() == kIncome});
+}
+
+int LedgerSheetImport::categoryOf(const QString& name, bool income) const {
+    const auto it = categories_.constFind(name);
+    if (it == categories_.constEnd() || it->empty()) return 0;
+    for (const Category& c : *it)
+        if (c.income == income) return c.id;
+    return it->front().id;
+}
+
+Status LedgerSheetImport::entryOf(const ImportRow& row, const LedgerImportDefaults& defaults, const QDate& today,
+                                  LedgerEntry& out) const {
+    out = LedgerEntry{};
+    double income = 0, payout = 0;
+    const auto amountOf = [&row](int entry, const QString& caption, double& amount) {
+        const Status s = ImportedAmount(row.text(entry), amount);
+        if (s) return s;
+        return Status::invalid((caption + QStringLiteral("：") + QString::fromStdString(s.message())).toStdString());
+    };
+    if (Status s = amountOf(kIncomeAmount, kIncome, income); !s) return s;
+    if (Status s = amountOf(kPayoutAmount, kPayout, payout); !s) return s;
+    out.date = ImportedDate(row.text(kDate), today);
+    const bool isIncome = income != 0;
+    out.type = isIncome ? kIncome : kPayout;
+    out.money = isIncome ? income : payout;
+    out.source = row.text(kSource).trimmed();
+    out.happenTypeNum = out.source.isEmpty() ? 0 : categoryOf(out.source, isIncome);
+    out.remark = row.text(kRemark);
+
+    const QString account = row.text(kAccount).trimmed();
+    out.account = account.isEmpty() ? defaults.account : accounts_.value(account, 0);
+    const QString member = row.text(kMember).trimmed();
+    out.familyMember = member.isEmpty() ? defaults.member : members_.value(member, 0);
+
+    for (size_t i = 0; i < custom_.size(); ++i) {
+        const int entry = kFirstCustom + int(i);
+        if (row.has(entry)) out.customFields[custom_[i].number - 1] = row.text(entry);
+    }
+    return Status::ok();
+}
+
+exchange::ImportResult LedgerSheetImport::run(const exchange::MappedSheetImport& sheet,
+                                              const LedgerImportDefaults& defaults, const QDate& today,
+                                              exchange::ProgressSink& progress) const {
+    std::vector<std::pair<int, int>> mapped;  // (column, entry)
+    for (size_t c = 0; c < sheet.map().size(); ++c)
+        if (sheet.map()[c].InnerFieldNum > 0) mapped.emplace_back(int(c) + 1, sheet.map()[c].InnerFieldNum);
+
+    const int lastRow = sheet.sheet().lastRow();
+    exchange::ImportResult result;
+    std::vector<LedgerEntry> entries;
+    entries.reserve(size_t(std::max(0, lastRow - 1)));
+    progress.begin(std::max(lastRow, 1), 1, QString());
+    for (int r = 2; r <= lastRow; ++r) {
+        std::vector<ImportRow::Cell> cells;
+        cells.reserve(mapped.size());
+        for (const auto& [column, entry] : mapped) cells.push_back({column, entry, sheet.sheet().cell(r, column)});
+        LedgerEntry entry;
+        if (Status s = entryOf(ImportRow(r, std::move(cells)), defaults, today, entry); !s) {
+            result.status = s;
+            result.failedRow = r;
+            break;
+        }
+        entries.push_back(std::move(entry));
+        progress.advance();
+    }
+    if (result.ok() && !entries.empty()) {
+        if (AddLedgerEntries(userNum_, entries).empty())
+            result.status = Status::ioError("the ledger rows could not be saved");
+    }
+    progress.end();
+    if (result.ok()) result.rowsImported = int(entries.size());
+    return result;
+}
+
+}  // namespace pelmora::ledger

@@ -1,0 +1,181 @@
+// The ledger's spreadsheet exchange inside the real program: "导入(I)", "导出(&O)" and the hidden
+// "导入" of the ledger window, each through its dialog.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "ledger/account_balance.h"
+#include "ledger/bank_statement_dialog.h"
+#include "ledger/import_family_member_dialog.h"
+#include "ledger/ledger_export_dialog.h"
+#include "ledger/ledger_import_dialog.h"
+#include "ledger/ledger_window.h"
+#include "ledger/ledger_window_fixture.h"
+#include "platform/sheets_test_support.h"
+#include "platform/sheets/sheet_reader.h"
+#include "platform/sheets/xlsx_package.h"
+#include "storage/table_access.h"
+#include "ui/grid/db_grid.h"
+
+namespace pelmora::ledger::test {
+namespace {
+
+class LedgerExchangeWindowTest : public ProgramWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
+        Dataset accounts;
+        ASSERT_TRUE(storage::LoadTable(accounts, kAccountTable, QString()));
+        for (const char* alias : {"工商银行", "现金"}) {
+            accounts.append();
+            accounts.field("UserNum").setAsInteger(1);
+            accounts.field("AccountAlias").setAsString(QString::fromUtf8(alias));
+            accounts.field("IsReCalcBalance").setAsInteger(0);
+            accounts.post();
+        }
+        ASSERT_TRUE(storage::SaveTable(accounts, kAccountTable));
+        accounts.first();
+        bank = accounts.field("RecordID").asInteger();
+    }
+
+    TFm_Quorvex* openLedger() { return openLedgerWindow(main); }
+    static QStringList shown(TFm_Quorvex* w, const char* field) { return shownColumn(w, field); }
+    QString writeCsv(const char* name, const QByteArray& utf8) {
+        const QString path = programDir.filePath(QString::fromUtf8(name));
+        sheets::testing::writeBytes(path, utf8);
+        return path;
+    }
+    // "导入(I)" with the file chosen, the dialog's default account ticked, then "导入".
+    void importThroughWindow(TFm_Quorvex* w, const QString& path) {
+        seams.files.paths = {path};
+        whenModal<TFm_BalanceMapField>([](TFm_BalanceMapField* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("数据导入"));
+            child<QCheckBox>(d, "Chk_Account")->setChecked(true);
+            child<QComboBox>(d, "CB_Account")->setCurrentText(QStringLiteral("工商银行"));
+            child(d, "Btn_Import")->click();
+        });
+        child<QToolButton>(w, "TB_Import")->click();
+    }
+
+    int bank = 0;
+};
+
+TEST_F(LedgerExchangeWindowTest, ImportAddsTheRowsToTheOpenLedgerAndMarksTheirAccount) {
+    TFm_Quorvex* w = openLedger();
+    importThroughWindow(w, writeCsv("march.csv",
+                                    "发生日期,收支分类,收入,支出,说明\n"
+                                    "2024/3/2,工资,\"5,000\",,三月\n"
+                                    "20240303,餐饮,,25.5,\n"));
+    ASSERT_EQ(seams.files.calls.size(), 1u);
+    EXPECT_EQ(seams.files.calls[0].filter, kSheetFileFilter);
+    EXPECT_TRUE(seams.prompter.asked.empty()) << seams.prompter.texts().join('\n').toStdString();
+    // The opening row is dated today, after the imported rows.
+    EXPECT_EQ(shown(w, "Source"), (QStringList{"工资", "餐饮", "开户"}));
+    EXPECT_EQ(shown(w, "RealBalance"), (QStringList{"5000", "4974.5", "4974.5"}));
+    EXPECT_EQ(shown(w, "AccountName"), (QStringList{"工商银行", "工商银行", ""}));
+    Dataset accounts;
+    ASSERT_TRUE(storage::LoadTable(accounts, kAccountTable, QStringLiteral("IsReCalcBalance=1")));
+    EXPECT_EQ(accounts.recordCount(), 1);
+    EXPECT_EQ(accounts.field("RecordID").asInteger(), bank);
+}
+
+TEST_F(LedgerExchangeWindowTest, AFailingRowSaysWhereAndTheLedgerStaysAsItWas) {
+    TFm_Quorvex* w = openLedger();
+    QByteArray rows = "发生日期,支出\n";
+    for (int r = 2; r <= 1001; ++r) rows += "2024-03-10," + QByteArray(r == 600 ? "-9e99" : "1") + "\n";
+    importThroughWindow(w, writeCsv("thousand.csv", rows));
+    EXPECT_EQ(seams.prompter.texts(),
+              QStringList{"导入出错：第600行，支出：“-9e99”超出金额范围。\n没有导入任何数据。"});
+    EXPECT_EQ(shown(w, "Source"), QStringList{"开户"});
+    EXPECT_EQ(storage::containerDataSet()->hasTable(kQuorvexTable), true);
+    Dataset ledgerRows;
+    ASSERT_TRUE(storage::LoadTable(ledgerRows, kQuorvexTable, QString()));
+    EXPECT_EQ(ledgerRows.recordCount(), 1);
+}
+
+TEST_F(LedgerExchangeWindowTest, ExportWritesTheTickedColumnsAsMoneyAndKeepsTheRow) {
+    TFm_Quorvex* w = openLedger();
+    importThroughWindow(w, writeCsv("rows.csv", "发生日期,收入,支出\n2024-03-02,1234.5,\n2024-03-03,,34\n"));
+    Dataset& ds = w->CDS_Quorvex();
+    ds.setRecNo(2);
+    const int current = ds.field("RecordID").asInteger();
+    const QString file = programDir.filePath(QStringLiteral("收支.xlsx"));
+    QStringList items;
+    whenModal<TFm_ExportFinance>([&](TFm_ExportFinance* wizard) {
+        EXPECT_EQ(wizard->windowTitle(), QStringLiteral("导出收支记录"));
+        EXPECT_EQ(wizard->proposedFileName(), QStringLiteral("收支记录.xlsx"));
+        child<QLineEdit>(wizard, "Edt_FileName")->setText(file);
+        child(wizard, "Btn_Next")->click();
+        auto* list = child<QListWidget>(wizard, "CheckListBox1");
+        for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+        list->item(5)->setCheckState(Qt::Checked);  // 收入
+        list->item(7)->setCheckState(Qt::Checked);  // 余额
+        child(wizard, "Btn_Next")->click();
+    });
+    child<QToolButton>(w, "TB_Export")->click();
+    EXPECT_EQ(items, (QStringList{"序号", "发生日期", "收支分类", "所属帐户", "收支类型", "收入", "支出", "余额", "说明",
+                                  "收支人员"}));
+    EXPECT_EQ(seams.prompter.texts(), QStringList{"数据已导出到" + file});
+    EXPECT_EQ(ds.field("RecordID").asInteger(), current);
+
+    sheets::SheetData sheet;
+    ASSERT_TRUE(sheets::readSheet(file, sheet));
+    EXPECT_EQ(sheet.lastColumn(), 2);
+    EXPECT_EQ(sheet.lastRow(), 4);
+    const QStringList expected[] = {{"收入", "余额"}, {"1234.5", "1234.5"}, {"", "1200.5"}, {"", "1200.5"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c) EXPECT_EQ(sheet.cell(r + 1, c + 1), expected[r][c]) << r + 1 << "," << c + 1;
+    sheets::XlsxPackage package;
+    QByteArray styles;
+    ASSERT_TRUE(package.open(file));
+    ASSERT_TRUE(package.read(QStringLiteral("xl/styles.xml"), styles));
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"￥#,##0.00;￥-#,##0.00\"").toUtf8())) << styles.toStdString();
+
+    // The grid's context item opens the same wizard; 序号 counts the rows as the window shows them.
+    const QString numbered = programDir.filePath(QStringLiteral("序号.xlsx"));
+    whenModal<TFm_ExportFinance>([&](TFm_ExportFinance* wizard) {
+        child<QLineEdit>(wizard, "Edt_FileName")->setText(numbered);
+        child(wizard, "Btn_Next")->click();
+        auto* list = child<QListWidget>(wizard, "CheckListBox1");
+        list->item(0)->setCheckState(Qt::Checked);  // 序号
+        list->item(2)->setCheckState(Qt::Checked);  // 收支分类
+        child(wizard, "Btn_Next")->click();
+    });
+    w->findChild<QAction*>(QStringLiteral("N_PExport"))->trigger();
+    ASSERT_TRUE(sheets::readSheet(numbered, sheet));
+    EXPECT_EQ(sheet.lastRow(), 4);
+    for (int r = 2; r <= 4; ++r) EXPECT_EQ(sheet.cell(r, 1), QString::number(r - 1));
+    EXPECT_EQ(sheet.cell(4, 2), QStringLiteral("开户"));
+    EXPECT_EQ(ds.field("RecordID").asInteger(), current);
+}
+
+TEST_F(LedgerExchangeWindowTest, TheHiddenButtonImportsABankStatement) {
+    TFm_Quorvex* w = openLedger();
+    auto* button = child<QToolButton>(w, "TB_BankImport");
+    EXPECT_FALSE(button->isVisible());
+    int listed = 0;
+    whenModal<TFM_Import>([&](TFM_Import* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("数据导入"));
+        child(d, "Btn_Import")->click();  // nothing listed yet
+        child<QLineEdit>(d, "Edt_File")->setText(QStringLiteral(PELMORA_FIXTURES_DIR "/sheets/statement-gbk.csv"));
+        child(d, "Btn_Open")->click();
+        listed = child<ui::TdxDBGrid>(d, "dxDBGrid1")->rowCount();
+        child<QComboBox>(d, "CB_Account")->setCurrentText(QStringLiteral("工商银行"));
+        child(d, "Btn_Import")->click();
+        child(d, "Btn_Close")->click();
+    });
+    // The window never shows the button (its tool-bar action is hidden, so a click cannot reach
+    // it); its signal still opens the import.
+    Q_EMIT button->clicked();
+    EXPECT_EQ(listed, 4);
+    EXPECT_EQ(seams.prompter.texts(), QStringList{"请先打开数据文件!"});
+    EXPECT_EQ(shown(w, "Source"), (QStringList{"工资", "消费", "转账", "利息", "开户"}));
+    EXPECT_EQ(shown(w, "AccountName"), (QStringList{"工商银行", "工商银行", "工商银行", "工商银行", ""}));
+}
+
+}  // namespace
+}  // namespace pelmora::ledger::test
