@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,6 +80,13 @@ TFm_BalanceDetail::TFm_BalanceDetail(int entryId, double entryAmount, engine::Da
     grid_->setEditable(true);
     grid_->setFooterVisible(true);
     ui::ApplyGridColors(grid_);
+    // In the grid, Insert appends an item and Ctrl+Delete deletes the current one (after the question).
+    for (auto [keys, slot] : {std::pair{QKeySequence(Qt::Key_Insert), &TFm_BalanceDetail::addItem},
+                              std::pair{QKeySequence(Qt::CTRL | Qt::Key_Delete), &TFm_BalanceDetail::deleteItem}}) {
+        auto* shortcut = new QShortcut(keys, grid_);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    }
 
     statusLine_ = ui::Named(new QLabel(this), "StatusBar1");
     statusLine_->setFrameShape(QFrame::StyledPanel);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <QTreeView>
 #include <QToolButton>
 
 #include "ledger/account_balance.h"
@@ -203,8 +204,18 @@ TEST_F(LineItemWindowTest, ItemsOfAnEntryAreSavedAsTypedAndKeepHasDetail) {
         seams.prompter.answers.push_back(Answer::Yes);
         child<QToolButton>(d, "TB_Delete")->click();
         EXPECT_TRUE(d->itemsAddUp());
-        // An item being typed is saved when the window closes.
-        child<QToolButton>(d, "TB_Add")->click();
+        // In the grid, Ctrl+Delete deletes after the question and Insert appends; an item being
+        // typed is saved when the window closes.
+        typeItem(d, QStringLiteral("多余"), QStringLiteral("1"), QStringLiteral("1"));
+        QApplication::setActiveWindow(d);
+        d->grid()->syncCursor();
+        d->grid()->view()->setFocus();
+        seams.prompter.answers.push_back(Answer::Yes);
+        QTest::keyClick(d->grid()->view(), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(items.recordCount(), 1);
+        EXPECT_EQ(seams.prompter.texts().last(), QStringLiteral("您确信要删除当前记录吗？"));
+        QTest::keyClick(d->grid()->view(), Qt::Key_Insert);
+        ASSERT_EQ(items.state(), engine::Dataset::State::Insert);
         items.field("ItemName").setAsString(QStringLiteral("未完"));
         child<QToolButton>(d, "TB_Exit")->click();
     });
