@@ -21,6 +21,7 @@
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
 #include "storage/data_file.h"
+#include "storage/lookups.h"
 #include "storage/table_access.h"
 
 namespace {

@@ -120,7 +120,7 @@ bool runOccurrences(Dataset& plans, const std::vector<QDate>& dates, const Templ
             run.reminders.push_back({plans.field("AlertCaption").asString(), plans.field("Remark").asString()});
         }
         // An occurrence the user was asked about counts as run, whatever the answer.
-        if (!deferLastRun && !(automatic && (finance || transfer))) SetPlanLastRun(id, d);
+        if (!deferLastRun && !automatic && (finance || transfer)) SetPlanLastRun(id, d);
     }
     batch.lastRuns[id] = dates.back();
     return true;
