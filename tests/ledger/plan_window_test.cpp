@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "ledger/account_fixture.h"
+#include "ledger/linked_entry_dialog.h"
 #include "ledger/plan_schedule.h"
 #include "ledger/plan_window.h"
 #include "ledger/widgets/category_drop_down.h"
@@ -146,6 +147,39 @@ TEST_F(PlanWindowTest, EditingShowsThePlanAndCancellingKeepsIt) {
     list.editPlan();
     EXPECT_EQ(column(kAccountPlanTable, QString(), "AlertCaption"), QStringList{"工资"});
     EXPECT_EQ(list.plans().field("AlertCaption").asString(), QStringLiteral("工资"));
+}
+
+}  // namespace
+}  // namespace pelmora::ledger::test
+
+namespace pelmora::ledger::test {
+namespace {
+
+TEST_F(PlanWindowTest, AnAskedPlanCancelledInTheEntryDialogStillCountsAsRun) {
+    Dataset plans;
+    ASSERT_TRUE(storage::LoadTable(plans, kAccountPlanTable, QString()));
+    InitNewPlan(plans, kUser, PlanType::Finance, today());
+    plans.field("AlertCaption").setAsString(QStringLiteral("奖金"));
+    plans.field("AlertType").setAsString(kDaily);
+    plans.field("IsAutoExec").setAsInteger(0);
+    Dataset templ;
+    ASSERT_TRUE(storage::LoadTable(templ, kFinancePlanTable, QStringLiteral(" 1>2 ")));
+    templ.append();
+    templ.field("Type").setAsString(kIncome);
+    templ.field("Money").setAsCurrency(300);
+    templ.field("Source").setAsString(QStringLiteral("奖金"));
+    const int id = SavePlan(plans, &templ, kFinancePlanTable);
+    ASSERT_GT(id, 0);
+    QString caption;
+    whenModal<TFm_AddPayOut>([&caption](TFm_AddPayOut* d) {
+        caption = d->windowTitle();
+        d->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+    });
+    const DuePlanRun run = RunDuePlans(kUser, today(), ProgramPlanDialogs(nullptr));
+    EXPECT_EQ(run.occurrences, 1);
+    EXPECT_EQ(caption, QStringLiteral("执行收支计划--收入"));
+    EXPECT_TRUE(column(kQuorvexTable, QString(), "RecordID").isEmpty());
+    EXPECT_EQ(column(kAccountPlanTable, QString(), "LastAlertDate"), QStringList{"2024-03-15"});
 }
 
 }  // namespace
