@@ -396,15 +396,14 @@ void TFm_AlertEdit::onOkClicked() {
     const bool hasTemplate = template_.active() && (type_ == PlanType::Finance || type_ == PlanType::Transfer);
     if (hasTemplate) writeTemplate();
     const char* table = type_ == PlanType::Transfer ? kTransferPlanTable : kFinancePlanTable;
-    if (SavePlan(plans_, hasTemplate ? &template_ : nullptr, table) == 0) return;
-    saved_ = true;
-    accept();
+    savedId_ = SavePlan(plans_, hasTemplate ? &template_ : nullptr, table);
+    if (savedId_ > 0) accept();
 }
 
 void TFm_AlertEdit::done(int result) {
-    // Closed without saving: the pending insert or edit of the plan row is cancelled.
-    if (!saved_ && (plans_.state() == Dataset::State::Insert || plans_.state() == Dataset::State::Edit))
-        plans_.cancel();
+    // The list's row only showed the plan: saved or not, its pending insert or edit is dropped
+    // (the list reloads what was saved).
+    if (plans_.state() == Dataset::State::Insert || plans_.state() == Dataset::State::Edit) plans_.cancel();
     QDialog::done(result);
 }
 
@@ -497,13 +496,21 @@ void TFm_AccountAlert::addPlan(PlanType type) {
     InitNewPlan(plans_, appState().CurrentUserNum, type, platform::clock().today());
     TFm_AlertEdit editor(plans_, true, this);
     editor.exec();
+    reloadAt(editor.savedId());
 }
 
 void TFm_AccountAlert::editPlan() {
     if (!plans_.active() || plans_.isEmpty()) return;
+    const int id = plans_.field("RecordID").asInteger();
     plans_.edit();
     TFm_AlertEdit editor(plans_, false, this);
     editor.exec();
+    reloadAt(id);
+}
+
+void TFm_AccountAlert::reloadAt(int planId) {
+    reload();
+    if (planId > 0 && plans_.active()) plans_.locate("RecordID", Value(planId));
 }
 
 void TFm_AccountAlert::deletePlan() {

@@ -39,6 +39,8 @@ public:
     ~TFm_AlertEdit() override;
 
     CategoryDropDown* categoryBox() const { return categoryBox_; }
+    // The saved plan's RecordID; 0 until it was saved.
+    int savedId() const { return savedId_; }
 
     void done(int result) override;
 
@@ -58,7 +60,7 @@ private:
     engine::Dataset template_;
     engine::Dataset accounts_, members_;
     PlanType type_;
-    bool saved_ = false;
+    int savedId_ = 0;
     QLineEdit* captionEdit_;
     QGroupBox* financeGroup_;
     CategoryDropDown* categoryBox_;
@@ -102,6 +104,7 @@ public:
 
 private:
     void reload();
+    void reloadAt(int planId);
 
     engine::Dataset plans_;
     ui::DataSource* planSource_;

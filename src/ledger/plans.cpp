@@ -242,17 +242,44 @@ PlanProblem CheckPlanInput(const PlanInput& in) {
     return {};
 }
 
+namespace {
+
+// Copies the stored fields of `from`'s current row, but RecordID, into `to`'s row being edited.
+void copyRow(Dataset& from, Dataset& to) {
+    for (const engine::FieldDef& def : from.fieldDefs()) {
+        if (def.name == "RecordID") continue;
+        if (std::optional<engine::Field> target = to.findField(def.name))
+            target->setValue(from.field(def.name).value());
+    }
+}
+
+}  // namespace
+
 int SavePlan(Dataset& plans, Dataset* templ, const char* templTable) {
+    const int shownId = plans.state() == Dataset::State::Insert || plans.field("RecordID").isNull()
+                            ? 0
+                            : plans.field("RecordID").asInteger();
     int id = 0;
     const bool ok = inOneUnit([&] {
-        plans.post();
-        id = plans.field("RecordID").asInteger();
-        if (!storage::SaveTable(plans, kAccountPlanTable)) return false;
+        // The rows go out through datasets of their own, so that the caller's rows are untouched
+        // when the save fails and can be saved again.
+        Dataset stored;
+        if (!storage::LoadTable(stored, kAccountPlanTable, QString()) || !stored.active()) return false;
+        if (shownId > 0 && stored.locate("RecordID", Value(shownId))) stored.edit();
+        else stored.append();
+        copyRow(plans, stored);
+        stored.post();
+        id = stored.field("RecordID").asInteger();
+        if (!storage::SaveTable(stored, kAccountPlanTable)) return false;
         if (!templ) return true;
-        if (templ->state() == Dataset::State::Browse) templ->edit();
-        templ->field("AlertID").setAsInteger(id);
-        templ->post();
-        return storage::SaveTable(*templ, templTable);
+        Dataset storedTempl;
+        if (!storage::LoadTable(storedTempl, templTable, QString()) || !storedTempl.active()) return false;
+        if (storedTempl.locate("AlertID", Value(id))) storedTempl.edit();
+        else storedTempl.append();
+        copyRow(*templ, storedTempl);
+        storedTempl.field("AlertID").setAsInteger(id);
+        storedTempl.post();
+        return storage::SaveTable(storedTempl, templTable);
     });
     return ok ? id : 0;
 }

@@ -103,9 +103,11 @@ PlanProblem CheckPlanInput(const PlanInput& input);
 inline const QString kCaptionMissing = QStringLiteral("标题不能为空，请输入！");
 inline const QString kStartDateMissing = QStringLiteral("请选择开始时间");
 
-// Saves the plan row being edited in `plans` and, for a plan with one, its template row being
-// edited in `templ` (AlertID := the plan's RecordID) into `templTable`, in one unit of work. The
-// plan's RecordID, 0 when nothing was saved.
+// Saves the plan row shown in `plans` (being inserted or edited) and, for a plan with one, its
+// template row shown in `templ` into `templTable` (AlertID := the plan's RecordID), in one unit
+// of work. The rows are written through datasets of their own: `plans` and `templ` keep their
+// pending rows either way, so a failed save can be tried again. The plan's RecordID, 0 when
+// nothing was saved.
 int SavePlan(engine::Dataset& plans, engine::Dataset* templ, const char* templTable);
 
 // Deletes the plan (the current user's row `planId`) with its FinancePlan and TransferPlan rows,

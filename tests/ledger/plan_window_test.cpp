@@ -184,3 +184,29 @@ TEST_F(PlanWindowTest, AnAskedPlanCancelledInTheEntryDialogStillCountsAsRun) {
 
 }  // namespace
 }  // namespace pelmora::ledger::test
+
+namespace pelmora::ledger::test {
+namespace {
+
+TEST_F(PlanWindowTest, AFailedSaveKeepsTheEditorOpenAndNothingHalfSaved) {
+    TFm_AccountAlert list;
+    whenModal<TFm_AlertEdit>([this](TFm_AlertEdit* e) {
+        find<QLineEdit>(e, "DBEdit_Caption")->setText(QStringLiteral("工资"));
+        find<ui::CalcEdit>(e, "DBEdit_Money")->setText(QStringLiteral("9"));
+        ASSERT_TRUE(e->categoryBox()->choose(bonus));
+        failSavesOf("FinancePlan");
+        click(e, "BitBtn1");
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_TRUE(column(kAccountPlanTable, QString(), "RecordID").isEmpty());
+        allowSaves();
+        click(e, "BitBtn1");
+        EXPECT_FALSE(e->isVisible());
+    });
+    list.addPlan(PlanType::Finance);
+    EXPECT_EQ(column(kAccountPlanTable, QString(), "RecordID").size(), 1);
+    EXPECT_EQ(column(kFinancePlanTable, QString(), "AlertID"), column(kAccountPlanTable, QString(), "RecordID"));
+    EXPECT_EQ(list.plans().recordCount(), 1);
+}
+
+}  // namespace
+}  // namespace pelmora::ledger::test
