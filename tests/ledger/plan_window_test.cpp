@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "ledger/account_fixture.h"
+#include "ledger/alert_window.h"
 #include "ledger/linked_entry_dialog.h"
 #include "ledger/plan_schedule.h"
 #include "ledger/plan_window.h"
@@ -206,6 +207,33 @@ TEST_F(PlanWindowTest, AFailedSaveKeepsTheEditorOpenAndNothingHalfSaved) {
     EXPECT_EQ(column(kAccountPlanTable, QString(), "RecordID").size(), 1);
     EXPECT_EQ(column(kFinancePlanTable, QString(), "AlertID"), column(kAccountPlanTable, QString(), "RecordID"));
     EXPECT_EQ(list.plans().recordCount(), 1);
+}
+
+}  // namespace
+}  // namespace pelmora::ledger::test
+
+namespace pelmora::ledger::test {
+namespace {
+
+TEST_F(PlanWindowTest, TheReminderViewerStepsThroughTheRemindersFromTheLast) {
+    TFm_Alert viewer({{"一", "1"}, {"二", "2"}, {"三", "3"}});
+    auto* caption = find<QLineEdit>(&viewer, "DBEdit1");
+    auto* previous = find<QPushButton>(&viewer, "BitBtn1");
+    auto* next = find<QPushButton>(&viewer, "BitBtn2");
+    EXPECT_EQ(viewer.windowTitle(), QStringLiteral("帐务提醒"));
+    EXPECT_EQ(caption->text(), QStringLiteral("三"));
+    next->click();
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_EQ(caption->text(), QStringLiteral("三"));
+    previous->click();
+    previous->click();
+    EXPECT_EQ(caption->text(), QStringLiteral("一"));
+    EXPECT_TRUE(next->isEnabled());
+    previous->click();
+    EXPECT_FALSE(previous->isEnabled());
+    next->click();
+    EXPECT_EQ(caption->text(), QStringLiteral("二"));
+    EXPECT_TRUE(previous->isEnabled());
 }
 
 }  // namespace

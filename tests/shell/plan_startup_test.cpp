@@ -130,6 +130,14 @@ TEST_F(PlanStartupTest, ADuePlanPostsOnceAtStartUpAndRemindersAndAlertsFollow) {
     QApplication::sendEvent(label, &release);
     EXPECT_EQ(alerts, QStringList{QStringLiteral("2024-03-15为信用卡帐户:招行卡结帐日,请注意及时办理!")});
 
+    // A login from the menu checks again.
+    main->setAlertsPending(false);
+    whenModal<users::TFm_Login>([](users::TFm_Login* login) {
+        login->findChild<QAbstractButton*>(QStringLiteral("BitBtn1"))->click();
+    });
+    main->N_LoginClick();
+    EXPECT_TRUE(label->font().bold());
+
     // A second start-up the same day posts nothing and shows no reminder.
     ASSERT_NO_FATAL_FAILURE(restart());
     fireStartTimer();
