@@ -22,6 +22,7 @@
 #include "ledger/category_book.h"
 #include "ledger/ledger_dialogs.h"
 #include "ledger/ledger_report.h"
+#include "ledger/statistics_hooks.h"
 #include "platform/seams.h"
 #include "reports/print_preview_window.h"
 #include "storage/app_state.h"
@@ -327,19 +328,27 @@ void TFm_Quorvex::buildMenus() {
     PM_Stat->setObjectName(QStringLiteral("PM_Stat"));
     item(PM_Stat, "N_MonthTrend", QStringLiteral("月收支走势分析"), [this] { ShowStatisticsRange(this); });
     PM_Stat->addSeparator();
-    // The statistics windows open from here once they exist.
-    item(PM_Stat, "N_CategoryIncome", QStringLiteral("分类汇总情况(收入)"), [] {});
-    item(PM_Stat, "N_CategoryPayout", QStringLiteral("分类汇总情况(支出)"), [] {});
+    // The statistics windows, through the hooks their library installs.
+    auto run = [](const auto& hook, auto... args) {
+        if (hook) hook(args...);
+    };
+    item(PM_Stat, "N_CategoryIncome", QStringLiteral("分类汇总情况(收入)"),
+         [this, run] { run(statisticsHooks().showCategorySummary, BuildLedgerFilter(), 0); });
+    item(PM_Stat, "N_CategoryPayout", QStringLiteral("分类汇总情况(支出)"),
+         [this, run] { run(statisticsHooks().showCategorySummary, BuildLedgerFilter(), 1); });
     item(PM_Stat, "N_CategoryDetail", QStringLiteral("分类汇总明细"), [this] {
         ShowCategoryReport(user_, BuildLedgerFilter(), this);
     });
     PM_Stat->addSeparator();
-    item(PM_Stat, "N_MonthDetail", QStringLiteral("月收支明细"), [] {});
-    item(PM_Stat, "N_MonthCategory", QStringLiteral("月分类汇总情况"), [] {});
+    item(PM_Stat, "N_MonthDetail", QStringLiteral("月收支明细"), [run] { run(statisticsHooks().showMonthDetail); });
+    item(PM_Stat, "N_MonthCategory", QStringLiteral("月分类汇总情况"),
+         [run] { run(statisticsHooks().showMonthCategorySummary); });
     PM_Stat->addSeparator();
-    item(PM_Stat, "N_YearCategory", QStringLiteral("年度收支分类汇总表"), [] {});
+    item(PM_Stat, "N_YearCategory", QStringLiteral("年度收支分类汇总表"),
+         [run] { run(statisticsHooks().showYearCategorySummary); });
     PM_Stat->addSeparator();
-    item(PM_Stat, "N_CustomField", QStringLiteral("自定义字段分类汇总"), [] {});
+    item(PM_Stat, "N_CustomField", QStringLiteral("自定义字段分类汇总"),
+         [this, run] { run(statisticsHooks().showCustomFieldSummary, BuildLedgerFilter(), 0); });
     TB_Stat->setMenu(PM_Stat);
 }
 

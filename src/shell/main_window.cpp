@@ -20,14 +20,18 @@
 #include "platform/window_hints.h"
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
+#include "shell/backup_dialog.h"
 #include "shell/group_bar.h"
 #include "shell/help_window.h"
 #include "shell/main_window_logic.h"
 #include "shell/mdi_wallpaper.h"
 #include "shell/option_dialog.h"
 #include "shell/skin_preview.h"
+#include "shell/year_end.h"
+#include "shell/year_end_dialog.h"
 #include "shell/startup.h"
 #include "storage/app_state.h"
+#include "storage/data_module.h"
 #include "storage/settings.h"
 #include "tools/pass_manage_window.h"
 #include "ui/grid/db_grid.h"
@@ -298,8 +302,11 @@ void TFm_Main::N_SupportClick() { OpenAddress(TFm_About::webAddress()); }
 
 void TFm_Main::N_BackupClick() {
     if (platform::ReadRegSetting(QStringLiteral("BackRight")) == QStringLiteral("1") &&
-        appState().CurrentUserNum != 1)
+        appState().CurrentUserNum != 1) {
         platform::prompter().information(QStringLiteral("只有管理员才能备份数据"));
+        return;
+    }
+    ShowDataBackupDialog(this);
 }
 
 void TFm_Main::N_RestoreClick() {
@@ -308,13 +315,40 @@ void TFm_Main::N_RestoreClick() {
         return;
     }
     if (platform::ReadRegSetting(QStringLiteral("BackRight")) == QStringLiteral("1") &&
-        appState().CurrentUserNum != 1)
+        appState().CurrentUserNum != 1) {
         platform::prompter().information(QStringLiteral("只有管理员才能恢复数据"));
+        return;
+    }
+    if (ShowDataRestoreDialog(this)) loginAfterRestore();
+}
+
+void TFm_Main::loginAfterRestore() {
+    closeModuleWindows();
+    EnableFunctions(false);
+    appState().LoggedIn = false;
+    Tim_CreditCardAlert->stop();
+    setAlertLook(false);
+    RzStatusPane1->setText(kNotLoggedInText);
+    Login();
+    if (storage::TDM_Main* dm = storage::DM_Main()) dm->CheckAllTables();
 }
 
 void TFm_Main::N_YearEndClick() {
-    if (hasModuleWindows())
+    if (hasModuleWindows()) {
         platform::prompter().information(QStringLiteral("请先关闭其他窗口后，再进行结转！"));
+        return;
+    }
+    // The ledger is empty afterwards: the month totals say so.
+    if (ShowYearEndCarryOverDialog(this)) ShowMonthTotals();
+}
+
+void TFm_Main::N_HistoryClick() {
+    // Windows showing the tables of the data file in use would go on writing into it.
+    if (hasModuleWindows()) {
+        platform::prompter().information(QStringLiteral("请先关闭其他窗口后，再查看历史数据！"));
+        return;
+    }
+    if (OpenHistoryData()) ShowMonthTotals();
 }
 
 void TFm_Main::N_PassManageClick() {

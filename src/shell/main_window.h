@@ -150,6 +150,10 @@ private:
     void N_BackupClick();
     void N_RestoreClick();
     void N_YearEndClick();
+    void N_HistoryClick();
+    // After a restore: the module windows closed, the logged-out state, the login, then the
+    // table check of the restored data file.
+    void loginAfterRestore();
     void N_PassManageClick();
     void showOrHideFromTray();
     void restoreFromTray();

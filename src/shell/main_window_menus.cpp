@@ -27,6 +27,7 @@
 #include "shell/artwork.h"
 #include "shell/group_bar.h"
 #include "shell/main_window.h"
+#include "stats/statistics_hooks_install.h"
 #include "storage/app_state.h"
 #include "tools/calendar_window.h"
 #include "tools/cert_manage_window.h"
@@ -370,6 +371,7 @@ void TFm_Main::connectCommands() {
     on("N_NavSide", &TFm_Main::N_NavSideClick);
     on("N_ShowNav", &TFm_Main::N_ShowNavClick);
     on("N_YearEnd", &TFm_Main::N_YearEndClick);
+    on("N_History", &TFm_Main::N_HistoryClick);
     on("N_Exit", &QWidget::close);
     on("N_CertManage", [this] {
         openModule<tools::TFm_CertManage>([] { return new tools::TFm_CertManage; });
@@ -406,6 +408,8 @@ void TFm_Main::connectCommands() {
     });
     // The ledger's writers refresh the month totals in the status bar.
     ledger::ledgerHooks().showMonthTotals = [] { shell::ShowMonthTotals(); };
+    // Its statistics button and menu open the statistics windows.
+    stats::InstallStatisticsHooks();
     on("N_Plan", [this] { ledger::ShowPlanList(this); });
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });

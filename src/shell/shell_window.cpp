@@ -6,6 +6,8 @@
 #include "ledger/plans.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
+#include "shell/backup_dialog.h"
+#include "storage/backup.h"
 #include "platform/registry.h"
 #include "shell/splash_window.h"
 #include "storage/settings.h"
@@ -92,5 +94,11 @@ bool ShellWindows::exitTipEnabled() { return platform::ExitTipEnabled(); }
 bool ShellWindows::exitAutoBackUpEnabled() {
     return storage::ReadPublicSetting(QStringLiteral("ExitAutoBackUp")) == QStringLiteral("1");
 }
+
+void ShellWindows::checkPeriodicBackup() { storage::CheckPeriodicBackup(); }
+
+void ShellWindows::autoBackup() { storage::AutoBackup(platform::clock().today()); }
+
+bool ShellWindows::restoreDamagedDataFile() { return ShowDataRestoreDialog(nullptr); }
 
 }  // namespace pelmora::shell

@@ -59,6 +59,11 @@ public:
     bool exitTipEnabled() override;
     // ExitAutoBackUp of the ini section "Public" is "1".
     bool exitAutoBackUpEnabled() override;
+    // The weekly and version backup (CheckPeriodicBackup), the exit backup (AutoBackup dated
+    // today) and the restore dialog offered for a damaged data file at start-up.
+    void checkPeriodicBackup() override;
+    void autoBackup() override;
+    bool restoreDamagedDataFile() override;
 
 private:
     Startup startup_;

@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "platform/seams.h"
 #include "shell/data_folders.h"
+#include "storage/backup.h"
 #include "storage/app_state.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
@@ -29,10 +30,16 @@ const QString kUpdater = QStringLiteral("TarnUpdate.exe");
 const QString kDefaultHotKey = QStringLiteral("CTRL+ALT+F");
 constexpr int kDefaultSkin = 5;
 
-const QString kCannotOpenDataFile = QStringLiteral("数据文件无法打开！");
+using storage::kCannotOpenDataFile;
 const QString kDataFileDamaged = QStringLiteral("数据文件已损坏，程序不能使用它：\n%1\n");
 const QString kLastGoodCopy = QStringLiteral("最近一次完好的副本是上次启动时保存的：\n%1");
 const QString kNoGoodCopy = QStringLiteral("没有找到完好的副本。");
+const QString kOfferCopyOrArchive = QStringLiteral(
+    "\n\n是否用这个副本恢复数据文件？\n"
+    "选“是”恢复这个副本，选“否”从备份文件恢复，选“取消”退出程序。\n"
+    "损坏的数据文件会改名保存，不会删除。");
+const QString kOfferArchive = QStringLiteral(
+    "\n\n是否从备份文件恢复数据文件？选“否”退出程序。\n损坏的数据文件会改名保存，不会删除。");
 const QString kConfirmExit = QStringLiteral("您确信要退出当前系统吗？");
 const QString kUpdaterMissing =
     QStringLiteral("请确认安装目录中存在TarnUpdate.exe程序，然后手动运行！");
@@ -99,8 +106,9 @@ bool Startup::formCreate() {
 
     setAppFolders(appPath_, settleDataFolder());
     prepareDataFile();
-    hooks_.checkPeriodicBackup();
     if (!openDataFile()) return false;
+    // Backups are taken from the open, checked data file, never from one that is damaged.
+    hooks_.checkPeriodicBackup();
     // A fresh copy at every start; a failed copy does not stop the program.
     storage::containerDataSet()->copyTo(backupNameOf(s.DataFileName));
 
@@ -161,26 +169,45 @@ void Startup::prepareDataFile() {
 
 bool Startup::openDataFile() {
     const QString& path = appState().DataFileName;
-    std::unique_ptr<storage::DataFile> file;
-    Status s = storage::DataFile::open(path, file);
-    if (s) s = file->verify();
-    // A damaged file is neither written to nor copied over the start-up copy, the last good one.
-    if (s.code() == Status::Code::Corrupt) {
-        const QString copy = backupNameOf(path);
-        platform::prompter().error(kDataFileDamaged.arg(QDir::toNativeSeparators(path)) +
-                                   (QFileInfo::exists(copy)
-                                        ? kLastGoodCopy.arg(QDir::toNativeSeparators(copy))
-                                        : kNoGoodCopy));
+    // A damaged file may be replaced once by a restored one, which is then opened.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::unique_ptr<storage::DataFile> file;
+        Status s = storage::DataFile::open(path, file);
+        if (s) s = file->verify();
+        if (s) {
+            storage::setContainerDataSet(std::move(file));
+            openedDataFile_ = true;
+            return true;
+        }
+        file.reset();
+        // A damaged file is neither written to nor copied over the start-up copy, the last good
+        // one; it is replaced only by a restore, which keeps it aside.
+        if (s.code() != Status::Code::Corrupt || attempt > 0) break;
+        if (!offerRestoreOfDamagedFile(path)) return false;
+    }
+    platform::prompter().ask(platform::MessageKind::Confirmation, kCannotOpenDataFile,
+                             platform::Buttons::Ok);
+    return false;
+}
+
+bool Startup::offerRestoreOfDamagedFile(const QString& path) {
+    const QString copy = backupNameOf(path);
+    const bool haveCopy = QFileInfo::exists(copy);
+    const QString text =
+        kDataFileDamaged.arg(QDir::toNativeSeparators(path)) +
+        (haveCopy ? kLastGoodCopy.arg(QDir::toNativeSeparators(copy)) : kNoGoodCopy);
+    using platform::Answer;
+    if (haveCopy) {
+        const Answer answer =
+            platform::prompter().ask(platform::MessageKind::Error, text + kOfferCopyOrArchive,
+                                     platform::Buttons::YesNoCancel);
+        if (answer == Answer::Yes) return storage::RestoreStartupCopy(copy);
+        if (answer == Answer::No) return hooks_.restoreDamagedDataFile();
         return false;
     }
-    if (!s) {
-        platform::prompter().ask(platform::MessageKind::Confirmation, kCannotOpenDataFile,
-                                 platform::Buttons::Ok);
-        return false;
-    }
-    storage::setContainerDataSet(std::move(file));
-    openedDataFile_ = true;
-    return true;
+    return platform::prompter().ask(platform::MessageKind::Error, text + kOfferArchive,
+                                    platform::Buttons::YesNo) == Answer::Yes &&
+           hooks_.restoreDamagedDataFile();
 }
 
 bool Startup::formShow() {

@@ -22,8 +22,12 @@ public:
     // Date separator "-", short date "yyyy-MM-dd", long date "yyyy'年'M'月'd'日'", times
     // "HH:mm:ss" (SetDateTimeFormats).
     virtual void setDateTimeFormats();
-    // The automatic backup when it is due; works on the data file on disk before it is opened.
+    // The automatic backup when it is due; runs once the data file is open and checked.
     virtual void checkPeriodicBackup() {}
+    // The data file was found damaged at start-up and the user chose to restore it from a
+    // backup archive: the restore dialog (before the login). True when the data file was
+    // replaced; it is then opened again. False (the default) ends the program.
+    virtual bool restoreDamagedDataFile() { return false; }
     virtual void registerHotKey() {}
     virtual void writeUpdateIni() {}
     // Today's weekday into the status bar's weekday pane.
@@ -80,9 +84,9 @@ public:
 
     // The main window's creation handler: skin, date formats, hot key text, window state,
     // folders (the writable folders of earlier versions beside the program are moved into the
-    // data folder once, and the user is told), the data file (legacy copy, creation, periodic
-    // backup, opening, the ".Bak" copy), hot key, updater ini, weekday. False after
-    // "数据文件无法打开！".
+    // data folder once, and the user is told), the data file (legacy copy, creation, opening
+    // and checking, the periodic backup, the ".Bak" copy), hot key, updater ini, weekday. False
+    // after "数据文件无法打开！", or when a damaged data file was not restored.
     bool formCreate();
     // Whether the main window starts maximised (registry MainFormMax anything but "0").
     bool mainFormMaximized() const { return maximized_; }
@@ -113,6 +117,9 @@ private:
     QString settleDataFolder();
     void prepareDataFile();
     bool openDataFile();
+    // The damaged data file's message with the offer to restore it from the start-up copy or a
+    // backup archive. True when the data file was replaced.
+    bool offerRestoreOfDamagedFile(const QString& path);
 
     StartupHooks& hooks_;
     QString appPath_;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "engine/packet.h"
@@ -412,6 +413,33 @@ Status DataFile::copyTo(const QString& target) const {
         return Status::ioError("不能写入 " + target.toStdString() + "。");
     }
     return Status::ok();
+}
+
+Status DataFile::snapshotTo(const QString& target) const {
+    if (openUnit_ || !sqlite3_get_autocommit(db_))
+        return Status::busy("数据正在保存，请稍后再备份。");
+    const QString temp = target + ".part";
+    QFile::remove(temp);
+    sqlite3* copy = nullptr;
+    const QByteArray p = temp.toUtf8();
+    Status result = Status::ok();
+    if (sqlite3_open_v2(p.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        result = ioError(copy);
+    } else if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main")) {
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) result = ioError(copy);
+    } else {
+        result = ioError(copy);
+    }
+    if (sqlite3_close(copy) != SQLITE_OK && result) result = Status::ioError("不能写入备份文件。");
+    // rename(2) replaces the target in one step; QFile::rename would refuse an existing one.
+    if (result && std::rename(QFile::encodeName(temp).constData(),
+                              QFile::encodeName(target).constData()) != 0)
+        result = Status::ioError("不能写入 " + target.toStdString() + "。");
+    if (!result) QFile::remove(temp);
+    return result;
 }
 
 // ---------------------------------------------------------------- load and save

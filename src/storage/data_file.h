@@ -90,6 +90,13 @@ public:
 
     // Copies the data file to another path in a consistent state (no save may be running).
     Status copyTo(const QString& target) const;
+    // Writes the data file as last committed into a new database file at `target`, through
+    // SQLite's online backup from this connection (never by copying bytes that a write may be
+    // changing). The copy is built beside the target and renamed over it when complete, so an
+    // existing target is replaced only by a whole copy. Busy while a unit of work is open
+    // (its saves are not committed yet); IoError, with the reason in words, when the copy
+    // cannot be written.
+    Status snapshotTo(const QString& target) const;
 
     // Runs SQL on the database: for tests (simulating a full disk) and maintenance tools.
     Status execSql(const std::string& sql);

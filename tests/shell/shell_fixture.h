@@ -98,6 +98,9 @@ public:
     }
     void setDateTimeFormats() override { calls.push_back("setDateTimeFormats"); }
     void checkPeriodicBackup() override { calls.push_back("checkPeriodicBackup"); }
+    // What the restore offered for a damaged data file does; none ends the program.
+    std::function<bool()> restoreDamaged;
+    bool restoreDamagedDataFile() override { return restoreDamaged && restoreDamaged(); }
     void registerHotKey() override { calls.push_back("registerHotKey"); }
     void writeUpdateIni() override { calls.push_back("writeUpdateIni"); }
     void showWeekday() override { calls.push_back("showWeekday"); }

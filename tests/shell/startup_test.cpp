@@ -335,7 +335,8 @@ TEST_F(StartupTest, UnopenableDataFileEndsTheProgramBeforeTheLogin) {
     EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Confirmation);
     EXPECT_EQ(seams.prompter.asked[0].text, QStringLiteral("数据文件无法打开！"));
     EXPECT_EQ(seams.prompter.asked[0].buttons, Buttons::Ok);
-    const std::vector<std::string> upToTheFailure(kStartupOrder.begin(), kStartupOrder.begin() + 5);
+    // The periodic backup comes after the opening: a file that does not open is not backed up.
+    const std::vector<std::string> upToTheFailure(kStartupOrder.begin(), kStartupOrder.begin() + 4);
     EXPECT_EQ(hooks.calls, upToTheFailure);
     EXPECT_EQ(storage::containerDataSet(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(dataPath("FinanceData.Bak")));
@@ -363,12 +364,14 @@ TEST_F(StartupTest, ADamagedDataFileIsNeitherWrittenNorCopiedOverTheLastGoodCopy
     Startup startup(hooks, programDir.path());
     EXPECT_FALSE(startup.run());
 
+    // Cancel to the offer to restore ends the program.
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
     EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
-    EXPECT_EQ(seams.prompter.asked[0].text,
-              "数据文件已损坏，程序不能使用它：\n" + QDir::toNativeSeparators(data) +
-                  "\n最近一次完好的副本是上次启动时保存的：\n" + QDir::toNativeSeparators(copy));
-    const std::vector<std::string> upToTheFailure(kStartupOrder.begin(), kStartupOrder.begin() + 5);
+    EXPECT_EQ(seams.prompter.asked[0].buttons, Buttons::YesNoCancel);
+    EXPECT_TRUE(seams.prompter.asked[0].text.startsWith(
+        "数据文件已损坏，程序不能使用它：\n" + QDir::toNativeSeparators(data) +
+        "\n最近一次完好的副本是上次启动时保存的：\n" + QDir::toNativeSeparators(copy)));
+    const std::vector<std::string> upToTheFailure(kStartupOrder.begin(), kStartupOrder.begin() + 4);
     EXPECT_EQ(hooks.calls, upToTheFailure);
     EXPECT_EQ(storage::containerDataSet(), nullptr);
     EXPECT_EQ(bytesOf(copy), good);

@@ -1,0 +1,121 @@
+#include "shell/year_end.h"
+
+#include <QDir>
+#include <QFile>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "ledger/account_balance.h"
+#include "platform/seams.h"
+#include "storage/app_state.h"
+#include "storage/backup.h"
+#include "storage/data_file.h"
+#include "storage/data_module.h"
+#include "storage/table_access.h"
+
+namespace pelmora::shell {
+
+namespace {
+
+using engine::Dataset;
+
+const QString kHistoryFilter = QStringLiteral("历史数据文件(*.HBK)|*.HBK|所有文件(*.*)|*.*");
+
+// The carry-over's changes, made inside the caller's unit of work. False when something could
+// not be read or written (the reason in `why` when nobody told the user yet).
+bool carryOver(storage::TDM_Main& dm, QString& why) {
+    Dataset accounts;
+    if (!storage::LoadTable(accounts, ledger::kAccountTable, QString())) return false;
+    if (!accounts.active()) {
+        why = QStringLiteral("数据文件中没有帐户表。");
+        return false;
+    }
+    // Each user's accounts with their opening amounts.
+    std::map<int, std::set<int>> accountsOfUser;
+    std::map<int, double> balance;
+    for (accounts.first(); !accounts.eof(); accounts.next()) {
+        const int id = accounts.field("RecordID").asInteger();
+        accountsOfUser[accounts.field("UserNum").asInteger()].insert(id);
+        balance[id] = accounts.field("Money").asCurrency();
+    }
+    for (const auto& [user, ids] : accountsOfUser) {
+        const std::set<int>& own = ids;
+        if (!ledger::ForEachAccountMovement(
+                user, [&own](int a) { return own.count(a) > 0; },
+                [&balance](const ledger::AccountMovement& m) {
+                    balance[m.account] += m.income ? m.money : -m.money;
+                }))
+            return false;
+    }
+    for (accounts.first(); !accounts.eof(); accounts.next()) {
+        const double carried = balance[accounts.field("RecordID").asInteger()];
+        accounts.edit();
+        accounts.field("Money").setAsCurrency(carried);
+        accounts.field("Balance").setAsCurrency(carried);
+        accounts.post();
+    }
+    if (!storage::SaveTable(accounts, ledger::kAccountTable)) return false;
+    if (!dm.ClearQuorvexTable() || !dm.ClearTransferTables()) return false;
+    // The movements are gone: the year and month counts are recomputed with the balances.
+    for (const auto& [user, ids] : accountsOfUser)
+        if (!ledger::MarkAccountsStale(user, std::vector<int>(ids.begin(), ids.end())))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+QString YearEndCarryOver() {
+    storage::DataFile* file = storage::containerDataSet();
+    if (!file) return {};
+    const QDate today = platform::clock().today();
+    const QString folder = storage::FolderWithSlash(appState().HistoryPath);
+    QDir().mkpath(folder);
+    const QString copy =
+        storage::NumberedFileName(folder, storage::DatedStem(today), QStringLiteral(".HBK"));
+    if (const Status s = file->snapshotTo(copy); !s) {
+        platform::prompter().error(kYearEndFailed + QStringLiteral("\n不能保存历史数据：") +
+                                   QString::fromStdString(s.message()));
+        return {};
+    }
+
+    // The data module empties the tables; one made here serves when start-up made none.
+    std::unique_ptr<storage::TDM_Main> own;
+    storage::TDM_Main* dm = storage::DM_Main();
+    if (!dm) {
+        own = std::make_unique<storage::TDM_Main>();
+        dm = own.get();
+    }
+    QString why;
+    bool done = false;
+    {
+        storage::UnitOfWork unit(*file);
+        done = carryOver(*dm, why);
+        if (done) {
+            const Status s = unit.commit();
+            if (!s) why = QString::fromStdString(s.message());
+            done = bool(s);
+        }
+    }
+    if (!done) {
+        QFile::remove(copy);
+        platform::prompter().error(why.isEmpty() ? kYearEndFailed
+                                                 : kYearEndFailed + QLatin1Char('\n') + why);
+        return {};
+    }
+    platform::prompter().information(kYearEndDone);
+    return copy;
+}
+
+bool OpenHistoryData() {
+    const QString file = platform::fileChooser().openFile(QStringLiteral("打开"),
+                                                          appState().HistoryPath, kHistoryFilter);
+    if (file.isEmpty()) return false;
+    if (!storage::SwitchDataFile(file)) return false;
+    platform::prompter().information(kHistoryOpened);
+    return true;
+}
+
+}  // namespace pelmora::shell

@@ -1,0 +1,116 @@
+#pragma once
+// Copies of the data file: zip archives of one file, the manual and automatic backups, the
+// weekly and version backup at start-up, the restore from an archive, and switching the program
+// to another data file (a history copy).
+//
+// Every backup is a consistent copy of the data file as last committed, taken from the open
+// data file through SQLite's own backup (DataFile::snapshotTo), and every archive is read back
+// and its data file checked before the backup is reported as done. Archives are written beside
+// their target and renamed over it when complete, so a failed backup never replaces a good one.
+//
+// Messages go through the prompter seam; today comes from the clock seam.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "engine/status.h"
+
+namespace pelmora::storage {
+
+// ---- zip archives of one file
+
+// Writes a new standard zip archive at `archive` holding the file `source` under `entryName`
+// (the source's own file name when empty), deflated. Replaces an existing archive only when
+// the new one is complete.
+Status ZipFile(const QString& source, const QString& archive, const QString& entryName = {});
+// Extracts every entry of the archive into `folder` (which must exist), overwriting files of
+// the same name, and lists the names written. The whole archive is refused, and nothing is
+// written, when an entry's name is not a plain file name (a folder part, "..", "." or empty),
+// so nothing can land outside the folder. Corrupt when the archive cannot be read or an entry
+// fails its checksum.
+Status ExtractArchive(const QString& archive, const QString& folder, QStringList& names);
+// ExtractArchive for the windows: the number of files extracted, or -1 after a warning box
+// "解压错误" with the reason. `names`, when given, receives the names written.
+int UnzipFile(const QString& archive, const QString& folder, QStringList* names = nullptr);
+
+// Reads the archive back and checks the one data file it holds: its entry extracts, opens as a
+// data file of this program and passes the file check. Works in a scratch file beside the
+// archive, removed afterwards.
+Status CheckBackupArchive(const QString& archive);
+
+// ---- names
+
+// `folder` + `stem` + `extension`, or, while that file exists, `stem` + n + `extension` for
+// n = 1, 2, 3 ... `folder` ends with "/".
+QString NumberedFileName(const QString& folder, const QString& stem, const QString& extension);
+// "Quorvex" + yyyymmdd of the date.
+QString DatedStem(const QDate& date);
+// A folder as stored in a setting: backslashes turned into "/", a trailing "/" added.
+QString FolderWithSlash(const QString& folder);
+// The folder of the automatic backups: the ini value AutoBackPath of "Public", or DataPath
+// when that is empty.
+QString AutoBackupFolder();
+
+// ---- backups of the open data file
+
+// The zip archive `archive` of the open data file, holding it under its own file name, read
+// back and checked. NotFound when no data file is open.
+Status BackupOpenDataFile(const QString& archive);
+
+inline const QString kBackupDone = QStringLiteral("数据备份完成，备份文件为");
+// The manual backup into `folder`: the archive is the folder + the data file's name with ".FBK"
+// for its extension. On success shows kBackupDone + the archive and returns its path; on
+// failure shows the reason as an error and returns an empty text.
+QString ManualBackup(const QString& folder);
+
+inline const QString kAutoBackupFolderWrong =
+    QStringLiteral("文件自动备份目录有误,请在选项窗口修改!");
+// One automatic backup dated `date` into AutoBackupFolder() (created with its parents when
+// missing): "Quorvex" + yyyymmdd + ".BBK", numbered when taken. A folder that cannot be made
+// shows kAutoBackupFolderWrong; a backup that fails shows why. The path written, or empty.
+QString AutoBackup(const QDate& date);
+
+// The start-up rule, run once the data file is open and checked: a backup when the registry
+// value PriVersion names another application version than this one (an empty PriVersion stays
+// empty), then the weekly one: when LastBackDate is empty, no date, later than today, more than
+// six days back or in an earlier week (today's weekday, Monday 1 to Sunday 7, is lower than
+// its). Each backup sets LastBackDate to today, the version backup PriVersion to this version;
+// a backup that failed changes neither, and no second one is tried in the same run.
+void CheckPeriodicBackup();
+
+// ---- restore
+
+inline const QString kRestoreDone = QStringLiteral("数据恢复操作完成,请重新登录软件！");
+inline const QString kRestoreFailed = QStringLiteral("数据恢复操作失败！");
+
+// Replaces the data file DataFileName by the data file held in `archive`:
+// 1. extracts the archive into DataPath + "Temp/" (UnzipFile; the files are left there);
+// 2. takes its "FinanceData.FDB", or else its "FinanceData.dat", and checks that it opens as a
+//    data file of this program and passes the file check;
+// 3. keeps what is replaced: the open data file is copied to DataPath + "FinanceData" + today
+//    + ".Bak" (overwriting); a data file that is not open (a damaged one at start-up) is renamed
+//    aside (DamagedFileName) instead;
+// 4. closes the open data file, puts the restored file in its place in one step and opens it
+//    again as the program's data file (when one was open).
+// Any failure is reported (the extraction's own box, then kRestoreFailed with the reason) and
+// leaves the data file as it was, open again when it was open. True when restored; the
+// caller then says kRestoreDone and runs the login and the table check.
+bool RestoreDataFile(const QString& archive);
+// Steps 2 to 4 of RestoreDataFile with a data file copy instead of an archive's (the start-up
+// copy, when the data file is found damaged at start-up).
+bool RestoreStartupCopy(const QString& copy);
+
+// Where a damaged data file is kept: beside it, named after it with "-损坏-" and the time
+// (yyyyMMdd-HHmmss) before its extension.
+QString DamagedFileName(const QString& dataFileName);
+
+// ---- another data file
+
+inline const QString kCannotOpenDataFile = QStringLiteral("数据文件无法打开！");
+// Makes the file the program's data file (DataFileName and the open data file) when it opens as
+// a data file of this program and passes the file check; otherwise shows kCannotOpenDataFile
+// and the data file in use stays open. True when switched.
+bool SwitchDataFile(const QString& fileName);
+
+}  // namespace pelmora::storage

@@ -1,0 +1,404 @@
+#include "storage/backup.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdlib>
+#include <map>
+
+#include "platform/registry.h"
+#include "storage/app_state.h"
+#include "storage/data_file.h"
+#include "storage/settings.h"
+#include "storage/table_access.h"
+#include "support/data_file_fixture.h"
+#include "support/program_fixture.h"
+#include "support/zip_parts.h"
+
+namespace pelmora::storage {
+namespace {
+
+using platform::ReadRegSetting;
+using platform::WriteRegSetting;
+using test::Answer;
+using test::MessageKind;
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// The files of a folder, by name.
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+const char* const kTables[] = {"Notes", "Amounts"};
+
+// The program's folders in a fresh program folder and its data file, open, holding two tables
+// with rows.
+class BackupTest : public test::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        setAppFolders(programDir.path());
+        appState().DataFileName = appState().DataPath + "FinanceData.FDB";
+        ASSERT_TRUE(CreateContainerFile(dataFile()));
+        ASSERT_NO_FATAL_FAILURE(test::openAsDataFile(dataFile()));
+        for (const char* table : kTables) {
+            notes_[table].setFieldDefs({{"RecordID", engine::FieldType::AutoInc, 0},
+                                        {"Text", engine::FieldType::String, 200}});
+            EnsureTable(notes_[table], table, QStringLiteral("表"));
+            ASSERT_TRUE(LoadTable(notes_[table], table, QString()));
+        }
+        addRows("Notes", 300, "first");
+        addRows("Amounts", 50, "first");
+    }
+
+    static QString dataFile() { return appState().DataFileName; }
+    static QString dataPath() { return appState().DataPath; }
+
+    void addRows(const char* table, int count, const QString& text) {
+        engine::Dataset& ds = notes_[table];
+        for (int i = 0; i < count; ++i) {
+            ds.append();
+            ds.field("Text").setAsString(text + QString::number(i));
+            ds.post();
+        }
+        ASSERT_TRUE(SaveTable(ds, table));
+    }
+
+    static std::string everyTable() { return test::storedTables({"Notes", "Amounts"}); }
+
+    std::map<std::string, engine::Dataset> notes_;
+};
+
+// ---------------------------------------------------------------- zip archives
+
+TEST_F(BackupTest, ZipHoldsTheFileUnderItsOwnNameAndExtractsItAgain) {
+    const QString source = dataPath() + "sample.txt";
+    writeBytes(source, QByteArray("中文内容 ").repeated(1000));
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2023, 5, 6), QTime(7, 8, 10)),
+                                  QFileDevice::FileModificationTime));
+    }
+    const QString archive = programDir.filePath("out/sample.zip");
+    ASSERT_TRUE(QDir().mkpath(programDir.filePath("out")));
+
+    ASSERT_TRUE(ZipFile(source, archive));
+
+    test::ZipParts parts;
+    ASSERT_TRUE(test::readZipParts(archive, parts));
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].first, "sample.txt");
+    EXPECT_EQ(parts[0].second, bytesOf(source));
+    EXPECT_TRUE(bytesOf(archive).startsWith("PK\x03\x04"));
+    EXPECT_FALSE(QFileInfo::exists(archive + ".part"));
+
+    const QString folder = programDir.filePath("unzipped");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeBytes(folder + "/sample.txt", "older");
+    QStringList names;
+    EXPECT_EQ(UnzipFile(archive, folder, &names), 1);
+    EXPECT_EQ(names, QStringList{"sample.txt"});
+    EXPECT_EQ(bytesOf(folder + "/sample.txt"), bytesOf(source));
+    EXPECT_EQ(filesIn(folder), QStringList{"sample.txt"});
+    // Zip keeps times to two seconds.
+    EXPECT_LE(std::abs(QFileInfo(folder + "/sample.txt")
+                           .lastModified()
+                           .secsTo(QFileInfo(source).lastModified())),
+              2);
+}
+
+// Only plain file names are written, and only into the folder: an archive with any other name
+// is refused whole, with nothing written, whatever comes before the bad entry.
+TEST_F(BackupTest, ExtractionRefusesEntriesWithFoldersOrDots) {
+    const QString folder = programDir.filePath("deep/Temp");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* bad :
+         {"../FinanceData.FDB", "sub/FinanceData.FDB", "..\\FinanceData.FDB", "..",
+          "/tmp/FinanceData.FDB", "C:FinanceData.FDB", "a/../FinanceData.FDB"}) {
+        SCOPED_TRACE(bad);
+        seams.prompter.asked.clear();
+        const QString archive = programDir.filePath("bad.zip");
+        ASSERT_TRUE(test::writeZipParts(archive, {{"FinanceData.FDB", "good"}, {bad, "evil"}}));
+        QStringList names;
+        EXPECT_EQ(UnzipFile(archive, folder, &names), -1);
+        EXPECT_TRUE(names.isEmpty());
+        EXPECT_TRUE(filesIn(folder).isEmpty());
+        EXPECT_TRUE(filesIn(programDir.filePath("deep")).isEmpty());
+        ASSERT_EQ(seams.prompter.asked.size(), 1u);
+        EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Warning);
+        EXPECT_TRUE(seams.prompter.asked[0].text.startsWith("解压错误\n"));
+    }
+}
+
+// ---------------------------------------------------------------- backups
+
+TEST_F(BackupTest, ManualBackupIsACheckedArchiveOfTheCommittedDataFileAndRestoresEveryTable) {
+    // Another dataset of the same table has just saved.
+    engine::Dataset other;
+    ASSERT_TRUE(LoadTable(other, "Notes", QString()));
+    other.first();
+    other.edit();
+    other.field("Text").setAsString("changed by another window");
+    other.post();
+    ASSERT_TRUE(SaveTable(other, "Notes"));
+    const std::string atBackup = everyTable();
+    const QString folder = programDir.filePath("backups");
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    const QString archive = ManualBackup(folder);
+
+    EXPECT_EQ(archive, folder + "/FinanceData.FBK");
+    EXPECT_EQ(seams.prompter.texts(), QStringList{"数据备份完成，备份文件为" + archive});
+    EXPECT_EQ(filesIn(folder), QStringList{"FinanceData.FBK"});
+    test::ZipParts parts;
+    ASSERT_TRUE(test::readZipParts(archive, parts));
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].first, "FinanceData.FDB");
+    EXPECT_TRUE(CheckBackupArchive(archive));
+
+    // Later work, then the restore: every table as it was at the backup, the replaced file kept.
+    addRows("Notes", 700, "later");
+    addRows("Amounts", 5, "later");
+    const std::string later = everyTable();
+    seams.prompter.asked.clear();
+    ASSERT_TRUE(RestoreDataFile(archive));
+    EXPECT_TRUE(seams.prompter.asked.empty());
+    ASSERT_NE(containerDataSet(), nullptr);
+    EXPECT_EQ(containerDataSet()->path(), dataFile());
+    EXPECT_EQ(everyTable(), atBackup);
+    EXPECT_TRUE(containerDataSet()->verify());
+    EXPECT_TRUE(QFileInfo::exists(dataPath() + "Temp/FinanceData.FDB"));
+    ASSERT_NO_FATAL_FAILURE(test::openAsDataFile(dataPath() + "FinanceData2024-03-15.Bak"));
+    EXPECT_EQ(everyTable(), later);
+}
+
+TEST_F(BackupTest, NoBackupWhileSavesOfAUnitOfWorkAreNotCommitted) {
+    UnitOfWork unit(*containerDataSet());
+    addRows("Notes", 1, "pending");
+    const QString archive = programDir.filePath("FinanceData.FBK");
+    const Status s = BackupOpenDataFile(archive);
+    EXPECT_EQ(s.code(), Status::Code::Busy);
+    EXPECT_FALSE(QFileInfo::exists(archive));
+}
+
+TEST_F(BackupTest, AFailedBackupLeavesTheEarlierArchiveAndSaysWhy) {
+    const QString folder = programDir.filePath("backups");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString archive = ManualBackup(folder);
+    ASSERT_FALSE(archive.isEmpty());
+    const QByteArray good = bytesOf(archive);
+    // The copy cannot be written where the archive is built.
+    ASSERT_TRUE(QDir().mkpath(archive + ".copy"));
+    seams.prompter.asked.clear();
+    EXPECT_TRUE(ManualBackup(folder).isEmpty());
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
+    EXPECT_TRUE(seams.prompter.asked[0].text.startsWith("数据备份失败！"));
+    EXPECT_EQ(bytesOf(archive), good);
+}
+
+TEST_F(BackupTest, AutomaticBackupsOfOneDayAreNumberedInTheConfiguredFolder) {
+    ASSERT_FALSE(AutoBackup(QDate(2024, 3, 15)).isEmpty());
+    ASSERT_FALSE(AutoBackup(QDate(2024, 3, 15)).isEmpty());
+    ASSERT_FALSE(AutoBackup(QDate(2024, 3, 15)).isEmpty());
+    EXPECT_EQ(filesIn(dataPath()).filter(".BBK"),
+              (QStringList{"Quorvex20240315.BBK", "Quorvex202403151.BBK", "Quorvex202403152.BBK"}));
+    EXPECT_TRUE(CheckBackupArchive(dataPath() + "Quorvex202403152.BBK"));
+
+    // A folder written the Windows way, missing with its parents.
+    const QString configured = programDir.path() + "\\backups\\weekly";
+    WritePublicSetting("AutoBackPath", configured);
+    EXPECT_EQ(AutoBackup(QDate(2024, 3, 16)),
+              programDir.path() + "/backups/weekly/Quorvex20240316.BBK");
+    EXPECT_TRUE(seams.prompter.asked.empty());
+
+    // A folder that cannot be made.
+    writeBytes(programDir.filePath("plain-file"), "x");
+    WritePublicSetting("AutoBackPath", programDir.filePath("plain-file/sub"));
+    EXPECT_TRUE(AutoBackup(QDate(2024, 3, 16)).isEmpty());
+    EXPECT_EQ(seams.prompter.texts(), QStringList{"文件自动备份目录有误,请在选项窗口修改!"});
+}
+
+// ---------------------------------------------------------------- the start-up rule
+
+TEST_F(BackupTest, PeriodicBackupAtTheFirstStartOfEachWeek) {
+    const struct {
+        const char* last;  // LastBackDate
+        QDate today;
+        bool backup;
+    } cases[] = {
+        {"", QDate(2024, 3, 15), true},
+        {"   ", QDate(2024, 3, 15), true},
+        {"no date", QDate(2024, 3, 15), true},
+        {"2024-03-15", QDate(2024, 3, 15), false},
+        {"2024-03-10", QDate(2024, 3, 11), true},   // Sunday, then Monday
+        {"2024-03-11", QDate(2024, 3, 17), false},  // Monday, then the next Sunday
+        {"2024-03-11", QDate(2024, 3, 18), true},   // a week later
+        {"2024-03-14", QDate(2024, 3, 16), false},  // Thursday, then Saturday
+        {"2024/3/14", QDate(2024, 3, 16), false},
+        {"2024-03-20", QDate(2024, 3, 16), true},  // a date still to come
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.last) + " " + c.today.toString(Qt::ISODate).toStdString());
+        for (const QString& f : filesIn(dataPath()).filter(".BBK")) QFile::remove(dataPath() + f);
+        WriteRegSetting("LastBackDate", c.last);
+        seams.clock.set(c.today);
+
+        CheckPeriodicBackup();
+
+        EXPECT_EQ(filesIn(dataPath()).filter(".BBK").size(), c.backup ? 1 : 0);
+        EXPECT_EQ(ReadRegSetting("LastBackDate"),
+                  c.backup ? c.today.toString("yyyy-MM-dd") : QString(c.last));
+        EXPECT_EQ(ReadRegSetting("PriVersion", "none"), "none");
+    }
+    EXPECT_TRUE(seams.prompter.asked.empty());
+}
+
+TEST_F(BackupTest, AnotherVersionBacksUpOnceAndRemembersThisVersion) {
+    WriteRegSetting("PriVersion", "1.00");
+    WriteRegSetting("LastBackDate", "2024-03-14");
+
+    CheckPeriodicBackup();
+
+    EXPECT_EQ(filesIn(dataPath()).filter(".BBK"), QStringList{"Quorvex20240315.BBK"});
+    EXPECT_EQ(ReadRegSetting("PriVersion"), GetAppVersion());
+    EXPECT_EQ(ReadRegSetting("LastBackDate"), "2024-03-15");
+
+    // The same version again: nothing.
+    CheckPeriodicBackup();
+    EXPECT_EQ(filesIn(dataPath()).filter(".BBK").size(), 1);
+}
+
+// A backup that could not be made is tried again at the next start, once per start.
+TEST_F(BackupTest, AFailedPeriodicBackupIsNotRememberedAsDone) {
+    writeBytes(programDir.filePath("plain-file"), "x");
+    WritePublicSetting("AutoBackPath", programDir.filePath("plain-file/sub"));
+    for (const char* previous : {"1.00", ""}) {
+        SCOPED_TRACE(previous);
+        seams.prompter.asked.clear();
+        WriteRegSetting("PriVersion", previous);
+        WriteRegSetting("LastBackDate", "2024-03-01");
+
+        CheckPeriodicBackup();
+
+        EXPECT_EQ(seams.prompter.texts(), QStringList{"文件自动备份目录有误,请在选项窗口修改!"});
+        EXPECT_EQ(ReadRegSetting("PriVersion"), previous);
+        EXPECT_EQ(ReadRegSetting("LastBackDate"), "2024-03-01");
+    }
+}
+
+// ---------------------------------------------------------------- restore
+
+// Archives that cannot be restored leave the data file as it was, open, and say so.
+TEST_F(BackupTest, RestoringAnArchiveThatHoldsNoGoodDataFileChangesNothing) {
+    const QString text = programDir.filePath("FinanceData.FDB");
+    writeBytes(text, "just a text file");
+    const QString good = programDir.filePath("good.FBK");
+    ASSERT_TRUE(BackupOpenDataFile(good));
+    QByteArray damagedZip = bytesOf(good);
+    damagedZip[damagedZip.size() / 2] = char(damagedZip[damagedZip.size() / 2] ^ 0x55);
+    QByteArray damagedData;
+    {
+        test::ZipParts parts;
+        ASSERT_TRUE(test::readZipParts(good, parts));
+        damagedData = parts[0].second;
+        damagedData.truncate(damagedData.size() - 4096);
+    }
+    const struct {
+        const char* name;
+        test::ZipParts parts;  // empty: the bytes below
+        QByteArray bytes;
+    } cases[] = {
+        {"damaged archive", {}, damagedZip},
+        {"not an archive", {}, "PK but nothing else"},
+        {"text file", {{"FinanceData.FDB", "just a text file"}}, {}},
+        {"cut data file", {{"FinanceData.FDB", damagedData}}, {}},
+        {"neither name", {{"Other.FDB", bytesOf(dataFile())}}, {}},
+        {"parent folder", {{"../FinanceData.FDB", bytesOf(dataFile())}}, {}},
+    };
+    const QByteArray before = bytesOf(dataFile());
+    const std::string tables = everyTable();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seams.prompter.asked.clear();
+        const QString archive = programDir.filePath("restore.FBK");
+        if (c.parts.empty())
+            writeBytes(archive, c.bytes);
+        else
+            ASSERT_TRUE(test::writeZipParts(archive, c.parts));
+
+        EXPECT_FALSE(RestoreDataFile(archive));
+
+        ASSERT_FALSE(seams.prompter.asked.empty());
+        EXPECT_TRUE(seams.prompter.asked.back().text.startsWith("数据恢复操作失败！"));
+        EXPECT_EQ(bytesOf(dataFile()), before);
+        ASSERT_NE(containerDataSet(), nullptr);
+        EXPECT_EQ(everyTable(), tables);
+    }
+}
+
+TEST_F(BackupTest, ALegacyNamedDataFileIsRestoredWhenTheArchiveHoldsNoNewOne) {
+    const QString snapshot = programDir.filePath("snapshot.FDB");
+    ASSERT_TRUE(containerDataSet()->snapshotTo(snapshot));
+    const std::string atSnapshot = everyTable();
+    addRows("Amounts", 10, "later");
+    const QString archive = programDir.filePath("legacy.FBK");
+    ASSERT_TRUE(
+        test::writeZipParts(archive, {{"notes.txt", "x"}, {"FinanceData.dat", bytesOf(snapshot)}}));
+
+    ASSERT_TRUE(RestoreDataFile(archive));
+    EXPECT_EQ(everyTable(), atSnapshot);
+}
+
+// A data file found damaged (not open) is renamed aside by the restore, never deleted.
+TEST_F(BackupTest, RestoringOverADamagedFileKeepsItAside) {
+    const QString archive = programDir.filePath("good.FBK");
+    ASSERT_TRUE(BackupOpenDataFile(archive));
+    const std::string tables = everyTable();
+    releaseContainerDataSet();
+    writeBytes(dataFile(), "damaged");
+
+    ASSERT_TRUE(RestoreDataFile(archive));
+
+    EXPECT_EQ(containerDataSet(), nullptr) << "start-up opens it";
+    EXPECT_EQ(filesIn(dataPath()).filter("-损坏-"),
+              QStringList{"FinanceData-损坏-20240315-120000.FDB"});
+    EXPECT_EQ(bytesOf(dataPath() + "FinanceData-损坏-20240315-120000.FDB"), "damaged");
+    ASSERT_NO_FATAL_FAILURE(test::openAsDataFile(dataFile()));
+    EXPECT_EQ(everyTable(), tables);
+}
+
+// ---------------------------------------------------------------- another data file
+
+TEST_F(BackupTest, AFileThatDoesNotOpenLeavesTheDataFileInUse) {
+    const QString history = programDir.filePath("Quorvex20231231.HBK");
+    writeBytes(history, "not a data file");
+    DataFile* before = containerDataSet();
+
+    EXPECT_FALSE(SwitchDataFile(history));
+
+    EXPECT_EQ(seams.prompter.texts(), QStringList{"数据文件无法打开！"});
+    EXPECT_EQ(containerDataSet(), before);
+    EXPECT_EQ(appState().DataFileName, dataPath() + "FinanceData.FDB");
+
+    ASSERT_TRUE(containerDataSet()->snapshotTo(history));
+    EXPECT_TRUE(SwitchDataFile(history));
+    EXPECT_EQ(appState().DataFileName, history);
+    EXPECT_EQ(containerDataSet()->path(), history);
+}
+
+}  // namespace
+}  // namespace pelmora::storage
