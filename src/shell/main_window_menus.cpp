@@ -15,6 +15,7 @@
 #include "ledger/account_manage_window.h"
 #include "ledger/happen_type_window.h"
 #include "ledger/ledger_window.h"
+#include "ledger/plan_window.h"
 #include "ledger/reference_list_window.h"
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
@@ -409,6 +410,7 @@ void TFm_Main::connectCommands() {
     ledger::ledgerHooks().showMonthTotals = [] { shell::ShowMonthTotals(); };
     // Its statistics button and menu open the statistics windows.
     stats::InstallStatisticsHooks();
+    on("N_Plan", [this] { ledger::ShowPlanList(this); });
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);
