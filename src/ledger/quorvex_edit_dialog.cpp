@@ -205,7 +205,7 @@ void TFm_QuorvexEdit::buildControls() {
     setTabOrder(last, Memo_Remark2);
     setTabOrder(Memo_Remark2, okButton_);
 
-    connect(CB_HappenType, &CategoryDropDown::picked, this, &TFm_QuorvexEdit::onCategoryPicked);
+    connect(CB_HappenType, &CategoryDropDown::chosen, this, &TFm_QuorvexEdit::onCategoryPicked);
     connect(CB_Account, &QComboBox::currentIndexChanged, this, &TFm_QuorvexEdit::onAccountChosen);
     connect(CB_Member, &QComboBox::currentIndexChanged, this,
             [this] { entry_.familyMember = selectedId(CB_Member); });
@@ -243,7 +243,7 @@ void TFm_QuorvexEdit::loadChoosers() {
     std::vector<CategoryNode> topLevel;
     for (CategoryNode& root : LoadCategoryTree(userNum_, options))
         for (CategoryNode& node : root.children) topLevel.push_back(std::move(node));
-    CB_HappenType->setCategories(topLevel);
+    CB_HappenType->setNodes(topLevel);
 
     // Filling the lists chooses nothing for the entry.
     const QSignalBlocker quietAccounts(CB_Account), quietMembers(CB_Member);
@@ -266,7 +266,7 @@ void TFm_QuorvexEdit::showEntry(const LedgerEntry& e) {
     CB_Type->setCurrentIndex(e.type == kIncome ? 0 : e.type == kPayout ? 1 : -1);
     DE_Date->setDate(e.date);
     Edt_Money->setValue(e.money);
-    CB_HappenType->setText(e.source);
+    CB_HappenType->setChoice(e.happenTypeNum, e.source);
     setAccount(e.account);
     setMember(e.familyMember);
     Memo_Remark->setPlainText(e.remark);
@@ -294,7 +294,7 @@ void TFm_QuorvexEdit::setMember(int id) {
 void TFm_QuorvexEdit::setSource(int id, const QString& name) {
     entry_.happenTypeNum = id;
     entry_.source = name;
-    CB_HappenType->setText(name);
+    CB_HappenType->setChoice(id, name);
 }
 
 void TFm_QuorvexEdit::showEvent(QShowEvent* event) {

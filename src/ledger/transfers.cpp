@@ -1,6 +1,8 @@
 #include "ledger/transfers.h"
 
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "engine/dataset.h"
@@ -62,36 +64,50 @@ QString TransferRemarkOf(int sourceAccount, int destAccount) {
 }
 
 int AddTransfer(const TTransferRecord& r) {
-    int transferId = 0;
-    const QString remark = TransferRemarkOf(r.SourceAccount, r.DestAccount);
+    const std::vector<int> ids = AddTransfers({r});
+    return ids.empty() ? 0 : ids.front();
+}
+
+std::vector<int> AddTransfers(const std::vector<TTransferRecord>& records) {
+    std::vector<int> ids;
+    if (records.empty()) return ids;
+    std::map<std::pair<int, int>, QString> remarks;
+    std::set<int> accounts;
     const bool saved = inOneUnit([&] {
         Dataset transfers;
-        // Loaded with the record's user so that the new row stays in view.
-        if (!storage::LoadTable(transfers, kTransferInfoTable,
-                                QStringLiteral("UserNum=%1").arg(r.UserNum)) ||
-            !transfers.active())
+        // Loaded without a filter so that each new row stays in view and shows its id.
+        if (!storage::LoadTable(transfers, kTransferInfoTable, QString()) || !transfers.active())
             return false;
-        transfers.append();
-        transfers.field("UserNum").setAsInteger(r.UserNum);
-        writeTransfer(transfers, r);
-        transfers.post();
-        if (!storage::SaveTable(transfers, kTransferInfoTable)) return false;
-        transferId = transfers.field("RecordID").asInteger();
-
         Dataset bookings;
         if (!storage::LoadTable(bookings, kTransferDetailTable, QStringLiteral(" 1>2 ")) ||
             !bookings.active())
             return false;
-        bookings.append();
-        writeBooking(bookings, transferId, r, r.SourceAccount, kPayout, remark);
-        bookings.post();
-        bookings.append();
-        writeBooking(bookings, transferId, r, r.DestAccount, kIncome, remark);
-        bookings.post();
-        return storage::SaveTable(bookings, kTransferDetailTable) &&
-               MarkAccountsStale(currentUser(), {r.SourceAccount, r.DestAccount});
+        for (const TTransferRecord& r : records) {
+            transfers.append();
+            transfers.field("UserNum").setAsInteger(r.UserNum);
+            writeTransfer(transfers, r);
+            transfers.post();
+            const int transferId = transfers.field("RecordID").asInteger();
+            ids.push_back(transferId);
+            const auto key = std::make_pair(r.SourceAccount, r.DestAccount);
+            auto remark = remarks.find(key);
+            if (remark == remarks.end())
+                remark = remarks.emplace(key, TransferRemarkOf(r.SourceAccount, r.DestAccount)).first;
+            bookings.append();
+            writeBooking(bookings, transferId, r, r.SourceAccount, kPayout, remark->second);
+            bookings.post();
+            bookings.append();
+            writeBooking(bookings, transferId, r, r.DestAccount, kIncome, remark->second);
+            bookings.post();
+            accounts.insert(r.SourceAccount);
+            accounts.insert(r.DestAccount);
+        }
+        return storage::SaveTable(transfers, kTransferInfoTable) &&
+               storage::SaveTable(bookings, kTransferDetailTable) &&
+               MarkAccountsStale(currentUser(), std::vector<int>(accounts.begin(), accounts.end()));
     });
-    return saved ? transferId : 0;
+    if (!saved) ids.clear();
+    return ids;
 }
 
 bool ChangeTransfer(int transferId, const TTransferRecord& r) {

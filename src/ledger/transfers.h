@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace pelmora::ledger {
 
@@ -46,6 +47,9 @@ QString AccountAliasById(int accountId);
 // booking rows and the marks of both accounts, in one unit of work. No check of the input is
 // made (the dialog makes them first). The new transfer's RecordID, or 0 when nothing was saved.
 int AddTransfer(const TTransferRecord& record);
+// Posts several transfers in one unit of work, as AddTransfer posts one. Their RecordIDs in
+// order, empty when nothing was saved.
+std::vector<int> AddTransfers(const std::vector<TTransferRecord>& records);
 
 // Rewrites the current user's transfer `transferId` with the record's accounts, date, amount and
 // remark: the TransferInfo row, its first "支出" booking row (to the source) and its first "收入"

@@ -16,6 +16,7 @@
 #include "ledger/custom_field_dialog.h"
 #include "ledger/happen_type_window.h"
 #include "ledger/ledger_window.h"
+#include "ledger/plan_window.h"
 #include "ledger/reference_list_window.h"
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
@@ -411,6 +412,7 @@ void TFm_Main::connectCommands() {
     on("N_CustomField", [this] { ledger::ShowCustomFieldSettings(this); });
     // Its statistics button and menu open the statistics windows.
     stats::InstallStatisticsHooks();
+    on("N_Plan", [this] { ledger::ShowPlanList(this); });
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);

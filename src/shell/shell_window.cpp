@@ -1,7 +1,11 @@
 #include "shell/shell_window.h"
 
 #include "shell/main_window.h"
+#include "ledger/alert_window.h"
+#include "ledger/plan_window.h"
+#include "ledger/plans.h"
 #include "platform/seams.h"
+#include "storage/app_state.h"
 #include "shell/backup_dialog.h"
 #include "storage/backup.h"
 #include "platform/registry.h"
@@ -26,7 +30,26 @@ void ShellWindows::showSplash() { ShowSplash(); }
 
 void ShellWindows::hideSplash() { HideSplash(); }
 
-void ShellWindows::createMainWindow() { main_ = std::make_unique<TFm_Main>(startup_); }
+void ShellWindows::createMainWindow() {
+    main_ = std::make_unique<TFm_Main>(startup_);
+    main_->setRecentAlertsCheck([this] { checkRecentAlerts(); });
+    main_->setAlertWindowOpener([this] { ledger::ShowRecentAlertsWindow(recentAlerts_, main_.get()); });
+}
+
+void ShellWindows::runDuePlans() {
+    if (!appState().LoggedIn) return;
+    const ledger::DuePlanRun run = ledger::RunDuePlans(appState().CurrentUserNum, platform::clock().today(),
+                                                       ledger::ProgramPlanDialogs(main_.get()));
+    if (run.occurrences > 0 && main_) main_->ShowMonthTotals();
+    ledger::ShowAlertWindow(run.reminders, main_.get());
+}
+
+void ShellWindows::checkRecentAlerts() {
+    recentAlerts_.clear();
+    if (appState().LoggedIn)
+        recentAlerts_ = ledger::CollectRecentAlerts(appState().CurrentUserNum, platform::clock().today());
+    if (main_) main_->setAlertsPending(!recentAlerts_.empty());
+}
 
 void ShellWindows::applySkin(int skinIndex) {
     if (main_) main_->applySkin(skinIndex);

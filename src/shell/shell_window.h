@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
+
+#include "ledger/recent_alerts.h"
 
 #include "shell/startup.h"
 #include "storage/data_module.h"
@@ -45,6 +48,11 @@ public:
     void writeExitLog() override;
     // Rewrites the updater's ini file when it still names the obsolete update server.
     void writeUpdateIni() override;
+    // The user's due plans (the dialogs of plans that ask first, then the reminders collected).
+    void runDuePlans() override;
+    // The recent alerts of the user; the alert label blinks while there are any.
+    void checkRecentAlerts() override;
+    const std::vector<ledger::RecentAlert>& recentAlerts() const { return recentAlerts_; }
     bool moduleWindowsMayClose() override;
     bool closeModuleWindows() override;
     // The registry's ExitTip (on, and stored as on, when missing).
@@ -63,6 +71,8 @@ private:
     std::unique_ptr<TFm_Main> main_;
     // Lives from the start-up login to the end of the run.
     std::unique_ptr<storage::TDM_Main> dataModule_;
+    // What the last recent-alerts check found, listed by a click on the alert label.
+    std::vector<ledger::RecentAlert> recentAlerts_;
 };
 
 }  // namespace pelmora::shell

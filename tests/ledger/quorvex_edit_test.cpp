@@ -156,7 +156,7 @@ TEST_F(QuorvexEditTest, ANewEntryTakesTheDefaultsAndKeepsTheDefaultCategoryWithI
     TFm_Quorvex* w = openLedger();
     inEditor(w, "N_PAddPayout", [&](TFm_QuorvexEdit* e) {
         EXPECT_EQ(e->windowTitle(), QStringLiteral("信息编辑"));
-        EXPECT_EQ(child<CategoryDropDown>(e, "CB_HappenType")->text(), leaf->text);
+        EXPECT_EQ(child<CategoryDropDown>(e, "CB_HappenType")->categoryText(), leaf->text);
         EXPECT_EQ(child<QComboBox>(e, "CB_Account")->currentText(), QStringLiteral("工资卡"));
         EXPECT_EQ(child<QComboBox>(e, "CB_Member")->currentText(), QStringLiteral("老王"));
         EXPECT_EQ(child<QLabel>(e, "Pnl_Balance")->text(), QStringLiteral("本帐户余额:300.00"));
@@ -327,7 +327,7 @@ TEST_F(QuorvexEditTest, ATopLevelCategoryIsAcceptedWithAdviceAndSaveAndAddStarts
             type(e, QString::fromLatin1(money));
             child(e, "BitBtn3")->click();
             // The next entry: the same direction and category, today, no amount.
-            EXPECT_EQ(child<CategoryDropDown>(e, "CB_HappenType")->text(), parent->text);
+            EXPECT_EQ(child<CategoryDropDown>(e, "CB_HappenType")->categoryText(), parent->text);
             EXPECT_EQ(child<QComboBox>(e, "CB_Type")->currentText(), kPayout);
             EXPECT_EQ(child<ui::DateEdit>(e, "DE_Date")->date(), today);
             EXPECT_TRUE(child<ui::CalcEdit>(e, "Edt_Money")->text().isEmpty());

@@ -1,9 +1,11 @@
 #include "ledger/widgets/category_drop_down.h"
 
-#include <QAction>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
-#include <QStyle>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -12,34 +14,65 @@
 namespace pelmora::ledger {
 
 CategoryDropDown::CategoryDropDown(QWidget* parent)
-    : QLineEdit(parent), popup_(new QFrame(this, Qt::Popup)), tree_(new QTreeWidget(popup_)) {
-    setReadOnly(true);
-    QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    connect(drop, &QAction::triggered, this, &CategoryDropDown::showPopup);
+    : QWidget(parent),
+      text_(new QLineEdit(this)),
+      button_(new QToolButton(this)),
+      popup_(new QFrame(this, Qt::Popup)),
+      tree_(new QTreeWidget(popup_)) {
+    text_->setReadOnly(true);
+    text_->setObjectName(QStringLiteral("categoryText"));
+    text_->setFocusProxy(this);
+    setFocusPolicy(Qt::StrongFocus);
+    button_->setArrowType(Qt::DownArrow);
+    button_->setFocusPolicy(Qt::NoFocus);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(text_);
+    row->addWidget(button_);
     popup_->setFrameShape(QFrame::Box);
-    auto* layout = new QVBoxLayout(popup_);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(tree_);
+    auto* popupLayout = new QVBoxLayout(popup_);
+    popupLayout->setContentsMargins(1, 1, 1, 1);
+    popupLayout->addWidget(tree_);
+    tree_->header()->hide();
     tree_->setObjectName(QStringLiteral("TV_Category"));
-    tree_->setHeaderHidden(true);
-    tree_->installEventFilter(this);
-    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { pick(item); });
+    connect(button_, &QToolButton::clicked, this, &CategoryDropDown::showPopup);
+    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { chooseItem(item); });
+    connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { chooseItem(item); });
 }
 
-void CategoryDropDown::setCategories(const std::vector<CategoryNode>& topLevel) {
+void CategoryDropDown::setNodes(const std::vector<CategoryNode>& topLevel) {
     FillCategoryTree(tree_, topLevel);
+    tree_->expandAll();
 }
 
-bool CategoryDropDown::isPopupVisible() const { return popup_->isVisible(); }
+QString CategoryDropDown::categoryText() const { return text_->text(); }
+
+void CategoryDropDown::setChoice(int id, const QString& text) {
+    id_ = id;
+    text_->setText(text);
+}
+
+bool CategoryDropDown::choose(int id) {
+    QTreeWidgetItem* item = FindCategoryItem(tree_, id);
+    if (!item || id <= 0) return false;
+    chooseItem(item);
+    return true;
+}
+
+void CategoryDropDown::chooseItem(QTreeWidgetItem* item) {
+    if (!item) return;
+    hidePopup();
+    setFocus();
+    setChoice(CategoryIdOf(item), item->text(0));
+    Q_EMIT chosen(id_, text_->text(), item->childCount() > 0);
+}
 
 void CategoryDropDown::showPopup() {
-    if (!isEnabled()) return;
-    // The chosen category is current when the tree drops down.
-    tree_->setCurrentItem(nullptr);
-    const QList<QTreeWidgetItem*> same = tree_->findItems(text(), Qt::MatchExactly | Qt::MatchRecursive);
-    if (!same.isEmpty()) tree_->setCurrentItem(same.front());
-    else if (tree_->topLevelItemCount() > 0) tree_->setCurrentItem(tree_->topLevelItem(0));
-    popup_->resize(qMax(width(), 220), 260);
+    QTreeWidgetItem* current = id_ > 0 ? FindCategoryItem(tree_, id_) : nullptr;
+    if (!current && tree_->topLevelItemCount() > 0) current = tree_->topLevelItem(0);
+    tree_->setCurrentItem(current);
+    popup_->resize(std::max(width(), 200), 260);
     popup_->move(mapToGlobal(QPoint(0, height())));
     popup_->show();
     tree_->setFocus();
@@ -47,43 +80,13 @@ void CategoryDropDown::showPopup() {
 
 void CategoryDropDown::hidePopup() { popup_->hide(); }
 
-void CategoryDropDown::pick(QTreeWidgetItem* item) {
-    hidePopup();
-    setFocus();
-    if (!item) return;
-    setText(item->text(0));
-    Q_EMIT picked(CategoryIdOf(item), item->text(0), item->childCount() > 0);
-}
-
 void CategoryDropDown::keyPressEvent(QKeyEvent* event) {
-    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
-    if (event->key() == Qt::Key_F4 || event->key() == Qt::Key_Space || altDown) {
+    if (event->key() == Qt::Key_F4 || event->key() == Qt::Key_Space ||
+        (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))) {
         showPopup();
-        event->accept();
         return;
     }
-    QLineEdit::keyPressEvent(event);
-}
-
-void CategoryDropDown::mousePressEvent(QMouseEvent* event) {
-    QLineEdit::mousePressEvent(event);
-    if (!isPopupVisible()) showPopup();
-}
-
-bool CategoryDropDown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tree_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            pick(tree_->currentItem());
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            hidePopup();
-            setFocus();
-            return true;
-        }
-    }
-    return QLineEdit::eventFilter(watched, event);
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace pelmora::ledger

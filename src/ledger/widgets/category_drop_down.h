@@ -1,47 +1,59 @@
 #pragma once
-// A drop-down category tree: a read-only text showing the chosen category and a tree that drops
-// down below it (F4, Alt+Down, Space or a click on the arrow). In the tree the arrow keys move,
-// Enter or a click picks the node and closes it, Escape closes it without a pick. Any node may
-// be picked, parents included.
+// A category chosen from a drop-down tree: a read-only text showing the chosen category's name
+// and, behind its button (or F4, Alt+Down, Space), the tree of categories, dropping down on the
+// chosen category (else the first). In the tree the arrow keys move, Enter or a click chooses and
+// gives the focus back, Escape closes it without a choice. Parents can be chosen as well
+// as leaves. The chosen id and text are what was last chosen or set, whether or not the tree
+// holds that category (a plan keeps the name of a category deleted since).
 
-#include <QLineEdit>
+#include <QString>
+#include <QWidget>
 #include <vector>
 
 #include "ledger/category_tree.h"
 
 class QFrame;
+class QLineEdit;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace pelmora::ledger {
 
-class CategoryDropDown final : public QLineEdit {
+class CategoryDropDown final : public QWidget {
     Q_OBJECT
 public:
     explicit CategoryDropDown(QWidget* parent = nullptr);
 
-    // The nodes offered at the top level (the roots of the tree), with everything below them.
-    void setCategories(const std::vector<CategoryNode>& topLevel);
+    // The tree's top-level nodes (with everything below them); the choice is kept.
+    void setNodes(const std::vector<CategoryNode>& topLevel);
     QTreeWidget* tree() const { return tree_; }
-    bool isPopupVisible() const;
 
+    int categoryId() const { return id_; }
+    QString categoryText() const;
+    void setChoice(int id, const QString& text);
+
+    // Chooses the tree's item of that category, as a click in the tree does; false when the
+    // tree has none.
+    bool choose(int id);
     void showPopup();
     void hidePopup();
 
 Q_SIGNALS:
-    // A node was picked: its category id, its text and whether it has children.
-    void picked(int id, const QString& text, bool hasChildren);
+    // The user chose a category in the tree.
+    void chosen(int id, const QString& text, bool hasChildren);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void pick(QTreeWidgetItem* item);
+    void chooseItem(QTreeWidgetItem* item);
 
+    QLineEdit* text_;
+    QToolButton* button_;
     QFrame* popup_;
     QTreeWidget* tree_;
+    int id_ = 0;
 };
 
 }  // namespace pelmora::ledger
