@@ -62,6 +62,7 @@ RecordKind RecordKindOf(Dataset& quorvex) {
 }
 
 void WriteLedgerRow(Dataset& ds, int userNum, const LedgerEntry& e) {
+    const int accountBefore = AccountIdOfText(ds.field("Account").asString());
     ds.field("UserNum").setAsInteger(userNum);
     if (e.date.isValid()) ds.field("RecordDate").setAsDate(e.date);
     else ds.field("RecordDate").clear();
@@ -82,7 +83,10 @@ void WriteLedgerRow(Dataset& ds, int userNum, const LedgerEntry& e) {
     const bool income = e.type == kIncome;
     ds.field(income ? "Income" : "PayOut").setAsCurrency(money);
     ds.field("banlance").setAsCurrency(income ? money : -money);
-    ds.field("AccountName").setAsString(nameOf(userNum, kAccountTable, "AccountAlias", e.account));
+    // An account the user no longer has keeps the name the row was saved with.
+    const QString accountName = nameOf(userNum, kAccountTable, "AccountAlias", e.account);
+    if (!accountName.isEmpty() || e.account <= 0 || e.account != accountBefore)
+        ds.field("AccountName").setAsString(accountName);
     ds.field("FamilyMemberName").setAsString(nameOf(userNum, "FamilyMember", "MemberName", e.familyMember));
 }
 

@@ -51,7 +51,8 @@ struct LedgerEntry {
 // The one writer of a ledger row's fields: the row must be in edit or insert state. Writes the
 // entry's fields and the stored copies: Income (for "收入") or PayOut (otherwise) and banlance
 // (signed Money); the other direction's copy keeps what it held; AccountName and
-// FamilyMemberName from the user's account and member rows of those ids.
+// FamilyMemberName from the user's account and member rows of those ids (open or closed
+// accounts); a row that keeps an account the user no longer has keeps its stored AccountName.
 void WriteLedgerRow(engine::Dataset& quorvex, int userNum, const LedgerEntry& entry);
 
 // Full recomputation of the user's RealBalance (in the caller's unit of work, if any). False when

@@ -62,11 +62,6 @@ int comboIdNumber(const QComboBox* box) {
     return ok && id > 0 ? id : 0;
 }
 
-void selectComboId(QComboBox* box, int id) {
-    for (int i = 0; i < box->count(); ++i)
-        if (ui::comboId(box, i) == QString::number(id)) box->setCurrentIndex(i);
-}
-
 // Every category of the tree with its indentation, for a drop-down.
 void addCategories(QComboBox* box, const std::vector<CategoryNode>& nodes, int depth) {
     for (const CategoryNode& n : nodes) {
@@ -331,96 +326,6 @@ void TFm_RegulateBalance::onOkClicked() {
     }
     posted_ = AdjustBalance(userNum_, DE_Date->date(), actual, comboIdNumber(CB_Account), today_);
     if (posted_ > 0) accept();
-}
-
-// ---- TFm_QuorvexEdit
-
-TFm_QuorvexEdit::TFm_QuorvexEdit(int userNum, const LedgerEntry& start, std::optional<int> current, QWidget* parent)
-    : QDialog(parent), userNum_(userNum), start_(start), current_(current) {
-    setUp(this, "Fm_QuorvexEdit", start.type == kIncome ? QStringLiteral("收入") : QStringLiteral("支出"));
-    DE_Date = named(new ui::DateEdit(this), "DE_Date");
-    DE_Date->setDate(start.date);
-    CB_Source = named(new QComboBox(this), "CB_Source");
-    CategoryTreeOptions options;
-    options.roots = {start.type == kIncome ? kIncome : kPayout};
-    const std::vector<CategoryNode> roots = LoadCategoryTree(userNum, options);
-    if (!roots.empty()) addCategories(CB_Source, roots.front().children, 0);
-    for (int i = 0; i < CB_Source->count(); ++i)
-        if (CB_Source->itemData(i).toInt() == start.happenTypeNum) CB_Source->setCurrentIndex(i);
-    Edt_Money = named(new ui::CalcEdit(this), "Edt_Money");
-    Edt_Money->setValue(start.money);
-    Edt_Remark = named(new QLineEdit(start.remark, this), "Edt_Remark");
-    CB_Account = named(new QComboBox(this), "CB_Account");
-    ui::FillComboWithIds(CB_Account, "AccountManage", "RecordID", "OrderNum", accounts_, "AccountAlias");
-    selectComboId(CB_Account, start.account);
-    CB_Member = named(new QComboBox(this), "CB_Member");
-    ui::FillComboWithIds(CB_Member, "FamilyMember", "RecordID", {}, members_, "MemberName");
-    selectComboId(CB_Member, start.familyMember);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("发生日期"), DE_Date);
-    form->addRow(QStringLiteral("收支分类"), CB_Source);
-    form->addRow(QStringLiteral("金额"), Edt_Money);
-    form->addRow(QStringLiteral("说明"), Edt_Remark);
-    form->addRow(QStringLiteral("所属帐户"), CB_Account);
-    form->addRow(QStringLiteral("收支人员"), CB_Member);
-    QPushButton* ok = button(this, "BitBtn1", QStringLiteral("保存(&S)"));
-    QPushButton* again = button(this, "BitBtn3", QStringLiteral("保存并添加"));
-    QPushButton* cancel = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
-    again->setVisible(!current);
-    auto* row = buttonRow(ok, cancel);
-    row->insertWidget(1, again);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(row);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (save()) accept();
-    });
-    connect(again, &QPushButton::clicked, this, [this] {
-        if (!save()) return;
-        Edt_Money->setValue(std::nullopt);
-        Edt_Remark->clear();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-TFm_QuorvexEdit::~TFm_QuorvexEdit() {
-    ui::FreeComboIds(CB_Account);
-    ui::FreeComboIds(CB_Member);
-}
-
-std::optional<LedgerEntry> TFm_QuorvexEdit::read() {
-    LedgerEntry e = start_;
-    e.date = DE_Date->date();
-    if (!e.date.isValid()) {
-        platform::prompter().information(QStringLiteral("日期输入有误！"));
-        return std::nullopt;
-    }
-    if (!Edt_Money->isBlank() && !Edt_Money->value()) {
-        platform::prompter().information(QStringLiteral("数值输入有误！"));
-        return std::nullopt;
-    }
-    e.money = Edt_Money->value();
-    e.happenTypeNum = CB_Source->currentData().toInt();
-    e.source = CB_Source->currentData(Qt::UserRole + 1).toString();
-    e.remark = Edt_Remark->text();
-    e.account = comboIdNumber(CB_Account);
-    e.familyMember = comboIdNumber(CB_Member);
-    return e;
-}
-
-bool TFm_QuorvexEdit::save() {
-    const std::optional<LedgerEntry> e = read();
-    if (!e) return false;
-    if (current_) {
-        if (!ChangeLedgerEntry(userNum_, *current_, *e)) return false;
-        saved_.push_back(*current_);
-    } else {
-        const std::vector<int> ids = AddLedgerEntries(userNum_, {*e});
-        if (ids.empty()) return false;
-        saved_.push_back(ids.front());
-    }
-    entries_.push_back(*e);
-    return true;
 }
 
 }  // namespace pelmora::ledger

@@ -1,9 +1,9 @@
 #pragma once
 // The ledger window's dialogs: the category picker TFm_SelectHappenType, the search
 // TFm_FinanceSearch, the statistics range TFm_StatCondition, the opening-row dialog
-// TFm_StartMoney, the balance adjustment TFm_RegulateBalance and the entry editor
-// TFm_QuorvexEdit. Each reads its controls and hands them to the ledger's plain functions
-// (ledger_book.h, ledger_filter.h); messages go through the prompter seam.
+// TFm_StartMoney and the balance adjustment TFm_RegulateBalance (the entry editor is
+// quorvex_edit_dialog.h). Each reads its controls and hands them to the ledger's plain
+// functions (ledger_book.h, ledger_filter.h); messages go through the prompter seam.
 
 #include <QDate>
 #include <QDialog>
@@ -116,34 +116,6 @@ private:
     QComboBox* CB_Account;
     engine::Dataset accounts_;
     int posted_ = 0;
-};
-
-// The entry editor: date, category, amount, remark, account and member of one entry; "保存并添加"
-// keeps the dialog open for the next entry. The entries saved are in entries().
-class TFm_QuorvexEdit final : public QDialog {
-    Q_OBJECT
-public:
-    // `current` set: changes that entry; otherwise adds entries of `type` dated `date`.
-    TFm_QuorvexEdit(int userNum, const LedgerEntry& start, std::optional<int> current, QWidget* parent = nullptr);
-    ~TFm_QuorvexEdit() override;
-    const std::vector<int>& savedIds() const { return saved_; }
-    const std::vector<LedgerEntry>& entries() const { return entries_; }
-
-private:
-    bool save();
-    std::optional<LedgerEntry> read();
-    int userNum_;
-    LedgerEntry start_;
-    std::optional<int> current_;
-    ui::DateEdit* DE_Date;
-    QComboBox* CB_Source;
-    ui::CalcEdit* Edt_Money;
-    QLineEdit* Edt_Remark;
-    QComboBox* CB_Account;
-    QComboBox* CB_Member;
-    engine::Dataset accounts_, members_;
-    std::vector<int> saved_;
-    std::vector<LedgerEntry> entries_;
 };
 
 }  // namespace pelmora::ledger

@@ -19,13 +19,16 @@
 #include <QWidgetAction>
 
 #include "ledger/account_manage_window.h"
+#include "ledger/balance_detail_windows.h"
 #include "ledger/bank_statement_dialog.h"
 #include "ledger/category_book.h"
+#include "ledger/custom_fields.h"
 #include "ledger/import_family_member_dialog.h"
 #include "ledger/ledger_dialogs.h"
 #include "ledger/ledger_export_dialog.h"
 #include "ledger/ledger_import_dialog.h"
 #include "ledger/ledger_report.h"
+#include "ledger/quorvex_edit_dialog.h"
 #include "ledger/statistics_hooks.h"
 #include "platform/seams.h"
 #include "reports/print_preview_window.h"
@@ -75,7 +78,17 @@ TFm_Quorvex::TFm_Quorvex(QWidget* parent)
     g_instance = this;
 
     quorvex_.addCalculatedField("RecID", engine::FieldType::Integer);
-    quorvex_.setOnCalcFields([](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
+    for (int i = 1; i <= 5; ++i) quorvex_.addCalculatedField("CustomValue" + std::to_string(i), engine::FieldType::Float);
+    quorvex_.setOnCalcFields([this](engine::Dataset& ds) {
+        ds.field("RecID").setAsInteger(ds.recNo());
+        // A number field's text counts by its value; a text that is no number counts as nothing.
+        for (int i = 0; i < 5; ++i) {
+            if (!customNumeric_[i]) continue;
+            bool ok = false;
+            const double v = ds.field("CustomField" + std::to_string(i + 1)).asString().trimmed().toDouble(&ok);
+            if (ok) ds.field("CustomValue" + std::to_string(i + 1)).setAsFloat(v);
+        }
+    });
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
@@ -309,7 +322,7 @@ void TFm_Quorvex::buildMenus() {
     item(PM_Edit, "N_PDelete", QStringLiteral("删除"), [this] { deleteSelected(); });
     item(PM_Edit, "N_PEdit", QStringLiteral("修改"), [this] { changeEntry(); });
     item(PM_Edit, "N_PDetail", QStringLiteral("编辑详细"), [this] { editDetails(); });
-    item(PM_Edit, "N_PAllDetail", QStringLiteral("查看所有详细"), [] {});
+    item(PM_Edit, "N_PAllDetail", QStringLiteral("查看所有详细"), [this] { ShowAllBalanceDetails(this); });
     PM_Edit->addSeparator();
     PM_Colour = PM_Edit->addMenu(QStringLiteral("标记该记录"));
     PM_Colour->setObjectName(QStringLiteral("N_Mark"));
@@ -357,23 +370,24 @@ void TFm_Quorvex::buildMenus() {
 }
 
 void TFm_Quorvex::setUpCustomColumns() {
-    engine::Dataset set;
-    bool any = false;
-    if (storage::LoadTable(set, kCustomSetTable, QStringLiteral("UserNum=%1").arg(user_)) && set.active() &&
-        !set.isEmpty()) {
-        set.first();
-        for (int i = 1; i <= 5; ++i) any = any || set.field("Visible" + std::to_string(i)).asInteger() == 1;
-    }
-    for (int i = 1; i <= 5; ++i) {
-        ui::GridColumn* c = dxDBGrid1->columnByField(QStringLiteral("CustomField%1").arg(i));
-        const bool shown = any && set.field("Visible" + std::to_string(i)).asInteger() == 1;
+    const CustomFieldSettings settings = LoadCustomFieldSettings(user_);
+    for (int i = 0; i < kCustomFieldCount; ++i) {
+        const CustomFieldSetting& f = settings.fields[size_t(i)];
+        ui::GridColumn* c = dxDBGrid1->columnByField(QStringLiteral("CustomField%1").arg(i + 1));
+        const bool shown = settings.exists && f.visible;
+        customNumeric_[i] = shown && f.type == kCustomFieldNumber;
         c->setVisible(shown);
         c->setCustomizable(shown);
         c->setAllowGrouping(shown);
-        if (!shown) continue;
-        c->setCaption(set.field("FieldName" + std::to_string(i)).asString());
-        if (set.field("Type" + std::to_string(i)).asInteger() == 2) c->setFooterSum(QStringLiteral("0.00"));
+        if (shown) c->setCaption(f.name);
+        if (customNumeric_[i]) c->setFooterSum(QStringLiteral("0.00"), QStringLiteral("CustomValue%1").arg(i + 1));
+        else c->setFooter({});
     }
+}
+
+void TFm_Quorvex::applyCustomFieldSettings() {
+    setUpCustomColumns();
+    ReloadLedgerView();
 }
 
 void TFm_Quorvex::fillLists() {
@@ -565,7 +579,8 @@ void TFm_Quorvex::editDetails() {
         platform::prompter().warning(kSingleRowOnly);
         return;
     }
-    // The line-item window comes with the custom fields and line items; the flag follows the table.
+    // The item window keeps HasDetail of every entry it shows in step with its items.
+    ShowBalanceDetail(currentId(), quorvex_.field("Money").asFloat(), &quorvex_, this);
     UpdateHasDetailFlag(currentId());
     ReloadLedgerView();
 }

@@ -60,6 +60,8 @@ public:
     void editDetails();
     void search();
     void printLedger();
+    // Shows, captions and sums the custom-field columns as the user's settings now say.
+    void applyCustomFieldSettings();
 
 private:
     void buildToolBar(QWidget* bar);
@@ -93,6 +95,8 @@ private:
     QMenu* PM_Preset;
     QMenu* PM_Colour;
     QString categoryIds_, categoryNames_;
+    // Custom fields of the number type; their texts are summed through CustomValue1 ... 5.
+    bool customNumeric_[5] = {};
 };
 
 // The open ledger window, or null.

@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "ledger/account_manage_window.h"
+#include "ledger/custom_field_dialog.h"
 #include "ledger/happen_type_window.h"
 #include "ledger/ledger_window.h"
 #include "ledger/plan_window.h"
@@ -408,6 +409,7 @@ void TFm_Main::connectCommands() {
     });
     // The ledger's writers refresh the month totals in the status bar.
     ledger::ledgerHooks().showMonthTotals = [] { shell::ShowMonthTotals(); };
+    on("N_CustomField", [this] { ledger::ShowCustomFieldSettings(this); });
     // Its statistics button and menu open the statistics windows.
     stats::InstallStatisticsHooks();
     on("N_Plan", [this] { ledger::ShowPlanList(this); });

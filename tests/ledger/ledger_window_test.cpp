@@ -1,6 +1,7 @@
 // The ledger window inside the real program: opened from the main window's menu, tool button and
 // navigator, and driven through its commands offscreen.
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QTreeView>
@@ -9,12 +10,15 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
+#include <QTreeWidget>
 #include <QToolButton>
 
 #include "ledger/account_balance.h"
 #include "ledger/ledger_dialogs.h"
 #include "ledger/ledger_window.h"
 #include "ledger/ledger_window_fixture.h"
+#include "ledger/quorvex_edit_dialog.h"
+#include "ledger/widgets/category_drop_down.h"
 #include "shell/group_bar.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
@@ -41,9 +45,16 @@ protected:
         whenModal<TFm_QuorvexEdit>([=](TFm_QuorvexEdit* e) {
             if (date.isValid()) child<ui::DateEdit>(e, "DE_Date")->setDate(date);
             child<ui::CalcEdit>(e, "Edt_Money")->setText(money);
+            pickFirstCategory(e);
             child(e, "BitBtn1")->click();
         });
         trigger(w, action);
+    }
+    // Picks the first category the editor offers through its drop-down tree.
+    static void pickFirstCategory(TFm_QuorvexEdit* e) {
+        auto* box = child<CategoryDropDown>(e, "CB_HappenType");
+        box->showPopup();
+        QTest::keyClick(box->tree(), Qt::Key_Return);
     }
     static int addRow(const QString& type, double money, const QDate& date, std::optional<int> recordType = {},
                       const QString& remark = {}) {
@@ -203,7 +214,7 @@ TEST_F(LedgerWindowTest, CustomFieldColumnsFollowCustomSetAndTheLayoutIsKept) {
     // F5 opens the editor for an income entry.
     bool opened = false;
     whenModal<TFm_QuorvexEdit>([&](TFm_QuorvexEdit* e) {
-        opened = e->windowTitle() == kIncome;
+        opened = child<QComboBox>(e, "CB_Type")->currentText() == kIncome;
         e->reject();
     });
     QApplication::setActiveWindow(main);

@@ -35,6 +35,7 @@ CategoryDropDown::CategoryDropDown(QWidget* parent)
     popupLayout->setContentsMargins(1, 1, 1, 1);
     popupLayout->addWidget(tree_);
     tree_->header()->hide();
+    tree_->setObjectName(QStringLiteral("TV_Category"));
     connect(button_, &QToolButton::clicked, this, &CategoryDropDown::showPopup);
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { chooseItem(item); });
     connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { chooseItem(item); });
@@ -62,11 +63,15 @@ bool CategoryDropDown::choose(int id) {
 void CategoryDropDown::chooseItem(QTreeWidgetItem* item) {
     if (!item) return;
     hidePopup();
+    setFocus();
     setChoice(CategoryIdOf(item), item->text(0));
     Q_EMIT chosen(id_, text_->text(), item->childCount() > 0);
 }
 
 void CategoryDropDown::showPopup() {
+    QTreeWidgetItem* current = id_ > 0 ? FindCategoryItem(tree_, id_) : nullptr;
+    if (!current && tree_->topLevelItemCount() > 0) current = tree_->topLevelItem(0);
+    tree_->setCurrentItem(current);
     popup_->resize(std::max(width(), 200), 260);
     popup_->move(mapToGlobal(QPoint(0, height())));
     popup_->show();
@@ -76,7 +81,7 @@ void CategoryDropDown::showPopup() {
 void CategoryDropDown::hidePopup() { popup_->hide(); }
 
 void CategoryDropDown::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F4 ||
+    if (event->key() == Qt::Key_F4 || event->key() == Qt::Key_Space ||
         (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))) {
         showPopup();
         return;

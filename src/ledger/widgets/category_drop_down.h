@@ -1,6 +1,8 @@
 #pragma once
 // A category chosen from a drop-down tree: a read-only text showing the chosen category's name
-// and, behind its button (or F4, Alt+Down), the tree of categories. Parents can be chosen as well
+// and, behind its button (or F4, Alt+Down, Space), the tree of categories, dropping down on the
+// chosen category (else the first). In the tree the arrow keys move, Enter or a click chooses and
+// gives the focus back, Escape closes it without a choice. Parents can be chosen as well
 // as leaves. The chosen id and text are what was last chosen or set, whether or not the tree
 // holds that category (a plan keeps the name of a category deleted since).
 

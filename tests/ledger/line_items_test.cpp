@@ -1,0 +1,283 @@
+// Line items: the rules of the item window, the list of all items with its signed amounts and
+// its export, and the item windows inside the real program, opened from the ledger window.
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTreeView>
+#include <QToolButton>
+
+#include "ledger/account_balance.h"
+#include "ledger/balance_detail_windows.h"
+#include "ledger/ledger_book.h"
+#include "ledger/ledger_fixture.h"
+#include "ledger/ledger_window.h"
+#include "ledger/ledger_window_fixture.h"
+#include "ledger/line_items.h"
+#include "exchange/progress_sink.h"
+#include "storage/settings.h"
+#include "storage/table_access.h"
+#include "ui/grid/db_grid.h"
+
+namespace pelmora::ledger::test {
+namespace {
+
+TEST(LineItemRules, AmountFromQuantityAndPriceAndTheHalfCentRule) {
+    EXPECT_EQ(ItemMoneyOf(3, 2.5), std::optional<double>(7.5));
+    EXPECT_EQ(ItemMoneyOf(3, 0), std::nullopt);
+    EXPECT_EQ(ItemMoneyOf(0, 2.5), std::nullopt);
+    struct Case {
+        double sum, amount;
+        bool addsUp;
+    } cases[] = {{7.5, 7.5, true}, {7.504, 7.5, true}, {7.4951, 7.5, true}, {7.506, 7.5, false},
+                 {7.49, 7.5, false}, {0, 0.01, false}, {-3, -3, true}};
+    for (const Case& c : cases) EXPECT_EQ(ItemsAddUp(c.sum, c.amount), c.addsUp) << c.sum << " " << c.amount;
+    EXPECT_EQ(EntryAmountText(7.5), QStringLiteral("收支金额为:7.50"));
+}
+
+TEST(LineItemRules, MovingToTheNextOrPreviousEntry) {
+    const std::vector<bool> has{true, false, true, false};
+    using S = DetailMoveStyle;
+    struct Case {
+        int current, step;
+        S style;
+        std::optional<int> target;
+    } cases[] = {
+        {1, 1, S::EveryEntry, 2},      {3, 1, S::EveryEntry, std::nullopt}, {0, -1, S::EveryEntry, std::nullopt},
+        {0, 1, S::EntriesWithItems, 2}, {2, 1, S::EntriesWithItems, std::nullopt},
+        {3, -1, S::EntriesWithItems, 2}, {2, -1, S::EntriesWithItems, 0}, {0, -1, S::EntriesWithItems, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DetailMoveTarget(has, c.current, c.step, c.style), c.target) << c.current << " " << c.step;
+}
+
+class LineItemListTest : public LedgerTest {
+protected:
+    void SetUp() override {
+        LedgerTest::SetUp();
+        pelmora::test::createCatalogueTable("BalanceDetail");
+    }
+    static int entry(const QString& type, const QDate& date, const QString& remark, int hasDetail = 1, int user = kUser) {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        ds.append();
+        ds.field("UserNum").setAsInteger(user);
+        ds.field("Type").setAsString(type);
+        ds.field("Money").setAsCurrency(100);
+        ds.field("RecordDate").setAsDate(date);
+        ds.field("Remark").setAsString(remark);
+        ds.field("HasDetail").setAsInteger(hasDetail);
+        ds.post();
+        EXPECT_TRUE(storage::SaveTable(ds, kQuorvexTable));
+        return ds.field("RecordID").asInteger();
+    }
+    static void item(int entryId, const QString& name, double money) {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, kBalanceDetailTable, QString()));
+        ds.append();
+        ds.field("BalanceID").setAsInteger(entryId);
+        ds.field("ItemName").setAsString(name);
+        ds.field("Amount").setAsFloat(1);
+        ds.field("Price").setAsCurrency(money);
+        ds.field("Money").setAsCurrency(money);
+        ds.post();
+        EXPECT_TRUE(storage::SaveTable(ds, kBalanceDetailTable));
+    }
+    static QStringList listed(Dataset& list) {
+        QStringList out;
+        for (list.first(); !list.eof(); list.next())
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(list.field("RowNo").asInteger())
+                       .arg(list.field("BalanceDate").asDate().toString(QStringLiteral("MM-dd")),
+                            list.field("ItemName").asString(), QString::number(list.field("Money").asFloat()));
+        return out;
+    }
+};
+
+TEST_F(LineItemListTest, TheListSignsPayoutItemsOrdersByDateAndKeepsToTheRange) {
+    const int later = entry(kPayout, QDate(2024, 3, 10), QStringLiteral("超市"));
+    const int earlier = entry(kIncome, QDate(2024, 3, 1), QStringLiteral("退款"));
+    const int outside = entry(kPayout, QDate(2024, 4, 1), QStringLiteral("四月"));
+    const int flagOff = entry(kPayout, QDate(2024, 3, 5), QStringLiteral("无详细"), 0);
+    const int other = entry(kPayout, QDate(2024, 3, 5), QStringLiteral("别人"), 1, kUser + 1);
+    item(later, QStringLiteral("米"), 30);
+    item(earlier, QStringLiteral("鞋"), 12.5);
+    item(later, QStringLiteral("油"), 20.25);
+    item(outside, QStringLiteral("书"), 5);
+    item(flagOff, QStringLiteral("茶"), 1);
+    item(other, QStringLiteral("酒"), 9);
+
+    Dataset list;
+    ASSERT_TRUE(BuildAllLineItems(list, kUser, QDate(), QDate()));
+    EXPECT_EQ(listed(list), (QStringList{QStringLiteral("1 03-01 鞋 12.5"), QStringLiteral("2 03-10 米 -30"),
+                                         QStringLiteral("3 03-10 油 -20.25"), QStringLiteral("4 04-01 书 -5")}));
+    ASSERT_TRUE(BuildAllLineItems(list, kUser, QDate(2024, 3, 1), QDate(2024, 3, 10)));
+    EXPECT_EQ(listed(list).size(), 3);
+    ASSERT_TRUE(BuildAllLineItems(list, kUser, QDate(2024, 3, 2), QDate(2024, 4, 1)));
+    EXPECT_EQ(listed(list), (QStringList{QStringLiteral("1 03-10 米 -30"), QStringLiteral("2 03-10 油 -20.25"),
+                                         QStringLiteral("3 04-01 书 -5")}));
+    list.first();
+    EXPECT_EQ(list.field("BalanceTitle").asString(), QStringLiteral("超市"));
+
+    // The export writes every listed row under the title and heads.
+    const QString path = dir.filePath(QStringLiteral("items.xls"));
+    seams.files.paths.push_back(path);
+    exchange::ExportFileDialog dialog;
+    exchange::NoProgress progress;
+    EXPECT_TRUE(exchange::RunDirectExport(list, LineItemSheet(), dialog, progress));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("items.xlsx"))));
+    EXPECT_EQ(seams.prompter.texts().last(), exchange::kExportedTo + dir.filePath(QStringLiteral("items.xlsx")));
+    EXPECT_EQ(LineItemSheet().columns.size(), 8u);
+}
+
+}  // namespace
+}  // namespace pelmora::ledger::test
+
+namespace pelmora::ledger::test {
+namespace {
+
+class LineItemWindowTest : public ProgramWindowTest {
+protected:
+    TFm_Quorvex* openLedger() {
+        main->findChild<QAction*>(QStringLiteral("N_Quorvex"))->trigger();
+        return Fm_Quorvex();
+    }
+    static std::vector<int> addEntries(std::initializer_list<double> amounts) {
+        std::vector<LedgerEntry> entries;
+        int day = 1;
+        for (double a : amounts) {
+            LedgerEntry e;
+            e.type = kPayout;
+            e.source = QStringLiteral("杂项");
+            e.money = a;
+            e.date = QDate(2024, 3, day++);
+            entries.push_back(e);
+        }
+        return AddLedgerEntries(1, entries);
+    }
+    static int hasDetail(int id) {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QStringLiteral("RecordID=%1").arg(id)));
+        ds.first();
+        return ds.field("HasDetail").asInteger();
+    }
+    // Types quantity and price into a new item row as the grid does and posts it.
+    static void typeItem(TFm_BalanceDetail* w, const QString& name, const QString& quantity, const QString& price) {
+        child<QToolButton>(w, "TB_Add")->click();
+        Dataset& items = w->items();
+        items.field("ItemName").setAsString(name);
+        items.field("Amount").setAsString(quantity);
+        items.field("Price").setAsString(price);
+        items.post();
+    }
+    static QString statusColour(TFm_BalanceDetail* w) { return child<QLabel>(w, "StatusBar1")->styleSheet(); }
+};
+
+TEST_F(LineItemWindowTest, ItemsOfAnEntryAreSavedAsTypedAndKeepHasDetail) {
+    const std::vector<int> ids = addEntries({7.5, 20});
+    TFm_Quorvex* w = openLedger();
+    w->showAllRecords();
+    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[0])));
+    bool ran = false;
+    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
+        ran = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("收支详细"));
+        EXPECT_EQ(child<QLabel>(d, "StatusBar1")->text(), QStringLiteral("收支金额为:7.50"));
+        typeItem(d, QStringLiteral("苹果"), QStringLiteral("3"), QStringLiteral("2.5"));
+        Dataset& items = d->items();
+        EXPECT_EQ(items.field("Money").asFloat(), 7.5);
+        EXPECT_EQ(items.field("BalanceID").asInteger(), ids[0]);
+        EXPECT_TRUE(d->itemsAddUp());
+        EXPECT_EQ(statusColour(d), QStringLiteral("color: #008000;"));
+        // Clearing the price keeps the amount.
+        items.edit();
+        items.field("Price").clear();
+        items.post();
+        EXPECT_EQ(items.field("Money").asFloat(), 7.5);
+        // A second item: the sum no longer matches, the status line turns red.
+        typeItem(d, QStringLiteral("梨"), QStringLiteral("1"), QStringLiteral("0.01"));
+        EXPECT_FALSE(d->itemsAddUp());
+        EXPECT_EQ(statusColour(d), QStringLiteral("color: #FF0000;"));
+        EXPECT_EQ(d->grid()->footerText(d->grid()->columnByField(QStringLiteral("Money"))), QStringLiteral("7.51"));
+        // Deleting it asks first and saves.
+        seams.prompter.answers.push_back(Answer::Yes);
+        child<QToolButton>(d, "TB_Delete")->click();
+        EXPECT_TRUE(d->itemsAddUp());
+        // In the grid, Ctrl+Delete deletes after the question and Insert appends; an item being
+        // typed is saved when the window closes.
+        typeItem(d, QStringLiteral("多余"), QStringLiteral("1"), QStringLiteral("1"));
+        QApplication::setActiveWindow(d);
+        d->grid()->syncCursor();
+        d->grid()->view()->setFocus();
+        seams.prompter.answers.push_back(Answer::Yes);
+        QTest::keyClick(d->grid()->view(), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(items.recordCount(), 1);
+        EXPECT_EQ(seams.prompter.texts().last(), QStringLiteral("您确信要删除当前记录吗？"));
+        QTest::keyClick(d->grid()->view(), Qt::Key_Insert);
+        ASSERT_EQ(items.state(), engine::Dataset::State::Insert);
+        items.field("ItemName").setAsString(QStringLiteral("未完"));
+        child<QToolButton>(d, "TB_Exit")->click();
+    });
+    child<QToolButton>(w, "TB_Detail")->click();
+    ASSERT_TRUE(ran);
+    Dataset stored;
+    ASSERT_TRUE(storage::LoadTable(stored, kBalanceDetailTable, QStringLiteral("BalanceID=%1").arg(ids[0])));
+    QStringList names;
+    for (stored.first(); !stored.eof(); stored.next()) names << stored.field("ItemName").asString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("苹果"), QStringLiteral("未完")}));
+    EXPECT_EQ(hasDetail(ids[0]), 1);
+    EXPECT_EQ(hasDetail(ids[1]), 0);
+    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[0])));
+    EXPECT_EQ(w->CDS_Quorvex().field("HasDetail").asInteger(), 1);
+
+    // The list of all items, from the grid's menu: the payout's items negative.
+    ran = false;
+    whenModal<TFm_AllBalanceDetail>([&](TFm_AllBalanceDetail* d) {
+        ran = true;
+        EXPECT_EQ(d->list().recordCount(), 2);
+        EXPECT_EQ(d->grid()->footerText(d->grid()->columnByField(QStringLiteral("Money"))), QStringLiteral("-7.50"));
+        d->reject();
+    });
+    w->findChild<QAction*>(QStringLiteral("N_PAllDetail"))->trigger();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(LineItemWindowTest, NextAndPreviousFollowTheLedgerViewInEitherStyle) {
+    const std::vector<int> ids = addEntries({1, 2, 3, 4});
+    TFm_Quorvex* w = openLedger();
+    w->showAllRecords();
+    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[1])));
+    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
+        // Every entry: 下一条 goes to the third, whose items are added there.
+        child<QToolButton>(d, "TB_Next")->click();
+        EXPECT_EQ(d->entryId(), ids[2]);
+        EXPECT_EQ(child<QLabel>(d, "StatusBar1")->text(), QStringLiteral("收支金额为:3.00"));
+        typeItem(d, QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("3"));
+        child<QToolButton>(d, "TB_Prior")->click();
+        EXPECT_EQ(d->entryId(), ids[1]);
+        typeItem(d, QStringLiteral("乙"), QStringLiteral("1"), QStringLiteral("2"));
+        // Entries with items only, chosen in the settings.
+        whenModal<TFm_BalanceDetailSet>([](TFm_BalanceDetailSet* s) {
+            child(s, "RB_WithItems")->click();
+            child(s, "BitBtn1")->click();
+        });
+        child<QToolButton>(d, "TB_Set")->click();
+        EXPECT_EQ(storage::ReadUserSetting(QStringLiteral("BalanceDetailMoveStyle")), QStringLiteral("2"));
+        child<QToolButton>(d, "TB_Next")->click();
+        EXPECT_EQ(d->entryId(), ids[2]);
+        // The last entry with items: 下一条 stays with its items shown.
+        child<QToolButton>(d, "TB_Next")->click();
+        EXPECT_EQ(d->entryId(), ids[2]);
+        EXPECT_EQ(d->items().recordCount(), 1);
+        EXPECT_EQ(w->CDS_Quorvex().field("RecordID").asInteger(), ids[2]);
+        d->reject();
+    });
+    child<QToolButton>(w, "TB_Detail")->click();
+    EXPECT_EQ(hasDetail(ids[1]), 1);
+    EXPECT_EQ(hasDetail(ids[2]), 1);
+    EXPECT_EQ(hasDetail(ids[3]), 0);
+}
+
+}  // namespace
+}  // namespace pelmora::ledger::test
