@@ -57,6 +57,9 @@ QString SkinStyleSheet(int skinIndex) {
     css += QStringLiteral(
                "QLineEdit, QComboBox, QSpinBox, QDateEdit, QTextEdit, QPlainTextEdit "
                "{ border: 1px solid %1; background: #FFFFFF; }"
+               // With a border rule the drop-down arrow is drawn inside the box but not
+               // counted in its width: keep room for it so short items are not cut off.
+               "QComboBox { padding-right: 18px; }"
                // Chosen entries and text keep the skin's highlight with dark text, also in a
                // drop-down list, which draws its entries with the box's own rule.
                "QLineEdit, QComboBox, QSpinBox, QDateEdit, QTextEdit, QPlainTextEdit, "
