@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(SaveTable(ds, "Quorvex"));
     }
 
-    // A new data file, as SetUp() left it, for the next case of a table.
+    // A new data file, as SetUp() leaves it, for each case of a table of cases.
     void SetUpAgain() {
         releaseContainerDataSet();
         ASSERT_TRUE(QFile::remove(dataFilePath));
