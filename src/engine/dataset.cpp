@@ -542,17 +542,51 @@ ChangeLogSnapshot Dataset::snapshotChangeLog() const {
 
 void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<BoundTable> binding,
                                const std::vector<std::pair<uint64_t, RowPtr>>& renamed) {
+    // Rows and changes made since the save follow the rows back to their ids before it.
+    std::unordered_map<uint64_t, uint64_t> oldIdOf;
     if (!renamed.empty()) {
         std::unordered_map<uint64_t, RowPtr> byNew;
-        for (const auto& [oldId, row] : renamed) byNew.emplace(row->rowId(), Row::withId(*row, oldId));
+        for (const auto& [oldId, row] : renamed) {
+            byNew.emplace(row->rowId(), Row::withId(*row, oldId));
+            oldIdOf.emplace(row->rowId(), oldId);
+        }
         renameRows(rows_, byNew);
         calcCacheRow_ = nullptr;
     }
+    auto before = [&oldIdOf](uint64_t id) {
+        auto it = oldIdOf.find(id);
+        return it == oldIdOf.end() ? id : it->second;
+    };
+    // A pending edit of a renamed row posts under the row's id before the save.
+    if (editOld_ && before(editOld_->rowId()) != editOld_->rowId())
+        editOld_ = Row::withId(*editOld_, before(editOld_->rowId()));
     binding_ = std::move(binding);
-    replace_ = log.replace;
-    inserted_ = log.inserted;
-    modifiedIds_ = log.modified;
-    deleted_ = log.deleted;
+    if (replace_ || log.replace) {
+        // The rows will replace the table as a whole: every row is saved again.
+        replace_ = true;
+        inserted_.clear();
+        modifiedIds_.clear();
+        deleted_.clear();
+        postedAt_.clear();
+        return;
+    }
+    // The undone save's changes are unsaved again, together with the changes made since: a row
+    // inserted by the undone save stays an insert (and, deleted since, is forgotten), a row
+    // changed by it stays changed unless deleted since.
+    std::unordered_set<uint64_t> inserted = log.inserted, modified = log.modified;
+    std::vector<uint64_t> deleted = log.deleted;
+    for (uint64_t id : inserted_) inserted.insert(before(id));
+    for (uint64_t id : modifiedIds_)
+        if (!inserted.count(before(id))) modified.insert(before(id));
+    for (uint64_t id : deleted_) {
+        const uint64_t old = before(id);
+        if (inserted.erase(old)) continue;
+        modified.erase(old);
+        deleted.push_back(old);
+    }
+    inserted_ = std::move(inserted);
+    modifiedIds_ = std::move(modified);
+    deleted_ = std::move(deleted);
 }
 
 bool Dataset::hasChanges() const {

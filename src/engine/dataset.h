@@ -185,7 +185,9 @@ public:
     void changesSaved(std::shared_ptr<BoundTable> table,
                       const std::vector<std::pair<uint64_t, RowPtr>>& renamed);
     ChangeLogSnapshot snapshotChangeLog() const;
-    // Undoes changesSaved() after the save was rolled back.
+    // Undoes changesSaved() after the save was rolled back: the changes that save stored are
+    // unsaved again, together with every change made since, and the rows take back the ids
+    // they had before it (a pending edit included).
     void restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<BoundTable> binding,
                           const std::vector<std::pair<uint64_t, RowPtr>>& renamed);
     // Expires when the dataset is destroyed.

@@ -154,6 +154,8 @@ int RecalcAccountBalances(Dataset& accounts, int userNum, const QDate& today) {
                       ForEachAccountMovement(
                           userNum, [&stale](int a) { return stale.count(a) > 0; },
                           [&](const AccountMovement& m) { stale[m.account].add(m, bounds); });
+    bool saved = false;
+    // Figures from a ledger read in part are never written.
     if (read) {
         for (accounts.first(); !accounts.eof(); accounts.next()) {
             const auto it = stale.find(accounts.field("RecordID").asInteger());
@@ -167,11 +169,11 @@ int RecalcAccountBalances(Dataset& accounts, int userNum, const QDate& today) {
             accounts.field("ThisMonth").setAsInteger(today.month());
             accounts.post();
         }
+        saved = storage::SaveTable(accounts, kAccountTable);
     }
-    storage::SaveTable(accounts, kAccountTable);
     if (current > 0) accounts.locate("RecordID", Value(current));
     accounts.enableControls();
-    return 1;
+    return saved ? 1 : 0;
 }
 
 bool MarkAccountsStale(int userNum, const std::vector<int>& accountIds) {

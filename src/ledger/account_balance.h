@@ -92,8 +92,10 @@ bool AccountNeedsRecalc(engine::Dataset& accounts, const QDate& today);
 // Recomputes the rows of the loaded AccountManage dataset that need it (Balance, ThisYearTimes,
 // ThisMonthTimes, IsReCalcBalance 0, ThisYear, ThisMonth), walking the user's movements once
 // for all of them, then saves the table (always, even when no row changed) and moves back to
-// the row that was current. Rows not loaded are not touched. Returns 1. A movement table that
-// cannot be read leaves the rows as they were (still stale).
+// the row that was current. Rows not loaded are not touched. Returns 1 when the table was saved
+// (or no dataset is open). A movement table that cannot be read returns 0 and writes nothing:
+// the rows stay as they were (still stale) and the user was told by the table's reader; a
+// failed write returns 0 as well (SaveTable told the user).
 int RecalcAccountBalances(engine::Dataset& accounts, int userNum, const QDate& today);
 
 // The one account mark: sets IsReCalcBalance = 1 on the user's accounts with these ids (ids

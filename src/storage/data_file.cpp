@@ -314,6 +314,7 @@ Status DataFile::createTable(Dataset& ds, const std::string& fileType, const QSt
     ds.close();
     ds.createDataSet();
     UnitOfWork unit(*this);
+    if (unitFailed_) return unitFailure_;
     {
         Stmt st(db_, "INSERT INTO CDS_PDAData (FileType, FileVersion, FileTitle) VALUES (?,?,?)");
         st.bindText(1, fileType);
@@ -330,6 +331,7 @@ Status DataFile::createTable(Dataset& ds, const std::string& fileType, const QSt
 }
 
 Status DataFile::setFileVersion(const std::string& fileType, const QString& version) {
+    if (openUnit_ && unitFailed_) return unitFailure_;
     Stmt st(db_, "UPDATE CDS_PDAData SET FileVersion=? WHERE FileType=?");
     st.bindText(1, version.toStdString());
     st.bindText(2, fileType);
@@ -338,6 +340,7 @@ Status DataFile::setFileVersion(const std::string& fileType, const QString& vers
 }
 
 Status DataFile::deleteTable(const std::string& fileType) {
+    if (openUnit_ && unitFailed_) return unitFailure_;
     const bool ownTransaction = openUnit_ == nullptr;
     Status s = ownTransaction ? begin() : Status::ok();
     if (s) {
@@ -579,6 +582,8 @@ Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
     if (!ds.active()) return Status::invalid("the dataset is closed");
     ds.postOrDrop();
     if (!hasTable(fileType)) return Status::notFound("no table " + fileType);
+    // Once a unit has failed (its transaction may not even have begun), nothing more is written.
+    if (openUnit_ && unitFailed_) return unitFailure_;
 
     std::shared_ptr<BoundTable> table;
     auto it = cache_.find(fileType);

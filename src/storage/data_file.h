@@ -159,8 +159,11 @@ private:
     Status unitFailure_;
 };
 
-// Groups several saves into one transaction: all of them reach the file, or none does (and the
-// datasets and the store are as before the first of them). Units do not nest: an inner unit
+// Groups several saves into one transaction: all of them reach the file, or none does. After a
+// rollback the store is as before the unit, and every dataset saved in it holds as unsaved both
+// the changes its saves had stored and those made since, so it can simply be saved again. Once
+// anything in the unit failed (its transaction could not begin, a save could not be written),
+// later writes in it write nothing and return that failure. Units do not nest: an inner unit
 // joins the outer one. Without commit(), the destructor rolls back.
 class UnitOfWork {
 public:

@@ -72,6 +72,27 @@ TEST_F(AccountTest, RecalcTouchesOnlyStaleRowsAndANewMonthRecomputesEveryListedR
     EXPECT_EQ(accountValue(b, "ThisYearTimes").intValue(), 1);
 }
 
+TEST_F(AccountTest, AnUnreadableMovementTableFailsTheRecalcAndWritesNothing) {
+    const int a = addAccount(QStringLiteral("A"), 10);
+    addMovement(a, kIncome, 5, today());
+    addBooking(a, kPayout, 2, today());
+    AccountRegister reg(kUser);
+    ASSERT_TRUE(reg.loadOpen(today()));
+    ASSERT_DOUBLE_EQ(accountValue(a, "Balance").floatValue(), 13);
+    addMovement(a, kIncome, 100, today());
+    ASSERT_TRUE(MarkAccountsStale(kUser, {a}));
+    // The ledger reads, the bookings do not: the balance would come from half the movements.
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::damageTable(dataFilePath, kTransferDetailTable));
+    const std::string stored = pelmora::test::storedTables({kAccountTable});
+
+    reg.loadOpen(today());
+    EXPECT_EQ(reg.recalc(today()), 0);
+    EXPECT_EQ(pelmora::test::storedTables({kAccountTable}), stored);
+    EXPECT_DOUBLE_EQ(accountValue(a, "Balance").floatValue(), 13);
+    EXPECT_EQ(accountValue(a, "IsReCalcBalance").intValue(), 1);
+    EXPECT_EQ(seams.prompter.texts(), QStringList({QStringLiteral("文件打开出错!\n转帐明细")}));
+}
+
 TEST_F(AccountTest, MarkSkipsOtherUsersAccounts) {
     const int mine = addAccount(QStringLiteral("A"));
     const int theirs = addAccount(QStringLiteral("B"), 0, 2);

@@ -18,14 +18,8 @@ namespace pelmora::ledger::test {
 
 using engine::Dataset;
 
-inline void failSavesOf(const std::string& fileType) {
-    ASSERT_TRUE(storage::containerDataSet()->execSql(
-        "CREATE TRIGGER fail_saves BEFORE UPDATE ON CDS_PDAData WHEN NEW.FileType='" + fileType +
-        "' BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
-}
-inline void allowSaves() {
-    ASSERT_TRUE(storage::containerDataSet()->execSql("DROP TRIGGER fail_saves;"));
-}
+using pelmora::test::allowSaves;
+using pelmora::test::failSavesOf;
 
 class LedgerTest : public pelmora::test::DataFileTest {
 protected:

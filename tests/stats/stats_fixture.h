@@ -118,11 +118,7 @@ protected:
     }
 
     // Makes the stored ledger unreadable.
-    void damageLedger() {
-        ASSERT_TRUE(storage::containerDataSet()->execSql(
-            "UPDATE CDS_PDAData SET FileContent = x'' WHERE FileType='Quorvex'"));
-        pelmora::test::openAsDataFile(dataFilePath);
-    }
+    void damageLedger() { pelmora::test::damageTable(dataFilePath, "Quorvex"); }
 
     pelmora::test::ScopedSeams seams;
 };

@@ -106,13 +106,8 @@ inline QString versionOf(const std::string& fileType) {
     return QStringLiteral("<none>");
 }
 
-// Every later save of the table fails as on a full disk, until allowSaves().
-inline void failSavesOf(const std::string& fileType) {
-    ASSERT_TRUE(containerDataSet()->execSql(
-        "CREATE TRIGGER fail_saves BEFORE UPDATE ON CDS_PDAData WHEN NEW.FileType='" + fileType +
-        "' BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
-}
-inline void allowSaves() { ASSERT_TRUE(containerDataSet()->execSql("DROP TRIGGER fail_saves;")); }
+using pelmora::test::allowSaves;
+using pelmora::test::failSavesOf;
 
 class TableCheckTest : public ::testing::Test {
 protected:

@@ -37,6 +37,24 @@ inline void createCatalogueTable(const std::string& table) {
     storage::EnsureTable(ds, table, QString::fromStdString(def.title));
 }
 
+// Makes every later save of the table fail as a full disk would, until allowSaves().
+inline void failSavesOf(const std::string& fileType) {
+    ASSERT_TRUE(storage::containerDataSet()->execSql(
+        "CREATE TRIGGER fail_saves BEFORE UPDATE ON CDS_PDAData WHEN NEW.FileType='" + fileType +
+        "' BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+}
+inline void allowSaves() {
+    ASSERT_TRUE(storage::containerDataSet()->execSql("DROP TRIGGER fail_saves;"));
+}
+
+// Makes the table's stored image unreadable and opens the data file at `path` again, so that the
+// next load reads the damaged image.
+inline void damageTable(const QString& path, const std::string& fileType) {
+    ASSERT_TRUE(storage::containerDataSet()->execSql(
+        "UPDATE CDS_PDAData SET FileContent = x'' WHERE FileType='" + fileType + "'"));
+    openAsDataFile(path);
+}
+
 // Every stored part (header, segment map, segments) of the named tables of the open data file, as
 // one text: equal before and after an action exactly when the action left those tables unwritten.
 inline std::string storedTables(std::initializer_list<const char*> tables) {
