@@ -165,10 +165,11 @@ bool placeSide(const PieFrame& f, const std::vector<PieLabelWish>& wishes,
         const double nearest = std::clamp(f.centre.y(), y - spacing / 2, y + spacing / 2);
         const double nearestFoot = std::clamp(f.centre.y() + f.wall, y - spacing / 2, y + spacing / 2);
         const double widest = std::max(halfWidthAt(f, nearest), halfWidthAt(f, nearestFoot));
-        // Moving out may cut a text short only as far as beside the pie's widest point.
+        // Moving out may cut a text short only as far as beside the pie's widest point, and
+        // never below a character or so.
         const double edge = dir * ((right ? f.bounds.right() : f.bounds.left()) - f.centre.x());
         const double besideWidest = edge - f.rx - kKneeGap - kStub - kTextGap;
-        const double leastText = std::min(wishes[side[j]].textWidth, std::max(besideWidest, 2 * f.fontHeight));
+        const double leastText = std::min(wishes[side[j]].textWidth, std::max(besideWidest, f.fontHeight));
         limits[j] = edge - kStub - kTextGap - leastText;
         outs[j] = std::max(widest + kKneeGap, kneeOut(j));
         while (outs[j] < limits[j] && throughPie(f, places[side[j]].knee, elbowAt(outs[j], j))) {
