@@ -93,6 +93,18 @@ bool segmentsCross(QPointF a, QPointF b, QPointF c, QPointF d) {
 bool leadersCross(const PieLabelPlace& a, const PieLabelPlace& b) {
     const QPointF pa[] = {a.anchor, a.knee, a.elbow, a.end};
     const QPointF pb[] = {b.anchor, b.knee, b.elbow, b.end};
+    const auto span = [](const QPointF* p, auto coordinate) {
+        const auto [lo, hi] = std::minmax({coordinate(p[0]), coordinate(p[1]), coordinate(p[2]), coordinate(p[3])});
+        return std::pair{lo, hi};
+    };
+    const auto x = [](QPointF p) { return p.x(); };
+    const auto y = [](QPointF p) { return p.y(); };
+    const auto [ay0, ay1] = span(pa, y);
+    const auto [by0, by1] = span(pb, y);
+    if (ay1 < by0 || by1 < ay0) return false;
+    const auto [ax0, ax1] = span(pa, x);
+    const auto [bx0, bx1] = span(pb, x);
+    if (ax1 < bx0 || bx1 < ax0) return false;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             if (segmentsCross(pa[i], pa[i + 1], pb[j], pb[j + 1])) return true;
@@ -261,26 +273,33 @@ std::vector<PieLabelPlace> LayoutPieLabels(const PieFrame& f,
         std::stable_sort(bySize.begin(), bySize.end(),
                          [&](size_t a, size_t b) { return wishes[a].weight > wishes[b].weight; });
         bySize.resize(std::min(bySize.size(), static_cast<size_t>(std::floor(height / f.fontHeight + 1e-9))));
-        // Fewer labels when a crowd cannot reach its slices with clear leader lines.
-        // Each time the labels are spread round their wishes first, then away from the pie.
-        while (!bySize.empty()) {
-            std::vector<size_t> side = bySize;
+        // The `count` biggest labels placed, spread round their wishes first, then away from
+        // the pie; whether their leaders came out clear.
+        const auto tryCount = [&](size_t count) {
+            for (size_t i : bySize) places[i].shown = false;
+            if (count == 0) return true;
+            std::vector<size_t> side(bySize.begin(), bySize.begin() + static_cast<std::ptrdiff_t>(count));
             std::sort(side.begin(), side.end());
             const double spacing = std::min(std::max(f.lineHeight, f.fontHeight),
-                                            height / static_cast<double>(side.size()));
+                                            height / static_cast<double>(count));
             std::vector<double> wished;
             for (size_t i : side) wished.push_back(places[i].knee.y());
-            if (placeSide(f, wishes, places, side, right,
-                          SpreadLabels(wished, spacing, f.bounds.top(), f.bounds.bottom()), spacing) ||
-                placeSide(f, wishes, places, side, right,
-                          spreadAway(wished, f.centre.y() + f.wall / 2, spacing, f.bounds.top(),
-                                     f.bounds.bottom()),
-                          spacing)) {
-                break;
-            }
-            for (size_t i : side) places[i].shown = false;
-            bySize.pop_back();
+            return placeSide(f, wishes, places, side, right,
+                             SpreadLabels(wished, spacing, f.bounds.top(), f.bounds.bottom()), spacing) ||
+                   placeSide(f, wishes, places, side, right,
+                             spreadAway(wished, f.centre.y() + f.wall / 2, spacing, f.bounds.top(),
+                                        f.bounds.bottom()),
+                             spacing);
+        };
+        // Fewer labels when a crowd cannot reach its slices with clear leader lines: the most
+        // that come out clear, found by halving.
+        if (tryCount(bySize.size())) continue;
+        size_t clear = 0, unclear = bySize.size();
+        while (unclear - clear > 1) {
+            const size_t middle = (clear + unclear) / 2;
+            (tryCount(middle) ? clear : unclear) = middle;
         }
+        tryCount(clear);
     }
     return places;
 }
