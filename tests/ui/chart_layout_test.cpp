@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QRegularExpression>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/chart/chart_export.h"
@@ -149,16 +151,19 @@ TEST(ChartLayout, PieLabelsStandBesideTheirSlicesWithoutOverlapOrCrossing) {
         PieFrame frame;
         double textWidth;
         bool full;  // a crowded side holds as many labels as its height takes at the least distance
+        size_t leastShown;
     };
+    // The tiny slices crowd at twelve o'clock: the room above the pie fills with their labels
+    // (60 pixels above the flat pie, 130 above the tilted one).
     const Case cases[] = {
-        {"three slices", three, flat, 80, true},
-        {"three slices in 3D", three, tilted, 80, true},
-        {"thirty slices", thirty, flat, 70, false},
-        {"thirty slices in 3D", thirty, tilted, 70, false},
-        {"thirty slices in 3D, low", thirty, low, 70, true},
-        {"all tiny but one", tinyButOne, flat, 60, false},
-        {"all tiny but one in 3D", tinyButOne, tilted, 60, false},
-        {"long texts", thirty, tilted, 400, false},
+        {"three slices", three, flat, 80, true, 3},
+        {"three slices in 3D", three, tilted, 80, true, 3},
+        {"thirty slices", thirty, flat, 70, false, 0},
+        {"thirty slices in 3D", thirty, tilted, 70, false, 0},
+        {"thirty slices in 3D, low", thirty, low, 70, true, 0},
+        {"all tiny but one", tinyButOne, flat, 60, false, 1 + 3},
+        {"all tiny but one in 3D", tinyButOne, tilted, 60, false, 1 + 7},
+        {"long texts", thirty, tilted, 400, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,6 +171,8 @@ TEST(ChartLayout, PieLabelsStandBesideTheirSlicesWithoutOverlapOrCrossing) {
         const std::vector<PieLabelWish> wishes = pieWishes(c.values, c.textWidth);
         const std::vector<PieLabelPlace> places = LayoutPieLabels(f, wishes);
         ASSERT_EQ(places.size(), wishes.size());
+        EXPECT_GE(std::count_if(places.begin(), places.end(), [](const PieLabelPlace& p) { return p.shown; }),
+                  static_cast<std::ptrdiff_t>(c.leastShown));
         for (bool right : {false, true}) {
             std::vector<size_t> side, shown;
             for (size_t i = 0; i < places.size(); ++i) {

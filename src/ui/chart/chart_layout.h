@@ -78,9 +78,11 @@ struct PieLabelPlace {
 
 // Lays out the labels of a pie, one place per wish in the same order. Each label stands on
 // the side of its slice's mid-angle; the labels of a side keep the order of their slices from
-// top to bottom, as near their slices' height as the others let them, fontHeight apart at the
-// least, inside the bounds; when a side has more labels than that fits, its smallest slices'
-// labels are dropped. Leader lines stay outside the disc and its wall.
+// top to bottom, lineHeight apart (down to fontHeight on a crowded side), as near their
+// slices' height as the others let them, inside the bounds. Leader lines stay outside the disc
+// and its wall, and neither cross each other nor run through a text. A side keeps as many
+// labels as fit that way, dropping the smallest slices' labels first; a text is cut short no
+// more than it would be beside the pie's widest point.
 std::vector<PieLabelPlace> LayoutPieLabels(const PieFrame& frame,
                                            const std::vector<PieLabelWish>& wishes);
 

@@ -272,7 +272,8 @@ std::vector<PieLabelPlace> LayoutPieLabels(const PieFrame& f,
         }
         std::stable_sort(bySize.begin(), bySize.end(),
                          [&](size_t a, size_t b) { return wishes[a].weight > wishes[b].weight; });
-        bySize.resize(std::min(bySize.size(), static_cast<size_t>(std::floor(height / f.fontHeight + 1e-9))));
+        const int room = PieLabelCapacity(f.fontHeight, f.bounds.top(), f.bounds.bottom());
+        bySize.resize(std::min(bySize.size(), static_cast<size_t>(room)));
         // The `count` biggest labels placed, spread round their wishes first, then away from
         // the pie; whether their leaders came out clear.
         const auto tryCount = [&](size_t count) {
