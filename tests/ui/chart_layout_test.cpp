@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QRegularExpression>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/chart/chart_export.h"
@@ -79,6 +81,181 @@ TEST(ChartLayout, SpreadLabelsKeepTheirOrderAndDistanceInsideTheHeight) {
         }
     }
     EXPECT_EQ(SpreadLabels({120}, line, 0, 300), std::vector<double>{120}) << "a free label stays put";
+    EXPECT_EQ(SpreadLabels({52, 50, 54}, line, 0, 300), (std::vector<double>{52, 38, 66}))
+        << "a crowd spreads round where it wished to be";
+    EXPECT_EQ(SpreadLabels({2, 4, 200, 201}, line, 0, 300), (std::vector<double>{7, 21, 193.5, 207.5}))
+        << "held off the edge, and each crowd on its own";
+}
+
+// The mid-angles and sizes of a pie's slices drawn clockwise from twelve o'clock, as the chart
+// draws them.
+std::vector<PieLabelWish> pieWishes(const std::vector<double>& values, double textWidth) {
+    double total = 0;
+    for (double v : values) total += v;
+    std::vector<PieLabelWish> wishes;
+    double angle = 90;
+    for (double v : values) {
+        const double span = -360.0 * v / total;
+        wishes.push_back({angle + span / 2, std::abs(span), textWidth});
+        angle += span;
+    }
+    return wishes;
+}
+
+// A flat pie with labels of a 15 pixel font, 18 pixels apart when there is room.
+PieFrame flatPie(QPointF centre, double radius, const QRectF& bounds) {
+    PieFrame f;
+    f.centre = centre;
+    f.rx = f.ry = radius;
+    f.bounds = bounds;
+    f.lineHeight = 18;
+    f.fontHeight = 15;
+    return f;
+}
+
+// Whether segments a-b and c-d cross or touch (not counting a shared end).
+bool segmentsMeet(QPointF a, QPointF b, QPointF c, QPointF d) {
+    const auto cross = [](QPointF o, QPointF p, QPointF q) {
+        return (p.x() - o.x()) * (q.y() - o.y()) - (p.y() - o.y()) * (q.x() - o.x());
+    };
+    const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Whether a point lies inside the pie: its top disc, its wall or its bottom disc.
+bool insidePie(const PieFrame& f, QPointF p) {
+    const auto inDisc = [&](double cy) {
+        const double x = (p.x() - f.centre.x()) / f.rx, y = (p.y() - cy) / f.ry;
+        return x * x + y * y < 0.99;
+    };
+    const bool inWall = std::abs(p.x() - f.centre.x()) < f.rx - 0.5 && p.y() > f.centre.y() &&
+                        p.y() < f.centre.y() + f.wall;
+    return inDisc(f.centre.y()) || inDisc(f.centre.y() + f.wall) || inWall;
+}
+
+TEST(ChartLayout, PieLabelsStandBesideTheirSlicesWithoutOverlapOrCrossing) {
+    std::vector<double> thirty;  // a household's spending: the rent, then falling fast
+    for (int i = 0; i < 30; ++i) thirty.push_back(i == 0 ? 4800 : 1500 * std::pow(0.89, i - 1));
+    std::vector<double> tinyButOne(20, 1.0);
+    tinyButOne.insert(tinyButOne.begin(), 2000.0);
+    const std::vector<double> three{5, 3, 2};
+    const PieFrame flat = flatPie({350, 250}, 150, QRectF(0, 40, 700, 420));
+    PieFrame tilted = flat;  // the 3D look of the statistics
+    tilted.ry = 80;
+    tilted.wall = 30;
+    PieFrame low = tilted;  // less height than thirty labels need
+    low.bounds = QRectF(0, 140, 700, 220);
+    struct Case {
+        const char* name;
+        const std::vector<double>& values;
+        PieFrame frame;
+        double textWidth;
+        bool full;  // a crowded side holds as many labels as its height takes at the least distance
+        size_t leastShown;
+    };
+    // The tiny slices crowd at twelve o'clock: the room above the pie fills with their labels
+    // (60 pixels above the flat pie, 130 above the tilted one).
+    const Case cases[] = {
+        {"three slices", three, flat, 80, true, 3},
+        {"three slices in 3D", three, tilted, 80, true, 3},
+        {"thirty slices", thirty, flat, 70, false, 0},
+        {"thirty slices in 3D", thirty, tilted, 70, false, 0},
+        {"thirty slices in 3D, low", thirty, low, 70, true, 0},
+        {"all tiny but one", tinyButOne, flat, 60, false, 1 + 3},
+        {"all tiny but one in 3D", tinyButOne, tilted, 60, false, 1 + 7},
+        {"long texts", thirty, tilted, 400, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PieFrame& f = c.frame;
+        const std::vector<PieLabelWish> wishes = pieWishes(c.values, c.textWidth);
+        const std::vector<PieLabelPlace> places = LayoutPieLabels(f, wishes);
+        ASSERT_EQ(places.size(), wishes.size());
+        EXPECT_GE(std::count_if(places.begin(), places.end(), [](const PieLabelPlace& p) { return p.shown; }),
+                  static_cast<std::ptrdiff_t>(c.leastShown));
+        for (bool right : {false, true}) {
+            std::vector<size_t> side, shown;
+            for (size_t i = 0; i < places.size(); ++i) {
+                if (places[i].right != right) continue;
+                side.push_back(i);
+                if (places[i].shown) shown.push_back(i);
+            }
+            // Labels go only for want of room, the smallest first; a slice of a fiftieth of the
+            // pie or more always keeps its label.
+            const size_t room = static_cast<size_t>(f.bounds.height() / f.fontHeight);
+            EXPECT_LE(shown.size(), std::min(side.size(), room));
+            if (c.full && side.size() > room) {
+                EXPECT_EQ(shown.size(), room) << "packed at the font's height";
+            }
+            for (size_t i : side) {
+                EXPECT_TRUE(places[i].shown || wishes[i].weight < 360 / 50.0) << i;
+                for (size_t j : shown) {
+                    EXPECT_TRUE(places[i].shown || wishes[i].weight <= wishes[j].weight) << "smallest go first";
+                }
+            }
+            // Top to bottom in the order of their slices.
+            std::vector<size_t> byText = shown, bySlice = shown;
+            std::sort(byText.begin(), byText.end(), [&](size_t a, size_t b) {
+                return places[a].textBox.center().y() < places[b].textBox.center().y();
+            });
+            std::stable_sort(bySlice.begin(), bySlice.end(), [&](size_t a, size_t b) {
+                return places[a].knee.y() < places[b].knee.y();
+            });
+            EXPECT_EQ(byText, bySlice) << (right ? "right" : "left");
+        }
+        for (size_t i = 0; i < places.size(); ++i) {
+            const PieLabelPlace& a = places[i];
+            if (!a.shown) continue;
+            SCOPED_TRACE(i);
+            EXPECT_EQ(a.right, std::cos(wishes[i].midAngle * M_PI / 180) >= 0) << "on its slice's side";
+            EXPECT_TRUE(f.bounds.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(a.textBox));
+            EXPECT_GE(a.textBox.height(), f.fontHeight - 1e-9);
+            EXPECT_GE(a.textBox.width(), std::min(c.textWidth, 2 * f.fontHeight) - 1e-9);
+            EXPECT_GE(a.textBox.center().y(), a.end.y() - 1e-9);
+            EXPECT_LE(a.textBox.center().y(), a.end.y() + 1e-9);
+            const QPointF line[] = {a.anchor, a.knee, a.elbow, a.end};
+            for (int k = 0; k + 1 < 4; ++k) {
+                for (int step = 1; step < 40; ++step) {
+                    const QPointF at = line[k] + (line[k + 1] - line[k]) * (step / 40.0);
+                    EXPECT_FALSE(insidePie(f, at)) << "leader across the pie, piece " << k;
+                }
+            }
+            for (double x = 0; x <= 1; x += 0.125) {
+                for (double y = 0; y <= 1; y += 0.25) {
+                    const QPointF at(a.textBox.left() + x * a.textBox.width(), a.textBox.top() + y * a.textBox.height());
+                    EXPECT_FALSE(insidePie(f, at)) << "text over the pie";
+                }
+            }
+            for (size_t j = i + 1; j < places.size(); ++j) {
+                const PieLabelPlace& b = places[j];
+                if (!b.shown) continue;
+                EXPECT_FALSE(a.textBox.adjusted(0.01, 0.01, -0.01, -0.01).intersects(b.textBox)) << "with " << j;
+                const QPointF other[] = {b.anchor, b.knee, b.elbow, b.end};
+                for (int k = 0; k + 1 < 4; ++k) {
+                    for (int m = 0; m + 1 < 4; ++m) {
+                        EXPECT_FALSE(segmentsMeet(line[k], line[k + 1], other[m], other[m + 1]))
+                            << "leaders cross: " << j << " pieces " << k << ", " << m;
+                    }
+                    for (int step = 0; step <= 40; ++step) {
+                        EXPECT_FALSE(b.textBox.contains(line[k] + (line[k + 1] - line[k]) * (step / 40.0)))
+                            << "leader through the text of " << j;
+                        EXPECT_FALSE(a.textBox.contains(other[k] + (other[k + 1] - other[k]) * (step / 40.0)))
+                            << "leader of " << j << " through the text";
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ChartLayout, PieLabelsWithRoomStayLevelWithTheirSlices) {
+    const PieFrame f = flatPie({300, 200}, 120, QRectF(0, 0, 600, 400));
+    const std::vector<PieLabelPlace> places = LayoutPieLabels(f, pieWishes({5, 3, 2}, 60));
+    for (const PieLabelPlace& p : places) {
+        ASSERT_TRUE(p.shown);
+        EXPECT_DOUBLE_EQ(p.elbow.y(), p.knee.y()) << "no need to move";
+        EXPECT_LT(QLineF(p.anchor, p.end).length(), 30) << "a short leader";
+    }
 }
 
 TEST(ChartLayout, ElevationAndRotationTurnTheDepth) {

@@ -62,23 +62,38 @@ std::vector<double> SpreadLabels(const std::vector<double>& ys, double lineHeigh
 
     const double first = top + lineHeight / 2;
     const double last = bottom - lineHeight / 2;
-    if (static_cast<double>(n - 1) * lineHeight > last - first) {
+    const double span = static_cast<double>(n - 1) * lineHeight;
+    if (span > last - first) {
         // Too many for the height: evenly spaced, in the wished order.
         const double gap = n > 1 ? (last - first) / static_cast<double>(n - 1) : 0;
         for (size_t k = 0; k < n; ++k) placed[order[k]] = first + gap * static_cast<double>(k);
         return placed;
     }
-    // Push down from the top, then back up from the bottom.
-    std::vector<double> y(n);
+    // With the k-th label's wish lowered by k lines, the labels are apart exactly when these
+    // shifted positions do not fall. The nearest such positions are the running means of the
+    // blocks that would otherwise fall (pool adjacent violators); clamping them to the
+    // height keeps them the nearest.
+    struct Block {
+        double sum;
+        double count;
+        double mean() const { return sum / count; }
+    };
+    std::vector<Block> blocks;
     for (size_t k = 0; k < n; ++k) {
-        y[k] = std::max(ys[order[k]], first);
-        if (k > 0) y[k] = std::max(y[k], y[k - 1] + lineHeight);
+        blocks.push_back({ys[order[k]] - static_cast<double>(k) * lineHeight, 1});
+        while (blocks.size() > 1 && blocks[blocks.size() - 2].mean() >= blocks.back().mean()) {
+            blocks[blocks.size() - 2].sum += blocks.back().sum;
+            blocks[blocks.size() - 2].count += blocks.back().count;
+            blocks.pop_back();
+        }
     }
-    for (size_t k = n; k-- > 0;) {
-        const double limit = k + 1 < n ? y[k + 1] - lineHeight : last;
-        y[k] = std::min(y[k], limit);
+    size_t k = 0;
+    for (const Block& b : blocks) {
+        const double at = std::clamp(b.mean(), first, last - span);
+        for (int i = 0; i < static_cast<int>(b.count); ++i, ++k) {
+            placed[order[k]] = at + static_cast<double>(k) * lineHeight;
+        }
     }
-    for (size_t k = 0; k < n; ++k) placed[order[k]] = y[k];
     return placed;
 }
 

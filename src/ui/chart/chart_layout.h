@@ -4,6 +4,7 @@
 // functions without a painter.
 
 #include <QPointF>
+#include <QRectF>
 #include <vector>
 
 #include "ui/chart/chart.h"
@@ -29,15 +30,61 @@ double NiceStep(double span, int targetTicks);
 int LabelStep(double slotWidth, double labelWidth);
 
 // Pie labels on one side of the pie: given the wished-for centres `ys` (any order) of labels
-// `lineHeight` high between `top` and `bottom`, returns one centre per label, each as near its
-// wish as possible, in the same order, no two closer than lineHeight. Labels that cannot all
-// fit are squeezed evenly over the height; callers drop labels first when that would happen
-// (see PieLabelCapacity).
+// `lineHeight` high between `top` and `bottom`, returns one centre per label in the same order,
+// no two closer than lineHeight, the wished order kept, and the sum of the squared distances
+// from the wishes as small as it can be (a crowd spreads round where it wished to be). Labels
+// that cannot all fit are squeezed evenly over the height; callers drop labels first when that
+// would happen (see PieLabelCapacity).
 std::vector<double> SpreadLabels(const std::vector<double>& ys, double lineHeight, double top,
                                  double bottom);
 
 // How many labels lineHeight high fit between top and bottom.
 int PieLabelCapacity(double lineHeight, double top, double bottom);
+
+// A pie as its labels see it: the centre and radii of its top disc, the height of its wall
+// below (0 when flat), the rectangle the labels stay inside, and two distances between the
+// centres of labels on one side: the wished one and the least one a crowded side shrinks to.
+struct PieFrame {
+    QPointF centre;
+    double rx = 0;
+    double ry = 0;
+    double wall = 0;
+    QRectF bounds;
+    double lineHeight = 0;
+    double fontHeight = 0;
+};
+
+// One slice's label: the slice's mid-angle in degrees (counter-clockwise from three o'clock,
+// as Qt counts), its size (the smallest slices lose their labels first) and the text's width.
+struct PieLabelWish {
+    double midAngle = 0;
+    double weight = 0;
+    double textWidth = 0;
+};
+
+// Where a label goes. The leader line runs from `anchor` on the slice's rim out along its
+// mid-angle to `knee`, to `elbow` level with the text and on to `end`; the text is written in
+// `textBox` beside end, away from the pie, elided when the box is narrower than the text.
+// `shown` is false for a label that found no room.
+struct PieLabelPlace {
+    bool shown = false;
+    bool right = false;
+    QPointF anchor;
+    QPointF knee;
+    QPointF elbow;
+    QPointF end;
+    QRectF textBox;
+};
+
+// Lays out the labels of a pie, one place per wish in the same order. Each label stands on
+// the side of its slice's mid-angle; the labels of a side keep the order of their slices from
+// top to bottom, lineHeight apart (down to fontHeight on a crowded side), as near their
+// slices' height as the others let them, inside the bounds. Leader lines stay outside the disc
+// and its wall, and neither cross each other nor run through a text. A side keeps as many
+// labels as fit that way, dropping the smallest slices' labels first; a text is cut short no
+// more than it would be beside the pie's widest point.
+std::vector<PieLabelPlace> LayoutPieLabels(const PieFrame& frame,
+                                           const std::vector<PieLabelWish>& wishes);
 
 // Where the back of the 3D view lies from its front, for a depth `length` pixels long:
 // rotation turns the depth to the left or right (360 and 0 point it up and to the right at

@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -223,15 +224,18 @@ void DrawChart(const Chart& chart, QPainter& painter, const QRectF& rect, double
     if (plot.width() > 10 && plot.height() > 10 && !chart.series().empty()) {
         painter.save();
         const View3D& view = chart.view3D();
+        QTransform viewTransform;
         if (view.enabled) {
             const QPointF centre = plot.center();
             const double zoom = std::max(0.01, view.zoom / 100.0);
-            painter.translate(centre + QPointF(view.horizontalOffset, view.verticalOffset));
-            painter.scale(zoom, zoom);
-            painter.translate(-centre);
+            viewTransform.translate(centre.x() + view.horizontalOffset, centre.y() + view.verticalOffset);
+            viewTransform.scale(zoom, zoom);
+            viewTransform.translate(-centre.x(), -centre.y());
+            painter.setTransform(viewTransform, true);
         }
         Canvas c{painter, chart, detail::canvasFont(chart.axisFont()),
-                 detail::canvasFont(chart.markFont()), zoom.value_or(chart.zoom())};
+                 detail::canvasFont(chart.markFont()), zoom.value_or(chart.zoom()),
+                 viewTransform.inverted().mapRect(plot)};
         if (chart.series().front().kind == SeriesKind::Pie) {
             detail::drawPie(c, plot);
         } else {

@@ -22,6 +22,9 @@ struct Canvas {
     QFont axisFont;
     QFont markFont;
     double zoom = 1;  // the plot's zoom, 1 for the whole picture
+    // The plot's rectangle as the painter now sees it (the 3D view may scale and move the
+    // drawing): what must stay visible, such as pie labels, stays inside it.
+    QRectF labelBounds;
 
     bool zoomed() const { return zoom != 1.0; }
 };

@@ -42,12 +42,6 @@ QPointF onEllipse(const QRectF& r, double degrees) {
     return {r.center().x() + r.width() / 2 * std::cos(a), r.center().y() - r.height() / 2 * std::sin(a)};
 }
 
-struct Label {
-    int slice;
-    double wish;
-    double weight;
-};
-
 }  // namespace
 
 void drawPie(Canvas& c, const QRectF& area) {
@@ -183,45 +177,33 @@ void drawPie(Canvas& c, const QRectF& area) {
     }
 
     if (marks && !slices.empty()) {
-        std::vector<Label> sides[2];  // left, right
-        for (int k = 0; k < static_cast<int>(slices.size()); ++k) {
-            const Slice& s = slices[static_cast<size_t>(k)];
-            const double mid = s.start + s.span / 2;
-            QPointF at = onEllipse(top, mid);
-            if (std::sin(qDegreesToRadians(mid)) < 0) at.ry() += wall;
-            sides[std::cos(qDegreesToRadians(mid)) >= 0 ? 1 : 0].push_back({k, at.y(), std::abs(s.span)});
+        PieFrame frame;
+        frame.centre = centre;
+        frame.rx = rx;
+        frame.ry = ry;
+        frame.wall = wall;
+        frame.bounds = c.labelBounds.isValid() ? c.labelBounds.intersected(area) : area;
+        frame.lineHeight = lineHeight;
+        frame.fontHeight = metrics.height();
+        std::vector<PieLabelWish> wishes;
+        for (const Slice& s : slices) {
+            wishes.push_back({s.start + s.span / 2, std::abs(s.span),
+                              metrics.horizontalAdvance(texts[static_cast<size_t>(s.point)])});
         }
+        const std::vector<PieLabelPlace> places = LayoutPieLabels(frame, wishes);
         p.setFont(c.markFont);
-        for (int side = 0; side < 2; ++side) {
-            std::vector<Label>& labels = sides[side];
-            const int capacity = PieLabelCapacity(lineHeight, area.top(), area.bottom());
-            if (static_cast<int>(labels.size()) > capacity) {
-                // Too many to write: the smallest slices go without a label.
-                std::stable_sort(labels.begin(), labels.end(),
-                                 [](const Label& a, const Label& b) { return a.weight > b.weight; });
-                labels.resize(static_cast<size_t>(capacity));
-            }
-            std::vector<double> wishes;
-            for (const Label& l : labels) wishes.push_back(l.wish);
-            const std::vector<double> ys = SpreadLabels(wishes, lineHeight, area.top(), area.bottom());
-            for (size_t j = 0; j < labels.size(); ++j) {
-                const Slice& s = slices[static_cast<size_t>(labels[j].slice)];
-                const double mid = s.start + s.span / 2;
-                QPointF anchor = onEllipse(top, mid);
-                if (std::sin(qDegreesToRadians(mid)) < 0) anchor.ry() += wall;
-                const double dir = side == 1 ? 1 : -1;
-                const QPointF elbow(centre.x() + dir * (rx + 10), ys[j]);
-                const QPointF end(centre.x() + dir * (rx + 16), ys[j]);
-                p.setPen(QPen(s.color.darker(130), 0.9));
-                p.drawPolyline(QPolygonF{{anchor, elbow, end}});
-                const QString text = metrics.elidedText(texts[static_cast<size_t>(s.point)],
-                                                        Qt::ElideRight, textRoom + 1);
-                const QRectF box = side == 1
-                    ? QRectF(end.x() + 3, ys[j] - lineHeight / 2, textRoom + 2, lineHeight)
-                    : QRectF(end.x() - 5 - textRoom, ys[j] - lineHeight / 2, textRoom + 2, lineHeight);
-                p.setPen(QColor(0x33, 0x33, 0x33));
-                p.drawText(box, (side == 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
-            }
+        for (size_t k = 0; k < slices.size(); ++k) {
+            const PieLabelPlace& place = places[k];
+            if (!place.shown) continue;
+            const Slice& s = slices[k];
+            p.setPen(QPen(s.color.darker(130), 0.9));
+            p.drawPolyline(QPolygonF{{place.anchor, place.knee, place.elbow, place.end}});
+            // A hair of slack: the box is measured to the text's own width.
+            const QString text = metrics.elidedText(texts[static_cast<size_t>(s.point)],
+                                                    Qt::ElideRight, place.textBox.width() + 0.5);
+            p.setPen(QColor(0x33, 0x33, 0x33));
+            p.drawText(place.textBox.adjusted(-1, 0, 1, 0),
+                       (place.right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
         }
     }
     p.restore();
