@@ -464,7 +464,9 @@ Status Dataset::attach(std::shared_ptr<BoundTable> table, std::string filter) {
     filterText_ = std::move(filter);
     filtered_ = !trimBlanks(filterText_).empty();
     const TableState& st = binding_->state();
+    attachingChunks_ = &st.chunks;
     Status s = setRows(st.schema, st.indexes, st.allRows());
+    attachingChunks_ = nullptr;
     replace_ = false;
     localCounter_ = 0;
     return s;
@@ -726,6 +728,10 @@ bool Dataset::passesFilter(size_t rowPos) {
 }
 
 void Dataset::rebuildView() {
+    if (attachingChunks_ && filtered_ && filterExpr_ && !onFilterRecord_ && liveRows_ == rows_.size()) {
+        rebuildViewFromChunks(*attachingChunks_);
+        return;
+    }
     if (liveRows_ * 2 < rows_.size()) {
         rows_.erase(std::remove(rows_.begin(), rows_.end(), RowPtr()), rows_.end());
     }
@@ -733,6 +739,33 @@ void Dataset::rebuildView() {
     view_.reserve(liveRows_);
     for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i] && passesFilter(i)) view_.push_back(uint32_t(i));
+    if (!order_.empty())
+        std::stable_sort(view_.begin(), view_.end(),
+                         [this](uint32_t a, uint32_t b) { return lessInView(a, b); });
+    calcCacheRow_ = nullptr;
+}
+
+void Dataset::rebuildViewFromChunks(const std::vector<std::shared_ptr<Chunk>>& chunks) {
+    view_.clear();
+    size_t offset = 0;
+    for (const auto& chunk : chunks) {
+        auto& kept = chunk->filterHits;
+        auto hit = std::find_if(kept.begin(), kept.end(), [&](const FilterHits& h) {
+            return h.schema == schema_ && h.filterText == filterText_;
+        });
+        if (hit == kept.end()) {
+            FilterHits fresh{schema_, filterText_, {}};
+            for (size_t i = 0; i < chunk->rows.size(); ++i)
+                if (filterExpr_->matches(*chunk->rows[i])) fresh.rows.push_back(uint32_t(i));
+            if (kept.size() >= kFilterHitsKept) kept.pop_back();
+            hit = kept.insert(kept.begin(), std::move(fresh));
+        } else if (hit != kept.begin()) {
+            std::rotate(kept.begin(), hit, hit + 1);
+            hit = kept.begin();
+        }
+        for (uint32_t i : hit->rows) view_.push_back(uint32_t(offset + i));
+        offset += chunk->rows.size();
+    }
     if (!order_.empty())
         std::stable_sort(view_.begin(), view_.end(),
                          [this](uint32_t a, uint32_t b) { return lessInView(a, b); });
@@ -896,6 +929,21 @@ void Dataset::post() {
         modified_ = false;
         placeRow(rows_.size() - 1, -1, insertHint_);
     }
+    notify(DatasetEvent::Kind::StateChanged);
+}
+
+void Dataset::setFloatAt(int viewPos, int field, double value) {
+    requireActive();
+    checkBrowseMode();
+    if (viewPos < 0 || viewPos >= int(view_.size())) throw EngineError("row position out of range");
+    if (field < 0 || field >= dataFieldCount() || !isFloatType(schema_->at(field).type))
+        throw EngineError("not a float field");
+    const size_t pos = view_[size_t(viewPos)];
+    const uint64_t id = rows_[pos]->rowId();
+    rows_[pos] = Row::withFloatAt(*rows_[pos], field, value);
+    if (!replace_ && !inserted_.count(id)) modifiedIds_.insert(id);
+    if (!replace_) postedAt_.push_back(pos);
+    placeRow(pos, viewPos, -1);
     notify(DatasetEvent::Kind::StateChanged);
 }
 

@@ -239,6 +239,10 @@ public:
     void cancel();
     void del();
     bool modified() const { return modified_; }
+    // Sets a float, currency or date-time field of the row at a view position as edit(), a write
+    // and post() would (the cursor goes to the row), without the edit buffer: for changing one
+    // field of many rows. A pending edit is posted or dropped first.
+    void setFloatAt(int viewPos, int field, double value);
 
     // ---- fields
     int fieldCount() const { return int(extras_.size()) + (schema_ ? schema_->count() : 0); }
@@ -294,6 +298,9 @@ private:
     void notify(DatasetEvent::Kind k, int pos = -1, int field = -1);
     Status setRows(SchemaPtr schema, std::vector<IndexDef> indexes, std::vector<RowPtr> rows);
     void rebuildView();
+    // rebuildView() of rows freshly taken from these chunks, in order, with the verdicts the
+    // chunks remember for the filter text.
+    void rebuildViewFromChunks(const std::vector<std::shared_ptr<Chunk>>& chunks);
     bool passesFilter(size_t rowPos);
     bool lessInView(uint32_t a, uint32_t b) const;
     int compareRows(const Row& a, const Row& b) const;
@@ -320,6 +327,8 @@ private:
 
     // Rows in stored order; deleted rows leave a null entry until the next compaction.
     std::vector<RowPtr> rows_;
+    // While attach() fills rows_: the chunks they come from.
+    const std::vector<std::shared_ptr<Chunk>>* attachingChunks_ = nullptr;
     size_t liveRows_ = 0;
     // The view: positions in rows_, filtered and ordered.
     std::vector<uint32_t> view_;

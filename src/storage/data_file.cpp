@@ -571,7 +571,7 @@ Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
     const bool sameFlag = wasCached && it->second.compressed == deflate;
     // Stored the other way, every chunk is written anew.
     if (!sameFlag)
-        for (auto& c : next.chunks) c = std::make_shared<engine::Chunk>(engine::Chunk{c->rows, 0});
+        for (auto& c : next.chunks) c = std::make_shared<engine::Chunk>(engine::Chunk{c->rows, 0, {}});
 
     // A save that changes nothing writes nothing.
     if (!sameFlag || !sameStoredState(table->state(), next)) {

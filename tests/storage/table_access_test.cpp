@@ -339,6 +339,52 @@ TEST_F(TableAccessTest, ASaveWritesOnlyTheSegmentsWhoseRowsChanged) {
     EXPECT_EQ(ds.recordCount(), 1);
 }
 
+TEST_F(TableAccessTest, LoadsWithAFilterSeeEveryChangeSavedSinceTheLastLoadWithIt) {
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    for (int i = 0; i < 3000; ++i) add(ds, 1 + i % 2, i % 200);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    const QString big = "UserNum=1 And Money >= 150";
+    const QString small = "UserNum=1 And Money < 10";
+    // The ids a filter should show, by testing every stored row here.
+    auto wanted = [](double low, double high) {
+        Dataset all;
+        EXPECT_TRUE(LoadTable(all, "Quorvex", ""));
+        std::vector<int> ids;
+        for (all.first(); !all.eof(); all.next())
+            if (all.field("UserNum").asInteger() == 1 && all.field("Money").asFloat() >= low &&
+                all.field("Money").asFloat() < high)
+                ids.push_back(all.field("RecordID").asInteger());
+        return ids;
+    };
+    auto shown = [](const QString& filter) {
+        Dataset view;
+        EXPECT_TRUE(LoadTable(view, "Quorvex", filter));
+        std::vector<int> ids;
+        for (view.first(); !view.eof(); view.next()) ids.push_back(view.field("RecordID").asInteger());
+        return ids;
+    };
+    EXPECT_EQ(shown(big), wanted(150, 1e9));
+    EXPECT_EQ(shown(small), wanted(-1e9, 10));
+
+    // Rows join and leave both views in some segments; the others stay as stored.
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    const int money = ds.fieldIndex("Money");
+    ds.setFloatAt(1000, money, 160);  // a row of user 1 with 0 joins the big view
+    ds.setFloatAt(1200, money, 5);    // one with 0 stays in the small one
+    ds.setRecNo(1161);                // one with 160 leaves the big view
+    ds.edit();
+    ds.field("Money").setAsFloat(1);
+    ds.post();
+    ds.setRecNo(2161);  // and one with 160 goes
+    ds.del();
+    add(ds, 1, 190);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    EXPECT_EQ(shown(big), wanted(150, 1e9));
+    EXPECT_EQ(shown(small), wanted(-1e9, 10));
+    EXPECT_EQ(shown(big).size(), 375u);
+}
+
 TEST_F(TableAccessTest, DeleteCurrentAndSaveAsksAndSaves) {
     Dataset ds;
     ASSERT_TRUE(LoadTable(ds, "Quorvex", "UserNum=5"));
