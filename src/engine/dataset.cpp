@@ -334,6 +334,7 @@ Status Dataset::setRows(SchemaPtr schema, std::vector<IndexDef> indexes, std::ve
     fieldDefs_ = schema_->fields();
     indexDefs_ = std::move(indexes);
     rows_ = std::move(rows);
+    rowsChunks_.clear();
     liveRows_ = rows_.size();
     inserted_.clear();
     modifiedIds_.clear();
@@ -399,6 +400,7 @@ void Dataset::close() {
     if (!fileName_.isEmpty() && hasChanges()) saveToFile(fileName_);
     state_ = State::Inactive;
     rows_.clear();
+    rowsChunks_.clear();
     view_.clear();
     liveRows_ = 0;
     buf_.clear();
@@ -459,17 +461,41 @@ Status Dataset::saveToFile(const QString& path) {
 // ---------------------------------------------------------------- binding and change log
 
 Status Dataset::attach(std::shared_ptr<BoundTable> table, std::string filter) {
+    const TableState& st = table->state();
+    std::vector<RowPtr> rows = table == binding_ ? rowsOfChunks(st) : st.allRows();
     binding_ = std::move(table);
     if (state_ != State::Inactive) close();
     filterText_ = std::move(filter);
     filtered_ = !trimBlanks(filterText_).empty();
-    const TableState& st = binding_->state();
     attachingChunks_ = &st.chunks;
-    Status s = setRows(st.schema, st.indexes, st.allRows());
+    Status s = setRows(st.schema, st.indexes, std::move(rows));
     attachingChunks_ = nullptr;
+    for (const auto& chunk : st.chunks) rowsChunks_.push_back({chunk, chunk->rows.size()});
     replace_ = false;
     localCounter_ = 0;
     return s;
+}
+
+std::vector<RowPtr> Dataset::rowsOfChunks(const TableState& st) {
+    // Where each chunk that the rows still hold, unchanged, begins in rows_.
+    std::unordered_map<const Chunk*, size_t> heldAt;
+    size_t offset = 0;
+    for (const HeldChunk& held : rowsChunks_) {
+        if (const auto chunk = held.chunk.lock()) heldAt.emplace(chunk.get(), offset);
+        offset += held.rows;
+    }
+    if (state_ != State::Browse || hasChanges() || offset != rows_.size()) heldAt.clear();
+    std::vector<RowPtr> rows;
+    rows.reserve(st.rowCount());
+    for (const auto& chunk : st.chunks) {
+        const auto it = heldAt.find(chunk.get());
+        if (it == heldAt.end()) {
+            rows.insert(rows.end(), chunk->rows.begin(), chunk->rows.end());
+            continue;
+        }
+        for (size_t i = 0; i < chunk->rows.size(); ++i) rows.push_back(std::move(rows_[it->second + i]));
+    }
+    return rows;
 }
 
 ChangeSet Dataset::changeSet(bool forceReplace) const {
@@ -528,6 +554,7 @@ void Dataset::changesSaved(std::shared_ptr<BoundTable> table,
         std::unordered_map<uint64_t, RowPtr> byOld;
         for (const auto& [id, row] : renamed) byOld.emplace(id, row);
         renameRows(rows_, byOld);
+        rowsChunks_.clear();
         calcCacheRow_ = nullptr;
     }
     binding_ = std::move(table);
@@ -548,6 +575,7 @@ void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<Bou
         std::unordered_map<uint64_t, RowPtr> byNew;
         for (const auto& [oldId, row] : renamed) byNew.emplace(row->rowId(), Row::withId(*row, oldId));
         renameRows(rows_, byNew);
+        rowsChunks_.clear();
         calcCacheRow_ = nullptr;
     }
     binding_ = std::move(binding);
@@ -904,6 +932,7 @@ void Dataset::post() {
     for (int f = 0; f < dataFieldCount(); ++f)
         if (schema_->at(f).required && buf_[size_t(f)].isNull())
             throw EngineError("Field '" + schema_->at(f).name + "' must have a value");
+    rowsChunks_.clear();
     if (state_ == State::Edit) {
         const uint64_t id = editOld_->rowId();
         RowPtr row = Row::make(*schema_, buf_, id);
@@ -941,6 +970,7 @@ void Dataset::setFloatAt(int viewPos, int field, double value) {
     const size_t pos = view_[size_t(viewPos)];
     const uint64_t id = rows_[pos]->rowId();
     rows_[pos] = Row::withFloatAt(*rows_[pos], field, value);
+    rowsChunks_.clear();
     if (!replace_ && !inserted_.count(id)) modifiedIds_.insert(id);
     if (!replace_) postedAt_.push_back(pos);
     placeRow(pos, viewPos, -1);
@@ -1016,6 +1046,7 @@ void Dataset::del() {
         }
     }
     rows_[pos] = RowPtr();
+    rowsChunks_.clear();
     --liveRows_;
     const int at = cur_;
     view_.erase(view_.begin() + at);

@@ -301,6 +301,9 @@ private:
     // rebuildView() of rows freshly taken from these chunks, in order, with the verdicts the
     // chunks remember for the filter text.
     void rebuildViewFromChunks(const std::vector<std::shared_ptr<Chunk>>& chunks);
+    // The rows of a state of the bound table, taking those of chunks that rows_ holds unchanged
+    // out of rows_.
+    std::vector<RowPtr> rowsOfChunks(const TableState& st);
     bool passesFilter(size_t rowPos);
     bool lessInView(uint32_t a, uint32_t b) const;
     int compareRows(const Row& a, const Row& b) const;
@@ -329,6 +332,14 @@ private:
     std::vector<RowPtr> rows_;
     // While attach() fills rows_: the chunks they come from.
     const std::vector<std::shared_ptr<Chunk>>* attachingChunks_ = nullptr;
+    // The chunks rows_ holds, in order, as long as rows_ is exactly what attach() made of them:
+    // attaching again to the same table then moves the rows of chunks that did not change
+    // instead of copying every row. Empty once a row is posted or deleted.
+    struct HeldChunk {
+        std::weak_ptr<const Chunk> chunk;
+        size_t rows = 0;
+    };
+    std::vector<HeldChunk> rowsChunks_;
     size_t liveRows_ = 0;
     // The view: positions in rows_, filtered and ordered.
     std::vector<uint32_t> view_;

@@ -366,6 +366,14 @@ TEST_F(TableAccessTest, LoadsWithAFilterSeeEveryChangeSavedSinceTheLastLoadWithI
     };
     EXPECT_EQ(shown(big), wanted(150, 1e9));
     EXPECT_EQ(shown(small), wanted(-1e9, 10));
+    // A dataset kept open and loaded again, as a window reloads its view.
+    Dataset kept;
+    ASSERT_TRUE(LoadTable(kept, "Quorvex", big));
+    auto ids = [](Dataset& view) {
+        std::vector<int> out;
+        for (view.first(); !view.eof(); view.next()) out.push_back(view.field("RecordID").asInteger());
+        return out;
+    };
 
     // Rows join and leave both views in some segments; the others stay as stored.
     ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
@@ -383,6 +391,17 @@ TEST_F(TableAccessTest, LoadsWithAFilterSeeEveryChangeSavedSinceTheLastLoadWithI
     EXPECT_EQ(shown(big), wanted(150, 1e9));
     EXPECT_EQ(shown(small), wanted(-1e9, 10));
     EXPECT_EQ(shown(big).size(), 375u);
+    ASSERT_TRUE(LoadTable(kept, "Quorvex", big));
+    EXPECT_EQ(ids(kept), wanted(150, 1e9));
+    // Its own unsaved change is dropped by the next load.
+    kept.first();
+    kept.edit();
+    kept.field("Money").setAsFloat(1);
+    kept.post();
+    ASSERT_TRUE(LoadTable(kept, "Quorvex", big));
+    EXPECT_EQ(ids(kept), wanted(150, 1e9));
+    ASSERT_TRUE(LoadTable(kept, "Quorvex", ""));
+    EXPECT_EQ(kept.recordCount(), 3000);
 }
 
 TEST_F(TableAccessTest, DeleteCurrentAndSaveAsksAndSaves) {
