@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <tuple>
 
 #include "ledger/account_balance.h"
 #include "ledger/ledger_dialogs.h"
@@ -91,6 +92,35 @@ TEST_F(LedgerWindowTest, OpensOnceFromMenuToolButtonAndNavigatorWithTheOpeningRo
     QApplication::processEvents();
     openLedger();
     EXPECT_EQ(shown(Fm_Quorvex(), "RecordType"), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(LedgerWindowTest, AfterTheLedgerWasEmptiedTheFirstOpeningStartsFromTheAccountSums) {
+    {
+        // The year-end carry-over empties the ledger and carries the balances into the accounts.
+        Dataset ledger;
+        ASSERT_TRUE(storage::LoadTable(ledger, kQuorvexTable, QString()));
+        while (!ledger.isEmpty()) {
+            ledger.first();
+            ledger.del();
+        }
+        ASSERT_TRUE(storage::SaveTable(ledger, kQuorvexTable));
+        Dataset accounts;
+        ASSERT_TRUE(storage::LoadTable(accounts, kAccountTable, QString()));
+        for (auto [user, money, closed] : {std::tuple{1, 100.0, 0}, std::tuple{1, 23.5, 1}, std::tuple{2, 1000.0, 0}}) {
+            accounts.append();
+            accounts.field("UserNum").setAsInteger(user);
+            accounts.field("AccountAlias").setAsString(QStringLiteral("帐户%1").arg(money));
+            accounts.field("Money").setAsCurrency(money);
+            accounts.field("IsLogout").setAsInteger(closed);
+            accounts.post();
+        }
+        ASSERT_TRUE(storage::SaveTable(accounts, kAccountTable));
+    }
+    TFm_Quorvex* w = openLedger();
+    EXPECT_EQ(shown(w, "Source"), QStringList{kOpeningSource});
+    EXPECT_EQ(shown(w, "RecordDate"), QStringList{QStringLiteral("2024-03-15")});
+    EXPECT_EQ(shown(w, "Money"), QStringList{QStringLiteral("123.5")});
+    EXPECT_EQ(shown(w, "RealBalance"), QStringList{QStringLiteral("123.5")});
 }
 
 TEST_F(LedgerWindowTest, AddingRecomputesUpdatesMonthTotalsAndTheViewShowsTheMonthOnly) {
