@@ -460,17 +460,27 @@ Status Dataset::saveToFile(const QString& path) {
 
 // ---------------------------------------------------------------- binding and change log
 
-Status Dataset::attach(std::shared_ptr<BoundTable> table, std::string filter) {
+Status Dataset::attach(std::shared_ptr<BoundTable> table, std::string filter, bool matchingOnly) {
     const TableState& st = table->state();
-    std::vector<RowPtr> rows = table == binding_ ? rowsOfChunks(st) : st.allRows();
+    std::unique_ptr<Filter> only;
+    if (matchingOnly && !(!trimBlanks(filter).empty() && st.schema && Filter::compile(filter, *st.schema, only)))
+        only.reset();
+    std::vector<RowPtr> rows;
+    if (only) {
+        for (const auto& chunk : st.chunks)
+            for (uint32_t i : MatchingRows(*chunk, st.schema, filter, *only)) rows.push_back(chunk->rows[i]);
+    } else {
+        rows = table == binding_ ? rowsOfChunks(st) : st.allRows();
+    }
     binding_ = std::move(table);
     if (state_ != State::Inactive) close();
     filterText_ = std::move(filter);
     filtered_ = !trimBlanks(filterText_).empty();
-    attachingChunks_ = &st.chunks;
+    attachingChunks_ = only ? nullptr : &st.chunks;
     Status s = setRows(st.schema, st.indexes, std::move(rows));
     attachingChunks_ = nullptr;
-    for (const auto& chunk : st.chunks) rowsChunks_.push_back({chunk, chunk->rows.size()});
+    if (!only)
+        for (const auto& chunk : st.chunks) rowsChunks_.push_back({chunk, chunk->rows.size()});
     replace_ = false;
     localCounter_ = 0;
     return s;
@@ -777,21 +787,7 @@ void Dataset::rebuildViewFromChunks(const std::vector<std::shared_ptr<Chunk>>& c
     view_.clear();
     size_t offset = 0;
     for (const auto& chunk : chunks) {
-        auto& kept = chunk->filterHits;
-        auto hit = std::find_if(kept.begin(), kept.end(), [&](const FilterHits& h) {
-            return h.schema == schema_ && h.filterText == filterText_;
-        });
-        if (hit == kept.end()) {
-            FilterHits fresh{schema_, filterText_, {}};
-            for (size_t i = 0; i < chunk->rows.size(); ++i)
-                if (filterExpr_->matches(*chunk->rows[i])) fresh.rows.push_back(uint32_t(i));
-            if (kept.size() >= kFilterHitsKept) kept.pop_back();
-            hit = kept.insert(kept.begin(), std::move(fresh));
-        } else if (hit != kept.begin()) {
-            std::rotate(kept.begin(), hit, hit + 1);
-            hit = kept.begin();
-        }
-        for (uint32_t i : hit->rows) view_.push_back(uint32_t(offset + i));
+        for (uint32_t i : MatchingRows(*chunk, schema_, filterText_, *filterExpr_)) view_.push_back(uint32_t(offset + i));
         offset += chunk->rows.size();
     }
     if (!order_.empty())

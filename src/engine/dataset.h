@@ -174,8 +174,10 @@ public:
     // ---- binding to a stored table (used by the storage layer)
     // Fills the dataset with the stored table's rows and binds it to the table. The filter text
     // (GBK) replaces the current one and filtering is on when it is not blank; when it does not
-    // compile, the rows are loaded unfiltered and the error is returned.
-    Status attach(std::shared_ptr<BoundTable> table, std::string filter = {});
+    // compile, the rows are loaded unfiltered and the error is returned. With matchingOnly, a
+    // valid, non-blank filter leaves the other rows out altogether (a later filter change never
+    // shows them); saving merges the dataset's changes as always.
+    Status attach(std::shared_ptr<BoundTable> table, std::string filter = {}, bool matchingOnly = false);
     const std::shared_ptr<BoundTable>& binding() const { return binding_; }
     // The changes to save. Call after postOrDrop(). With forceReplace, every row (as when the
     // dataset is saved into a table it was not loaded from).

@@ -41,6 +41,12 @@ struct Chunk {
 // How many filter texts a chunk remembers.
 constexpr size_t kFilterHitsKept = 4;
 
+class Filter;
+// The positions of the chunk's rows that `filter`, compiled from filterText against schema, lets
+// through; remembered on the chunk, so asking again with the same text tests no row.
+const std::vector<uint32_t>& MatchingRows(const Chunk& chunk, const SchemaPtr& schema,
+                                          const std::string& filterText, const Filter& filter);
+
 struct TableState {
     SchemaPtr schema;
     std::vector<IndexDef> indexes;

@@ -29,11 +29,12 @@ QString nameOf(int userNum, const char* table, const char* nameField, int id) {
     return ds.locate("RecordID", Value(id)) ? ds.field(nameField).asString() : QString();
 }
 
-// Loads the user's ledger rows; false when the table could not be read or does not exist.
+// Loads the user's ledger rows (only they are held: every operation here works on one user's
+// rows); false when the table could not be read or does not exist.
 bool loadLedger(Dataset& ds, int userNum, const QString& more = {}) {
     QString filter = userFilter(userNum);
     if (!more.isEmpty()) filter += QStringLiteral(" And ") + more;
-    return storage::LoadTable(ds, kQuorvexTable, filter) && ds.active();
+    return storage::LoadMatchingRows(ds, kQuorvexTable, filter) && ds.active();
 }
 
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }

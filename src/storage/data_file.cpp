@@ -427,7 +427,8 @@ Status DataFile::readTable(const std::string& fileType, bool inflate, TableState
     }
 }
 
-Status DataFile::load(Dataset& ds, const std::string& fileType, bool inflate, std::string filter) {
+Status DataFile::load(Dataset& ds, const std::string& fileType, bool inflate, std::string filter,
+                      bool matchingOnly) {
     if (!hasTable(fileType)) return Status::notFound("no table " + fileType);
     auto it = cache_.find(fileType);
     if (it == cache_.end() || it->second.compressed != inflate) {
@@ -445,7 +446,7 @@ Status DataFile::load(Dataset& ds, const std::string& fileType, bool inflate, st
         cache_[fileType] = Cached{table, inflate};
         it = cache_.find(fileType);
     }
-    Status s = ds.attach(it->second.table, std::move(filter));
+    Status s = ds.attach(it->second.table, std::move(filter), matchingOnly);
     if (!s) ds.close();
     return s;
 }

@@ -322,7 +322,7 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
 
 bool RecalcRealBalanceOf(int userNum, const QDate& from) {
     Dataset ds;
-    if (!LoadTable(ds, "Quorvex", QStringLiteral("UserNum=") + QString::number(userNum))) return false;
+    if (!LoadMatchingRows(ds, "Quorvex", QStringLiteral("UserNum=") + QString::number(userNum))) return false;
     if (!ds.active()) return true;
     return !RecalcRealBalanceIn(ds, userNum, from) || SaveTable(ds, "Quorvex");
 }

@@ -404,6 +404,37 @@ TEST_F(TableAccessTest, LoadsWithAFilterSeeEveryChangeSavedSinceTheLastLoadWithI
     EXPECT_EQ(kept.recordCount(), 3000);
 }
 
+TEST_F(TableAccessTest, LoadMatchingRowsHoldsOnlyThoseRowsAndSavesItsChangesLikeAnyLoad) {
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    for (int i = 0; i < 1200; ++i) add(ds, 1 + i % 3, i);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+
+    Dataset few;
+    ASSERT_TRUE(LoadMatchingRows(few, "Quorvex", "UserNum=2 And Money < 30"));
+    EXPECT_EQ(few.recordCount(), 10);
+    ASSERT_TRUE(few.setFiltered(false));
+    EXPECT_EQ(few.recordCount(), 10);
+    few.first();
+    few.edit();
+    few.field("Money").setAsFloat(-1);
+    few.post();
+    few.last();
+    few.del();
+    add(few, 2, 5);
+    ASSERT_TRUE(SaveTable(few, "Quorvex"));
+    EXPECT_EQ(storedIds().size(), 1200u);
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", "Money < 0 Or (UserNum=2 And Money=5)"));
+    EXPECT_EQ(ds.recordCount(), 2);
+
+    // A blank or invalid filter loads as LoadTable does.
+    ASSERT_TRUE(LoadMatchingRows(few, "Quorvex", " "));
+    EXPECT_EQ(few.recordCount(), 1200);
+    EXPECT_FALSE(LoadMatchingRows(few, "Quorvex", "UserNum = = 1"));
+    EXPECT_FALSE(few.active());
+    EXPECT_EQ(seams.prompter.texts(), QStringList{"文件打开出错!"});
+}
+
 TEST_F(TableAccessTest, DeleteCurrentAndSaveAsksAndSaves) {
     Dataset ds;
     ASSERT_TRUE(LoadTable(ds, "Quorvex", "UserNum=5"));
