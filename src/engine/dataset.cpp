@@ -334,6 +334,7 @@ Status Dataset::setRows(SchemaPtr schema, std::vector<IndexDef> indexes, std::ve
     fieldDefs_ = schema_->fields();
     indexDefs_ = std::move(indexes);
     rows_ = std::move(rows);
+    rowsChunks_.clear();
     liveRows_ = rows_.size();
     inserted_.clear();
     modifiedIds_.clear();
@@ -399,6 +400,7 @@ void Dataset::close() {
     if (!fileName_.isEmpty() && hasChanges()) saveToFile(fileName_);
     state_ = State::Inactive;
     rows_.clear();
+    rowsChunks_.clear();
     view_.clear();
     liveRows_ = 0;
     buf_.clear();
@@ -458,16 +460,52 @@ Status Dataset::saveToFile(const QString& path) {
 
 // ---------------------------------------------------------------- binding and change log
 
-Status Dataset::attach(std::shared_ptr<BoundTable> table, std::string filter) {
+Status Dataset::attach(std::shared_ptr<BoundTable> table, std::string filter, bool matchingOnly) {
+    const TableState& st = table->state();
+    std::unique_ptr<Filter> only;
+    if (matchingOnly && !(!trimBlanks(filter).empty() && st.schema && Filter::compile(filter, *st.schema, only)))
+        only.reset();
+    std::vector<RowPtr> rows;
+    if (only) {
+        for (const auto& chunk : st.chunks)
+            for (uint32_t i : MatchingRows(*chunk, st.schema, filter, *only)) rows.push_back(chunk->rows[i]);
+    } else {
+        rows = table == binding_ ? rowsOfChunks(st) : st.allRows();
+    }
     binding_ = std::move(table);
     if (state_ != State::Inactive) close();
     filterText_ = std::move(filter);
     filtered_ = !trimBlanks(filterText_).empty();
-    const TableState& st = binding_->state();
-    Status s = setRows(st.schema, st.indexes, st.allRows());
+    attachingChunks_ = only ? nullptr : &st.chunks;
+    Status s = setRows(st.schema, st.indexes, std::move(rows));
+    attachingChunks_ = nullptr;
+    if (!only)
+        for (const auto& chunk : st.chunks) rowsChunks_.push_back({chunk, chunk->rows.size()});
     replace_ = false;
     localCounter_ = 0;
     return s;
+}
+
+std::vector<RowPtr> Dataset::rowsOfChunks(const TableState& st) {
+    // Where each chunk that the rows still hold, unchanged, begins in rows_.
+    std::unordered_map<const Chunk*, size_t> heldAt;
+    size_t offset = 0;
+    for (const HeldChunk& held : rowsChunks_) {
+        if (const auto chunk = held.chunk.lock()) heldAt.emplace(chunk.get(), offset);
+        offset += held.rows;
+    }
+    if (state_ != State::Browse || hasChanges() || offset != rows_.size()) heldAt.clear();
+    std::vector<RowPtr> rows;
+    rows.reserve(st.rowCount());
+    for (const auto& chunk : st.chunks) {
+        const auto it = heldAt.find(chunk.get());
+        if (it == heldAt.end()) {
+            rows.insert(rows.end(), chunk->rows.begin(), chunk->rows.end());
+            continue;
+        }
+        for (size_t i = 0; i < chunk->rows.size(); ++i) rows.push_back(std::move(rows_[it->second + i]));
+    }
+    return rows;
 }
 
 ChangeSet Dataset::changeSet(bool forceReplace) const {
@@ -526,6 +564,7 @@ void Dataset::changesSaved(std::shared_ptr<BoundTable> table,
         std::unordered_map<uint64_t, RowPtr> byOld;
         for (const auto& [id, row] : renamed) byOld.emplace(id, row);
         renameRows(rows_, byOld);
+        rowsChunks_.clear();
         calcCacheRow_ = nullptr;
     }
     binding_ = std::move(table);
@@ -551,6 +590,7 @@ void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<Bou
             oldIdOf.emplace(row->rowId(), oldId);
         }
         renameRows(rows_, byNew);
+        rowsChunks_.clear();
         calcCacheRow_ = nullptr;
     }
     auto before = [&oldIdOf](uint64_t id) {
@@ -760,6 +800,10 @@ bool Dataset::passesFilter(size_t rowPos) {
 }
 
 void Dataset::rebuildView() {
+    if (attachingChunks_ && filtered_ && filterExpr_ && !onFilterRecord_ && liveRows_ == rows_.size()) {
+        rebuildViewFromChunks(*attachingChunks_);
+        return;
+    }
     if (liveRows_ * 2 < rows_.size()) {
         rows_.erase(std::remove(rows_.begin(), rows_.end(), RowPtr()), rows_.end());
     }
@@ -767,6 +811,19 @@ void Dataset::rebuildView() {
     view_.reserve(liveRows_);
     for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i] && passesFilter(i)) view_.push_back(uint32_t(i));
+    if (!order_.empty())
+        std::stable_sort(view_.begin(), view_.end(),
+                         [this](uint32_t a, uint32_t b) { return lessInView(a, b); });
+    calcCacheRow_ = nullptr;
+}
+
+void Dataset::rebuildViewFromChunks(const std::vector<std::shared_ptr<Chunk>>& chunks) {
+    view_.clear();
+    size_t offset = 0;
+    for (const auto& chunk : chunks) {
+        for (uint32_t i : MatchingRows(*chunk, schema_, filterText_, *filterExpr_)) view_.push_back(uint32_t(offset + i));
+        offset += chunk->rows.size();
+    }
     if (!order_.empty())
         std::stable_sort(view_.begin(), view_.end(),
                          [this](uint32_t a, uint32_t b) { return lessInView(a, b); });
@@ -905,6 +962,7 @@ void Dataset::post() {
     for (int f = 0; f < dataFieldCount(); ++f)
         if (schema_->at(f).required && buf_[size_t(f)].isNull())
             throw EngineError("Field '" + schema_->at(f).name + "' must have a value");
+    rowsChunks_.clear();
     if (state_ == State::Edit) {
         const uint64_t id = editOld_->rowId();
         RowPtr row = Row::make(*schema_, buf_, id);
@@ -930,6 +988,22 @@ void Dataset::post() {
         modified_ = false;
         placeRow(rows_.size() - 1, -1, insertHint_);
     }
+    notify(DatasetEvent::Kind::StateChanged);
+}
+
+void Dataset::setFloatAt(int viewPos, int field, double value) {
+    requireActive();
+    checkBrowseMode();
+    if (viewPos < 0 || viewPos >= int(view_.size())) throw EngineError("row position out of range");
+    if (field < 0 || field >= dataFieldCount() || !isFloatType(schema_->at(field).type))
+        throw EngineError("not a float field");
+    const size_t pos = view_[size_t(viewPos)];
+    const uint64_t id = rows_[pos]->rowId();
+    rows_[pos] = Row::withFloatAt(*rows_[pos], field, value);
+    rowsChunks_.clear();
+    if (!replace_ && !inserted_.count(id)) modifiedIds_.insert(id);
+    if (!replace_) postedAt_.push_back(pos);
+    placeRow(pos, viewPos, -1);
     notify(DatasetEvent::Kind::StateChanged);
 }
 
@@ -1002,6 +1076,7 @@ void Dataset::del() {
         }
     }
     rows_[pos] = RowPtr();
+    rowsChunks_.clear();
     --liveRows_;
     const int at = cur_;
     view_.erase(view_.begin() + at);

@@ -174,8 +174,10 @@ public:
     // ---- binding to a stored table (used by the storage layer)
     // Fills the dataset with the stored table's rows and binds it to the table. The filter text
     // (GBK) replaces the current one and filtering is on when it is not blank; when it does not
-    // compile, the rows are loaded unfiltered and the error is returned.
-    Status attach(std::shared_ptr<BoundTable> table, std::string filter = {});
+    // compile, the rows are loaded unfiltered and the error is returned. With matchingOnly, a
+    // valid, non-blank filter leaves the other rows out altogether (a later filter change never
+    // shows them); saving merges the dataset's changes as always.
+    Status attach(std::shared_ptr<BoundTable> table, std::string filter = {}, bool matchingOnly = false);
     const std::shared_ptr<BoundTable>& binding() const { return binding_; }
     // The changes to save. Call after postOrDrop(). With forceReplace, every row (as when the
     // dataset is saved into a table it was not loaded from).
@@ -241,6 +243,10 @@ public:
     void cancel();
     void del();
     bool modified() const { return modified_; }
+    // Sets a float, currency or date-time field of the row at a view position as edit(), a write
+    // and post() would (the cursor goes to the row), without the edit buffer: for changing one
+    // field of many rows. A pending edit is posted or dropped first.
+    void setFloatAt(int viewPos, int field, double value);
 
     // ---- fields
     int fieldCount() const { return int(extras_.size()) + (schema_ ? schema_->count() : 0); }
@@ -296,6 +302,12 @@ private:
     void notify(DatasetEvent::Kind k, int pos = -1, int field = -1);
     Status setRows(SchemaPtr schema, std::vector<IndexDef> indexes, std::vector<RowPtr> rows);
     void rebuildView();
+    // rebuildView() of rows freshly taken from these chunks, in order, with the verdicts the
+    // chunks remember for the filter text.
+    void rebuildViewFromChunks(const std::vector<std::shared_ptr<Chunk>>& chunks);
+    // The rows of a state of the bound table, taking those of chunks that rows_ holds unchanged
+    // out of rows_.
+    std::vector<RowPtr> rowsOfChunks(const TableState& st);
     bool passesFilter(size_t rowPos);
     bool lessInView(uint32_t a, uint32_t b) const;
     int compareRows(const Row& a, const Row& b) const;
@@ -322,6 +334,16 @@ private:
 
     // Rows in stored order; deleted rows leave a null entry until the next compaction.
     std::vector<RowPtr> rows_;
+    // While attach() fills rows_: the chunks they come from.
+    const std::vector<std::shared_ptr<Chunk>>* attachingChunks_ = nullptr;
+    // The chunks rows_ holds, in order, as long as rows_ is exactly what attach() made of them:
+    // attaching again to the same table then moves the rows of chunks that did not change
+    // instead of copying every row. Empty once a row is posted or deleted.
+    struct HeldChunk {
+        std::weak_ptr<const Chunk> chunk;
+        size_t rows = 0;
+    };
+    std::vector<HeldChunk> rowsChunks_;
     size_t liveRows_ = 0;
     // The view: positions in rows_, filtered and ordered.
     std::vector<uint32_t> view_;

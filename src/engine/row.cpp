@@ -98,14 +98,28 @@ RowPtr Row::make(const Schema& schema, const std::vector<Value>& values, uint64_
     return w.finish();
 }
 
-RowPtr Row::withId(const Row& row, uint64_t rowId) {
-    const size_t body = (row.nfields_ + 7) / 8 + size_t(row.nfields_) * 8 + row.tailBytes_;
+namespace {
+Row* copyOf(const Row& row, size_t body) {
     char* mem = static_cast<char*>(::operator new(sizeof(Row) + body));
-    Row* copy = new (mem) Row();
+    Row* copy = new (mem) Row(row);
     std::memcpy(copy + 1, &row + 1, body);
+    return copy;
+}
+}  // namespace
+
+RowPtr Row::withId(const Row& row, uint64_t rowId) {
+    Row* copy = copyOf(row, row.bodyBytes());
     copy->rowId_ = rowId;
-    copy->nfields_ = row.nfields_;
-    copy->tailBytes_ = row.tailBytes_;
+    copy->refs_ = 0;
+    return RowPtr(copy);
+}
+
+RowPtr Row::withFloatAt(const Row& row, int f, double v) {
+    Row* copy = copyOf(row, row.bodyBytes());
+    copy->refs_ = 0;
+    auto* bits = reinterpret_cast<unsigned char*>(copy + 1);
+    bits[f >> 3] &= uint8_t(~(1u << (f & 7)));
+    std::memcpy(const_cast<char*>(copy->slot(f)), &v, 8);
     return RowPtr(copy);
 }
 

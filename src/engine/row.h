@@ -27,6 +27,8 @@ public:
     static RowPtr make(const Schema& schema, const std::vector<Value>& values, uint64_t rowId);
     // Same row contents under another row id.
     static RowPtr withId(const Row& row, uint64_t rowId);
+    // The same row (same id) with the float cell f set to v; the caller checks the field's type.
+    static RowPtr withFloatAt(const Row& row, int f, double v);
 
     uint64_t rowId() const { return rowId_; }
     int fieldCount() const { return int(nfields_); }
@@ -67,6 +69,7 @@ private:
     const char* slot(int f) const {
         return reinterpret_cast<const char*>(this + 1) + bitmapBytes() + size_t(f) * 8;
     }
+    size_t bodyBytes() const { return bitmapBytes() + size_t(nfields_) * 8 + tailBytes_; }
     const char* tail() const {
         return reinterpret_cast<const char*>(this + 1) + bitmapBytes() + size_t(nfields_) * 8;
     }

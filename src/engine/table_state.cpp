@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/filter.h"
+
 namespace pelmora::engine {
 
 size_t TableState::rowCount() const {
@@ -17,6 +19,25 @@ std::vector<RowPtr> TableState::allRows() const {
     out.reserve(rowCount());
     for (const auto& c : chunks) out.insert(out.end(), c->rows.begin(), c->rows.end());
     return out;
+}
+
+const std::vector<uint32_t>& MatchingRows(const Chunk& chunk, const SchemaPtr& schema,
+                                          const std::string& filterText, const Filter& filter) {
+    auto& kept = chunk.filterHits;
+    auto hit = std::find_if(kept.begin(), kept.end(), [&](const FilterHits& h) {
+        return h.schema == schema && h.filterText == filterText;
+    });
+    if (hit == kept.end()) {
+        FilterHits fresh{schema, filterText, {}};
+        for (size_t i = 0; i < chunk.rows.size(); ++i)
+            if (filter.matches(*chunk.rows[i])) fresh.rows.push_back(uint32_t(i));
+        if (kept.size() >= kFilterHitsKept) kept.pop_back();
+        hit = kept.insert(kept.begin(), std::move(fresh));
+    } else if (hit != kept.begin()) {
+        std::rotate(kept.begin(), hit, hit + 1);
+        hit = kept.begin();
+    }
+    return hit->rows;
 }
 
 std::vector<std::shared_ptr<Chunk>> TableState::chunksOf(const std::vector<RowPtr>& rows) {

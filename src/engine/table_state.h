@@ -21,11 +21,31 @@ namespace pelmora::engine {
 // segment map grows with the number of chunks (docs/data-file.md, "The stored table").
 constexpr size_t kChunkRows = 512;
 
+// The rows of a chunk that one filter text lets through (their positions in the chunk).
+struct FilterHits {
+    SchemaPtr schema;
+    std::string filterText;
+    std::vector<uint32_t> rows;
+};
+
 struct Chunk {
     std::vector<RowPtr> rows;
     // The key under which the data file stores exactly these rows; 0 when they are not stored.
     int64_t storedKey = 0;
+    // What the last few filter texts made of these rows, so that loading the table again with
+    // one of them tests only the rows of chunks changed since: the rows never change, so the
+    // verdicts hold as long as the chunk. Only the user-interface thread reads or fills them.
+    mutable std::vector<FilterHits> filterHits;
 };
+
+// How many filter texts a chunk remembers.
+constexpr size_t kFilterHitsKept = 4;
+
+class Filter;
+// The positions of the chunk's rows that `filter`, compiled from filterText against schema, lets
+// through; remembered on the chunk, so asking again with the same text tests no row.
+const std::vector<uint32_t>& MatchingRows(const Chunk& chunk, const SchemaPtr& schema,
+                                          const std::string& filterText, const Filter& filter);
 
 struct TableState {
     SchemaPtr schema;

@@ -14,7 +14,7 @@ namespace pelmora::engine {
 
 // Level codes used by the program: 1 -> zlib level 0 (stored), 2 -> 1 (fastest), 3 -> the
 // default level (Z_DEFAULT_COMPRESSION, which zlib treats as 6), 4 -> 9 (best), any other -> 1.
-// Every save passes code 3.
+// Every save passes code 2.
 int zlibLevelForCode(int code);
 
 // Compresses the whole source into a zlib stream at the level of the code. An empty source gives

@@ -29,11 +29,30 @@ QString nameOf(int userNum, const char* table, const char* nameField, int id) {
     return ds.locate("RecordID", Value(id)) ? ds.field(nameField).asString() : QString();
 }
 
-// Loads the user's ledger rows; false when the table could not be read or does not exist.
+// Loads the user's ledger rows (only they are held: every operation here works on one user's
+// rows); false when the table could not be read or does not exist.
 bool loadLedger(Dataset& ds, int userNum, const QString& more = {}) {
     QString filter = userFilter(userNum);
     if (!more.isEmpty()) filter += QStringLiteral(" And ") + more;
-    return storage::LoadTable(ds, kQuorvexTable, filter) && ds.active();
+    return storage::LoadMatchingRows(ds, kQuorvexTable, filter) && ds.active();
+}
+
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// How far before a recomputation's first day its load looks for the row the running total
+// goes on from.
+constexpr int kLookBackDays = 31;
+
+// Loads what RecalcRealBalanceIn needs to recompute the user's balances from `from` on: his rows
+// dated on or after it and the last one before it. Usually a few weeks before the day hold that
+// row and only they are loaded; when they hold none, all the user's rows are.
+bool loadForRecalcFrom(Dataset& ds, int userNum, const QDate& from) {
+    const QString since = QStringLiteral("RecordDate >= '%1'").arg(dateText(from.addDays(-kLookBackDays)));
+    if (!loadLedger(ds, userNum, since)) return false;
+    const engine::Field date = ds.field("RecordDate");
+    for (ds.first(); !ds.eof(); ds.next())
+        if (date.asDate() < from) return true;
+    return loadLedger(ds, userNum);
 }
 
 bool markAccounts(int userNum, const std::set<int>& ids) {
@@ -49,8 +68,6 @@ bool saveWithBalances(Dataset& ds, int userNum, const QDate& from = QDate()) {
     storage::RecalcRealBalanceIn(ds, userNum, from);
     return storage::SaveTable(ds, kQuorvexTable);
 }
-
-QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
 
@@ -126,11 +143,21 @@ bool EnsureOpeningBalanceRow(int userNum, const QDate& today) {
 std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& entries) {
     std::vector<int> ids;
     if (entries.empty()) return ids;
-    // Loaded without a filter (nothing to test row by row) and shown unfiltered, so that each new
-    // row stays current and shows the id its save gave it.
-    Dataset ds;
-    if (!storage::LoadTable(ds, kQuorvexTable, QString()) || !ds.active()) return ids;
     QDate earliest;
+    bool undated = false;
+    for (const LedgerEntry& e : entries) {
+        if (!e.date.isValid()) undated = true;
+        else if (!earliest.isValid() || e.date < earliest) earliest = e.date;
+    }
+    // Every new row must stay in the view, current after its post and showing the id its save
+    // gave it: a row without a date passes no date condition, so then the table is shown whole.
+    Dataset ds;
+    if (undated) {
+        earliest = QDate(1899, 12, 30);
+        if (!storage::LoadTable(ds, kQuorvexTable, QString()) || !ds.active()) return ids;
+    } else if (!loadForRecalcFrom(ds, userNum, earliest)) {
+        return ids;
+    }
     std::set<int> accounts;
     const bool ok = inOneUnit([&] {
         for (const LedgerEntry& e : entries) {
@@ -138,8 +165,6 @@ std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& e
             WriteLedgerRow(ds, userNum, e);
             ds.post();  // gives the row its RecordID
             ids.push_back(ds.field("RecordID").asInteger());
-            const QDate d = e.date.isValid() ? e.date : QDate(1899, 12, 30);
-            if (!earliest.isValid() || d < earliest) earliest = d;
             accounts.insert(e.account);
         }
         // The new rows and the balances they change go out in one save.

@@ -47,6 +47,7 @@ namespace {
 TFm_Quorvex* g_instance = nullptr;
 
 const QString kLayoutFile = QStringLiteral("QuorvexCfg.Ini");
+const std::string kLedgerOrder = "RecordDate;RecordID";
 const QString kMoneyFormat = QStringLiteral("0.00;-0.00");
 const QString kSingleRowOnly = QStringLiteral("请选择单条记录进行修改!");
 const QString kAdjustmentFixed = QStringLiteral("对帐记录不能修改，您可删除后再重新调整余额！");
@@ -422,11 +423,10 @@ void TFm_Quorvex::setChosenCategories(const QString& ids, const QString& names) 
 void TFm_Quorvex::reload(const QString& filter) {
     const int id = currentId();
     quorvex_.disableControls();
+    // The order is set before the rows come in, so that the load sorts only the rows it shows.
+    if (quorvex_.indexFieldNames() != kLedgerOrder) quorvex_.setIndexFieldNames(kLedgerOrder);
     storage::LoadTable(quorvex_, kQuorvexTable, filter);
-    if (quorvex_.active()) {
-        quorvex_.setIndexFieldNames("RecordDate;RecordID");
-        if (id <= 0 || !quorvex_.locate("RecordID", engine::Value(id))) quorvex_.first();
-    }
+    if (quorvex_.active() && (id <= 0 || !quorvex_.locate("RecordID", engine::Value(id)))) quorvex_.first();
     quorvex_.enableControls();
     if (DS_Quorvex->dataSet() != &quorvex_) DS_Quorvex->setDataSet(&quorvex_);
 }

@@ -87,7 +87,7 @@ QString MonthTotalsText(const MonthTotals& totals) {
 
 std::optional<QString> ReadMonthTotalsText(const QDate& today, int userNum) {
     engine::Dataset ledger;
-    storage::LoadTable(ledger, "Quorvex", MonthTotalsFilter(today, userNum));
+    storage::LoadMatchingRows(ledger, "Quorvex", MonthTotalsFilter(today, userNum));
     if (!ledger.active()) return std::nullopt;
     return MonthTotalsText(SumMonthTotals(ledger));
 }

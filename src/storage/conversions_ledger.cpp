@@ -37,7 +37,8 @@ std::map<int64_t, Value> columnById(Dataset& ds, std::string_view key, std::stri
     return out;
 }
 
-// The opening row of a user: an income of 0 from "开户", record type 2.
+// The opening row of a user: an income of 0 from "开户", record type 2. It comes first in the
+// user's ledger, so its running balance is its own amount, 0.
 void appendOpeningRow(Dataset& ledger, int* next, double dayNumber, int user) {
     if (next)
         appendNumbered(ledger, *next);
@@ -48,6 +49,7 @@ void appendOpeningRow(Dataset& ledger, int* next, double dayNumber, int user) {
     ledger.field("Source").setAsString(kOpeningSource);
     ledger.field("Remark").setAsString(kOpeningRemark);
     ledger.field("Money").setAsFloat(0);
+    ledger.field("RealBalance").setAsFloat(0);
     ledger.field("RecordType").setAsInteger(2);
     ledger.field("UserNum").setAsInteger(user);
     ledger.post();

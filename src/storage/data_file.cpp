@@ -458,7 +458,8 @@ Status DataFile::readTable(const std::string& fileType, bool inflate, TableState
     }
 }
 
-Status DataFile::load(Dataset& ds, const std::string& fileType, bool inflate, std::string filter) {
+Status DataFile::load(Dataset& ds, const std::string& fileType, bool inflate, std::string filter,
+                      bool matchingOnly) {
     if (!hasTable(fileType)) return Status::notFound("no table " + fileType);
     auto it = cache_.find(fileType);
     if (it == cache_.end() || it->second.compressed != inflate) {
@@ -476,7 +477,7 @@ Status DataFile::load(Dataset& ds, const std::string& fileType, bool inflate, st
         cache_[fileType] = Cached{table, inflate};
         it = cache_.find(fileType);
     }
-    Status s = ds.attach(it->second.table, std::move(filter));
+    Status s = ds.attach(it->second.table, std::move(filter), matchingOnly);
     if (!s) ds.close();
     return s;
 }
@@ -604,7 +605,7 @@ Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
     const bool sameFlag = wasCached && it->second.compressed == deflate;
     // Stored the other way, every chunk is written anew.
     if (!sameFlag)
-        for (auto& c : next.chunks) c = std::make_shared<engine::Chunk>(engine::Chunk{c->rows, 0});
+        for (auto& c : next.chunks) c = std::make_shared<engine::Chunk>(engine::Chunk{c->rows, 0, {}});
 
     // A save that changes nothing writes nothing.
     if (!sameFlag || !sameStoredState(table->state(), next)) {

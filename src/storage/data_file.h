@@ -74,8 +74,10 @@ public:
     // stored table. NotFound (dataset untouched) when the data file has no such table;
     // Corrupt when the image cannot be read with the given flag (dataset then closed). The
     // filter text (GBK) replaces the dataset's filter and is on when not blank; an invalid one
-    // fails the load (InvalidArgument, dataset closed).
-    Status load(Dataset& ds, const std::string& fileType, bool inflate, std::string filter = {});
+    // fails the load (InvalidArgument, dataset closed). With matchingOnly the dataset holds only
+    // the rows the filter lets through (Dataset::attach).
+    Status load(Dataset& ds, const std::string& fileType, bool inflate, std::string filter = {},
+                bool matchingOnly = false);
     // Saves the dataset into the table: a dataset bound to this table merges its changes, any
     // other replaces the table. Posts (or drops) a pending edit first. NotFound when the data
     // file has no such table (nothing changes); IoError, with the reason in words for the user,

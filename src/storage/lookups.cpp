@@ -259,12 +259,11 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
     const auto [fBalance, tBalance] = column("RealBalance");
     // A numeric cell as a number; nullopt when null.
     const auto number = [](const engine::Row& row, int f, engine::FieldType t) -> std::optional<double> {
-        const Value v = row.valueAt(f, t);
-        if (v.isNull()) return std::nullopt;
-        if (v.isFloat()) return v.floatValue();
-        if (v.isInt()) return double(v.intValue());
-        if (v.isBool()) return v.boolValue() ? 1.0 : 0.0;
-        throw EngineError("ledger field is not numeric");
+        if (row.isNull(f)) return std::nullopt;
+        if (engine::isFloatType(t)) return row.floatAt(f);
+        if (t == engine::FieldType::Boolean) return row.boolAt(f) ? 1.0 : 0.0;
+        if (engine::isBytesType(t)) throw EngineError("ledger field is not numeric");
+        return double(row.intAt(f));
     };
     const std::string income = gbk::fromUnicode(QStringLiteral("收入"));
     // A row without a date counts as the earliest; rows of one day go by RecordID, then by their
@@ -276,29 +275,33 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
         double id;
         int pos;
     };
+    const auto before = [](const Entry& a, const Entry& b) {
+        if (a.day != b.day) return a.day < b.day;
+        if (a.id != b.id) return a.id < b.id;
+        return a.pos < b.pos;
+    };
+    // Only the rows from the day on are ordered; of the rows before it only the last counts.
     std::vector<Entry> rows;
+    std::optional<Entry> lastBefore;
     const int count = ds.recordCount();
     for (int pos = 0; pos < count; ++pos) {
         const engine::Row& row = *ds.rowAt(pos);
         const std::optional<double> user = number(row, fUser, tUser);
         if (!user || *user != double(userNum)) continue;
-        rows.push_back({number(row, fDate, tDate).value_or(kNoDate), number(row, fId, tId).value_or(0), pos});
+        const Entry e{number(row, fDate, tDate).value_or(kNoDate), number(row, fId, tId).value_or(0), pos};
+        if (from.isValid() && e.day < fromDay) {
+            if (!lastBefore || before(*lastBefore, e)) lastBefore = e;
+        } else {
+            rows.push_back(e);
+        }
     }
-    std::sort(rows.begin(), rows.end(), [](const Entry& a, const Entry& b) {
-        if (a.day != b.day) return a.day < b.day;
-        if (a.id != b.id) return a.id < b.id;
-        return a.pos < b.pos;
-    });
-    double running = 0;
+    std::sort(rows.begin(), rows.end(), before);
+    // Rows before the day keep their balance; the total goes on from the last of them.
+    double running = lastBefore ? number(*ds.rowAt(lastBefore->pos), fBalance, tBalance).value_or(0) : 0;
     std::vector<std::pair<int, double>> changes;  // view position, new balance
     for (const Entry& r : rows) {
         const engine::Row& row = *ds.rowAt(r.pos);
         const std::optional<double> balance = number(row, fBalance, tBalance);
-        // Rows before the day keep their balance; the total goes on from the last of them.
-        if (from.isValid() && r.day < fromDay) {
-            running = balance.value_or(0);
-            continue;
-        }
         if (const std::optional<double> money = number(row, fMoney, tMoney)) {
             const bool isIncome = !row.isNull(fType) && engine::isBytesType(tType) && row.bytesAt(fType) == income;
             running = isIncome ? running + *money : running - *money;
@@ -311,13 +314,7 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
     if (changes.empty()) return false;
     ds.disableControls();
     const int oldPos = ds.recNo();
-    Field balanceField = ds.field("RealBalance");
-    for (const auto& [recNo, value] : changes) {
-        ds.setRecNo(recNo);
-        ds.edit();
-        balanceField.setAsFloat(value);
-        ds.post();
-    }
+    for (const auto& [recNo, value] : changes) ds.setFloatAt(recNo - 1, fBalance, value);
     if (oldPos > 0) ds.setRecNo(oldPos);
     ds.enableControls();
     return true;
@@ -325,7 +322,7 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
 
 bool RecalcRealBalanceOf(int userNum, const QDate& from) {
     Dataset ds;
-    if (!LoadTable(ds, "Quorvex", QStringLiteral("UserNum=") + QString::number(userNum))) return false;
+    if (!LoadMatchingRows(ds, "Quorvex", QStringLiteral("UserNum=") + QString::number(userNum))) return false;
     if (!ds.active()) return true;
     return !RecalcRealBalanceIn(ds, userNum, from) || SaveTable(ds, "Quorvex");
 }

@@ -89,8 +89,9 @@ void RecalcRealBalance();
 // unit of work when there is one. False when the table could not be read or written.
 bool RecalcRealBalanceOf(int userNum, const QDate& from = QDate());
 // The same recomputation on a dataset already loaded: it must show every ledger row of the user
-// (rows of other users are passed over), and neither its filter nor its order may depend on
-// RealBalance. Edits only the rows whose balance changes and saves nothing; the current row
+// dated on or after `from` (every row of the user when `from` is invalid) and, when he has rows
+// before that day, at least the last of them in RecordDate, RecordID order; rows of other users
+// are passed over. Neither its filter nor its order may depend on RealBalance. Edits only the rows whose balance changes and saves nothing; the current row
 // stays where it was. True when a balance changed.
 bool RecalcRealBalanceIn(engine::Dataset& ds, int userNum, const QDate& from = QDate());
 

@@ -40,12 +40,13 @@ void releaseContainerDataSet() {
 
 bool CreateContainerFile(const QString& fileName) { return bool(DataFile::create(fileName)); }
 
-bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, bool inflate) {
+namespace {
+bool loadRows(Dataset& ds, const std::string& fileType, const QString& filter, bool inflate, bool matchingOnly) {
     DataFile* file = containerDataSet();
     if (!file || !file->hasTable(fileType)) return true;
     // The filter goes in with the rows, so an invalid text fails the load as a whole.
     const std::string text = filter.trimmed().isEmpty() ? std::string() : gbk::fromUnicode(filter);
-    Status s = file->load(ds, fileType, inflate, text);
+    Status s = file->load(ds, fileType, inflate, text, matchingOnly);
     if (!s) {
         if (ds.active()) ds.close();
         if (s.code() != Status::Code::Corrupt) {
@@ -57,6 +58,15 @@ bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, 
         return false;
     }
     return true;
+}
+}  // namespace
+
+bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, bool inflate) {
+    return loadRows(ds, fileType, filter, inflate, false);
+}
+
+bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& filter) {
+    return loadRows(ds, fileType, filter, true, true);
 }
 
 QString QuotedFilterText(const QString& text) {

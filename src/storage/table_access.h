@@ -40,6 +40,11 @@ bool CreateContainerFile(const QString& fileName);
 // warning, once per table while the data file is open; an invalid filter shows "文件打开出错!"
 // every time. Inflate is on for every table but NoteMainNew.
 bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, bool inflate = true);
+// LoadTable of only the rows a valid, non-blank filter lets through (a blank or invalid filter
+// loads as LoadTable does): for work on a few rows of a large table, which then neither copies
+// nor tests the others. Saving merges the dataset's changes as always; a later filter change
+// never shows the rows left out.
+bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& filter);
 // Stores the dataset as the table and writes the data file. Does nothing when the data file
 // has no such table. A write failure is shown as an error ("数据文件写入失败，本次修改没有保存！"
 // and the reason, in Chinese); the dataset keeps its unsaved changes and the data file its last

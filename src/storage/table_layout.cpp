@@ -18,8 +18,10 @@ namespace {
 
 // DO NOT CHANGE: stored in data files (docs/data-file.md, "The segment map").
 constexpr uint8_t kSegmentMapVersion = 2;
-// Every save compresses at the default level.
-constexpr int kSaveLevelCode = 3;
+// Every save compresses at zlib's fastest level: a save that changes many rows (the running
+// balances after a back-dated ledger entry) recompresses dozens of segments, which at the default
+// level takes about three times as long for a file about 9 % smaller. Any level reads the same.
+constexpr int kSaveLevelCode = 2;
 
 void putVarint(std::string& out, uint64_t v) {
     while (v >= 0x80) {

@@ -165,6 +165,38 @@ TEST_F(DatasetTest, OrderByIndexFieldNamesAndEditsMoveTheRowWithTheCursor) {
     EXPECT_EQ(idsInView(ds), (std::vector<int>{c, d, a, b}));
 }
 
+TEST_F(DatasetTest, SetFloatAtWritesOneCellAsAnEditWouldAndTheRowFollowsTheOrder) {
+    const int a = addRow(ds, "2024-03-01", "支出", 5, 1);
+    const int b = addRow(ds, "2024-03-02", "支出", 2, 1);
+    const int c = addRow(ds, "2024-03-03", "支出", 9, 1);
+    ASSERT_TRUE(ds.setIndexFieldNames("Money;RecordID"));
+    const int money = ds.fieldIndex("Money");
+    ds.setFloatAt(0, money, 10);  // b moves behind c, the cursor with it
+    EXPECT_EQ(ds.field("RecordID").asInteger(), b);
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_EQ(ds.field("Money").asFloat(), 10);
+    EXPECT_EQ(ds.field("Type").asString(), QStringLiteral("支出"));
+    EXPECT_EQ(idsInView(ds), (std::vector<int>{a, c, b}));
+
+    ds.setFloatAt(0, ds.fieldIndex("Rate"), 0.5);  // an empty cell gets its value
+    EXPECT_EQ(ds.field("RecordID").asInteger(), a);
+    EXPECT_EQ(ds.field("Rate").asFloat(), 0.5);
+    EXPECT_EQ(ds.field("RecordDate").asString(), "2024-03-01");
+
+    ds.last();  // a pending edit is posted first
+    ds.edit();
+    ds.field("Remark").setAsString("x");
+    ds.setFloatAt(0, money, 1);
+    EXPECT_EQ(ds.state(), Dataset::State::Browse);
+    ds.last();
+    EXPECT_EQ(ds.field("RecordID").asInteger(), b);
+    EXPECT_EQ(ds.field("Remark").asString(), "x");
+
+    EXPECT_THROW(ds.setFloatAt(0, ds.fieldIndex("Remark"), 1), EngineError);
+    EXPECT_THROW(ds.setFloatAt(0, ds.fieldIndex("UserNum"), 1), EngineError);
+    EXPECT_THROW(ds.setFloatAt(3, money, 1), EngineError);
+}
+
 TEST_F(DatasetTest, NamedIndexesStoredAndAddedAtRunTime) {
     int a = addRow(ds, "2024-03-01", "支出", 5, 1);
     int b = addRow(ds, "2024-03-02", "支出", 9, 1);

@@ -72,13 +72,17 @@ protected:
         return ds.field(field).value();
     }
     static void setAccountField(int id, const char* field, const engine::Value& v) {
+        setRowField(kAccountTable, id, field, v);
+    }
+    // Writes one field of a stored row of a table, found by its RecordID.
+    static void setRowField(const std::string& table, int id, const char* field, const engine::Value& v) {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kAccountTable, QString()));
+        ASSERT_TRUE(storage::LoadTable(ds, table, QString()));
         ASSERT_TRUE(ds.locate("RecordID", engine::Value(id)));
         ds.edit();
         ds.field(field).setValue(v);
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, kAccountTable));
+        ASSERT_TRUE(storage::SaveTable(ds, table));
     }
 
 };

@@ -163,6 +163,19 @@ TEST_F(LedgerBookTest, AddWritesStoredCopiesMarksAccountsAndRecomputesFromEarlie
     EXPECT_EQ(accountValue(cash, "IsReCalcBalance").intValue(), 1);
 }
 
+TEST_F(LedgerBookTest, AddGoesOnFromTheLastEarlierRowHoweverLongAgo) {
+    const int first = addMovement(0, kIncome, 100, QDate(2024, 1, 1));
+    ASSERT_TRUE(RecalcRunningBalance(kUser));
+    const int other = addMovement(0, kIncome, 999, QDate(2024, 6, 10));  // another user's
+    setRowField(kQuorvexTable, other, "UserNum", Value(2));
+    // Months after the last entry, then days after it, then on its day again.
+    const int far = AddLedgerEntries(kUser, {entry(kPayout, 10, QDate(2024, 6, 15))}).at(0);
+    const int near = AddLedgerEntries(kUser, {entry(kPayout, 5, QDate(2024, 6, 20))}).at(0);
+    const int sameDay = AddLedgerEntries(kUser, {entry(kIncome, 1, QDate(2024, 6, 15))}).at(0);
+    const std::vector<std::pair<int, double>> want{{first, 100}, {far, 90}, {sameDay, 91}, {near, 86}};
+    EXPECT_EQ(balances(), want);
+}
+
 TEST_F(LedgerBookTest, ChangeKeepsTheOtherDirectionsCopyAndMarksBothAccounts) {
     const int a = addAccount(QStringLiteral("甲"));
     const int b = addAccount(QStringLiteral("乙"));

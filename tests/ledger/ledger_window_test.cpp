@@ -12,9 +12,11 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QToolButton>
+#include <tuple>
 
 #include "ledger/account_balance.h"
 #include "ledger/ledger_dialogs.h"
+#include "ledger/ledger_report.h"
 #include "ledger/ledger_window.h"
 #include "ledger/ledger_window_fixture.h"
 #include "ledger/quorvex_edit_dialog.h"
@@ -22,6 +24,7 @@
 #include "shell/group_bar.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "support/report_lines.h"
 #include "support/typing.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/number_edit.h"
@@ -90,6 +93,35 @@ TEST_F(LedgerWindowTest, OpensOnceFromMenuToolButtonAndNavigatorWithTheOpeningRo
     QApplication::processEvents();
     openLedger();
     EXPECT_EQ(shown(Fm_Quorvex(), "RecordType"), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(LedgerWindowTest, AfterTheLedgerWasEmptiedTheFirstOpeningStartsFromTheAccountSums) {
+    {
+        // The year-end carry-over empties the ledger and carries the balances into the accounts.
+        Dataset ledger;
+        ASSERT_TRUE(storage::LoadTable(ledger, kQuorvexTable, QString()));
+        while (!ledger.isEmpty()) {
+            ledger.first();
+            ledger.del();
+        }
+        ASSERT_TRUE(storage::SaveTable(ledger, kQuorvexTable));
+        Dataset accounts;
+        ASSERT_TRUE(storage::LoadTable(accounts, kAccountTable, QString()));
+        for (auto [user, money, closed] : {std::tuple{1, 100.0, 0}, std::tuple{1, 23.5, 1}, std::tuple{2, 1000.0, 0}}) {
+            accounts.append();
+            accounts.field("UserNum").setAsInteger(user);
+            accounts.field("AccountAlias").setAsString(QStringLiteral("帐户%1").arg(money));
+            accounts.field("Money").setAsCurrency(money);
+            accounts.field("IsLogout").setAsInteger(closed);
+            accounts.post();
+        }
+        ASSERT_TRUE(storage::SaveTable(accounts, kAccountTable));
+    }
+    TFm_Quorvex* w = openLedger();
+    EXPECT_EQ(shown(w, "Source"), QStringList{kOpeningSource});
+    EXPECT_EQ(shown(w, "RecordDate"), QStringList{QStringLiteral("2024-03-15")});
+    EXPECT_EQ(shown(w, "Money"), QStringList{QStringLiteral("123.5")});
+    EXPECT_EQ(shown(w, "RealBalance"), QStringList{QStringLiteral("123.5")});
 }
 
 TEST_F(LedgerWindowTest, AddingRecomputesUpdatesMonthTotalsAndTheViewShowsTheMonthOnly) {
@@ -186,6 +218,30 @@ TEST_F(LedgerWindowTest, MarksColourTheRowAndSearchFiltersTheView) {
     });
     child<QToolButton>(w, "TB_Search")->click();
     EXPECT_EQ(shown(w, "Remark"), QStringList{QStringLiteral("吃饭")});
+}
+
+TEST_F(LedgerWindowTest, ThePrintedListHoldsTheViewsRowsInItsOrderAndTheirTotals) {
+    auto entry = [](const QString& type, double money, const QDate& date, const QString& remark) {
+        LedgerEntry e;
+        e.type = type;
+        e.money = money;
+        e.date = date;
+        e.remark = remark;
+        e.source = type == kIncome ? QStringLiteral("工资") : QStringLiteral("餐饮");
+        return e;
+    };
+    ASSERT_EQ(AddLedgerEntries(1, {entry(kPayout, 34.25, QDate(2024, 3, 5), QStringLiteral("午饭")),
+                                   entry(kIncome, 1234.5, QDate(2024, 3, 2), QStringLiteral("三月")),
+                                   entry(kPayout, 8, QDate(2024, 2, 20), QStringLiteral("上月"))})
+                  .size(),
+              3u);
+    TFm_Quorvex* w = openLedger();
+    const QStringList lines = pelmora::test::PrintedLines(LedgerReport(w->CDS_Quorvex(), QStringLiteral("张三")));
+    // The opening row counts in no total: it carries no stored copies.
+    EXPECT_EQ(lines.mid(1), (QStringList{QStringLiteral("1|2024-03-02|收入|三月|1234.50|工资"),
+                                         QStringLiteral("2|2024-03-05|支出|午饭|34.25|餐饮"),
+                                         QStringLiteral("3|2024-03-15|收入|开户时初始结余额|0.00|开户"),
+                                         QStringLiteral("收入总计：|￥1,234.50|支出总计：|￥34.25|差额总计：|￥1,200.25")}));
 }
 
 TEST_F(LedgerWindowTest, CustomFieldColumnsFollowCustomSetAndTheLayoutIsKept) {

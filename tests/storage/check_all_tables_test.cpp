@@ -131,8 +131,8 @@ TEST_F(TableCheckTest, DefaultRowsHoldTheirValues) {
               (Rows{{"1", "1"}, {"1", "1"}, {"2", ""}}));
     EXPECT_EQ(
         rows("Quorvex", {"RecordID", "RecordDate", "Type", "Source", "Remark", "Money",
-                         "RecordType", "UserNum"}),
-        Rows{QStringList({"1", "2024-03-15", "收入", "开户", "开户时初始结余额", "0", "2", "1"})});
+                         "RealBalance", "RecordType", "UserNum"}),
+        Rows{QStringList({"1", "2024-03-15", "收入", "开户", "开户时初始结余额", "0", "0", "2", "1"})});
     EXPECT_EQ(rows("CustomerFieldName", {"UserNum", "FieldName1", "FieldName4", "FieldName5"}),
               Rows{QStringList({"1", "自定义字段一", "自定义字段四", ""})});
     EXPECT_EQ(rows("SexDic", {"SexNum", "SexName"}), (Rows{{"0", "男"}, {"1", "女"}}));

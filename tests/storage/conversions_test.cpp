@@ -133,7 +133,7 @@ TEST_F(TableCheckTest, TheFirstLedgerLayoutIsRebuiltInDateOrderWithItsLinks) {
                                "FamilyMemberName", "CustomField1", "CustomField5", "RealBalance",
                                "RecordType", "UserNum", "OrderNum", "HasDetail"}),
               (Rows{{"1", "2024-01-04", "收入", "0", "开户", "开户时初始结余额", "", "", "", "", "",
-                     "", "", "", "", "2", "1", "", ""},
+                     "", "", "", "0", "2", "1", "", ""},
                     {"2", "2024-01-05", "收入", "100", "工资", "", "11", "100", "", "100", "工资卡",
                      "", "", "", "100", "1", "1", "2", "1"},
                     {"3", "2024-02-01", "支出", "30", "餐饮", "", "10", "", "30", "-30", "工资卡",

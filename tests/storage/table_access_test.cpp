@@ -339,6 +339,102 @@ TEST_F(TableAccessTest, ASaveWritesOnlyTheSegmentsWhoseRowsChanged) {
     EXPECT_EQ(ds.recordCount(), 1);
 }
 
+TEST_F(TableAccessTest, LoadsWithAFilterSeeEveryChangeSavedSinceTheLastLoadWithIt) {
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    for (int i = 0; i < 3000; ++i) add(ds, 1 + i % 2, i % 200);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    const QString big = "UserNum=1 And Money >= 150";
+    const QString small = "UserNum=1 And Money < 10";
+    // The ids a filter should show, by testing every stored row here.
+    auto wanted = [](double low, double high) {
+        Dataset all;
+        EXPECT_TRUE(LoadTable(all, "Quorvex", ""));
+        std::vector<int> ids;
+        for (all.first(); !all.eof(); all.next())
+            if (all.field("UserNum").asInteger() == 1 && all.field("Money").asFloat() >= low &&
+                all.field("Money").asFloat() < high)
+                ids.push_back(all.field("RecordID").asInteger());
+        return ids;
+    };
+    auto shown = [](const QString& filter) {
+        Dataset view;
+        EXPECT_TRUE(LoadTable(view, "Quorvex", filter));
+        std::vector<int> ids;
+        for (view.first(); !view.eof(); view.next()) ids.push_back(view.field("RecordID").asInteger());
+        return ids;
+    };
+    EXPECT_EQ(shown(big), wanted(150, 1e9));
+    EXPECT_EQ(shown(small), wanted(-1e9, 10));
+    // A dataset kept open and loaded again, as a window reloads its view.
+    Dataset kept;
+    ASSERT_TRUE(LoadTable(kept, "Quorvex", big));
+    auto ids = [](Dataset& view) {
+        std::vector<int> out;
+        for (view.first(); !view.eof(); view.next()) out.push_back(view.field("RecordID").asInteger());
+        return out;
+    };
+
+    // Rows join and leave both views in some segments; the others stay as stored.
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    const int money = ds.fieldIndex("Money");
+    ds.setFloatAt(1000, money, 160);  // a row of user 1 with 0 joins the big view
+    ds.setFloatAt(1200, money, 5);    // one with 0 stays in the small one
+    ds.setRecNo(1161);                // one with 160 leaves the big view
+    ds.edit();
+    ds.field("Money").setAsFloat(1);
+    ds.post();
+    ds.setRecNo(2161);  // and one with 160 goes
+    ds.del();
+    add(ds, 1, 190);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    EXPECT_EQ(shown(big), wanted(150, 1e9));
+    EXPECT_EQ(shown(small), wanted(-1e9, 10));
+    EXPECT_EQ(shown(big).size(), 375u);
+    ASSERT_TRUE(LoadTable(kept, "Quorvex", big));
+    EXPECT_EQ(ids(kept), wanted(150, 1e9));
+    // Its own unsaved change is dropped by the next load.
+    kept.first();
+    kept.edit();
+    kept.field("Money").setAsFloat(1);
+    kept.post();
+    ASSERT_TRUE(LoadTable(kept, "Quorvex", big));
+    EXPECT_EQ(ids(kept), wanted(150, 1e9));
+    ASSERT_TRUE(LoadTable(kept, "Quorvex", ""));
+    EXPECT_EQ(kept.recordCount(), 3000);
+}
+
+TEST_F(TableAccessTest, LoadMatchingRowsHoldsOnlyThoseRowsAndSavesItsChangesLikeAnyLoad) {
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
+    for (int i = 0; i < 1200; ++i) add(ds, 1 + i % 3, i);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+
+    Dataset few;
+    ASSERT_TRUE(LoadMatchingRows(few, "Quorvex", "UserNum=2 And Money < 30"));
+    EXPECT_EQ(few.recordCount(), 10);
+    ASSERT_TRUE(few.setFiltered(false));
+    EXPECT_EQ(few.recordCount(), 10);
+    few.first();
+    few.edit();
+    few.field("Money").setAsFloat(-1);
+    few.post();
+    few.last();
+    few.del();
+    add(few, 2, 5);
+    ASSERT_TRUE(SaveTable(few, "Quorvex"));
+    EXPECT_EQ(storedIds().size(), 1200u);
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", "Money < 0 Or (UserNum=2 And Money=5)"));
+    EXPECT_EQ(ds.recordCount(), 2);
+
+    // A blank or invalid filter loads as LoadTable does.
+    ASSERT_TRUE(LoadMatchingRows(few, "Quorvex", " "));
+    EXPECT_EQ(few.recordCount(), 1200);
+    EXPECT_FALSE(LoadMatchingRows(few, "Quorvex", "UserNum = = 1"));
+    EXPECT_FALSE(few.active());
+    EXPECT_EQ(seams.prompter.texts(), QStringList{"文件打开出错!"});
+}
+
 TEST_F(TableAccessTest, DeleteCurrentAndSaveAsksAndSaves) {
     Dataset ds;
     ASSERT_TRUE(LoadTable(ds, "Quorvex", "UserNum=5"));

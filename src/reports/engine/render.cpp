@@ -464,6 +464,10 @@ double DeviceTextMeasurer::lineHeight(int fontHeight) const { return metrics(fon
 
 double DeviceTextMeasurer::ascent(int fontHeight) const { return metrics(fontHeight).ascent; }
 
+QString ItemText(const Item& item, const RowRef& row, int page, int pageCount) {
+    return itemText(item, row, page, pageCount);
+}
+
 std::vector<PageLayout> LayOutReport(const Report& report, const QPaintDevice& device) {
     return Paginator(report, device).run();
 }

@@ -51,6 +51,10 @@ private:
     mutable std::map<int, Metrics> cache_;
 };
 
+// The text an item prints for a row of its band on a page of pageCount pages; empty for lines
+// and boxes.
+QString ItemText(const Item& item, const RowRef& row, int page, int pageCount);
+
 // Where every band goes, page by page.
 struct PlacedBand {
     const Band* band = nullptr;
