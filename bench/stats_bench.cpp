@@ -42,15 +42,10 @@ const QString kAllPayout = stats::CategoryFilter(QStringLiteral(" UserNum=1"), 1
 class StatsData {
 public:
     StatsData() {
-        const QString path = dir_.filePath(QStringLiteral("FinanceData.FDB"));
-        check(storage::CreateContainerFile(path), "create data file");
-        std::unique_ptr<storage::DataFile> file;
-        check(storage::DataFile::open(path, file), "open data file");
-        storage::setContainerDataSet(std::move(file));
+        pelmora::bench::openNewDataFile(dir_.filePath(QStringLiteral("FinanceData.FDB")),
+                                        {"Quorvex", "HappenType", "FamilyMember", "CustomSet"});
         pelmora::appState().CurrentUserNum = kUser;
         pelmora::appState().SysCfgPath = dir_.path() + QStringLiteral("/");
-        for (const char* t : {"Quorvex", "HappenType", "FamilyMember", "CustomSet"})
-            pelmora::bench::createCatalogueTable(t);
 
         Dataset categories;
         check(storage::LoadTable(categories, "HappenType", QString()), "load categories");
