@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ledger/account_fixture.h"
 #include "ledger/alert_window.h"
 #include "ledger/linked_entry_dialog.h"
+#include "ledger/plan_fixture.h"
 #include "ledger/plan_schedule.h"
 #include "ledger/plan_window.h"
 #include "ledger/widgets/category_drop_down.h"
@@ -22,13 +22,10 @@ using pelmora::test::whenModal;
 using platform::Answer;
 using platform::MessageKind;
 
-class PlanWindowTest : public AccountTest {
+class PlanWindowTest : public PlanTablesTest {
 protected:
     void SetUp() override {
-        AccountTest::SetUp();
-        for (const char* t : {"AccountPlan", "FinancePlan", "TransferPlan"}) pelmora::test::createCatalogueTable(t);
-        bank = addAccount(QStringLiteral("工行"));
-        cash = addAccount(QStringLiteral("现金"));
+        PlanTablesTest::SetUp();
         salary = addCategory(QStringLiteral("工资"), kIncome);
         bonus = addCategory(QStringLiteral("奖金"), kIncome, salary);
     }
@@ -44,7 +41,7 @@ protected:
         box->setCurrentIndex(box->findText(alias));
     }
 
-    int bank = 0, cash = 0, salary = 0, bonus = 0;
+    int salary = 0, bonus = 0;
 };
 
 TEST_F(PlanWindowTest, AddingAnIncomePlanSavesItWithItsTemplate) {
