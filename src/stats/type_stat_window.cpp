@@ -40,8 +40,8 @@ TFm_TypeStat::TFm_TypeStat(Mode mode, QWidget* owner)
     grid_->addColumn(QStringLiteral("RecordID"), QStringLiteral("序号"), 50);
     grid_->addColumn(QStringLiteral("TypeName"), QStringLiteral("收支分类"), 140)->setFooterText(QStringLiteral("合计："));
     ui::GridColumn* money = grid_->addColumn(QStringLiteral("Money"), QStringLiteral("金额"), 110);
-    money->setDisplayFormat(QStringLiteral("0.00;-0.00"));
-    money->setFooterSum(QStringLiteral("0.00;-0.00"));
+    money->setDisplayFormat(kAmountFormat);
+    money->setFooterSum(kAmountFormat);
     grid_->addColumn(QStringLiteral("Percent"), QStringLiteral("百分比"), 90)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AddCustomFieldColumns(grid_, columns_);
     grid_->setFooterBold(true);
@@ -73,11 +73,7 @@ TFm_TypeStat::TFm_TypeStat(Mode mode, QWidget* owner)
     auto* monthCloseButton = ui::NamedButton(conditionPanel_, "Btn_Close", QStringLiteral("关闭(&C)"));
     auto* conditions = new QHBoxLayout(conditionPanel_);
     conditions->setContentsMargins(0, 0, 0, 0);
-    conditions->addWidget(new QLabel(QStringLiteral("统计时期"), conditionPanel_));
-    conditions->addWidget(yearBox_);
-    conditions->addWidget(new QLabel(QStringLiteral("年"), conditionPanel_));
-    conditions->addWidget(monthBox_);
-    conditions->addWidget(new QLabel(QStringLiteral("月"), conditionPanel_));
+    AddPeriodControls(conditions, conditionPanel_, yearBox_, monthBox_);
     conditions->addWidget(new QLabel(QStringLiteral("类型"), conditionPanel_));
     conditions->addWidget(typeBox_);
     conditions->addWidget(new QLabel(QStringLiteral("收支人员"), conditionPanel_));
