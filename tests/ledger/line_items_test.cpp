@@ -125,18 +125,9 @@ TEST_F(LineItemListTest, TheListSignsPayoutItemsOrdersByDateAndKeepsToTheRange) 
     EXPECT_EQ(LineItemSheet().columns.size(), 8u);
 }
 
-}  // namespace
-}  // namespace pelmora::ledger::test
-
-namespace pelmora::ledger::test {
-namespace {
-
 class LineItemWindowTest : public ProgramWindowTest {
 protected:
-    TFm_Quorvex* openLedger() {
-        main->findChild<QAction*>(QStringLiteral("N_Quorvex"))->trigger();
-        return Fm_Quorvex();
-    }
+    TFm_Quorvex* openLedger() { return openLedgerWindow(main); }
     static std::vector<int> addEntries(std::initializer_list<double> amounts) {
         std::vector<LedgerEntry> entries;
         int day = 1;

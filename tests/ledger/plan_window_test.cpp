@@ -147,12 +147,6 @@ TEST_F(PlanWindowTest, EditingShowsThePlanAndCancellingKeepsIt) {
     EXPECT_EQ(list.plans().field("AlertCaption").asString(), QStringLiteral("工资"));
 }
 
-}  // namespace
-}  // namespace pelmora::ledger::test
-
-namespace pelmora::ledger::test {
-namespace {
-
 TEST_F(PlanWindowTest, AnAskedPlanCancelledInTheEntryDialogStillCountsAsRun) {
     Dataset plans;
     ASSERT_TRUE(storage::LoadTable(plans, kAccountPlanTable, QString()));
@@ -180,12 +174,6 @@ TEST_F(PlanWindowTest, AnAskedPlanCancelledInTheEntryDialogStillCountsAsRun) {
     EXPECT_EQ(column(kAccountPlanTable, QString(), "LastAlertDate"), QStringList{"2024-03-15"});
 }
 
-}  // namespace
-}  // namespace pelmora::ledger::test
-
-namespace pelmora::ledger::test {
-namespace {
-
 TEST_F(PlanWindowTest, AFailedSaveKeepsTheEditorOpenAndNothingHalfSaved) {
     TFm_AccountAlert list;
     whenModal<TFm_AlertEdit>([this](TFm_AlertEdit* e) {
@@ -205,12 +193,6 @@ TEST_F(PlanWindowTest, AFailedSaveKeepsTheEditorOpenAndNothingHalfSaved) {
     EXPECT_EQ(column(kFinancePlanTable, QString(), "AlertID"), column(kAccountPlanTable, QString(), "RecordID"));
     EXPECT_EQ(list.plans().recordCount(), 1);
 }
-
-}  // namespace
-}  // namespace pelmora::ledger::test
-
-namespace pelmora::ledger::test {
-namespace {
 
 TEST_F(PlanWindowTest, TheReminderViewerStepsThroughTheRemindersFromTheLast) {
     TFm_Alert viewer({{"一", "1"}, {"二", "2"}, {"三", "3"}});

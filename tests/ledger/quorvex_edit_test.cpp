@@ -49,10 +49,7 @@ protected:
         });
     }
 
-    TFm_Quorvex* openLedger() {
-        main->findChild<QAction*>(QStringLiteral("N_Quorvex"))->trigger();
-        return Fm_Quorvex();
-    }
+    TFm_Quorvex* openLedger() { return openLedgerWindow(main); }
     // Opens the editor through the ledger window's action and runs `act` in it.
     void inEditor(TFm_Quorvex* w, const char* action, std::function<void(TFm_QuorvexEdit*)> act) {
         bool ran = false;
