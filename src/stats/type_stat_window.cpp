@@ -19,6 +19,7 @@
 #include "storage/app_state.h"
 #include "ui/combo_fill.h"
 #include "ui/data_source.h"
+#include "ui/form_parts.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
@@ -51,11 +52,9 @@ TFm_TypeStat::TFm_TypeStat(Mode mode, QWidget* owner)
     buttonPanel_ = ui::Named(new QWidget(tablePage), "Panel1");
     auto* exportButton = ui::NamedButton(buttonPanel_, "BitBtn1", QStringLiteral("导出(&E)"));
     auto* closeButton = ui::NamedButton(buttonPanel_, "BitBtn2", QStringLiteral("关闭(&C)"));
-    auto* buttonRow = new QHBoxLayout(buttonPanel_);
+    QHBoxLayout* buttonRow = ui::ButtonRow({exportButton, closeButton});
     buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->addStretch();
-    buttonRow->addWidget(exportButton);
-    buttonRow->addWidget(closeButton);
+    buttonPanel_->setLayout(buttonRow);
     connect(exportButton, &QPushButton::clicked, this, &TFm_TypeStat::exportTable);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
