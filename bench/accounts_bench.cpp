@@ -56,18 +56,9 @@ public:
             ds.field("OrderNum").setAsInteger(i + 1);
         });
 
-        Dataset rows;
-        check(storage::LoadTable(rows, ledger::kQuorvexTable, QString()), "load ledger");
-        pelmora::bench::appendLedgerRows(rows, kLedgerRows, 20240315);
-        auto user = rows.field("UserNum"), account = rows.field("Account");
-        int i = 0;
-        for (rows.first(); !rows.eof(); rows.next(), ++i) {
-            rows.edit();
-            user.setAsInteger(kUser);
-            account.setAsString(QString::number(accountOf(i, kFirstAccountLedgerRows, firstId)));
-            rows.post();
-        }
-        check(storage::SaveTable(rows, ledger::kQuorvexTable), "save ledger");
+        pelmora::bench::seedLedger(kLedgerRows, 20240315,
+                                   {[](int) { return kUser; },
+                                    [this](int i) { return accountOf(i, kFirstAccountLedgerRows, firstId); }});
 
         Dataset bookings;
         check(storage::LoadTable(bookings, ledger::kTransferDetailTable, QString()), "load bookings");

@@ -63,19 +63,9 @@ public:
             ds.field("OrderNum").setAsInteger(i + 1);
         });
 
-        Dataset rows;
-        check(storage::LoadTable(rows, ledger::kQuorvexTable, QString()), "load ledger");
-        pelmora::bench::appendLedgerRows(rows, kRows, 20241215);
-        auto user = rows.field("UserNum"), account = rows.field("Account"), kind = rows.field("RecordType");
-        int i = 0;
-        for (rows.first(); !rows.eof(); rows.next(), ++i) {
-            rows.edit();
-            user.setAsInteger(i % 2 == 0 ? kUser : 2 + (i / 2) % 2);
-            account.setAsString(QString::number(firstAccount + i % kAccounts));
-            kind.clear();
-            rows.post();
-        }
-        check(storage::SaveTable(rows, ledger::kQuorvexTable), "save ledger");
+        pelmora::bench::seedLedger(kRows, 20241215,
+                                   {[](int i) { return i % 2 == 0 ? kUser : 2 + (i / 2) % 2; },
+                                    [this](int i) { return firstAccount + i % kAccounts; }, true});
         check(ledger::EnsureOpeningBalanceRow(kUser, kToday), "opening row");
     }
     ~LedgerData() {

@@ -69,19 +69,8 @@ QString buildDataFile(const QString& name) {
         }
     });
 
-    Dataset rows;
-    check(storage::LoadTable(rows, ledger::kQuorvexTable, QString()), "load ledger");
-    pelmora::bench::appendLedgerRows(rows, kLedgerRows, 20241215);
-    auto user = rows.field("UserNum"), account = rows.field("Account"), kind = rows.field("RecordType");
-    int i = 0;
-    for (rows.first(); !rows.eof(); rows.next(), ++i) {
-        rows.edit();
-        user.setAsInteger(kUser);
-        account.setAsString(QString::number(1 + i % kAccounts));
-        kind.clear();
-        rows.post();
-    }
-    check(storage::SaveTable(rows, ledger::kQuorvexTable), "save ledger");
+    pelmora::bench::seedLedger(kLedgerRows, 20241215,
+                               {[](int) { return kUser; }, [](int i) { return 1 + i % kAccounts; }, true});
     check(ledger::RecalcRunningBalance(kUser), "running balance");
     return path;
 }

@@ -51,18 +51,8 @@ public:
             ds.field("Money").setAsCurrency(1000);
         });
 
-        Dataset rows;
-        check(storage::LoadTable(rows, ledger::kQuorvexTable, QString()), "load ledger");
-        pelmora::bench::appendLedgerRows(rows, kRows, 20241215);
-        auto user = rows.field("UserNum"), account = rows.field("Account");
-        int i = 0;
-        for (rows.first(); !rows.eof(); rows.next(), ++i) {
-            rows.edit();
-            user.setAsInteger(kUser);
-            account.setAsString(QString::number(firstAccount + i % kAccounts));
-            rows.post();
-        }
-        check(storage::SaveTable(rows, ledger::kQuorvexTable), "save ledger");
+        pelmora::bench::seedLedger(kRows, 20241215,
+                                   {[](int) { return kUser; }, [&](int i) { return firstAccount + i % kAccounts; }});
         check(storage::RecalcRealBalanceOf(kUser), "running balance");
 
         const QString kinds[] = {ledger::kDaily, ledger::kWeekly, ledger::kMonthly, ledger::kYearly, ledger::kOnce};

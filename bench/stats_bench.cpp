@@ -63,17 +63,7 @@ public:
         for (int i = 0; i < 10; ++i) add(QStringLiteral("预留%1").arg(i).toUtf8().constData(), i < 5 ? "收入" : "支出");
         check(storage::SaveTable(categories, "HappenType"), "save categories");
 
-        Dataset rows;
-        check(storage::LoadTable(rows, "Quorvex", QString()), "load ledger");
-        pelmora::bench::appendLedgerRows(rows, kRows, 20241215);
-        auto user = rows.field("UserNum");
-        int i = 0;
-        for (rows.first(); !rows.eof(); rows.next(), ++i) {
-            rows.edit();
-            user.setAsInteger(i % 2 == 0 ? kUser : 2 + (i / 2) % 2);
-            rows.post();
-        }
-        check(storage::SaveTable(rows, "Quorvex"), "save ledger");
+        pelmora::bench::seedLedger(kRows, 20241215, {[](int i) { return i % 2 == 0 ? kUser : 2 + (i / 2) % 2; }});
     }
 
 private:
