@@ -26,7 +26,6 @@
 namespace {
 
 using pelmora::bench::check;
-using pelmora::bench::createCatalogueTable;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
 namespace ledger = pelmora::ledger;
@@ -46,41 +45,20 @@ int accountOf(int i, int firstCount, int firstId) {
 class AccountsData {
 public:
     AccountsData() {
-        const QString path = dir_.filePath(QStringLiteral("FinanceData.FDB"));
-        check(storage::CreateContainerFile(path), "create data file");
-        std::unique_ptr<storage::DataFile> file;
-        check(bool(storage::DataFile::open(path, file)), "open data file");
-        storage::setContainerDataSet(std::move(file));
+        pelmora::bench::openNewDataFile(dir_.filePath(QStringLiteral("FinanceData.FDB")),
+                                        {"AccountManage", "Quorvex", "TransferDetail"});
         pelmora::appState().CurrentUserNum = kUser;
-        for (const char* t : {"AccountManage", "Quorvex", "TransferDetail"}) createCatalogueTable(t);
 
-        Dataset accounts;
-        check(storage::LoadTable(accounts, ledger::kAccountTable, QString()), "load accounts");
-        for (int i = 0; i < kAccounts; ++i) {
-            accounts.append();
-            accounts.field("UserNum").setAsInteger(kUser);
-            accounts.field("AccountAlias").setAsString(QStringLiteral("帐户%1").arg(i + 1));
-            accounts.field("Money").setAsCurrency(1000);
-            accounts.field("OpenAccountDate").setAsDate(QDate(2015, 1, 1));
-            accounts.field("OrderNum").setAsInteger(i + 1);
-            accounts.post();
-        }
-        check(storage::SaveTable(accounts, ledger::kAccountTable), "save accounts");
-        accounts.first();
-        firstId = accounts.field("RecordID").asInteger();
+        firstId = pelmora::bench::appendRows(ledger::kAccountTable, kUser, kAccounts, [](Dataset& ds, int i) {
+            ds.field("AccountAlias").setAsString(QStringLiteral("帐户%1").arg(i + 1));
+            ds.field("Money").setAsCurrency(1000);
+            ds.field("OpenAccountDate").setAsDate(QDate(2015, 1, 1));
+            ds.field("OrderNum").setAsInteger(i + 1);
+        });
 
-        Dataset rows;
-        check(storage::LoadTable(rows, ledger::kQuorvexTable, QString()), "load ledger");
-        pelmora::bench::appendLedgerRows(rows, kLedgerRows, 20240315);
-        auto user = rows.field("UserNum"), account = rows.field("Account");
-        int i = 0;
-        for (rows.first(); !rows.eof(); rows.next(), ++i) {
-            rows.edit();
-            user.setAsInteger(kUser);
-            account.setAsString(QString::number(accountOf(i, kFirstAccountLedgerRows, firstId)));
-            rows.post();
-        }
-        check(storage::SaveTable(rows, ledger::kQuorvexTable), "save ledger");
+        pelmora::bench::seedLedger(kLedgerRows, 20240315,
+                                   {[](int) { return kUser; },
+                                    [this](int i) { return accountOf(i, kFirstAccountLedgerRows, firstId); }});
 
         Dataset bookings;
         check(storage::LoadTable(bookings, ledger::kTransferDetailTable, QString()), "load bookings");

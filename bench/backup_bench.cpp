@@ -25,6 +25,7 @@ namespace {
 
 using pelmora::appState;
 using pelmora::bench::check;
+using pelmora::bench::scratchDir;
 using pelmora::engine::Dataset;
 using pelmora::storage::DataFile;
 namespace lb = pelmora::bench;
@@ -32,15 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kLedgerRows = 300000;
 constexpr double kMiB = 1024.0 * 1024.0;
-
-QTemporaryDir& scratchDir() {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/pelmora-bench-XXXXXX"));
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary directory\n");
-        std::exit(1);
-    }
-    return dir;
-}
 
 // The program's folders in the scratch directory and its data file with the ledger, open as the
 // program's data file.

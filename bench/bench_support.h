@@ -1,18 +1,25 @@
 #pragma once
-// Shared pieces of the benchmark programs: leaving when a benchmark's data cannot be made, empty
-// catalogue tables, and a main that runs the benchmarks under a Qt application object.
+// Shared pieces of the benchmark programs: leaving when a benchmark's data cannot be made, a
+// scratch directory, a new data file with empty catalogue tables, rows appended to a table, and
+// a main that runs the benchmarks under a Qt application object.
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "engine/dataset.h"
 #include "engine/status.h"
 #include "storage/catalogue.h"
+#include "storage/data_file.h"
 #include "storage/table_access.h"
 
 namespace pelmora::bench {
@@ -39,6 +46,44 @@ inline void createCatalogueTable(const std::string& name) {
     ds.setFieldDefs(def.fields);
     ds.setIndexDefs(def.indexes);
     storage::EnsureTable(ds, name, QString::fromStdString(def.title));
+}
+
+// A temporary directory under the system's, made once for the whole program and removed at exit.
+inline QTemporaryDir& scratchDir() {
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/pelmora-bench-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary directory\n");
+        std::exit(1);
+    }
+    return dir;
+}
+
+// Creates a data file at `path`, opens it as the program's data file and creates the catalogue's
+// `tables` in it, empty.
+inline void openNewDataFile(const QString& path, std::initializer_list<const char*> tables) {
+    check(storage::CreateContainerFile(path), "create data file");
+    std::unique_ptr<storage::DataFile> file;
+    check(storage::DataFile::open(path, file), "open data file");
+    storage::setContainerDataSet(std::move(file));
+    for (const char* t : tables) createCatalogueTable(t);
+}
+
+// Appends `count` rows of user `userNum` to the table `table` of the open data file and saves
+// it; `row(ds, i)` fills the i-th row's other fields. Returns the RecordID of the first row.
+inline int appendRows(const char* table, int userNum, int count,
+                      const std::function<void(engine::Dataset&, int)>& row) {
+    engine::Dataset ds;
+    check(storage::LoadTable(ds, table, QString()), "load table");
+    int firstId = 0;
+    for (int i = 0; i < count; ++i) {
+        ds.append();
+        ds.field("UserNum").setAsInteger(userNum);
+        row(ds, i);
+        ds.post();
+        if (i == 0) firstId = ds.field("RecordID").asInteger();
+    }
+    check(storage::SaveTable(ds, table), "save table");
+    return firstId;
 }
 
 // A benchmark program's main: an application object of type App (QApplication for widgets,

@@ -21,7 +21,6 @@ namespace {
 
 using pelmora::Status;
 using pelmora::bench::check;
-using pelmora::bench::createCatalogueTable;
 using pelmora::engine::Dataset;
 using pelmora::engine::Value;
 namespace storage = pelmora::storage;
@@ -33,11 +32,7 @@ constexpr int kUser = 1;
 // A data file with one category of the user, its budget row, and the ledger: every second row
 // the user's and of that category, the others another user's. Returns the category's id.
 int buildDataFile(const QString& path) {
-    check(storage::CreateContainerFile(path), "create data file");
-    std::unique_ptr<storage::DataFile> file;
-    check(bool(storage::DataFile::open(path, file)), "open data file");
-    storage::setContainerDataSet(std::move(file));
-    for (const char* t : {"HappenType", "Quorvex", "Budget"}) createCatalogueTable(t);
+    pelmora::bench::openNewDataFile(path, {"HappenType", "Quorvex", "Budget"});
 
     Dataset categories;
     check(storage::LoadTable(categories, "HappenType", QString()), "load categories");

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench_support.h"
 #include "ledger/account_balance.h"
 #include "ledger/ledger_book.h"
 #include "ledger/ledger_window.h"
@@ -30,6 +31,7 @@
 
 namespace {
 
+using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
 namespace ledger = pelmora::ledger;
@@ -39,68 +41,31 @@ constexpr int kAccounts = 20;
 constexpr int kRows = 200000;  // every other row is the user's, the rest the two others'
 const QDate kToday(2024, 12, 15);
 
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "%s failed\n", what);
-    std::exit(1);
-}
-
 class BenchClock final : public pelmora::platform::Clock {
 public:
     QDateTime now() const override { return QDateTime(kToday, QTime(12, 0)); }
 };
 
-void createTable(const std::string& name) {
-    const storage::TableDef& def = storage::tableDef(name);
-    Dataset ds;
-    ds.setFieldDefs(def.fields);
-    ds.setIndexDefs(def.indexes);
-    storage::EnsureTable(ds, name, QString::fromStdString(def.title));
-}
-
 class LedgerData {
 public:
     LedgerData() {
         pelmora::platform::installClock(&clock_);
-        const QString path = dir_.filePath(QStringLiteral("FinanceData.FDB"));
-        check(storage::CreateContainerFile(path), "create data file");
-        std::unique_ptr<storage::DataFile> file;
-        check(bool(storage::DataFile::open(path, file)), "open data file");
-        storage::setContainerDataSet(std::move(file));
+        pelmora::bench::openNewDataFile(dir_.filePath(QStringLiteral("FinanceData.FDB")),
+                                        {"AccountManage", "Quorvex", "HappenType", "FamilyMember", "CustomSet",
+                                         "BalanceDetail", "TransferDetail"});
         pelmora::appState().CurrentUserNum = kUser;
         pelmora::appState().CurrentUserName = QStringLiteral("admin");
         pelmora::appState().SysCfgPath = dir_.path() + QStringLiteral("/");
-        for (const char* t : {"AccountManage", "Quorvex", "HappenType", "FamilyMember", "CustomSet",
-                              "BalanceDetail", "TransferDetail"})
-            createTable(t);
 
-        Dataset accounts;
-        check(storage::LoadTable(accounts, ledger::kAccountTable, QString()), "load accounts");
-        for (int i = 0; i < kAccounts; ++i) {
-            accounts.append();
-            accounts.field("UserNum").setAsInteger(kUser);
-            accounts.field("AccountAlias").setAsString(QStringLiteral("帐户%1").arg(i + 1));
-            accounts.field("Money").setAsCurrency(1000);
-            accounts.field("OrderNum").setAsInteger(i + 1);
-            accounts.post();
-        }
-        check(storage::SaveTable(accounts, ledger::kAccountTable), "save accounts");
-        accounts.first();
-        firstAccount = accounts.field("RecordID").asInteger();
+        firstAccount = pelmora::bench::appendRows(ledger::kAccountTable, kUser, kAccounts, [](Dataset& ds, int i) {
+            ds.field("AccountAlias").setAsString(QStringLiteral("帐户%1").arg(i + 1));
+            ds.field("Money").setAsCurrency(1000);
+            ds.field("OrderNum").setAsInteger(i + 1);
+        });
 
-        Dataset rows;
-        check(storage::LoadTable(rows, ledger::kQuorvexTable, QString()), "load ledger");
-        pelmora::bench::appendLedgerRows(rows, kRows, 20241215);
-        auto user = rows.field("UserNum"), account = rows.field("Account"), kind = rows.field("RecordType");
-        int i = 0;
-        for (rows.first(); !rows.eof(); rows.next(), ++i) {
-            rows.edit();
-            user.setAsInteger(i % 2 == 0 ? kUser : 2 + (i / 2) % 2);
-            account.setAsString(QString::number(firstAccount + i % kAccounts));
-            kind.clear();
-            rows.post();
-        }
-        check(storage::SaveTable(rows, ledger::kQuorvexTable), "save ledger");
+        pelmora::bench::seedLedger(kRows, 20241215,
+                                   {[](int i) { return i % 2 == 0 ? kUser : 2 + (i / 2) % 2; },
+                                    [this](int i) { return firstAccount + i % kAccounts; }, true});
         check(ledger::EnsureOpeningBalanceRow(kUser, kToday), "opening row");
     }
     ~LedgerData() {

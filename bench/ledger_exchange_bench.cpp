@@ -46,59 +46,31 @@ QTemporaryDir& tempDir() {
 // shown custom fields. Returns its path; the data file stays open.
 QString buildDataFile(const QString& name) {
     const QString path = tempDir().filePath(name);
-    check(storage::CreateContainerFile(path), "create data file");
-    std::unique_ptr<storage::DataFile> file;
-    check(storage::DataFile::open(path, file), "open data file");
-    storage::setContainerDataSet(std::move(file));
+    pelmora::bench::openNewDataFile(path, {"AccountManage", "Quorvex", "HappenType", "FamilyMember", "CustomSet",
+                                           "BalanceDetail", "TransferDetail"});
     pelmora::appState().CurrentUserNum = kUser;
-    for (const char* t : {"AccountManage", "Quorvex", "HappenType", "FamilyMember", "CustomSet", "BalanceDetail",
-                          "TransferDetail"})
-        pelmora::bench::createCatalogueTable(t);
-
-    const auto fill = [](const char* table, int count, const std::function<void(Dataset&, int)>& row) {
-        Dataset ds;
-        check(storage::LoadTable(ds, table, QString()), "load table");
-        for (int i = 0; i < count; ++i) {
-            ds.append();
-            ds.field("UserNum").setAsInteger(kUser);
-            row(ds, i);
-            ds.post();
-        }
-        check(storage::SaveTable(ds, table), "save table");
-    };
-    fill("AccountManage", kAccounts, [](Dataset& ds, int i) {
+    pelmora::bench::appendRows("AccountManage", kUser, kAccounts, [](Dataset& ds, int i) {
         ds.field("AccountAlias").setAsString(i == 0 ? QStringLiteral("工商银行") : QStringLiteral("帐户%1").arg(i + 1));
         ds.field("Money").setAsCurrency(1000);
     });
-    fill("FamilyMember", 3, [](Dataset& ds, int i) {
+    pelmora::bench::appendRows("FamilyMember", kUser, 3, [](Dataset& ds, int i) {
         ds.field("MemberName").setAsString(QStringList{"张三", "李四", "王五"}[i]);
     });
-    fill("HappenType", 15, [](Dataset& ds, int i) {
+    pelmora::bench::appendRows("HappenType", kUser, 15, [](Dataset& ds, int i) {
         ds.field("TypeName").setAsString(i == 0 ? QStringLiteral("工资") : i == 1 ? QStringLiteral("餐饮")
                                                                              : QStringLiteral("分类%1").arg(i));
         ds.field("Type").setAsString(i == 0 ? QStringLiteral("收入") : QStringLiteral("支出"));
         ds.field("OrderNum").setAsInteger(i + 1);
     });
-    fill("CustomSet", 1, [](Dataset& ds, int) {
+    pelmora::bench::appendRows("CustomSet", kUser, 1, [](Dataset& ds, int) {
         for (int i = 1; i <= 5; ++i) {
             ds.field("Visible" + std::to_string(i)).setAsInteger(1);
             ds.field("FieldName" + std::to_string(i)).setAsString(QStringLiteral("自定义%1").arg(i));
         }
     });
 
-    Dataset rows;
-    check(storage::LoadTable(rows, ledger::kQuorvexTable, QString()), "load ledger");
-    pelmora::bench::appendLedgerRows(rows, kLedgerRows, 20241215);
-    auto user = rows.field("UserNum"), account = rows.field("Account"), kind = rows.field("RecordType");
-    int i = 0;
-    for (rows.first(); !rows.eof(); rows.next(), ++i) {
-        rows.edit();
-        user.setAsInteger(kUser);
-        account.setAsString(QString::number(1 + i % kAccounts));
-        kind.clear();
-        rows.post();
-    }
-    check(storage::SaveTable(rows, ledger::kQuorvexTable), "save ledger");
+    pelmora::bench::seedLedger(kLedgerRows, 20241215,
+                               {[](int) { return kUser; }, [](int i) { return 1 + i % kAccounts; }, true});
     check(ledger::RecalcRunningBalance(kUser), "running balance");
     return path;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the storage benchmarks: the ledger table's definitions, a generator of
-// realistic ledger rows, and readings of the process's resident memory.
+// realistic ledger rows and the seeding of a data file's ledger with them, and readings of the
+// process's resident memory.
 
 #include <malloc.h>
 
@@ -10,16 +11,19 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/dataset.h"
 #include "engine/schema.h"
 #include "engine/status.h"
 #include "engine/value.h"
 #include "platform/gbk.h"
 #include "platform/sheets/sheet_writer.h"
+#include "storage/table_access.h"
 
 namespace pelmora::bench {
 
@@ -150,6 +154,33 @@ inline void appendLedgerRows(Dataset& ds, int rows, uint32_t seed) {
         if (project < 3) fProjectName.setAsBytes(projects[size_t(project)]);
         ds.post();
     }
+}
+
+// Who the seeded ledger rows belong to: row i's user and account (an AccountManage RecordID);
+// an empty function keeps what appendLedgerRows wrote. `plainEntries` clears RecordType, so that
+// every row is an ordinary entry.
+struct LedgerOwners {
+    std::function<int(int)> user{};
+    std::function<int(int)> account{};
+    bool plainEntries = false;
+};
+
+// Appends `rows` rows of appendLedgerRows(seed) to the ledger table "Quorvex" of the open data
+// file, hands them out as `owners` says and saves the table.
+inline void seedLedger(int rows, uint32_t seed, const LedgerOwners& owners) {
+    Dataset ds;
+    check(storage::LoadTable(ds, "Quorvex", QString()), "load ledger");
+    appendLedgerRows(ds, rows, seed);
+    auto user = ds.field("UserNum"), account = ds.field("Account"), kind = ds.field("RecordType");
+    int i = 0;
+    for (ds.first(); !ds.eof(); ds.next(), ++i) {
+        ds.edit();
+        if (owners.user) user.setAsInteger(owners.user(i));
+        if (owners.account) account.setAsString(QString::number(owners.account(i)));
+        if (owners.plainEntries) kind.clear();
+        ds.post();
+    }
+    check(storage::SaveTable(ds, "Quorvex"), "save ledger");
 }
 
 // Writes a workbook of `rows` ledger rows under the heads of the ledger import (发生日期, 收支分类,

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench_support.h"
 #include "ledger/account_balance.h"
 #include "ledger/plan_schedule.h"
 #include "ledger/plans.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
 namespace ledger = pelmora::ledger;
@@ -36,58 +38,21 @@ constexpr int kRows = 100000;
 constexpr int kPlans = 200;
 const QDate kToday(2024, 12, 15);
 
-void check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "%s failed\n", what);
-    std::exit(1);
-}
-
-void createTable(const std::string& name) {
-    const storage::TableDef& def = storage::tableDef(name);
-    Dataset ds;
-    ds.setFieldDefs(def.fields);
-    ds.setIndexDefs(def.indexes);
-    storage::EnsureTable(ds, name, QString::fromStdString(def.title));
-}
-
 class PlanData {
 public:
     PlanData() {
-        const QString path = dir_.filePath(QStringLiteral("FinanceData.FDB"));
-        check(storage::CreateContainerFile(path), "create data file");
-        std::unique_ptr<storage::DataFile> file;
-        check(bool(storage::DataFile::open(path, file)), "open data file");
-        storage::setContainerDataSet(std::move(file));
+        pelmora::bench::openNewDataFile(dir_.filePath(QStringLiteral("FinanceData.FDB")),
+                                        {"AccountManage", "Quorvex", "FamilyMember", "TransferInfo",
+                                         "TransferDetail", "AccountPlan", "FinancePlan", "TransferPlan"});
         pelmora::appState().CurrentUserNum = kUser;
-        for (const char* t : {"AccountManage", "Quorvex", "FamilyMember", "TransferInfo", "TransferDetail",
-                              "AccountPlan", "FinancePlan", "TransferPlan"})
-            createTable(t);
 
-        Dataset accounts;
-        check(storage::LoadTable(accounts, ledger::kAccountTable, QString()), "load accounts");
-        for (int i = 0; i < kAccounts; ++i) {
-            accounts.append();
-            accounts.field("UserNum").setAsInteger(kUser);
-            accounts.field("AccountAlias").setAsString(QStringLiteral("帐户%1").arg(i + 1));
-            accounts.field("Money").setAsCurrency(1000);
-            accounts.post();
-        }
-        check(storage::SaveTable(accounts, ledger::kAccountTable), "save accounts");
-        accounts.first();
-        const int firstAccount = accounts.field("RecordID").asInteger();
+        const int firstAccount = pelmora::bench::appendRows(ledger::kAccountTable, kUser, kAccounts, [](Dataset& ds, int i) {
+            ds.field("AccountAlias").setAsString(QStringLiteral("帐户%1").arg(i + 1));
+            ds.field("Money").setAsCurrency(1000);
+        });
 
-        Dataset rows;
-        check(storage::LoadTable(rows, ledger::kQuorvexTable, QString()), "load ledger");
-        pelmora::bench::appendLedgerRows(rows, kRows, 20241215);
-        auto user = rows.field("UserNum"), account = rows.field("Account");
-        int i = 0;
-        for (rows.first(); !rows.eof(); rows.next(), ++i) {
-            rows.edit();
-            user.setAsInteger(kUser);
-            account.setAsString(QString::number(firstAccount + i % kAccounts));
-            rows.post();
-        }
-        check(storage::SaveTable(rows, ledger::kQuorvexTable), "save ledger");
+        pelmora::bench::seedLedger(kRows, 20241215,
+                                   {[](int) { return kUser; }, [&](int i) { return firstAccount + i % kAccounts; }});
         check(storage::RecalcRealBalanceOf(kUser), "running balance");
 
         const QString kinds[] = {ledger::kDaily, ledger::kWeekly, ledger::kMonthly, ledger::kYearly, ledger::kOnce};

@@ -42,15 +42,10 @@ const QString kAllPayout = stats::CategoryFilter(QStringLiteral(" UserNum=1"), 1
 class StatsData {
 public:
     StatsData() {
-        const QString path = dir_.filePath(QStringLiteral("FinanceData.FDB"));
-        check(storage::CreateContainerFile(path), "create data file");
-        std::unique_ptr<storage::DataFile> file;
-        check(storage::DataFile::open(path, file), "open data file");
-        storage::setContainerDataSet(std::move(file));
+        pelmora::bench::openNewDataFile(dir_.filePath(QStringLiteral("FinanceData.FDB")),
+                                        {"Quorvex", "HappenType", "FamilyMember", "CustomSet"});
         pelmora::appState().CurrentUserNum = kUser;
         pelmora::appState().SysCfgPath = dir_.path() + QStringLiteral("/");
-        for (const char* t : {"Quorvex", "HappenType", "FamilyMember", "CustomSet"})
-            pelmora::bench::createCatalogueTable(t);
 
         Dataset categories;
         check(storage::LoadTable(categories, "HappenType", QString()), "load categories");
@@ -68,17 +63,7 @@ public:
         for (int i = 0; i < 10; ++i) add(QStringLiteral("预留%1").arg(i).toUtf8().constData(), i < 5 ? "收入" : "支出");
         check(storage::SaveTable(categories, "HappenType"), "save categories");
 
-        Dataset rows;
-        check(storage::LoadTable(rows, "Quorvex", QString()), "load ledger");
-        pelmora::bench::appendLedgerRows(rows, kRows, 20241215);
-        auto user = rows.field("UserNum");
-        int i = 0;
-        for (rows.first(); !rows.eof(); rows.next(), ++i) {
-            rows.edit();
-            user.setAsInteger(i % 2 == 0 ? kUser : 2 + (i / 2) % 2);
-            rows.post();
-        }
-        check(storage::SaveTable(rows, "Quorvex"), "save ledger");
+        pelmora::bench::seedLedger(kRows, 20241215, {[](int i) { return i % 2 == 0 ? kUser : 2 + (i / 2) % 2; }});
     }
 
 private:

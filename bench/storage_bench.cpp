@@ -28,6 +28,7 @@ namespace {
 
 using pelmora::Status;
 using pelmora::bench::check;
+using pelmora::bench::scratchDir;
 using pelmora::engine::Dataset;
 using pelmora::engine::FieldType;
 using pelmora::storage::DataFile;
@@ -56,15 +57,6 @@ std::unique_ptr<DataFile> openFile(const QString& path) {
 }
 
 double fileMiB(const QString& path) { return double(QFileInfo(path).size()) / kMiB; }
-
-QTemporaryDir& scratchDir() {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/pelmora-bench-XXXXXX"));
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary directory\n");
-        std::exit(1);
-    }
-    return dir;
-}
 
 // The data files, built on first use: `ledger` holds the ledger table alone and is only read;
 // `saves` is a copy of it that the one-row saves write to.

@@ -1,6 +1,5 @@
 #include "ledger/balance_detail_windows.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include "ledger/line_items.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/busy_cursor.h"
 #include "ui/controls/date_edit.h"
 #include "ui/data_source.h"
 #include "ui/form_parts.h"
@@ -34,12 +34,6 @@ const QString kTotalCaption = QStringLiteral("合计：");
 QToolButton* tool(QToolBar* bar, const char* name, const QString& text) {
     return ui::AddNamedToolButton(bar, name, text);
 }
-
-// Hourglass while the item window follows the ledger to another entry.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -175,7 +169,7 @@ void TFm_BalanceDetail::updateStatus() {
 
 void TFm_BalanceDetail::moveToEntry(int step) {
     if (!ledgerView_ || !ledgerView_->active() || ledgerView_->isEmpty()) return;
-    BusyCursor busy;
+    ui::BusyCursor busy;
     postPending();
     const DetailMoveStyle style = ReadDetailMoveStyle();
     // The entry being left keeps its flag in step with its items.

@@ -30,8 +30,6 @@ namespace {
 
 const QString kMoneyFormat = QStringLiteral("0.00;-0.00");
 
-int chosenId(const QComboBox* list) { return std::max(0, ui::comboId(list, list->currentIndex()).toInt()); }
-
 }  // namespace
 
 TFM_Import::TFM_Import(int userNum, QWidget* parent)
@@ -150,7 +148,7 @@ void TFM_Import::onImportClicked() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ImportBankStatement(userNum_, rows_, chosenId(accountList_), chosenId(memberList_));
+    ImportBankStatement(userNum_, rows_, ui::ChosenComboId(accountList_), ui::ChosenComboId(memberList_));
     QApplication::restoreOverrideCursor();
     ReloadLedgerView();
     RefreshAccountList();

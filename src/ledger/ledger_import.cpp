@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ledger/account_balance.h"
+#include "ledger/custom_fields.h"
 #include "platform/convert_error.h"
 #include "platform/dates.h"
 #include "storage/table_access.h"
@@ -40,13 +41,9 @@ QHash<QString, int> idsByName(const char* table, const char* nameField, int user
 
 std::vector<ShownCustomField> ShownCustomFields(int userNum) {
     std::vector<ShownCustomField> shown;
-    Dataset set;
-    if (!storage::LoadTable(set, kCustomSetTable, userFilter(userNum)) || !set.active() || set.isEmpty())
-        return shown;
-    set.first();
-    for (int i = 1; i <= 5; ++i)
-        if (set.field("Visible" + std::to_string(i)).asInteger() == 1)
-            shown.push_back({i, set.field("FieldName" + std::to_string(i)).asString()});
+    const CustomFieldSettings settings = LoadCustomFieldSettings(userNum);
+    for (int i = 0; i < kCustomFieldCount; ++i)
+        if (settings.fields[size_t(i)].visible) shown.push_back({i + 1, settings.fields[size_t(i)].name});
     return shown;
 }
 

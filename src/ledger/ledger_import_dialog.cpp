@@ -16,10 +16,7 @@ namespace pelmora::ledger {
 
 namespace {
 
-int chosenId(const QCheckBox* box, const QComboBox* list) {
-    if (!box->isChecked()) return 0;
-    return std::max(0, ui::comboId(list, list->currentIndex()).toInt());
-}
+int chosenId(const QCheckBox* box, const QComboBox* list) { return box->isChecked() ? ui::ChosenComboId(list) : 0; }
 
 }  // namespace
 

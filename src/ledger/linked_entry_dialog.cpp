@@ -62,29 +62,14 @@ TFm_AddPayOut::TFm_AddPayOut(const QString& type, QWidget* owner)
     ui::EnterMovesFocus(this);
 }
 
-int TFm_AddPayOut::chosenId(const QComboBox* box) const {
-    const QString id = ui::comboId(box, box->currentIndex());
-    return id == ui::kNoComboId ? 0 : id.toInt();
-}
-
-void TFm_AddPayOut::choose(QComboBox* box, int id) {
-    for (int i = 0; i < box->count(); ++i) {
-        if (id > 0 && ui::comboId(box, i) == QString::number(id)) {
-            box->setCurrentIndex(i);
-            return;
-        }
-    }
-    box->setCurrentIndex(0);  // the blank item: none chosen
-}
-
 void TFm_AddPayOut::setEntry(const LedgerEntry& e, const QString& kind, int recordNumber) {
     kind_ = kind;
     recordNumber_ = recordNumber;
     dateEdit_->setDate(e.date);
     moneyEdit_->setValue(e.money);
     categoryBox_->setChoice(e.happenTypeNum, e.source);
-    choose(accountCombo_, e.account);
-    choose(memberCombo_, e.familyMember);
+    ui::ChooseComboId(accountCombo_, e.account);
+    ui::ChooseComboId(memberCombo_, e.familyMember);
     remarkEdit_->setPlainText(e.remark);
 }
 
@@ -98,7 +83,7 @@ void TFm_AddPayOut::applyRememberedDefaults() {
         categoryBox_->choose(id);
     }
     const QString account = storage::ReadUserSetting(LinkedAccountKey(kind_, recordNumber_));
-    if (!account.trimmed().isEmpty()) choose(accountCombo_, account.trimmed().toInt());
+    if (!account.trimmed().isEmpty()) ui::ChooseComboId(accountCombo_, account.trimmed().toInt());
 }
 
 void TFm_AddPayOut::setPlanDateLabel() { dateLabel_->setText(QStringLiteral("发生日期")); }
@@ -111,8 +96,8 @@ LedgerEntry TFm_AddPayOut::entryShown() const {
     e.source = categoryBox_->categoryText();
     e.happenTypeNum = categoryBox_->categoryId();
     e.remark = remarkEdit_->toPlainText();
-    e.account = chosenId(accountCombo_);
-    e.familyMember = chosenId(memberCombo_);
+    e.account = ui::ChosenComboId(accountCombo_);
+    e.familyMember = ui::ChosenComboId(memberCombo_);
     return e;
 }
 

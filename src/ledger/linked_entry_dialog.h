@@ -61,8 +61,6 @@ public:
 private:
     void onOkClicked();
     LedgerEntry entryShown() const;
-    int chosenId(const QComboBox* box) const;
-    void choose(QComboBox* box, int id);
 
     QString type_;
     QString kind_;

@@ -43,21 +43,6 @@ namespace {
 
 const char16_t* const kWeekdays[7] = {u"星期一", u"星期二", u"星期三", u"星期四", u"星期五", u"星期六", u"星期日"};
 
-int comboChoice(const QComboBox* box) {
-    const QString id = ui::comboId(box, box->currentIndex());
-    return id == ui::kNoComboId ? 0 : id.toInt();
-}
-
-void chooseId(QComboBox* box, int id) {
-    for (int i = 0; i < box->count(); ++i) {
-        if (id > 0 && ui::comboId(box, i) == QString::number(id)) {
-            box->setCurrentIndex(i);
-            return;
-        }
-    }
-    box->setCurrentIndex(0);
-}
-
 std::optional<int> numberOf(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -265,12 +250,12 @@ void TFm_AlertEdit::showPlan() {
         categoryBox_->setChoice(template_.field("HappenTypeNum").isNull() ? 0 : template_.field("HappenTypeNum").asInteger(),
                                 template_.field("Source").asString());
         if (!template_.field("Money").isNull()) moneyEdit_->setValue(template_.field("Money").asCurrency());
-        chooseId(accountCombo_, AccountIdOfText(template_.field("Account").asString()));
-        chooseId(memberCombo_, template_.field("FamilyMemberNum").isNull() ? 0 : template_.field("FamilyMemberNum").asInteger());
+        ui::ChooseComboId(accountCombo_, AccountIdOfText(template_.field("Account").asString()));
+        ui::ChooseComboId(memberCombo_, template_.field("FamilyMemberNum").isNull() ? 0 : template_.field("FamilyMemberNum").asInteger());
         remarkEdit_->setText(template_.field("Remark").asString());
     } else {
-        chooseId(sourceCombo_, template_.field("SourceAccount").isNull() ? 0 : template_.field("SourceAccount").asInteger());
-        chooseId(destCombo_, template_.field("DestAccount").isNull() ? 0 : template_.field("DestAccount").asInteger());
+        ui::ChooseComboId(sourceCombo_, template_.field("SourceAccount").isNull() ? 0 : template_.field("SourceAccount").asInteger());
+        ui::ChooseComboId(destCombo_, template_.field("DestAccount").isNull() ? 0 : template_.field("DestAccount").asInteger());
         if (!template_.field("Money").isNull()) transferMoneyEdit_->setValue(template_.field("Money").asCurrency());
         transferRemarkEdit_->setText(template_.field("Remark").asString());
     }
@@ -295,8 +280,8 @@ PlanInput TFm_AlertEdit::input() const {
     in.caption = captionEdit_->text();
     in.amountText = moneyEdit_->text();
     in.source = categoryBox_->categoryText();
-    in.sourceAccount = comboChoice(sourceCombo_);
-    in.destAccount = comboChoice(destCombo_);
+    in.sourceAccount = ui::ChosenComboId(sourceCombo_);
+    in.destAccount = ui::ChosenComboId(destCombo_);
     in.transferAmountText = transferMoneyEdit_->text();
     in.alertType = frequencyCombo_->currentText();
     in.dayInterval = dayIntervalEdit_->value();
@@ -366,17 +351,17 @@ void TFm_AlertEdit::writeTemplate() {
         else t.field("Money").clear();
         t.field("Source").setAsString(categoryBox_->categoryText());
         t.field("HappenTypeNum").setAsInteger(categoryBox_->categoryId());
-        const int member = comboChoice(memberCombo_);
+        const int member = ui::ChosenComboId(memberCombo_);
         if (member > 0) t.field("FamilyMemberNum").setAsInteger(member);
         else t.field("FamilyMemberNum").clear();
-        const int account = comboChoice(accountCombo_);
+        const int account = ui::ChosenComboId(accountCombo_);
         t.field("Account").setAsString(account > 0 ? QString::number(account) : QString());
         t.field("Remark").setAsString(remarkEdit_->text());
     } else {
         // The template names its user, so that what it posts belongs to him.
         t.field("UserNum").setAsInteger(appState().CurrentUserNum);
-        t.field("SourceAccount").setAsInteger(comboChoice(sourceCombo_));
-        t.field("DestAccount").setAsInteger(comboChoice(destCombo_));
+        t.field("SourceAccount").setAsInteger(ui::ChosenComboId(sourceCombo_));
+        t.field("DestAccount").setAsInteger(ui::ChosenComboId(destCombo_));
         const std::optional<double> money = transferMoneyEdit_->value();
         if (money) t.field("Money").setAsCurrency(*money);
         else t.field("Money").clear();

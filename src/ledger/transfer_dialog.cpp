@@ -28,25 +28,6 @@
 #include "ui/form_parts.h"
 
 namespace pelmora::ledger {
-namespace {
-
-int chosenAccount(const QComboBox* box) {
-    const QString id = ui::comboId(box, box->currentIndex());
-    return id == ui::kNoComboId ? 0 : id.toInt();
-}
-
-void chooseAccount(QComboBox* box, int id) {
-    for (int i = 0; i < box->count(); ++i) {
-        if (ui::comboId(box, i) == QString::number(id)) {
-            box->setCurrentIndex(i);
-            return;
-        }
-    }
-    box->setCurrentIndex(0);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- the form
 
 TransferForm::TransferForm(const char* name, const QString& caption, QWidget* owner)
@@ -78,8 +59,8 @@ TransferForm::TransferForm(const char* name, const QString& caption, QWidget* ow
 }
 
 void TransferForm::setRecord(const TTransferRecord& r) {
-    chooseAccount(sourceCombo_, r.SourceAccount);
-    chooseAccount(destCombo_, r.DestAccount);
+    ui::ChooseComboId(sourceCombo_, r.SourceAccount);
+    ui::ChooseComboId(destCombo_, r.DestAccount);
     dateEdit_->setDate(r.TransferDate.date());
     amountEdit_->setValue(r.Money);
     remarkEdit_->setText(r.Remark);
@@ -90,8 +71,8 @@ void TransferForm::clearAmount() { amountEdit_->setValue(std::nullopt); }
 TTransferRecord TransferForm::record() const {
     TTransferRecord r;
     r.UserNum = userNum_;
-    r.SourceAccount = chosenAccount(sourceCombo_);
-    r.DestAccount = chosenAccount(destCombo_);
+    r.SourceAccount = ui::ChosenComboId(sourceCombo_);
+    r.DestAccount = ui::ChosenComboId(destCombo_);
     r.TransferDate = QDateTime(dateEdit_->date(), QTime(0, 0));
     r.Money = amountEdit_->value().value_or(0);
     r.Remark = gbk::cutText(remarkEdit_->text(), 200);
@@ -99,7 +80,7 @@ TTransferRecord TransferForm::record() const {
 }
 
 void TransferForm::onOkClicked() {
-    const QString problem = CheckTransferInput(chosenAccount(sourceCombo_), chosenAccount(destCombo_),
+    const QString problem = CheckTransferInput(ui::ChosenComboId(sourceCombo_), ui::ChosenComboId(destCombo_),
                                                amountEdit_->value());
     if (!problem.isEmpty()) {
         platform::prompter().information(problem);

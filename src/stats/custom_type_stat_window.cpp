@@ -1,6 +1,5 @@
 #include "stats/custom_type_stat_window.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -10,6 +9,7 @@
 #include "stats/widgets/stat_controls.h"
 #include "storage/app_state.h"
 #include "ui/data_source.h"
+#include "ui/form_parts.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
@@ -38,13 +38,9 @@ TFm_CustomTypeStat::TFm_CustomTypeStat(const QString& filter, int type, QWidget*
     auto* closeButton = ui::NamedButton(this, "BitBtn2", QStringLiteral("关闭(&C)"));
     connect(exportButton, &QPushButton::clicked, this, &TFm_CustomTypeStat::exportGrid);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(exportButton);
-    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::ButtonRow({exportButton, closeButton}));
 }
 
 TFm_CustomTypeStat::~TFm_CustomTypeStat() {

@@ -1,6 +1,5 @@
 #include "stats/finance_stat_window.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -14,6 +13,7 @@
 #include "stats/widgets/stat_controls.h"
 #include "storage/app_state.h"
 #include "ui/data_source.h"
+#include "ui/form_parts.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
@@ -59,13 +59,9 @@ TFm_FinanceStat::TFm_FinanceStat(const QDate& start, const QDate& end, QWidget* 
         chartPage_->chart().clearSeries();
         accept();
     });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(exportButton);
-    buttons->addWidget(closeButton);
     auto* tableLayout = new QVBoxLayout(tablePage);
     tableLayout->addWidget(grid_, 1);
-    tableLayout->addLayout(buttons);
+    tableLayout->addLayout(ui::ButtonRow({exportButton, closeButton}));
 
     chartPage_ = new StatChartPage(StatChartPage::Choice::BarOrLine, false, this);
     chartPage_->drawChart = [this] { drawChart(); };

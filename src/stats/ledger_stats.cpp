@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "ledger/custom_fields.h"
 #include "platform/format.h"
 #include "platform/gbk.h"
 #include "storage/table_access.h"
@@ -145,19 +146,15 @@ CustomColumns DefaultCustomColumns() {
 
 CustomColumns ReadCustomColumns(int userNum) {
     CustomColumns c = DefaultCustomColumns();
-    engine::Dataset set;
-    if (!storage::LoadTable(set, "CustomSet", QStringLiteral("UserNum=") + QString::number(userNum)) ||
-        !set.active() || set.isEmpty())
-        return c;
-    set.first();
+    const ledger::CustomFieldSettings settings = ledger::LoadCustomFieldSettings(userNum);
+    if (!settings.exists) return c;
     c.hasSettings = true;
-    for (int i = 0; i < 5; ++i) {
-        const std::string n = std::to_string(i + 1);
-        const bool visible = set.field("Visible" + n).asInteger() == 1;
-        const bool number = set.field("Type" + n).asInteger() == 2;
-        c.shown[size_t(i)] = visible && number;
-        c.footerSum[size_t(i)] = number;
-        c.captions[size_t(i)] = set.field("FieldName" + n).asString();
+    for (size_t i = 0; i < settings.fields.size(); ++i) {
+        const ledger::CustomFieldSetting& f = settings.fields[i];
+        const bool number = f.type == ledger::kCustomFieldNumber;
+        c.shown[i] = f.visible && number;
+        c.footerSum[i] = number;
+        c.captions[i] = f.name;
     }
     return c;
 }

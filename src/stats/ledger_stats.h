@@ -71,7 +71,7 @@ bool ComputeMonthTotals(int userNum, const QDate& start, const QDate& end, std::
 struct CustomColumns {
     bool hasSettings = false;
     std::array<bool, 5> shown{true, true, true, true, true};
-    std::array<QString, 5> captions;
+    std::array<QString, 5> captions{};
     // The footer sums the column (only with settings).
     std::array<bool, 5> footerSum{};
     int shownCount() const;

@@ -1,7 +1,6 @@
 #include "stats/month_detail_window.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -22,12 +21,6 @@
 
 namespace pelmora::stats {
 
-namespace {
-
-const QString kAmount = QStringLiteral("0.00;-0.00");
-
-}  // namespace
-
 TFm_MonthDetail::TFm_MonthDetail(QWidget* owner)
     : QDialog(owner, ui::kSizableDialogFlags), rowsSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_MonthDetail"));
@@ -47,8 +40,8 @@ TFm_MonthDetail::TFm_MonthDetail(QWidget* owner)
                                                        {"DetailBalance", QStringLiteral("差额")}};
     for (const auto& [field, caption] : amounts) {
         ui::GridColumn* c = grid_->addColumn(QString::fromLatin1(field), caption, 90);
-        c->setDisplayFormat(kAmount);
-        c->setFooterSum(kAmount);
+        c->setDisplayFormat(kAmountFormat);
+        c->setFooterSum(kAmountFormat);
     }
     grid_->addColumn(QStringLiteral("MemberName"), QStringLiteral("人员"), 70);
     grid_->setFooterBold(true);
@@ -62,11 +55,7 @@ TFm_MonthDetail::TFm_MonthDetail(QWidget* owner)
     auto* closeButton = ui::NamedButton(panel, "Btn_Close", QStringLiteral("关闭(&C)"));
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("统计时期"), panel));
-    row->addWidget(yearBox_);
-    row->addWidget(new QLabel(QStringLiteral("年"), panel));
-    row->addWidget(monthBox_);
-    row->addWidget(new QLabel(QStringLiteral("月"), panel));
+    AddPeriodControls(row, panel, yearBox_, monthBox_);
     row->addStretch();
     for (QPushButton* b : {statButton, exportButton, printButton, closeButton}) row->addWidget(b);
     connect(statButton, &QPushButton::clicked, this, &TFm_MonthDetail::onStatClicked);

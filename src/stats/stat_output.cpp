@@ -19,8 +19,6 @@ using reports::TotalKind;
 
 namespace {
 
-const QString kAmount = QStringLiteral("0.00;-0.00");
-
 // The page title at 16 points over the ruled columns, and "共 n 页 第 m 页" in the page footer.
 void addTitleAndColumns(Report& r, const std::vector<Column>& columns) {
     ledger::AddTitledColumns(r, columns);
@@ -105,7 +103,7 @@ Report MonthCategoryReport(engine::Dataset& categories) {
     const std::vector<Column> columns = {
         {QStringLiteral("序 号"), 20, QStringLiteral("RecordID"), {}, Align::Center},
         {QStringLiteral("收支分类"), 70, QStringLiteral("TypeName")},
-        Column{QStringLiteral("金额"), 50, QStringLiteral("Money"), kAmount, Align::Right}.wrapped(),
+        Column{QStringLiteral("金额"), 50, QStringLiteral("Money"), kAmountFormat, Align::Right}.wrapped(),
         {QStringLiteral("百分比"), 40, QStringLiteral("Percent"), {}, Align::Right},
     };
     addTitleAndColumns(r, columns);
@@ -125,18 +123,18 @@ Report MonthDetailReport(engine::Dataset& rows, int year, int month, const QStri
         {QStringLiteral("日  期"), 22, QStringLiteral("RecordDate"), QStringLiteral("yyyy-MM-dd"), Align::Center},
         {QStringLiteral("收支分类"), 24, QStringLiteral("Source")},
         Column{QStringLiteral("说  明"), 50, QStringLiteral("Remark")}.wrapped(),
-        {QStringLiteral("收 入"), 20, QStringLiteral("DetailIncome"), kAmount, Align::Right},
-        {QStringLiteral("支 出"), 20, QStringLiteral("DetailPayout"), kAmount, Align::Right},
-        {QStringLiteral("余 额"), 24, QStringLiteral("RealBalance"), kAmount, Align::Right},
+        {QStringLiteral("收 入"), 20, QStringLiteral("DetailIncome"), kAmountFormat, Align::Right},
+        {QStringLiteral("支 出"), 20, QStringLiteral("DetailPayout"), kAmountFormat, Align::Right},
+        {QStringLiteral("余 额"), 24, QStringLiteral("RealBalance"), kAmountFormat, Align::Right},
         {QStringLiteral("人 员"), 18, QStringLiteral("MemberName"), {}, Align::Center},
     };
     addTitleAndColumns(r, columns);
     r.summary.height = 16;
     r.summary.label({56, 1, 50, 5}, QStringLiteral("合计")).right();
-    r.summary.total({106, 1, 20, 5}, QStringLiteral("DetailIncome"), TotalKind::Sum, kAmount).right();
-    r.summary.total({126, 1, 20, 5}, QStringLiteral("DetailPayout"), TotalKind::Sum, kAmount).right();
+    r.summary.total({106, 1, 20, 5}, QStringLiteral("DetailIncome"), TotalKind::Sum, kAmountFormat).right();
+    r.summary.total({126, 1, 20, 5}, QStringLiteral("DetailPayout"), TotalKind::Sum, kAmountFormat).right();
     r.summary.label({146, 1, 22, 5}, QStringLiteral("差额合计："));
-    r.summary.total({168, 1, 20, 5}, QStringLiteral("DetailBalance"), TotalKind::Sum, kAmount).right();
+    r.summary.total({168, 1, 20, 5}, QStringLiteral("DetailBalance"), TotalKind::Sum, kAmountFormat).right();
     r.summary.label({0, 9, 18, 5}, QStringLiteral("制表人："));
     r.summary.label({18, 9, 40, 5}, userName);
     r.summary.label({120, 9, 22, 5}, QStringLiteral("打印日期："));

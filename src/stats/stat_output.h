@@ -11,6 +11,10 @@
 
 namespace pelmora::stats {
 
+// How the statistics show an amount in their grids, sheets and reports: two decimals, a minus
+// sign before a negative one.
+inline const QString kAmountFormat = QStringLiteral("0.00;-0.00");
+
 // "月收支情况": title "个人收支明细"; 序号, 年份, 月份, 收入, 支出, 差额 (widths 6, then 13; the
 // amounts in the money format) over CDS_Stat.
 exchange::SheetLayout MonthStatSheet();

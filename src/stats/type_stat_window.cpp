@@ -19,6 +19,7 @@
 #include "storage/app_state.h"
 #include "ui/combo_fill.h"
 #include "ui/data_source.h"
+#include "ui/form_parts.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
@@ -40,8 +41,8 @@ TFm_TypeStat::TFm_TypeStat(Mode mode, QWidget* owner)
     grid_->addColumn(QStringLiteral("RecordID"), QStringLiteral("序号"), 50);
     grid_->addColumn(QStringLiteral("TypeName"), QStringLiteral("收支分类"), 140)->setFooterText(QStringLiteral("合计："));
     ui::GridColumn* money = grid_->addColumn(QStringLiteral("Money"), QStringLiteral("金额"), 110);
-    money->setDisplayFormat(QStringLiteral("0.00;-0.00"));
-    money->setFooterSum(QStringLiteral("0.00;-0.00"));
+    money->setDisplayFormat(kAmountFormat);
+    money->setFooterSum(kAmountFormat);
     grid_->addColumn(QStringLiteral("Percent"), QStringLiteral("百分比"), 90)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AddCustomFieldColumns(grid_, columns_);
     grid_->setFooterBold(true);
@@ -51,11 +52,9 @@ TFm_TypeStat::TFm_TypeStat(Mode mode, QWidget* owner)
     buttonPanel_ = ui::Named(new QWidget(tablePage), "Panel1");
     auto* exportButton = ui::NamedButton(buttonPanel_, "BitBtn1", QStringLiteral("导出(&E)"));
     auto* closeButton = ui::NamedButton(buttonPanel_, "BitBtn2", QStringLiteral("关闭(&C)"));
-    auto* buttonRow = new QHBoxLayout(buttonPanel_);
+    QHBoxLayout* buttonRow = ui::ButtonRow({exportButton, closeButton});
     buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->addStretch();
-    buttonRow->addWidget(exportButton);
-    buttonRow->addWidget(closeButton);
+    buttonPanel_->setLayout(buttonRow);
     connect(exportButton, &QPushButton::clicked, this, &TFm_TypeStat::exportTable);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -73,11 +72,7 @@ TFm_TypeStat::TFm_TypeStat(Mode mode, QWidget* owner)
     auto* monthCloseButton = ui::NamedButton(conditionPanel_, "Btn_Close", QStringLiteral("关闭(&C)"));
     auto* conditions = new QHBoxLayout(conditionPanel_);
     conditions->setContentsMargins(0, 0, 0, 0);
-    conditions->addWidget(new QLabel(QStringLiteral("统计时期"), conditionPanel_));
-    conditions->addWidget(yearBox_);
-    conditions->addWidget(new QLabel(QStringLiteral("年"), conditionPanel_));
-    conditions->addWidget(monthBox_);
-    conditions->addWidget(new QLabel(QStringLiteral("月"), conditionPanel_));
+    AddPeriodControls(conditions, conditionPanel_, yearBox_, monthBox_);
     conditions->addWidget(new QLabel(QStringLiteral("类型"), conditionPanel_));
     conditions->addWidget(typeBox_);
     conditions->addWidget(new QLabel(QStringLiteral("收支人员"), conditionPanel_));

@@ -1,6 +1,5 @@
 #include "stats/year_stat_window.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 #include "stats/widgets/stat_chart_page.h"
 #include "stats/widgets/stat_controls.h"
 #include "storage/app_state.h"
+#include "ui/busy_cursor.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
@@ -24,20 +24,6 @@
 #include "ui/named_widgets.h"
 
 namespace pelmora::stats {
-
-namespace {
-
-const QString kAmount = QStringLiteral("0.00;-0.00");
-
-// The hourglass for as long as it lives.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-}  // namespace
 
 TFm_YearStat::TFm_YearStat(QWidget* owner)
     : QDialog(owner, ui::kSizableDialogFlags), statSource_(new ui::DataSource(this)) {
@@ -54,10 +40,10 @@ TFm_YearStat::TFm_YearStat(QWidget* owner)
     const char* heads[] = {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
     for (size_t m = 0; m < 12; ++m) {
         ui::GridColumn* c = grid_->addColumn(QString::fromLatin1(YearMonthFields()[m]), QString::fromUtf8(heads[m]), 72);
-        c->setDisplayFormat(kAmount);
-        c->setFooterSum(kAmount);
+        c->setDisplayFormat(kAmountFormat);
+        c->setFooterSum(kAmountFormat);
     }
-    grid_->addColumn(QStringLiteral("Total"), QStringLiteral("合计"), 80)->setDisplayFormat(kAmount);
+    grid_->addColumn(QStringLiteral("Total"), QStringLiteral("合计"), 80)->setDisplayFormat(kAmountFormat);
     grid_->setFooterBold(true);
 
     auto* panel = ui::Named(new QWidget(tablePage), "Panel1");
@@ -71,9 +57,7 @@ TFm_YearStat::TFm_YearStat(QWidget* owner)
     auto* closeButton = ui::NamedButton(panel, "Btn_Close", QStringLiteral("关闭(&C)"));
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("统计时期"), panel));
-    row->addWidget(yearBox_);
-    row->addWidget(new QLabel(QStringLiteral("年"), panel));
+    AddPeriodControls(row, panel, yearBox_);
     row->addWidget(new QLabel(QStringLiteral("类型"), panel));
     row->addWidget(typeBox_);
     row->addWidget(hideEmptyCheck_);
@@ -101,7 +85,7 @@ TFm_YearStat::~TFm_YearStat() {
 }
 
 bool TFm_YearStat::compute() {
-    BusyCursor busy;
+    ui::BusyCursor busy;
     statSource_->setDataSet(nullptr);
     const YearType type = typeBox_->currentIndex() == 1   ? YearType::Income
                           : typeBox_->currentIndex() == 2 ? YearType::Payout

@@ -58,6 +58,18 @@ QString comboId(const QComboBox* box, int index) {
     return box->itemData(index).toString();
 }
 
+int ChosenComboId(const QComboBox* box) { return std::max(0, comboId(box, box->currentIndex()).toInt()); }
+
+void ChooseComboId(QComboBox* box, int id) {
+    for (int i = 0; i < box->count(); ++i) {
+        if (id > 0 && comboId(box, i) == QString::number(id)) {
+            box->setCurrentIndex(i);
+            return;
+        }
+    }
+    box->setCurrentIndex(0);
+}
+
 void FitComboDropDown(QComboBox* box) {
     int longest = 0;
     for (int i = 0; i < box->count(); ++i) {

@@ -42,6 +42,13 @@ void FreeComboIds(QComboBox* box);
 // The id text of the item at `index`; empty for an index out of range or an item without id.
 QString comboId(const QComboBox* box, int index);
 
+// The id of the chosen item when it is a positive number; 0 for the blank item, no choice or any
+// other id.
+int ChosenComboId(const QComboBox* box);
+// Chooses the item carrying `id`; the first item (the blank one) when `id` is 0 or less or no
+// item carries it.
+void ChooseComboId(QComboBox* box, int id);
+
 // Sets the least width of the drop-down list to (GBK byte length of the longest item) × (width
 // of "0" in the box's font) + 25 pixels; the list is never narrower than the box itself.
 void FitComboDropDown(QComboBox* box);

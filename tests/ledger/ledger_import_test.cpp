@@ -7,6 +7,7 @@
 #include "ledger/account_balance.h"
 #include "ledger/ledger_fixture.h"
 #include "platform/sheets_test_support.h"
+#include "support/table_rows.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -30,40 +31,19 @@ protected:
     }
 
     static int addAccount(const QString& alias, int user = kUser) {
-        Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kAccountTable, QString()));
-        ds.append();
-        ds.field("UserNum").setAsInteger(user);
-        ds.field("AccountAlias").setAsString(alias);
-        ds.field("IsReCalcBalance").setAsInteger(0);
-        ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, kAccountTable));
-        return ds.field("RecordID").asInteger();
+        return pelmora::test::appendRow(kAccountTable, [&](Dataset& ds) {
+            ds.field("UserNum").setAsInteger(user);
+            ds.field("AccountAlias").setAsString(alias);
+            ds.field("IsReCalcBalance").setAsInteger(0);
+        });
     }
 
-    static int addMember(const QString& name) {
-        Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "FamilyMember", QString()));
-        ds.append();
-        ds.field("UserNum").setAsInteger(kUser);
-        ds.field("MemberName").setAsString(name);
-        ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, "FamilyMember"));
-        return ds.field("RecordID").asInteger();
-    }
+    static int addMember(const QString& name) { return pelmora::test::addFamilyMember(name, kUser); }
 
     static void showCustomFields(std::initializer_list<std::pair<int, const char*>> shown) {
-        Dataset set;
-        ASSERT_TRUE(storage::LoadTable(set, kCustomSetTable, QString()));
-        set.append();
-        set.field("UserNum").setAsInteger(kUser);
-        for (int i = 1; i <= 5; ++i) set.field("Visible" + std::to_string(i)).setAsInteger(0);
-        for (const auto& [number, name] : shown) {
-            set.field("Visible" + std::to_string(number)).setAsInteger(1);
-            set.field("FieldName" + std::to_string(number)).setAsString(QString::fromUtf8(name));
-        }
-        set.post();
-        ASSERT_TRUE(storage::SaveTable(set, kCustomSetTable));
+        std::array<pelmora::test::StoredCustomField, 5> fields;
+        for (const auto& [number, name] : shown) fields[size_t(number - 1)] = {1, {}, QString::fromUtf8(name)};
+        pelmora::test::writeCustomSet(kUser, fields);
     }
 
     QString writeCsv(const char* name, const QByteArray& utf8) {

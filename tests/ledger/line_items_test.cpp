@@ -18,6 +18,7 @@
 #include "exchange/progress_sink.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "support/table_rows.h"
 #include "ui/grid/db_grid.h"
 
 namespace pelmora::ledger::test {
@@ -59,30 +60,23 @@ protected:
         pelmora::test::createCatalogueTable("BalanceDetail");
     }
     static int entry(const QString& type, const QDate& date, const QString& remark, int hasDetail = 1, int user = kUser) {
-        Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
-        ds.append();
-        ds.field("UserNum").setAsInteger(user);
-        ds.field("Type").setAsString(type);
-        ds.field("Money").setAsCurrency(100);
-        ds.field("RecordDate").setAsDate(date);
-        ds.field("Remark").setAsString(remark);
-        ds.field("HasDetail").setAsInteger(hasDetail);
-        ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, kQuorvexTable));
-        return ds.field("RecordID").asInteger();
+        return pelmora::test::appendRow(kQuorvexTable, [&](Dataset& ds) {
+            ds.field("UserNum").setAsInteger(user);
+            ds.field("Type").setAsString(type);
+            ds.field("Money").setAsCurrency(100);
+            ds.field("RecordDate").setAsDate(date);
+            ds.field("Remark").setAsString(remark);
+            ds.field("HasDetail").setAsInteger(hasDetail);
+        });
     }
     static void item(int entryId, const QString& name, double money) {
-        Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kBalanceDetailTable, QString()));
-        ds.append();
-        ds.field("BalanceID").setAsInteger(entryId);
-        ds.field("ItemName").setAsString(name);
-        ds.field("Amount").setAsFloat(1);
-        ds.field("Price").setAsCurrency(money);
-        ds.field("Money").setAsCurrency(money);
-        ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, kBalanceDetailTable));
+        pelmora::test::appendRow(kBalanceDetailTable, [&](Dataset& ds) {
+            ds.field("BalanceID").setAsInteger(entryId);
+            ds.field("ItemName").setAsString(name);
+            ds.field("Amount").setAsFloat(1);
+            ds.field("Price").setAsCurrency(money);
+            ds.field("Money").setAsCurrency(money);
+        });
     }
     static QStringList listed(Dataset& list) {
         QStringList out;
@@ -131,18 +125,9 @@ TEST_F(LineItemListTest, TheListSignsPayoutItemsOrdersByDateAndKeepsToTheRange) 
     EXPECT_EQ(LineItemSheet().columns.size(), 8u);
 }
 
-}  // namespace
-}  // namespace pelmora::ledger::test
-
-namespace pelmora::ledger::test {
-namespace {
-
 class LineItemWindowTest : public ProgramWindowTest {
 protected:
-    TFm_Quorvex* openLedger() {
-        main->findChild<QAction*>(QStringLiteral("N_Quorvex"))->trigger();
-        return Fm_Quorvex();
-    }
+    TFm_Quorvex* openLedger() { return openLedgerWindow(main); }
     static std::vector<int> addEntries(std::initializer_list<double> amounts) {
         std::vector<LedgerEntry> entries;
         int day = 1;

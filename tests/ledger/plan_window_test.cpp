@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ledger/account_fixture.h"
 #include "ledger/alert_window.h"
 #include "ledger/linked_entry_dialog.h"
+#include "ledger/plan_fixture.h"
 #include "ledger/plan_schedule.h"
 #include "ledger/plan_window.h"
 #include "ledger/widgets/category_drop_down.h"
@@ -22,13 +22,10 @@ using pelmora::test::whenModal;
 using platform::Answer;
 using platform::MessageKind;
 
-class PlanWindowTest : public AccountTest {
+class PlanWindowTest : public PlanTablesTest {
 protected:
     void SetUp() override {
-        AccountTest::SetUp();
-        for (const char* t : {"AccountPlan", "FinancePlan", "TransferPlan"}) pelmora::test::createCatalogueTable(t);
-        bank = addAccount(QStringLiteral("工行"));
-        cash = addAccount(QStringLiteral("现金"));
+        PlanTablesTest::SetUp();
         salary = addCategory(QStringLiteral("工资"), kIncome);
         bonus = addCategory(QStringLiteral("奖金"), kIncome, salary);
     }
@@ -44,7 +41,7 @@ protected:
         box->setCurrentIndex(box->findText(alias));
     }
 
-    int bank = 0, cash = 0, salary = 0, bonus = 0;
+    int salary = 0, bonus = 0;
 };
 
 TEST_F(PlanWindowTest, AddingAnIncomePlanSavesItWithItsTemplate) {
@@ -150,12 +147,6 @@ TEST_F(PlanWindowTest, EditingShowsThePlanAndCancellingKeepsIt) {
     EXPECT_EQ(list.plans().field("AlertCaption").asString(), QStringLiteral("工资"));
 }
 
-}  // namespace
-}  // namespace pelmora::ledger::test
-
-namespace pelmora::ledger::test {
-namespace {
-
 TEST_F(PlanWindowTest, AnAskedPlanCancelledInTheEntryDialogStillCountsAsRun) {
     Dataset plans;
     ASSERT_TRUE(storage::LoadTable(plans, kAccountPlanTable, QString()));
@@ -183,12 +174,6 @@ TEST_F(PlanWindowTest, AnAskedPlanCancelledInTheEntryDialogStillCountsAsRun) {
     EXPECT_EQ(column(kAccountPlanTable, QString(), "LastAlertDate"), QStringList{"2024-03-15"});
 }
 
-}  // namespace
-}  // namespace pelmora::ledger::test
-
-namespace pelmora::ledger::test {
-namespace {
-
 TEST_F(PlanWindowTest, AFailedSaveKeepsTheEditorOpenAndNothingHalfSaved) {
     TFm_AccountAlert list;
     whenModal<TFm_AlertEdit>([this](TFm_AlertEdit* e) {
@@ -208,12 +193,6 @@ TEST_F(PlanWindowTest, AFailedSaveKeepsTheEditorOpenAndNothingHalfSaved) {
     EXPECT_EQ(column(kFinancePlanTable, QString(), "AlertID"), column(kAccountPlanTable, QString(), "RecordID"));
     EXPECT_EQ(list.plans().recordCount(), 1);
 }
-
-}  // namespace
-}  // namespace pelmora::ledger::test
-
-namespace pelmora::ledger::test {
-namespace {
 
 TEST_F(PlanWindowTest, TheReminderViewerStepsThroughTheRemindersFromTheLast) {
     TFm_Alert viewer({{"一", "1"}, {"二", "2"}, {"三", "3"}});

@@ -1,23 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "ledger/account_fixture.h"
+#include "ledger/plan_fixture.h"
 #include "ledger/plan_schedule.h"
 #include "ledger/plans.h"
+#include "support/table_rows.h"
 
 namespace pelmora::ledger::test {
 namespace {
 
 using engine::Value;
 
-class PlanTest : public AccountTest {
+class PlanTest : public PlanTablesTest {
 protected:
-    void SetUp() override {
-        AccountTest::SetUp();
-        for (const char* t : {"AccountPlan", "FinancePlan", "TransferPlan"}) pelmora::test::createCatalogueTable(t);
-        bank = addAccount(QStringLiteral("工行"));
-        cash = addAccount(QStringLiteral("现金"));
-    }
-
     // A plan row of the user; returns its id.
     static int addPlan(PlanType type, const QString& kind, const QDate& start, const QString& p1,
                        const QString& p2 = {}, bool automatic = true, QDate last = {}) {
@@ -36,28 +30,21 @@ protected:
         return ds.field("RecordID").asInteger();
     }
     int addEntryTemplate(int plan, double money, const QString& type = kPayout) {
-        Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kFinancePlanTable, QString()));
-        ds.append();
-        ds.field("AlertID").setAsInteger(plan);
-        ds.field("Type").setAsString(type);
-        ds.field("Money").setAsCurrency(money);
-        ds.field("Source").setAsString(QStringLiteral("房租"));
-        ds.field("Account").setAsString(QString::number(bank));
-        ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, kFinancePlanTable));
-        return ds.field("RecordID").asInteger();
+        return pelmora::test::appendRow(kFinancePlanTable, [&](Dataset& ds) {
+            ds.field("AlertID").setAsInteger(plan);
+            ds.field("Type").setAsString(type);
+            ds.field("Money").setAsCurrency(money);
+            ds.field("Source").setAsString(QStringLiteral("房租"));
+            ds.field("Account").setAsString(QString::number(bank));
+        });
     }
     void addTransferTemplate(int plan, double money) {
-        Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kTransferPlanTable, QString()));
-        ds.append();
-        ds.field("AlertID").setAsInteger(plan);
-        ds.field("SourceAccount").setAsInteger(bank);
-        ds.field("DestAccount").setAsInteger(cash);
-        ds.field("Money").setAsCurrency(money);
-        ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, kTransferPlanTable));
+        pelmora::test::appendRow(kTransferPlanTable, [&](Dataset& ds) {
+            ds.field("AlertID").setAsInteger(plan);
+            ds.field("SourceAccount").setAsInteger(bank);
+            ds.field("DestAccount").setAsInteger(cash);
+            ds.field("Money").setAsCurrency(money);
+        });
     }
     static QDate lastRun(int plan) {
         Dataset ds;
@@ -67,8 +54,6 @@ protected:
     static QStringList ledgerDates() { return column(kQuorvexTable, QString(), "RecordDate"); }
 
     DuePlanRun run(const PlanDialogs& dialogs = {}) { return RunDuePlans(kUser, today(), dialogs); }
-
-    int bank = 0, cash = 0;
 };
 
 TEST_F(PlanTest, AnAutomaticPlanPostsEachOccurrenceOnceWithCopiesAndMarks) {

@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "support/table_rows.h"
 #include "support/typing.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/number_edit.h"
@@ -39,23 +40,16 @@ protected:
         addCategory(QStringLiteral("早餐"), parent, -1);
     }
     static int addCategory(const QString& name, int parent, int order) {
-        Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "HappenType", QString()));
-        ds.append();
-        ds.field("TypeName").setAsString(name);
-        ds.field("Type").setAsString(kPayout);
-        ds.field("ParentNodeID").setAsInteger(parent);
-        ds.field("UserNum").setAsInteger(kUser);
-        ds.field("OrderNum").setAsInteger(order);
-        ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, "HappenType"));
-        return ds.field("RecordID").asInteger();
+        return pelmora::test::appendRow("HappenType", [&](Dataset& ds) {
+            ds.field("TypeName").setAsString(name);
+            ds.field("Type").setAsString(kPayout);
+            ds.field("ParentNodeID").setAsInteger(parent);
+            ds.field("UserNum").setAsInteger(kUser);
+            ds.field("OrderNum").setAsInteger(order);
+        });
     }
 
-    TFm_Quorvex* openLedger() {
-        main->findChild<QAction*>(QStringLiteral("N_Quorvex"))->trigger();
-        return Fm_Quorvex();
-    }
+    TFm_Quorvex* openLedger() { return openLedgerWindow(main); }
     // Opens the editor through the ledger window's action and runs `act` in it.
     void inEditor(TFm_Quorvex* w, const char* action, std::function<void(TFm_QuorvexEdit*)> act) {
         bool ran = false;
@@ -68,28 +62,15 @@ protected:
         EXPECT_TRUE(ran) << action;
     }
     static int addAccount(const QString& alias, double opening, bool closed = false) {
-        Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kAccountTable, QString()));
-        ds.append();
-        ds.field("AccountAlias").setAsString(alias);
-        ds.field("Money").setAsCurrency(opening);
-        ds.field("UserNum").setAsInteger(kUser);
-        ds.field("IsReCalcBalance").setAsInteger(0);
-        if (closed) ds.field("IsLogout").setAsInteger(1);
-        ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, kAccountTable));
-        return ds.field("RecordID").asInteger();
+        return pelmora::test::appendRow(kAccountTable, [&](Dataset& ds) {
+            ds.field("AccountAlias").setAsString(alias);
+            ds.field("Money").setAsCurrency(opening);
+            ds.field("UserNum").setAsInteger(kUser);
+            ds.field("IsReCalcBalance").setAsInteger(0);
+            if (closed) ds.field("IsLogout").setAsInteger(1);
+        });
     }
-    static int addMember(const QString& name) {
-        Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "FamilyMember", QString()));
-        ds.append();
-        ds.field("MemberName").setAsString(name);
-        ds.field("UserNum").setAsInteger(kUser);
-        ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, "FamilyMember"));
-        return ds.field("RecordID").asInteger();
-    }
+    static int addMember(const QString& name) { return pelmora::test::addFamilyMember(name, kUser); }
     // A field of a stored row, read as the caller wants it.
     template <class F>
     static auto stored(const std::string& table, int id, const char* field, F read) {

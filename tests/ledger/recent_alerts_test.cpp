@@ -15,8 +15,8 @@ protected:
         pelmora::test::createCatalogueTable("CustomerInfo");
     }
     struct Card {
-        std::optional<int> statementDay, payDay, preDays;
-        std::optional<double> balance, alertPoint;
+        std::optional<int> statementDay{}, payDay{}, preDays{};
+        std::optional<double> balance{}, alertPoint{};
         int alerting = 1;
         bool closed = false;
     };

@@ -13,6 +13,7 @@
 #include "shell/shell_fixture.h"
 #include "storage/app_state.h"
 #include "support/program_windows.h"
+#include "support/table_rows.h"
 #include "users/login_dialog.h"
 
 namespace pelmora::shell::test {
@@ -43,20 +44,16 @@ protected:
     }
 
     static int addAccount(const QString& alias, bool card = false) {
-        Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "AccountManage", QString()));
-        ds.append();
-        ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
-        ds.field("AccountAlias").setAsString(alias);
-        ds.field("Money").setAsCurrency(0);
-        if (card) {
-            ds.field("AccountType").setAsString(QStringLiteral("信用卡"));
-            ds.field("OverDraftIsAlert").setAsInteger(1);
-            ds.field("CheckOutDay").setAsInteger(15);  // today
-        }
-        ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, "AccountManage"));
-        return ds.field("RecordID").asInteger();
+        return pelmora::test::appendRow("AccountManage", [&](Dataset& ds) {
+            ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
+            ds.field("AccountAlias").setAsString(alias);
+            ds.field("Money").setAsCurrency(0);
+            if (card) {
+                ds.field("AccountType").setAsString(QStringLiteral("信用卡"));
+                ds.field("OverDraftIsAlert").setAsInteger(1);
+                ds.field("CheckOutDay").setAsInteger(15);  // today
+            }
+        });
     }
     static int addPlan(ledger::PlanType type, const QString& kind, const QDate& start) {
         Dataset ds;
@@ -70,16 +67,13 @@ protected:
         return ds.field("RecordID").asInteger();
     }
     static void addEntryTemplate(int plan, int account) {
-        Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, ledger::kFinancePlanTable, QString()));
-        ds.append();
-        ds.field("AlertID").setAsInteger(plan);
-        ds.field("Type").setAsString(QStringLiteral("支出"));
-        ds.field("Money").setAsCurrency(25);
-        ds.field("Source").setAsString(QStringLiteral("电费"));
-        ds.field("Account").setAsString(QString::number(account));
-        ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, ledger::kFinancePlanTable));
+        pelmora::test::appendRow(ledger::kFinancePlanTable, [&](Dataset& ds) {
+            ds.field("AlertID").setAsInteger(plan);
+            ds.field("Type").setAsString(QStringLiteral("支出"));
+            ds.field("Money").setAsCurrency(25);
+            ds.field("Source").setAsString(QStringLiteral("电费"));
+            ds.field("Account").setAsString(QString::number(account));
+        });
     }
     static QStringList ledgerDates() {
         Dataset ds;

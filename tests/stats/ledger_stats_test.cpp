@@ -63,7 +63,9 @@ TEST_F(SmallLedgerTest, MonthRanges) {
         std::vector<MonthTotal> months;
         ASSERT_TRUE(ComputeMonthTotals(kUser, MonthOfText(c.first), MonthOfText(c.following), months));
         ASSERT_EQ(int(months.size()), c.rows);
-        if (c.rows > 0) EXPECT_EQ(MonthTitle(months[0].year, months[0].month), c.firstTitle);
+        if (c.rows > 0) {
+            EXPECT_EQ(MonthTitle(months[0].year, months[0].month), c.firstTitle);
+        }
     }
     std::vector<MonthTotal> december;
     ASSERT_TRUE(ComputeMonthTotals(kUser, MonthOfText(QStringLiteral("202312")), MonthOfText(QStringLiteral("202401")),

@@ -19,6 +19,7 @@
 #include "storage/app_state.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
+#include "support/table_rows.h"
 
 namespace pelmora::stats::test {
 
@@ -90,31 +91,14 @@ protected:
         ASSERT_TRUE(storage::SaveTable(ds, "HappenType"));
     }
 
-    static int addMember(const QString& name) {
-        Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "FamilyMember", QString()));
-        ds.append();
-        ds.field("MemberName").setAsString(name);
-        ds.field("UserNum").setAsInteger(kUser);
-        ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, "FamilyMember"));
-        return ds.field("RecordID").asInteger();
-    }
+    static int addMember(const QString& name) { return pelmora::test::addFamilyMember(name, kUser); }
 
     // Visible, kind (1 text, 2 number) and name of the five custom fields.
     static void setCustomFields(const std::array<std::tuple<int, int, QString>, 5>& fields) {
-        Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, "CustomSet", QString()));
-        ds.append();
-        ds.field("UserNum").setAsInteger(kUser);
-        for (int i = 0; i < 5; ++i) {
-            const std::string n = std::to_string(i + 1);
-            ds.field("Visible" + n).setAsInteger(std::get<0>(fields[size_t(i)]));
-            ds.field("Type" + n).setAsInteger(std::get<1>(fields[size_t(i)]));
-            ds.field("FieldName" + n).setAsString(std::get<2>(fields[size_t(i)]));
-        }
-        ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, "CustomSet"));
+        std::array<pelmora::test::StoredCustomField, 5> stored;
+        for (size_t i = 0; i < fields.size(); ++i)
+            stored[i] = {std::get<0>(fields[i]), std::get<1>(fields[i]), std::get<2>(fields[i])};
+        pelmora::test::writeCustomSet(kUser, stored);
     }
 
     // Makes the stored ledger unreadable.

@@ -163,6 +163,27 @@ TEST_F(ComboFillTest, FreeComboIdsDropsTheIdsAndKeepsTheCaptions) {
     EXPECT_EQ(comboId(&box, -1), QString());
 }
 
+TEST(ComboIdChoiceTest, ChoosingAndReadingTheChosenId) {
+    QComboBox box;
+    box.addItem(QStringLiteral("   "), kNoComboId);
+    box.addItem(QStringLiteral("工行"), QStringLiteral("4"));
+    box.addItem(QStringLiteral("现金"), QStringLiteral("9"));
+    box.addItem(QStringLiteral("坏"), QStringLiteral("-3"));
+    const struct {
+        int choose, index, chosen;
+    } cases[] = {{9, 2, 9}, {4, 1, 4}, {7, 0, 0}, {0, 0, 0}, {-3, 0, 0}};
+    for (const auto& c : cases) {
+        box.setCurrentIndex(3);
+        ChooseComboId(&box, c.choose);
+        EXPECT_EQ(box.currentIndex(), c.index) << c.choose;
+        EXPECT_EQ(ChosenComboId(&box), c.chosen) << c.choose;
+    }
+    box.setCurrentIndex(3);
+    EXPECT_EQ(ChosenComboId(&box), 0);
+    box.clear();
+    EXPECT_EQ(ChosenComboId(&box), 0);
+}
+
 TEST(FitComboDropDownTest, WidthIsTheLongestGbkLengthInZeroWidthsPlus25) {
     QComboBox box;
     const int zero = QFontMetrics(box.font()).horizontalAdvance(QLatin1Char('0'));

@@ -1,6 +1,8 @@
 #include "stats/widgets/stat_controls.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -27,6 +29,15 @@ QSpinBox* NewMonthBox(QWidget* parent, const char* name) {
     box->setRange(1, 12);
     box->setValue(platform::clock().today().month());
     return box;
+}
+
+void AddPeriodControls(QHBoxLayout* row, QWidget* panel, QSpinBox* year, QSpinBox* month) {
+    row->addWidget(new QLabel(QStringLiteral("统计时期"), panel));
+    row->addWidget(year);
+    row->addWidget(new QLabel(QStringLiteral("年"), panel));
+    if (!month) return;
+    row->addWidget(month);
+    row->addWidget(new QLabel(QStringLiteral("月"), panel));
 }
 
 void AddCustomFieldColumns(ui::TdxDBGrid* grid, const CustomColumns& columns) {
