@@ -39,6 +39,8 @@ QString SkinStyleSheet(int skinIndex) {
                "QToolBar { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 %1, stop:1 %2);"
                " border-bottom: 1px solid %3; spacing: 1px; }"
                "QToolBar QToolButton { border: 1px solid transparent; border-radius: 3px; }"
+               // A button with a drop-down part keeps room for it beside its caption.
+               "QToolBar QToolButton[popupMode=\"1\"] { padding-right: 14px; }"
                "QToolBar QToolButton:hover { background: %4; border-color: %3; }"
                "QToolBar QToolButton:pressed { background: %3; }")
                .arg(hex(top), hex(light), hex(border), hex(hover));
