@@ -162,7 +162,9 @@ int committedSteps(DataFile& file) {
     for (ledger.first(); !ledger.eof(); ledger.next(), ++expected)
         EXPECT_EQ(ledger.field("Money").asFloat(), expected);
     accounts.first();
-    if (steps > 0) EXPECT_EQ(accounts.field("Balance").asFloat(), steps);
+    if (steps > 0) {
+        EXPECT_EQ(accounts.field("Balance").asFloat(), steps);
+    }
     int numbered = 0;
     for (notes.first(); !notes.eof(); notes.next()) {
         bool isNumber = false;
