@@ -69,7 +69,7 @@ inline void openNewDataFile(const QString& path, std::initializer_list<const cha
 }
 
 // Appends `count` rows of user `userNum` to the table `table` of the open data file and saves
-// it; `row(ds, i)` fills the i-th row's other fields. Returns the RecordID of the first row.
+// it; `row(ds, i)` fills the i-th row's other fields. Returns the RecordID of the first row (0 for a table without one).
 inline int appendRows(const char* table, int userNum, int count,
                       const std::function<void(engine::Dataset&, int)>& row) {
     engine::Dataset ds;
@@ -80,7 +80,7 @@ inline int appendRows(const char* table, int userNum, int count,
         ds.field("UserNum").setAsInteger(userNum);
         row(ds, i);
         ds.post();
-        if (i == 0) firstId = ds.field("RecordID").asInteger();
+        if (i == 0 && ds.fieldIndex("RecordID") >= 0) firstId = ds.field("RecordID").asInteger();
     }
     check(storage::SaveTable(ds, table), "save table");
     return firstId;
