@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <future>
@@ -201,7 +202,8 @@ Status WriteDatasetSheet(Dataset& ds, const SheetLayout& layout, const QString& 
     for (int c = 0; c < ncols; ++c)
         if (layout.columns[size_t(c)].width > 0) sheet.setColumnWidth(c + 1, layout.columns[size_t(c)].width);
     int row = 1;
-    if (!layout.title.isEmpty() && ncols > 0) sheet.mergeRange(1, 1, 1, ncols, layout.title);
+    if (!layout.title.isEmpty() && ncols > 0)
+        sheet.mergeRange(1, 1, 1, std::max(ncols, layout.titleColumns), layout.title);
     if (!layout.title.isEmpty()) ++row;
     for (int c = 0; c < ncols; ++c) {
         sheet.writeText(row, c + 1, layout.columns[size_t(c)].head);

@@ -95,6 +95,9 @@ struct SheetLayout {
     QString caption{};
     // Merged and centred over the columns of row 1 when not empty.
     QString title{};
+    // The title spans this many columns when that is more than the table has (some sheets
+    // merge their title one column wider than the table); 0: the table's columns.
+    int titleColumns = 0;
     std::vector<ExportColumn> columns{};
     // Font of every cell.
     QString fontName = QStringLiteral("宋体");

@@ -261,6 +261,7 @@ bool ComputeYearTable(int userNum, int year, YearType type, std::vector<YearRow>
     std::unordered_map<std::string, size_t> firstOf;
     for (size_t i = 0; i < names.size(); ++i) firstOf.try_emplace(names[i], i);
     std::vector<std::array<int64_t, 12>> sums(names.size());
+    std::vector<std::array<bool, 12>> booked(names.size());
 
     QString filter = QStringLiteral(" UserNum=") + user + QStringLiteral(" And RecordDate >= '") +
                      FilterDate(QDate(year, 1, 1)) + QStringLiteral("' And RecordDate <'") +
@@ -286,9 +287,11 @@ bool ComputeYearTable(int userNum, int year, YearType type, std::vector<YearRow>
                     if (added) {
                         names.push_back(name);
                         sums.emplace_back();
+                        booked.emplace_back();
                     }
                     const int64_t amount = units(moneyOf(row, f.money));
                     sums[it->second][m] += isIncome(row, f.type) ? amount : -amount;
+                    booked[it->second][m] = true;
                 }
             }
         }
@@ -297,6 +300,7 @@ bool ComputeYearTable(int userNum, int year, YearType type, std::vector<YearRow>
     for (size_t i = 0; i < names.size(); ++i) {
         YearRow r;
         r.name = gbk::toUnicode(names[i]);
+        r.booked = booked[i];
         int64_t total = 0;
         for (size_t m = 0; m < 12; ++m) {
             r.months[m] = fromUnits(sums[i][m]);

@@ -119,6 +119,9 @@ enum class YearType { Both, Income, Payout };
 struct YearRow {
     QString name;
     std::array<double, 12> months{};
+    // The month has at least one entry: its field shows a sum, 0.00 when the entries cancel
+    // out; a month without entries stays empty.
+    std::array<bool, 12> booked{};
     double total = 0;
     bool shown = true;  // false when |total| < 0.001 (hidden while "不显示未发生的分类" is ticked)
 };

@@ -33,6 +33,7 @@ exchange::SheetLayout MonthStatSheet() {
     exchange::SheetLayout s;
     s.caption = QStringLiteral("月收支情况");
     s.title = QStringLiteral("个人收支明细");
+    s.titleColumns = 7;  // A1:G1, one column beyond 差额
     s.columns = {
         {QStringLiteral("序号"), 6, "RecordID", CellType::Auto},
         {QStringLiteral("年份"), 13, "year", CellType::Auto},

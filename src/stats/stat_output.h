@@ -15,7 +15,7 @@ namespace pelmora::stats {
 // sign before a negative one.
 inline const QString kAmountFormat = QStringLiteral("0.00;-0.00");
 
-// "月收支情况": title "个人收支明细"; 序号, 年份, 月份, 收入, 支出, 差额 (widths 6, then 13; the
+// "月收支情况": title "个人收支明细" merged over A1:G1; 序号, 年份, 月份, 收入, 支出, 差额 (widths 6, then 13; the
 // amounts in the money format) over CDS_Stat.
 exchange::SheetLayout MonthStatSheet();
 // "分类汇总情况": title "分类汇总情况"; 序号 (6), 收支分类, 金额 (money format), 百分比, then each

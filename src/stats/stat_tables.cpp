@@ -122,7 +122,7 @@ void FillYearStat(Dataset& cds, const std::vector<YearRow>& rows, bool onlyShown
         cds.append();
         cds.field("TypeName").setAsString(r.name);
         for (size_t m = 0; m < 12; ++m)
-            if (r.months[m] != 0) months[m].setAsCurrency(r.months[m]);
+            if (r.booked[m]) months[m].setAsCurrency(r.months[m]);
         cds.field("Total").setAsCurrency(r.total);
         cds.field("IsShow").setAsInteger(r.shown ? 1 : 0);
         cds.post();

@@ -2,6 +2,7 @@
 // percentages and custom fields, the year table, and their filter texts. The tables of the
 // shared ledger are kept as golden CSV files in tests/stats/golden.
 
+#include "stats/stat_tables.h"
 #include "stats/stats_fixture.h"
 
 namespace pelmora::stats::test {
@@ -175,6 +176,17 @@ TEST_F(SmallLedgerTest, YearTablesMatchTheirGoldenFiles) {
     EXPECT_EQ(rows[6].total, 0);
     EXPECT_EQ(rows[8].name, QStringLiteral("已删分类"));
     EXPECT_EQ(rows[8].months[0], -12);
+
+    // In the table, a month whose entries cancel out reads 0.00; a month without entries is empty.
+    Dataset table;
+    FillYearStat(table, rows, false);
+    table.first();
+    table.next();
+    table.next();
+    ASSERT_EQ(table.field("TypeName").asString(), QStringLiteral("退款"));
+    EXPECT_FALSE(table.field("January").isNull());
+    EXPECT_EQ(table.field("January").asFloat(), 0);
+    EXPECT_TRUE(table.field("February").isNull());
 }
 
 TEST_F(SmallLedgerTest, AnUnreadableLedgerFailsEveryComputationOnce) {

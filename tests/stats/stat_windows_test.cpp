@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "platform/sheets/xlsx_package.h"
 #include "reports/printer_check.h"
 #include "stats/custom_type_stat_window.h"
 #include "stats/finance_stat_window.h"
@@ -116,6 +117,12 @@ TEST_F(StatWindowsTest, MonthlyStatisticsExport) {
     child(&window, "BitBtn1")->click();
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("数据已导出到") + path});
+    // The title is merged over A1:G1, one column beyond the table's six.
+    sheets::XlsxPackage package;
+    QByteArray xml;
+    ASSERT_TRUE(package.open(path));
+    ASSERT_TRUE(package.read(QStringLiteral("xl/worksheets/sheet1.xml"), xml));
+    EXPECT_TRUE(xml.contains("<mergeCell ref=\"A1:G1\"/>")) << xml.toStdString();
 
     // A reversed range: no row, an empty chart and an export that asks nothing.
     TFm_FinanceStat reversed(QDate(2024, 2, 1), QDate(2023, 12, 1));

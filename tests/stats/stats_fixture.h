@@ -131,12 +131,12 @@ inline QString CategoryCsv(const std::vector<CategoryTotal>& rows) {
     return out;
 }
 
-// name,m1..m12,total,shown
+// name,m1..m12 (empty for a month without entries),total,shown
 inline QString YearCsv(const std::vector<YearRow>& rows) {
     QString out = QStringLiteral("name,1,2,3,4,5,6,7,8,9,10,11,12,total,shown\n");
     for (const YearRow& r : rows) {
         out += r.name;
-        for (double v : r.months) out += QLatin1Char(',') + money(v);
+        for (size_t m = 0; m < 12; ++m) out += QLatin1Char(',') + (r.booked[m] ? money(r.months[m]) : QString());
         out += QLatin1Char(',') + money(r.total) + QLatin1Char(',') + (r.shown ? QLatin1Char('1') : QLatin1Char('0'));
         out += QLatin1Char('\n');
     }
