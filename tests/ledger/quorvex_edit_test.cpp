@@ -326,6 +326,35 @@ TEST_F(QuorvexEditTest, ATopLevelCategoryIsAcceptedWithAdviceAndSaveAndAddStarts
     EXPECT_EQ(dateOf(kQuorvexTable, ids[1], "RecordDate"), today);
 }
 
+TEST_F(QuorvexEditTest, AnEntryWithoutDirectionTakesTheDirectionOfTheCategoryPicked) {
+    const int salary = pelmora::test::appendRow("HappenType", [&](Dataset& ds) {
+        ds.field("TypeName").setAsString(QStringLiteral("彩票中奖"));
+        ds.field("Type").setAsString(kIncome);
+        ds.field("ParentNodeID").setAsInteger(0);
+        ds.field("UserNum").setAsInteger(kUser);
+        ds.field("OrderNum").setAsInteger(1);
+    });
+    LedgerEntry entry;
+    entry.date = QDate(2024, 3, 1);
+    entry.money = 80;
+    entry.source = QStringLiteral("其它");
+    const std::vector<int> ids = AddLedgerEntries(kUser, {entry});
+    ASSERT_EQ(ids.size(), 1u);
+    TFm_Quorvex* w = openLedger();
+    w->showAllRecords();
+    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[0])));
+    inEditor(w, "N_PEdit", [&](TFm_QuorvexEdit* e) {
+        // Without a direction the tree offers the categories of both.
+        pick(e, QStringLiteral("彩票中奖"));
+        EXPECT_EQ(child<QComboBox>(e, "CB_Type")->currentText(), kIncome);
+        ok(e);
+    });
+    EXPECT_EQ(textOf(kQuorvexTable, ids[0], "Type"), kIncome);
+    EXPECT_EQ(numberOf(kQuorvexTable, ids[0], "HappenTypeNum"), salary);
+    EXPECT_EQ(numberOf(kQuorvexTable, ids[0], "Income"), 80);
+    EXPECT_EQ(numberOf(kQuorvexTable, ids[0], "banlance"), 80);
+}
+
 TEST_F(QuorvexEditTest, CustomFieldsFollowTheSettingsWindowInTheEditorAndTheLedgerAtOnce) {
     TFm_Quorvex* w = openLedger();
     const auto [parent, leaf] = parentAndLeaf(payoutTree());
