@@ -100,8 +100,8 @@ bool ValidateEntry(EntryForm& form) {
 }
 
 int SaveEditorEntry(int userNum, const LedgerEntry& entry, std::optional<int> current) {
-    if (current) return ChangeLedgerEntry(userNum, *current, entry) ? *current : 0;
-    const std::vector<int> ids = AddLedgerEntries(userNum, {entry});
+    if (current) return ChangeLedgerEntry(userNum, *current, entry, OrderNumbering::FromRecordId) ? *current : 0;
+    const std::vector<int> ids = AddLedgerEntries(userNum, {entry}, OrderNumbering::FromRecordId);
     return ids.empty() ? 0 : ids.front();
 }
 

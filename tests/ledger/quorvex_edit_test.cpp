@@ -262,15 +262,8 @@ TEST_F(QuorvexEditTest, ChangingTheAccountMarksBothAndAClosedAccountIsKeptWithIt
         ds.del();
         ASSERT_TRUE(storage::SaveTable(ds, kAccountTable));
     }
-    for (int id : {a, b}) {
-        Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kAccountTable, QString()));
-        ASSERT_TRUE(ds.locate("RecordID", engine::Value(id)));
-        ds.edit();
-        ds.field("IsReCalcBalance").setAsInteger(0);
-        ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, kAccountTable));
-    }
+    for (int id : {a, b})
+        pelmora::test::editRow(kAccountTable, id, [](Dataset& ds) { ds.field("IsReCalcBalance").setAsInteger(0); });
 
     TFm_Quorvex* w = openLedger();
     w->showAllRecords();
