@@ -120,7 +120,8 @@ void TFm_QuorvexEdit::buildControls() {
         connect(button, &QWidget::customContextMenuRequested, this,
                 [button = button, menu = menu](const QPoint& at) { menu->popup(button->mapToGlobal(at)); });
     }
-    Pnl_Balance = Named(new QLabel(this), "Pnl_Balance");
+    // Its caption until a balance is computed.
+    Pnl_Balance = Named(new QLabel(QStringLiteral("本帐户余额"), this), "Pnl_Balance");
 
     Pnl_Custom = Named(new QWidget(this), "Pnl_Custom");
     auto* customGrid = new QGridLayout(Pnl_Custom);

@@ -428,6 +428,8 @@ TEST_F(QuorvexEditTest, AWholeEntryIsTypedWithTheKeyboardAlone) {
     auto focusName = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
     inEditor(w, "N_PAddPayout", [&](TFm_QuorvexEdit* e) {
         QApplication::setActiveWindow(e);
+        // No account chosen yet: the balance panel shows its caption.
+        EXPECT_EQ(child<QLabel>(e, "Pnl_Balance")->text(), QStringLiteral("本帐户余额"));
         ASSERT_EQ(focusName(), QStringLiteral("DE_Date"));
         key(Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2024-03-10"));
