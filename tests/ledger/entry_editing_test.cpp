@@ -33,6 +33,7 @@ TEST_F(EntryEditingTest, ChecksRefuseWithTheirMessageAndAskAboutOverdrawnPayouts
         {"no number", food, pay, "-", true, "100.00", {}, false, kEnterAmount},
         {"overdrawn, No", food, pay, "100.01", true, "100.00", Answer::No, false, kOverBalance},
         {"overdrawn, Yes", food, pay, "150", true, "100.00", Answer::Yes, true, kOverBalance},
+        {"overdrawn by less than a cent", food, pay, "100.004", true, "100.00", Answer::No, false, kOverBalance},
         {"blank type counts as payout", food, {}, "150", true, "100.00", Answer::No, false, kOverBalance},
         {"equal to the balance", food, pay, "100", true, "100.00", {}, true, {}},
         {"income", food, in, "500", true, "100.00", {}, true, {}},
