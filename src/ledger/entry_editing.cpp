@@ -22,7 +22,8 @@ int idOfText(const QString& text) {
     return ok && id > 0 ? id : 0;
 }
 
-double cents(double v) { return std::round(v * 100.0) / 100.0; }
+// Amounts are currency values: four decimals.
+double currency(double v) { return std::round(v * 10000.0) / 10000.0; }
 
 }  // namespace
 
@@ -71,8 +72,7 @@ std::optional<double> AccountBalanceForEntry(int userNum, int accountId, double 
     bool ok = true;
     const AccountFigures f = ComputeAccountBalance(userNum, accountId, opening, platform::clock().today(), &ok);
     if (!ok) return std::nullopt;
-    // Currency arithmetic keeps four decimals.
-    return std::round(f.balance * 10000.0) / 10000.0;
+    return currency(f.balance);
 }
 
 QString BalanceText(double balance) { return QString::number(balance, 'f', 2); }
@@ -91,7 +91,7 @@ bool ValidateEntry(EntryForm& form) {
     if (form.balanceShown && !form.balanceText.isEmpty() && form.type == kPayout) {
         bool ok = false;
         const double balance = form.balanceText.toDouble(&ok);
-        if (ok && cents(*form.money) > cents(balance) &&
+        if (ok && currency(*form.money) > currency(balance) &&
             prompter.ask(platform::MessageKind::Information, kOverBalance, platform::Buttons::YesNo) !=
                 platform::Answer::Yes)
             return false;
@@ -100,8 +100,8 @@ bool ValidateEntry(EntryForm& form) {
 }
 
 int SaveEditorEntry(int userNum, const LedgerEntry& entry, std::optional<int> current) {
-    if (current) return ChangeLedgerEntry(userNum, *current, entry) ? *current : 0;
-    const std::vector<int> ids = AddLedgerEntries(userNum, {entry});
+    if (current) return ChangeLedgerEntry(userNum, *current, entry, OrderNumbering::FromRecordId) ? *current : 0;
+    const std::vector<int> ids = AddLedgerEntries(userNum, {entry}, OrderNumbering::FromRecordId);
     return ids.empty() ? 0 : ids.front();
 }
 

@@ -74,7 +74,8 @@ bool ValidateEntry(EntryForm& form);
 // Saves one entry in one unit of work: a new one (`current` empty) through AddLedgerEntries,
 // which recomputes the running balance from its date, or a change of `current` through
 // ChangeLedgerEntry. Rows, stored copies, the marks of the old and the new account and the
-// recomputation go out together. The entry's RecordID, 0 after a failure (nothing written).
+// recomputation go out together; a row without OrderNum gets its RecordID there. The entry's
+// RecordID, 0 after a failure (nothing written).
 int SaveEditorEntry(int userNum, const LedgerEntry& entry, std::optional<int> current);
 
 }  // namespace pelmora::ledger

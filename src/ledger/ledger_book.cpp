@@ -64,6 +64,14 @@ bool markAccounts(int userNum, const std::set<int>& ids) {
 
 // Recomputes the user's balances from `from` (in full when invalid) on `ds`, which shows every
 // ledger row of the user, and saves the rows and the balances together.
+// Gives the current row, posted, its RecordID as OrderNum when that is empty and asked for.
+void numberRow(Dataset& ds, OrderNumbering numbering) {
+    if (numbering != OrderNumbering::FromRecordId || !ds.field("OrderNum").isNull()) return;
+    ds.edit();
+    ds.field("OrderNum").setAsInteger(ds.field("RecordID").asInteger());
+    ds.post();
+}
+
 bool saveWithBalances(Dataset& ds, int userNum, const QDate& from = QDate()) {
     storage::RecalcRealBalanceIn(ds, userNum, from);
     return storage::SaveTable(ds, kQuorvexTable);
@@ -140,7 +148,7 @@ bool EnsureOpeningBalanceRow(int userNum, const QDate& today) {
     });
 }
 
-std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& entries) {
+std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& entries, OrderNumbering numbering) {
     std::vector<int> ids;
     if (entries.empty()) return ids;
     QDate earliest;
@@ -164,6 +172,7 @@ std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& e
             ds.append();
             WriteLedgerRow(ds, userNum, e);
             ds.post();  // gives the row its RecordID
+            numberRow(ds, numbering);
             ids.push_back(ds.field("RecordID").asInteger());
             accounts.insert(e.account);
         }
@@ -174,7 +183,7 @@ std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& e
     return ids;
 }
 
-bool ChangeLedgerEntry(int userNum, int recordId, const LedgerEntry& entry) {
+bool ChangeLedgerEntry(int userNum, int recordId, const LedgerEntry& entry, OrderNumbering numbering) {
     Dataset ds;
     if (!loadLedger(ds, userNum) || !ds.locate("RecordID", Value(recordId))) return false;
     std::set<int> accounts{AccountIdOfText(ds.field("Account").asString()), entry.account};
@@ -182,6 +191,7 @@ bool ChangeLedgerEntry(int userNum, int recordId, const LedgerEntry& entry) {
         ds.edit();
         WriteLedgerRow(ds, userNum, entry);
         ds.post();
+        numberRow(ds, numbering);
         return saveWithBalances(ds, userNum) && markAccounts(userNum, accounts);
     });
 }

@@ -68,12 +68,18 @@ double SumAccountOpeningAmounts(int userNum);
 // RecordType 2, then recomputes in full. True when a row was created.
 bool EnsureOpeningBalanceRow(int userNum, const QDate& today);
 
+// Whether a save numbers the row: the entry editor stores the RecordID of a row whose OrderNum
+// is empty there; every other writer leaves OrderNum as it is.
+enum class OrderNumbering { Leave, FromRecordId };
+
 // Adds entries in one unit of work: the rows, the marks of their accounts and the recomputation
 // from the earliest of their dates. Returns their RecordIDs, empty after a failure (nothing
 // written).
-std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& entries);
+std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& entries,
+                                  OrderNumbering numbering = OrderNumbering::Leave);
 // Changes an ordinary entry; marks its former and its new account; recomputes in full.
-bool ChangeLedgerEntry(int userNum, int recordId, const LedgerEntry& entry);
+bool ChangeLedgerEntry(int userNum, int recordId, const LedgerEntry& entry,
+                       OrderNumbering numbering = OrderNumbering::Leave);
 
 struct DeleteResult {
     bool ok = true;

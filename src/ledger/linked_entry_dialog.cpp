@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "ledger/account_balance.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/ledger_window.h"
 #include "ledger/widgets/category_drop_down.h"
+#include "ledger/widgets/category_tree_items.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "storage/settings.h"
@@ -79,8 +81,8 @@ void TFm_AddPayOut::applyRememberedDefaults() {
         const int id = source.trimmed().toInt();
         // A category no longer offered (deleted, or moved to the third level) keeps its id but
         // shows no name, so that the user is asked to choose one.
-        categoryBox_->setChoice(id, QString());
-        categoryBox_->choose(id);
+        const QTreeWidgetItem* item = id > 0 ? FindCategoryItem(categoryBox_->tree(), id) : nullptr;
+        categoryBox_->setChoice(id, item ? item->text(0) : QString());
     }
     const QString account = storage::ReadUserSetting(LinkedAccountKey(kind_, recordNumber_));
     if (!account.trimmed().isEmpty()) ui::ChooseComboId(accountCombo_, account.trimmed().toInt());

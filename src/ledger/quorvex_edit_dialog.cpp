@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "ledger/account_balance.h"
@@ -17,6 +18,7 @@
 #include "ledger/category_tree.h"
 #include "ledger/entry_editing.h"
 #include "ledger/widgets/category_drop_down.h"
+#include "ledger/widgets/category_tree_items.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
 #include "ui/combo_fill.h"
@@ -118,7 +120,8 @@ void TFm_QuorvexEdit::buildControls() {
         connect(button, &QWidget::customContextMenuRequested, this,
                 [button = button, menu = menu](const QPoint& at) { menu->popup(button->mapToGlobal(at)); });
     }
-    Pnl_Balance = Named(new QLabel(this), "Pnl_Balance");
+    // Its caption until a balance is computed.
+    Pnl_Balance = Named(new QLabel(QStringLiteral("本帐户余额"), this), "Pnl_Balance");
 
     Pnl_Custom = Named(new QWidget(this), "Pnl_Custom");
     auto* customGrid = new QGridLayout(Pnl_Custom);
@@ -222,7 +225,7 @@ void TFm_QuorvexEdit::buildControls() {
         platform::prompter().information(kDefaultCleared);
     });
     connect(Btn_DefaultCategory, &QPushButton::clicked, this, [this] {
-        WriteDefault(DefaultCategoryKey(CB_Type->currentText()), entry_.source);
+        WriteDefault(DefaultCategoryKey(entry_.type), entry_.source);
         platform::prompter().information(kDefaultSet);
     });
     connect(Btn_DefaultMember, &QPushButton::clicked, this, [this] {
@@ -263,7 +266,7 @@ void TFm_QuorvexEdit::loadChoosers() {
 
 void TFm_QuorvexEdit::showEntry(const LedgerEntry& e) {
     entry_ = e;
-    CB_Type->setCurrentIndex(e.type == kIncome ? 0 : e.type == kPayout ? 1 : -1);
+    setType(e.type);
     DE_Date->setDate(e.date);
     Edt_Money->setValue(e.money);
     CB_HappenType->setChoice(e.happenTypeNum, e.source);
@@ -277,7 +280,7 @@ void TFm_QuorvexEdit::applyDefaults() {
     if (const int account = DefaultAccountId()) setAccount(account);
     if (const int member = DefaultMemberId()) setMember(member);
     // The default category comes with its id, so that the entry is found by category later.
-    const CategoryRef category = DefaultCategory(userNum_, CB_Type->currentText() == kIncome ? kIncome : kPayout);
+    const CategoryRef category = DefaultCategory(userNum_, entry_.type == kIncome ? kIncome : kPayout);
     if (!category.name.trimmed().isEmpty()) setSource(category.id, category.name);
 }
 
@@ -295,6 +298,15 @@ void TFm_QuorvexEdit::setSource(int id, const QString& name) {
     entry_.happenTypeNum = id;
     entry_.source = name;
     CB_HappenType->setChoice(id, name);
+    // The entry takes the direction of the offered category of that name (the first in the tree).
+    const QList<QTreeWidgetItem*> named =
+        CB_HappenType->tree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    if (!named.isEmpty()) setType(CategoryTypeOf(named.front()));
+}
+
+void TFm_QuorvexEdit::setType(const QString& type) {
+    entry_.type = type;
+    CB_Type->setCurrentIndex(type == kIncome ? 0 : type == kPayout ? 1 : -1);
 }
 
 void TFm_QuorvexEdit::showEvent(QShowEvent* event) {
@@ -374,7 +386,6 @@ QString TFm_QuorvexEdit::remarkText() const { return Memo_Remark->toPlainText();
 LedgerEntry TFm_QuorvexEdit::readEntry() const {
     LedgerEntry e = entry_;
     e.date = DE_Date->date();
-    e.type = CB_Type->currentText();
     e.money = Edt_Money->value();
     e.remark = remarkText();
     for (int i = 0; i < kCustomFieldCount; ++i) e.customFields[i] = customEdits_[i]->text();

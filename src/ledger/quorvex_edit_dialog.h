@@ -66,6 +66,7 @@ private:
     void setAccount(int id);
     void setMember(int id);
     void setSource(int id, const QString& name);
+    void setType(const QString& type);
     void showEntry(const LedgerEntry& e);
     LedgerEntry readEntry() const;
     bool validateAndSave();

@@ -7,6 +7,7 @@
 #include "ledger/account_fixture.h"
 #include "ledger/entry_editing.h"
 #include "ledger/ledger_book.h"
+#include "support/table_rows.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -32,6 +33,7 @@ TEST_F(EntryEditingTest, ChecksRefuseWithTheirMessageAndAskAboutOverdrawnPayouts
         {"no number", food, pay, "-", true, "100.00", {}, false, kEnterAmount},
         {"overdrawn, No", food, pay, "100.01", true, "100.00", Answer::No, false, kOverBalance},
         {"overdrawn, Yes", food, pay, "150", true, "100.00", Answer::Yes, true, kOverBalance},
+        {"overdrawn by less than a cent", food, pay, "100.004", true, "100.00", Answer::No, false, kOverBalance},
         {"blank type counts as payout", food, {}, "150", true, "100.00", Answer::No, false, kOverBalance},
         {"equal to the balance", food, pay, "100", true, "100.00", {}, true, {}},
         {"income", food, in, "500", true, "100.00", {}, true, {}},
@@ -71,6 +73,31 @@ TEST_F(EntryEditingTest, TheBalanceCountsStoredRowsAndBookingsOfTheAccountOnly) 
     addBooking(a, kPayout, 30.5, QDate(2024, 1, 4));
     EXPECT_EQ(AccountBalanceForEntry(kUser, a, 100), std::optional<double>(99.75));
     EXPECT_EQ(BalanceText(*AccountBalanceForEntry(kUser, a, 100)), QStringLiteral("99.75"));
+}
+
+TEST_F(EntryEditingTest, TheEditorNumbersARowWithoutOrderNumByItsRecordIdAndOtherWritersDoNot) {
+    LedgerEntry e;
+    e.date = QDate(2024, 2, 1);
+    e.type = kPayout;
+    e.money = 5;
+    e.source = QStringLiteral("餐饮");
+    const int added = SaveEditorEntry(kUser, e, std::nullopt);
+    const int byImport = AddLedgerEntries(kUser, {e}).front();
+    const int numbered = AddLedgerEntries(kUser, {e}).front();
+    pelmora::test::editRow(kQuorvexTable, numbered, [](Dataset& ds) { ds.field("OrderNum").setAsInteger(77); });
+    auto orderNum = [](int id) {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        EXPECT_TRUE(ds.locate("RecordID", engine::Value(id)));
+        return ds.field("OrderNum").isNull() ? std::optional<int>() : ds.field("OrderNum").asInteger();
+    };
+    EXPECT_EQ(orderNum(added), added);
+    EXPECT_EQ(orderNum(byImport), std::nullopt);
+    // A change through the editor numbers a row without a number and keeps any other number.
+    ASSERT_EQ(SaveEditorEntry(kUser, e, byImport), byImport);
+    ASSERT_EQ(SaveEditorEntry(kUser, e, numbered), numbered);
+    EXPECT_EQ(orderNum(byImport), byImport);
+    EXPECT_EQ(orderNum(numbered), 77);
 }
 
 // RealBalance of every row of the user, recomputed here from scratch: rows in RecordDate,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -133,6 +134,10 @@ TEST_F(LinkedEntryTest, DefaultsAreKeptPerKindAndRecordNumber) {
         onDialog([&seen, n](TFm_AddPayOut* d) {
             seen[n - 3] = {d->categoryBox()->categoryText(),
                            d->findChild<QComboBox*>(QStringLiteral("DBLkCmb_Account"))->currentText()};
+            // Typing starts at the date, whatever the defaults filled in.
+            QApplication::setActiveWindow(d);
+            EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                      QStringLiteral("DBDateEdit1"));
             click(d, "BitBtn2");
         });
         AddLinkedPayout(-1, -1, n, kLinkedInsurance, 5, today());

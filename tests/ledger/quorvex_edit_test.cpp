@@ -262,15 +262,8 @@ TEST_F(QuorvexEditTest, ChangingTheAccountMarksBothAndAClosedAccountIsKeptWithIt
         ds.del();
         ASSERT_TRUE(storage::SaveTable(ds, kAccountTable));
     }
-    for (int id : {a, b}) {
-        Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kAccountTable, QString()));
-        ASSERT_TRUE(ds.locate("RecordID", engine::Value(id)));
-        ds.edit();
-        ds.field("IsReCalcBalance").setAsInteger(0);
-        ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, kAccountTable));
-    }
+    for (int id : {a, b})
+        pelmora::test::editRow(kAccountTable, id, [](Dataset& ds) { ds.field("IsReCalcBalance").setAsInteger(0); });
 
     TFm_Quorvex* w = openLedger();
     w->showAllRecords();
@@ -324,6 +317,35 @@ TEST_F(QuorvexEditTest, ATopLevelCategoryIsAcceptedWithAdviceAndSaveAndAddStarts
         EXPECT_EQ(numberOf(kQuorvexTable, ids[size_t(i)], "HappenTypeNum"), parent->id);
     }
     EXPECT_EQ(dateOf(kQuorvexTable, ids[1], "RecordDate"), today);
+}
+
+TEST_F(QuorvexEditTest, AnEntryWithoutDirectionTakesTheDirectionOfTheCategoryPicked) {
+    const int salary = pelmora::test::appendRow("HappenType", [&](Dataset& ds) {
+        ds.field("TypeName").setAsString(QStringLiteral("彩票中奖"));
+        ds.field("Type").setAsString(kIncome);
+        ds.field("ParentNodeID").setAsInteger(0);
+        ds.field("UserNum").setAsInteger(kUser);
+        ds.field("OrderNum").setAsInteger(1);
+    });
+    LedgerEntry entry;
+    entry.date = QDate(2024, 3, 1);
+    entry.money = 80;
+    entry.source = QStringLiteral("其它");
+    const std::vector<int> ids = AddLedgerEntries(kUser, {entry});
+    ASSERT_EQ(ids.size(), 1u);
+    TFm_Quorvex* w = openLedger();
+    w->showAllRecords();
+    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[0])));
+    inEditor(w, "N_PEdit", [&](TFm_QuorvexEdit* e) {
+        // Without a direction the tree offers the categories of both.
+        pick(e, QStringLiteral("彩票中奖"));
+        EXPECT_EQ(child<QComboBox>(e, "CB_Type")->currentText(), kIncome);
+        ok(e);
+    });
+    EXPECT_EQ(textOf(kQuorvexTable, ids[0], "Type"), kIncome);
+    EXPECT_EQ(numberOf(kQuorvexTable, ids[0], "HappenTypeNum"), salary);
+    EXPECT_EQ(numberOf(kQuorvexTable, ids[0], "Income"), 80);
+    EXPECT_EQ(numberOf(kQuorvexTable, ids[0], "banlance"), 80);
 }
 
 TEST_F(QuorvexEditTest, CustomFieldsFollowTheSettingsWindowInTheEditorAndTheLedgerAtOnce) {
@@ -406,6 +428,8 @@ TEST_F(QuorvexEditTest, AWholeEntryIsTypedWithTheKeyboardAlone) {
     auto focusName = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
     inEditor(w, "N_PAddPayout", [&](TFm_QuorvexEdit* e) {
         QApplication::setActiveWindow(e);
+        // No account chosen yet: the balance panel shows its caption.
+        EXPECT_EQ(child<QLabel>(e, "Pnl_Balance")->text(), QStringLiteral("本帐户余额"));
         ASSERT_EQ(focusName(), QStringLiteral("DE_Date"));
         key(Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2024-03-10"));

@@ -28,6 +28,21 @@ inline int appendRow(const std::string& table, const std::function<void(engine::
     return ds.fieldIndex("RecordID") >= 0 ? ds.field("RecordID").asInteger() : 0;
 }
 
+// Changes the row with that RecordID, `change` setting its fields, and saves the table. The test
+// fails when there is no such row or the table cannot be read or written.
+inline void editRow(const std::string& table, int recordId, const std::function<void(engine::Dataset&)>& change) {
+    engine::Dataset ds;
+    EXPECT_TRUE(storage::LoadTable(ds, table, QString())) << table;
+    if (!ds.active() || !ds.locate("RecordID", engine::Value(recordId))) {
+        ADD_FAILURE() << table << " has no row " << recordId;
+        return;
+    }
+    ds.edit();
+    change(ds);
+    ds.post();
+    EXPECT_TRUE(storage::SaveTable(ds, table)) << table;
+}
+
 // A family member of the user; returns its id.
 inline int addFamilyMember(const QString& name, int user) {
     return appendRow("FamilyMember", [&](engine::Dataset& ds) {
