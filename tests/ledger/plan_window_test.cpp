@@ -100,6 +100,7 @@ TEST_F(PlanWindowTest, ANewPlanSwitchedToYearlyStartsFromItsParameters) {
         EXPECT_EQ(find<QComboBox>(e, "DBCmb_Month")->currentText(), QStringLiteral("1"));
         EXPECT_EQ(find<QComboBox>(e, "DBCmb_Day")->currentText(), QStringLiteral("1"));
         click(e, "BitBtn1");
+        if (e->isVisible()) e->reject();  // refused: nothing saved
     });
     list.addPlan(PlanType::Reminder);
     EXPECT_TRUE(seams.prompter.texts().isEmpty());
