@@ -14,22 +14,25 @@ int numberOf(const QString& text, int fallback) {
 
 int intervalOf(const QString& text) { return std::max(1, numberOf(text, 1)); }
 
+// A plan without a start date (only one that ran before gets this far) has no lower bound.
+bool notBeforeStart(const PlanSchedule& p, const QDate& d) { return !p.startDate.isValid() || d >= p.startDate; }
+
 std::vector<QDate> daily(const PlanSchedule& p, const QDate& today) {
     std::vector<QDate> out;
     const int n = intervalOf(p.param1);
     // The first occurrence: the start date, or N days after the last run.
     QDate d = p.lastRun.isValid() ? p.lastRun.addDays(n) : p.startDate;
     for (; d <= today; d = d.addDays(n))
-        if (d >= p.startDate) out.push_back(d);
+        if (notBeforeStart(p, d)) out.push_back(d);
     return out;
 }
 
 std::vector<QDate> weekly(const PlanSchedule& p, const QDate& today) {
     std::vector<QDate> out;
-    QDate d = p.lastRun.isValid() ? std::max(p.lastRun.addDays(1), p.startDate) : p.startDate;
+    QDate d = p.lastRun.isValid() ? p.lastRun.addDays(1) : p.startDate;
     for (; d <= today; d = d.addDays(1)) {
         const int index = d.dayOfWeek() - 1;  // Monday 0
-        if (index < p.param1.size() && p.param1.at(index) == u'1') out.push_back(d);
+        if (notBeforeStart(p, d) && index < p.param1.size() && p.param1.at(index) == u'1') out.push_back(d);
     }
     return out;
 }
@@ -47,7 +50,7 @@ std::vector<QDate> monthly(const PlanSchedule& p, const QDate& today) {
     for (; month <= bound; month = month.addMonths(n)) {
         if (!IsExistingDate(month.year(), month.month(), day)) continue;
         const QDate d(month.year(), month.month(), day);
-        if (d >= p.startDate && d <= bound && (!p.lastRun.isValid() || d > p.lastRun))
+        if (notBeforeStart(p, d) && d <= bound && (!p.lastRun.isValid() || d > p.lastRun))
             out.push_back(d);
     }
     return out;
@@ -75,7 +78,9 @@ std::vector<QDate> DueOccurrences(const PlanSchedule& p, const QDate& today) {
         return {p.alertDate};
     }
     if (kind == kYearly) return yearly(p, today);
-    if (!p.startDate.isValid()) return {};
+    // Without a start date the catch-up of a plan that never ran would have no beginning; one
+    // that ran before goes on from its last run.
+    if (!p.startDate.isValid() && !p.lastRun.isValid()) return {};
     if (kind == kDaily) return daily(p, today);
     if (kind == kWeekly) return weekly(p, today);
     if (kind == kMonthly) return monthly(p, today);

@@ -17,8 +17,9 @@
 //   date this year lacks (29 February) gives nothing.
 // - "一次性": the plan's date, once.
 // Any other frequency never runs. No occurrence is ever later than today, none is earlier than
-// the start date, and none comes twice: a plan that already ran today gives nothing. Daily,
-// weekly and monthly plans need a start date; without one they give nothing.
+// the start date, and none comes twice: a plan that already ran today gives nothing. A daily,
+// weekly or monthly plan without a start date gives nothing until it has run once; after a run
+// it goes on from its last run.
 
 #include <QDate>
 #include <QString>

@@ -233,10 +233,10 @@ void TFm_AlertEdit::showPlan() {
         monthIntervalEdit_->setValue(numberOf(p1));
         monthDayEdit_->setValue(numberOf(p2));
     }
-    if (kind == kYearly) {
-        yearMonthCombo_->setCurrentIndex(std::max(0, yearMonthCombo_->findText(p1.trimmed())));
-        yearDayCombo_->setCurrentIndex(std::max(0, yearDayCombo_->findText(p2.trimmed())));
-    }
+    // The yearly lists stand for Param1 and Param2 themselves, whatever the frequency shown: a
+    // plan switched to "每年" starts from the month and day its parameters hold.
+    yearMonthCombo_->setCurrentIndex(std::max(0, yearMonthCombo_->findText(p1.trimmed())));
+    yearDayCombo_->setCurrentIndex(std::max(0, yearDayCombo_->findText(p2.trimmed())));
     alertDateEdit_->setDate(dateOf(p.field("AlertDate")));
     startDateEdit_->setDate(dateOf(p.field("StartDate")));
     endDateEdit_->setDate(dateOf(p.field("EndDate")));

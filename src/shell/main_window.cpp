@@ -135,6 +135,8 @@ void TFm_Main::LogOut() {
     appState().LoggedIn = false;
     Tim_CreditCardAlert->stop();
     setAlertLook(false);
+    // The alerts belong to the user who left: nobody sees them behind the label any more.
+    if (alertsCheck_) alertsCheck_();
 }
 
 void TFm_Main::EnableFunctions(bool on) {
@@ -328,6 +330,8 @@ void TFm_Main::loginAfterRestore() {
     appState().LoggedIn = false;
     Tim_CreditCardAlert->stop();
     setAlertLook(false);
+    // The alerts were those of the data that was replaced.
+    if (alertsCheck_) alertsCheck_();
     RzStatusPane1->setText(kNotLoggedInText);
     Login();
     if (storage::TDM_Main* dm = storage::DM_Main()) dm->CheckAllTables();

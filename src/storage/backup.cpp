@@ -283,8 +283,11 @@ QString ManualBackup(const QString& folder) {
 
 QString AutoBackup(const QDate& date) {
     const QString folder = AutoBackupFolder();
-    QDir().mkpath(folder);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    // A relative folder (one written on another system, "D:/备份/") would land below whatever
+    // the working folder is: it names no folder here.
+    const bool usable = !folder.isEmpty() && QDir::isAbsolutePath(folder);
+    if (usable) QDir().mkpath(folder);
+    if (!usable || !QFileInfo(folder).isDir()) {
         platform::prompter().information(kAutoBackupFolderWrong);
         return {};
     }

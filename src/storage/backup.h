@@ -67,8 +67,8 @@ QString ManualBackup(const QString& folder);
 inline const QString kAutoBackupFolderWrong =
     QStringLiteral("文件自动备份目录有误,请在选项窗口修改!");
 // One automatic backup dated `date` into AutoBackupFolder() (created with its parents when
-// missing): "Quorvex" + yyyymmdd + ".BBK", numbered when taken. A folder that cannot be made
-// shows kAutoBackupFolderWrong; a backup that fails shows why. The path written, or empty.
+// missing): "Quorvex" + yyyymmdd + ".BBK", numbered when taken. A folder that cannot be made,
+// or a relative one (written on another system), shows kAutoBackupFolderWrong; a backup that fails shows why. The path written, or empty.
 QString AutoBackup(const QDate& date);
 
 // The start-up rule, run once the data file is open and checked: a backup when the registry

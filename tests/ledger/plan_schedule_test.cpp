@@ -37,6 +37,8 @@ TEST(PlanSchedule, EveryDateRule) {
         {"daily, the day after a run on the due day", plan(kDaily, d(2024, 3, 1), "1", {}, d(2024, 3, 15)),
          d(2024, 3, 16), {d(2024, 3, 16)}},
         {"daily without a start date", plan(kDaily, {}, "1"), d(2024, 3, 15), {}},
+        {"daily without a start date goes on from its last run", plan(kDaily, {}, "2", {}, d(2024, 3, 10)),
+         d(2024, 3, 15), {d(2024, 3, 12), d(2024, 3, 14)}},
         // ---- weekly
         {"weekly Monday and Wednesday, run a week after a Monday",
          plan(kWeekly, d(2024, 1, 1), "1010000", {}, d(2024, 3, 4)), d(2024, 3, 11),
@@ -46,6 +48,9 @@ TEST(PlanSchedule, EveryDateRule) {
         {"weekly, a short pattern leaves the missing days out", plan(kWeekly, d(2024, 3, 11), "01"),
          d(2024, 3, 24), {d(2024, 3, 12), d(2024, 3, 19)}},
         {"weekly, start in the future", plan(kWeekly, d(2024, 4, 1), "1111111"), d(2024, 3, 15), {}},
+        {"weekly without a start date never run", plan(kWeekly, {}, "1111111"), d(2024, 3, 15), {}},
+        {"weekly without a start date goes on from its last run", plan(kWeekly, {}, "1010000", {}, d(2024, 3, 4)),
+         d(2024, 3, 11), {d(2024, 3, 6), d(2024, 3, 11)}},
         // ---- monthly
         {"monthly day 31 skips months without a 31st, end date in the future bounds at today",
          plan(kMonthly, d(2024, 1, 1), "1", "31", {}, d(2024, 12, 31)), d(2024, 6, 15),
@@ -79,6 +84,9 @@ TEST(PlanSchedule, EveryDateRule) {
          {d(2024, 1, 1), d(2024, 2, 1), d(2024, 3, 1)}},
         {"monthly, no day never runs", plan(kMonthly, d(2024, 1, 1), "1", ""), d(2024, 3, 1), {}},
         {"monthly, start in the future", plan(kMonthly, d(2024, 4, 1), "1", "1"), d(2024, 3, 15), {}},
+        {"monthly without a start date never run", plan(kMonthly, {}, "1", "1"), d(2024, 3, 15), {}},
+        {"monthly without a start date goes on from its last run", plan(kMonthly, {}, "1", "10", d(2024, 1, 10)),
+         d(2024, 3, 15), {d(2024, 2, 10), d(2024, 3, 10)}},
         // ---- yearly
         {"yearly, due this year", plan(kYearly, d(2020, 1, 1), "3", "10"), d(2024, 3, 15), {d(2024, 3, 10)}},
         {"yearly, not yet this year", plan(kYearly, d(2020, 1, 1), "3", "20"), d(2024, 3, 15), {}},

@@ -92,6 +92,23 @@ TEST_F(PlanWindowTest, APlanWithoutAStartDateIsRefusedAndCancellingAddsNothing) 
     EXPECT_EQ(list.plans().recordCount(), 0);
 }
 
+TEST_F(PlanWindowTest, ANewPlanSwitchedToYearlyStartsFromItsParameters) {
+    TFm_AccountAlert list;
+    whenModal<TFm_AlertEdit>([](TFm_AlertEdit* e) {
+        find<QLineEdit>(e, "DBEdit_Caption")->setText(QStringLiteral("交房租"));
+        find<QComboBox>(e, "DBCmb_AlertType")->setCurrentText(kYearly);
+        EXPECT_EQ(find<QComboBox>(e, "DBCmb_Month")->currentText(), QStringLiteral("1"));
+        EXPECT_EQ(find<QComboBox>(e, "DBCmb_Day")->currentText(), QStringLiteral("1"));
+        click(e, "BitBtn1");
+        if (e->isVisible()) e->reject();  // refused: nothing saved
+    });
+    list.addPlan(PlanType::Reminder);
+    EXPECT_TRUE(seams.prompter.texts().isEmpty());
+    EXPECT_EQ(column(kAccountPlanTable, QString(), "AlertType"), QStringList{kYearly});
+    EXPECT_EQ(column(kAccountPlanTable, QString(), "Param1"), QStringList{"1"});
+    EXPECT_EQ(column(kAccountPlanTable, QString(), "Param2"), QStringList{"1"});
+}
+
 TEST_F(PlanWindowTest, ATransferPlanNamesItsUserAndDeletingAsksFirst) {
     TFm_AccountAlert list;
     whenModal<TFm_AlertEdit>([](TFm_AlertEdit* e) {

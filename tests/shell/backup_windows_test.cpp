@@ -18,6 +18,7 @@
 #include "storage/backup.h"
 #include "storage/data_file.h"
 #include "storage/settings.h"
+#include "support/table_rows.h"
 #include "users/login_dialog.h"
 
 namespace pelmora::shell::test {
@@ -182,6 +183,16 @@ TEST_F(BackupWindowsTest, RestoreFromTheMenuReplacesTheDataAndAsksForTheLoginAga
     users.field("UserName").setAsString("后来的用户");
     users.post();
     ASSERT_TRUE(storage::SaveTable(users, "UserLogin"));
+    // So is the alert of a card added after it.
+    pelmora::test::appendRow("AccountManage", [](engine::Dataset& ds) {
+        ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
+        ds.field("AccountAlias").setAsString("招行卡");
+        ds.field("AccountType").setAsString("信用卡");
+        ds.field("OverDraftIsAlert").setAsInteger(1);
+        ds.field("CheckOutDay").setAsInteger(15);  // today
+    });
+    shell.checkRecentAlerts();
+    ASSERT_EQ(shell.recentAlerts().size(), 1u);
     seams.prompter.asked.clear();
 
     onNextModal<TFm_DataRestore>([archive](TFm_DataRestore* dialog) {
@@ -199,6 +210,7 @@ TEST_F(BackupWindowsTest, RestoreFromTheMenuReplacesTheDataAndAsksForTheLoginAga
     engine::Dataset restored;
     ASSERT_TRUE(storage::LoadTable(restored, "UserLogin", QString()));
     EXPECT_EQ(restored.recordCount(), usersAtBackup);
+    EXPECT_TRUE(shell.recentAlerts().empty());
     EXPECT_TRUE(QFileInfo::exists(data() + "FinanceData2024-03-15.Bak"));
     seams.prompter.answers = {Answer::Yes};
     shell.mainForm()->close();

@@ -139,6 +139,27 @@ TEST_F(PlanStartupTest, ADuePlanPostsOnceAtStartUpAndRemindersAndAlertsFollow) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(PlanStartupTest, AfterALogOutTheAlertLabelListsNothingOfTheUserWhoLeft) {
+    addAccount(QStringLiteral("招行卡"), true);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fireStartTimer();
+    auto* label = main->findChild<QLabel*>(QStringLiteral("LblAlert"));
+    ASSERT_TRUE(label->font().bold());
+    seams.prompter.whenEmpty = platform::Answer::Yes;
+    main->LogOut();
+    EXPECT_FALSE(label->font().bold());
+    int listed = -1;
+    whenModal<ledger::TFm_CreditCardAlert>([&listed](ledger::TFm_CreditCardAlert* window) {
+        listed = window->alerts().recordCount();
+        window->accept();
+    });
+    const QPointF at(2, 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(label, &release);
+    EXPECT_EQ(listed, 0);
+}
+
 TEST_F(PlanStartupTest, TheMenuOpensThePlanList) {
     EXPECT_EQ(modalOpenedBy(entryOf(*main, QStringLiteral("N_Plan"))), QStringLiteral("pelmora::ledger::TFm_AccountAlert"));
 }

@@ -230,6 +230,18 @@ TEST_F(BackupTest, AutomaticBackupsOfOneDayAreNumberedInTheConfiguredFolder) {
     WritePublicSetting("AutoBackPath", programDir.filePath("plain-file/sub"));
     EXPECT_TRUE(AutoBackup(QDate(2024, 3, 16)).isEmpty());
     EXPECT_EQ(seams.prompter.texts(), QStringList{"文件自动备份目录有误,请在选项窗口修改!"});
+
+    // A folder of another system (a drive letter) names no folder here: nothing is made below
+    // whatever the working folder happens to be.
+    seams.prompter.asked.clear();
+    const QString workingFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(programDir.path()));
+    WritePublicSetting("AutoBackPath", QStringLiteral("D:\\备份\\"));
+    const QString made = AutoBackup(QDate(2024, 3, 16));
+    QDir::setCurrent(workingFolder);
+    EXPECT_TRUE(made.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(programDir.filePath("D:")));
+    EXPECT_EQ(seams.prompter.texts(), QStringList{"文件自动备份目录有误,请在选项窗口修改!"});
 }
 
 // ---------------------------------------------------------------- the start-up rule
