@@ -612,7 +612,7 @@ void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<Bou
     // The undone save's changes are unsaved again, together with the changes made since: a row
     // inserted by the undone save stays an insert (and, deleted since, is forgotten), a row
     // changed by it stays changed unless deleted since.
-    std::unordered_set<uint64_t> inserted = log.inserted, modified = log.modified;
+    IdSet inserted = log.inserted, modified = log.modified;
     std::vector<uint64_t> deleted = log.deleted;
     for (uint64_t id : inserted_) inserted.insert(before(id));
     for (uint64_t id : modifiedIds_)

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/filter.h"
+#include "engine/id_set.h"
 #include "engine/row.h"
 #include "engine/schema.h"
 #include "engine/status.h"
@@ -36,7 +37,7 @@ class Dataset;
 // The change log of a dataset, kept by a unit of work to undo a save that was rolled back.
 struct ChangeLogSnapshot {
     bool replace = true;
-    std::unordered_set<uint64_t> inserted, modified;
+    IdSet inserted, modified;
     std::vector<uint64_t> deleted;
 };
 
@@ -377,7 +378,7 @@ private:
 
     // Change log.
     bool replace_ = true;
-    std::unordered_set<uint64_t> inserted_, modifiedIds_;
+    IdSet inserted_, modifiedIds_;
     std::vector<uint64_t> deleted_;
     // Positions in rows_ of the rows posted since the log was last cleared (with repeats), so
     // that a save of a few changes need not visit every row.
