@@ -558,8 +558,8 @@ void renameRows(std::vector<RowPtr>& rows, const std::unordered_map<uint64_t, Ro
 }
 }  // namespace
 
-void Dataset::changesSaved(std::shared_ptr<BoundTable> table,
-                           const std::vector<std::pair<uint64_t, RowPtr>>& renamed) {
+ChangeLogSnapshot Dataset::changesSaved(std::shared_ptr<BoundTable> table,
+                                        const std::vector<std::pair<uint64_t, RowPtr>>& renamed) {
     if (!renamed.empty()) {
         std::unordered_map<uint64_t, RowPtr> byOld;
         for (const auto& [id, row] : renamed) byOld.emplace(id, row);
@@ -567,16 +567,15 @@ void Dataset::changesSaved(std::shared_ptr<BoundTable> table,
         rowsChunks_.clear();
         calcCacheRow_ = nullptr;
     }
+    ChangeLogSnapshot log{replace_, std::move(inserted_), std::move(modifiedIds_),
+                          std::move(deleted_)};
     binding_ = std::move(table);
     replace_ = false;
     inserted_.clear();
     modifiedIds_.clear();
     deleted_.clear();
     postedAt_.clear();
-}
-
-ChangeLogSnapshot Dataset::snapshotChangeLog() const {
-    return ChangeLogSnapshot{replace_, inserted_, modifiedIds_, deleted_};
+    return log;
 }
 
 void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<BoundTable> binding,
@@ -613,7 +612,7 @@ void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<Bou
     // The undone save's changes are unsaved again, together with the changes made since: a row
     // inserted by the undone save stays an insert (and, deleted since, is forgotten), a row
     // changed by it stays changed unless deleted since.
-    std::unordered_set<uint64_t> inserted = log.inserted, modified = log.modified;
+    IdSet inserted = log.inserted, modified = log.modified;
     std::vector<uint64_t> deleted = log.deleted;
     for (uint64_t id : inserted_) inserted.insert(before(id));
     for (uint64_t id : modifiedIds_)
@@ -997,9 +996,25 @@ void Dataset::setFloatAt(int viewPos, int field, double value) {
     if (viewPos < 0 || viewPos >= int(view_.size())) throw EngineError("row position out of range");
     if (field < 0 || field >= dataFieldCount() || !isFloatType(schema_->at(field).type))
         throw EngineError("not a float field");
+    replaceRowAt(viewPos, Row::withFloatAt(*rows_[view_[size_t(viewPos)]], field, value));
+}
+
+void Dataset::setBytesAt(int viewPos, int field, std::string_view bytes) {
+    requireActive();
+    checkBrowseMode();
+    if (viewPos < 0 || viewPos >= int(view_.size())) throw EngineError("row position out of range");
+    if (field < 0 || field >= dataFieldCount() || !isBytesType(schema_->at(field).type))
+        throw EngineError("not a string, memo or blob field");
+    const FieldDef& def = schema_->at(field);
+    if (def.type == FieldType::String && def.size > 0 && bytes.size() > size_t(def.size))
+        bytes = gbk::cutBytes(bytes, size_t(def.size));
+    replaceRowAt(viewPos, Row::withBytesAt(*rows_[view_[size_t(viewPos)]], *schema_, field, bytes));
+}
+
+void Dataset::replaceRowAt(int viewPos, RowPtr row) {
     const size_t pos = view_[size_t(viewPos)];
-    const uint64_t id = rows_[pos]->rowId();
-    rows_[pos] = Row::withFloatAt(*rows_[pos], field, value);
+    const uint64_t id = row->rowId();
+    rows_[pos] = std::move(row);
     rowsChunks_.clear();
     if (!replace_ && !inserted_.count(id)) modifiedIds_.insert(id);
     if (!replace_) postedAt_.push_back(pos);

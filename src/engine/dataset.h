@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/filter.h"
+#include "engine/id_set.h"
 #include "engine/row.h"
 #include "engine/schema.h"
 #include "engine/status.h"
@@ -36,7 +37,7 @@ class Dataset;
 // The change log of a dataset, kept by a unit of work to undo a save that was rolled back.
 struct ChangeLogSnapshot {
     bool replace = true;
-    std::unordered_set<uint64_t> inserted, modified;
+    IdSet inserted, modified;
     std::vector<uint64_t> deleted;
 };
 
@@ -183,10 +184,10 @@ public:
     // dataset is saved into a table it was not loaded from).
     ChangeSet changeSet(bool forceReplace = false) const;
     // After a successful save into `table`: the change log is merged, the dataset is bound to
-    // the table and follows the stored rows that were renamed.
-    void changesSaved(std::shared_ptr<BoundTable> table,
-                      const std::vector<std::pair<uint64_t, RowPtr>>& renamed);
-    ChangeLogSnapshot snapshotChangeLog() const;
+    // the table and follows the stored rows that were renamed. Returns the log as it was before
+    // (moved out, not copied: a save of many rows keeps it for a rollback at no extra cost).
+    ChangeLogSnapshot changesSaved(std::shared_ptr<BoundTable> table,
+                                   const std::vector<std::pair<uint64_t, RowPtr>>& renamed);
     // Undoes changesSaved() after the save was rolled back: the changes that save stored are
     // unsaved again, together with every change made since, and the rows take back the ids
     // they had before it (a pending edit included).
@@ -247,6 +248,9 @@ public:
     // and post() would (the cursor goes to the row), without the edit buffer: for changing one
     // field of many rows. A pending edit is posted or dropped first.
     void setFloatAt(int viewPos, int field, double value);
+    // The same for a string, memo or blob field and its stored bytes: cut to a string field's
+    // size at a GBK character boundary, empty bytes storing null, as Field::setAsBytes does.
+    void setBytesAt(int viewPos, int field, std::string_view bytes);
 
     // ---- fields
     int fieldCount() const { return int(extras_.size()) + (schema_ ? schema_->count() : 0); }
@@ -308,6 +312,8 @@ private:
     // The rows of a state of the bound table, taking those of chunks that rows_ holds unchanged
     // out of rows_.
     std::vector<RowPtr> rowsOfChunks(const TableState& st);
+    // Replaces the data row at a view position by `row` (same id) as post() would.
+    void replaceRowAt(int viewPos, RowPtr row);
     bool passesFilter(size_t rowPos);
     bool lessInView(uint32_t a, uint32_t b) const;
     int compareRows(const Row& a, const Row& b) const;
@@ -372,7 +378,7 @@ private:
 
     // Change log.
     bool replace_ = true;
-    std::unordered_set<uint64_t> inserted_, modifiedIds_;
+    IdSet inserted_, modifiedIds_;
     std::vector<uint64_t> deleted_;
     // Positions in rows_ of the rows posted since the log was last cleared (with repeats), so
     // that a save of a few changes need not visit every row.

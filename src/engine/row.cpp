@@ -123,6 +123,25 @@ RowPtr Row::withFloatAt(const Row& row, int f, double v) {
     return RowPtr(copy);
 }
 
+RowPtr Row::withBytesAt(const Row& row, const Schema& schema, int f, std::string_view bytes) {
+    const uint32_t n = row.nfields_;
+    const size_t old = row.isNull(f) ? 0 : row.bytesAt(f).size();
+    RowWriter w(n, row.tailBytes_ - old + bytes.size(), row.rowId_);
+    for (int i = 0; i < int(n); ++i) {
+        if (i == f) {
+            if (!bytes.empty()) w.setBytes(i, bytes.data(), uint32_t(bytes.size()));
+        } else if (row.isNull(i)) {
+            continue;
+        } else if (isBytesType(schema.at(i).type)) {
+            const std::string_view cell = row.bytesAt(i);
+            w.setBytes(i, cell.data(), uint32_t(cell.size()));
+        } else {
+            w.setInt(i, row.intAt(i));  // the slot's eight bytes, whatever the cell kind
+        }
+    }
+    return w.finish();
+}
+
 void Row::destroy(const Row* r) {
     r->~Row();
     ::operator delete(const_cast<Row*>(r));

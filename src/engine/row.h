@@ -29,6 +29,9 @@ public:
     static RowPtr withId(const Row& row, uint64_t rowId);
     // The same row (same id) with the float cell f set to v; the caller checks the field's type.
     static RowPtr withFloatAt(const Row& row, int f, double v);
+    // The same row (same id) with the bytes cell f holding `bytes`, null when they are empty;
+    // the caller checks the field's type (a string, memo or blob field of `schema`).
+    static RowPtr withBytesAt(const Row& row, const Schema& schema, int f, std::string_view bytes);
 
     uint64_t rowId() const { return rowId_; }
     int fieldCount() const { return int(nfields_); }

@@ -20,22 +20,29 @@ const QString kNewCategoryName = QStringLiteral("新增分类");
 
 QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
 
-// Writes `text` into `field` of every row in the view whose text differs; true when any did.
-// Compares and writes the stored GBK bytes, so that a long run of rows costs no conversions.
+// Writes `text` into the string field of every row in the view whose text differs; true when
+// any did. Compares and writes the stored GBK bytes cell by cell, so that a long run of rows costs
+// neither conversions nor edits. A row the write moves in (or out of) the view is met again at
+// its place, where it needs no write.
 bool rewriteField(Dataset& ds, const char* field, const QString& text) {
     if (!ds.active()) return false;
     const int f = ds.fieldIndex(field);
-    engine::Field target = ds.fieldAt(f);
+    const engine::Field target = ds.fieldAt(f);
     std::string bytes = gbk::fromUnicode(text);
     if (target.size() > 0 && bytes.size() > size_t(target.size()))
         bytes = std::string(gbk::cutBytes(bytes, size_t(target.size())));
+    auto holds = [&](int pos) {
+        const engine::Row& row = *ds.rowAt(pos);
+        return row.isNull(f) ? bytes.empty() : row.bytesAt(f) == bytes;
+    };
     bool changed = false;
     ds.disableControls();
-    for (ds.first(); !ds.eof(); ds.next()) {
-        if (target.asBytes() == bytes) continue;
-        ds.edit();
-        target.setAsBytes(bytes);
-        ds.post();
+    for (int pos = 0; pos < ds.recordCount();) {
+        if (holds(pos)) {
+            ++pos;
+            continue;
+        }
+        ds.setBytesAt(pos, f, bytes);
         changed = true;
     }
     ds.enableControls();
@@ -69,7 +76,7 @@ LedgerViewHooks& ledgerViewHooks() {
 bool RenameCascade(int userNum, int id, bool hasParent, int budgetOrder, const QString& name) {
     const QString filter = QStringLiteral("UserNum=%1 And HappenTypeNum=%2").arg(userNum).arg(id);
     Dataset ledger;
-    if (!storage::LoadTable(ledger, kLedgerTable, filter)) return false;
+    if (!storage::LoadMatchingRows(ledger, kLedgerTable, filter)) return false;
     if (rewriteField(ledger, "Source", name) && !storage::SaveTable(ledger, kLedgerTable))
         return false;
 

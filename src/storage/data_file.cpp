@@ -620,8 +620,8 @@ Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
             return s;
         }
     }
+    Staged staged;
     if (openUnit_) {
-        Staged staged;
         staged.table = table;
         staged.before = table->state();
         staged.wasCached = wasCached;
@@ -629,14 +629,16 @@ Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
         staged.datasetAlive = ds.lifeToken();
         staged.dataset = &ds;
         staged.binding = ds.binding();
-        staged.log = ds.snapshotChangeLog();
-        staged.renamed = renamed;
         staged.fileType = fileType;
-        staged_.push_back(std::move(staged));
     }
     table->setState(std::move(next));
     cache_[fileType] = Cached{table, deflate};
-    ds.changesSaved(table, renamed);
+    engine::ChangeLogSnapshot log = ds.changesSaved(table, renamed);
+    if (openUnit_) {
+        staged.log = std::move(log);
+        staged.renamed = std::move(renamed);
+        staged_.push_back(std::move(staged));
+    }
     return Status::ok();
 }
 

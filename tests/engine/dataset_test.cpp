@@ -197,6 +197,62 @@ TEST_F(DatasetTest, SetFloatAtWritesOneCellAsAnEditWouldAndTheRowFollowsTheOrder
     EXPECT_THROW(ds.setFloatAt(3, money, 1), EngineError);
 }
 
+TEST_F(DatasetTest, SetBytesAtWritesOneTextCellAsAnEditWouldAndKeepsTheOtherCells) {
+    const int a = addRow(ds, "2024-03-01", "支出", 5, 1);
+    const int b = addRow(ds, "2024-03-02", "收入", 2, 1);
+    ds.first();
+    ds.edit();
+    ds.field("Note").setAsString("备注");
+    ds.field("Attachment").setAsBytes(std::string("\0\x01\xff", 3));
+    ds.post();
+    ASSERT_TRUE(ds.setIndexFieldNames("Remark;RecordID"));
+    const int remark = ds.fieldIndex("Remark");
+
+    // Remark holds 8 bytes: the cut never splits a GBK character. The row moves behind b.
+    ds.setBytesAt(0, remark, G("a一二三四"));
+    EXPECT_EQ(ds.state(), Dataset::State::Browse);
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(ds.field("RecordID").asInteger(), a);
+    EXPECT_EQ(ds.field("Remark").asBytes(), G("a一二三"));
+    EXPECT_EQ(ds.field("RecordDate").asString(), "2024-03-01");
+    EXPECT_EQ(ds.field("Type").asString(), "支出");
+    EXPECT_EQ(ds.field("Money").asFloat(), 5);
+    EXPECT_EQ(ds.field("Note").asString(), "备注");
+    EXPECT_EQ(ds.field("Attachment").asBytes(), std::string("\0\x01\xff", 3));
+    EXPECT_TRUE(ds.field("Rate").isNull());
+    EXPECT_EQ(idsInView(ds), (std::vector<int>{b, a}));
+
+    // Texts before the cell grow and shrink around it; memo and blob cells are never cut.
+    const std::string longText(300, 'x');
+    ds.setBytesAt(1, ds.fieldIndex("Type"), G("收"));
+    ds.setBytesAt(1, ds.fieldIndex("Note"), longText);
+    EXPECT_EQ(ds.field("Type").asString(), "收");
+    EXPECT_EQ(ds.field("Note").asBytes(), longText);
+    EXPECT_EQ(ds.field("Remark").asBytes(), G("a一二三"));
+    EXPECT_EQ(ds.field("Attachment").asBytes(), std::string("\0\x01\xff", 3));
+
+    // Empty bytes store null, and the row goes back before b.
+    ds.setBytesAt(1, remark, "");
+    EXPECT_TRUE(ds.field("Remark").isNull());
+    EXPECT_EQ(ds.field("RecordID").asInteger(), a);
+    EXPECT_EQ(ds.recNo(), 1);
+
+    ds.last();  // a pending edit is posted first
+    ds.edit();
+    ds.field("Money").setAsFloat(9);
+    ds.setBytesAt(0, ds.fieldIndex("Attachment"), std::string("\0", 1));
+    EXPECT_EQ(ds.state(), Dataset::State::Browse);
+    ds.last();
+    EXPECT_EQ(ds.field("RecordID").asInteger(), b);
+    EXPECT_EQ(ds.field("Money").asFloat(), 9);
+    ds.first();
+    EXPECT_EQ(ds.field("Attachment").asBytes(), std::string("\0", 1));
+
+    EXPECT_THROW(ds.setBytesAt(0, ds.fieldIndex("Money"), "1"), EngineError);
+    EXPECT_THROW(ds.setBytesAt(0, ds.fieldIndex("UserNum"), "1"), EngineError);
+    EXPECT_THROW(ds.setBytesAt(2, remark, "x"), EngineError);
+}
+
 TEST_F(DatasetTest, NamedIndexesStoredAndAddedAtRunTime) {
     int a = addRow(ds, "2024-03-01", "支出", 5, 1);
     int b = addRow(ds, "2024-03-02", "支出", 9, 1);

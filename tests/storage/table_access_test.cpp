@@ -419,6 +419,7 @@ TEST_F(TableAccessTest, LoadMatchingRowsHoldsOnlyThoseRowsAndSavesItsChangesLike
     few.edit();
     few.field("Money").setAsFloat(-1);
     few.post();
+    few.setBytesAt(1, few.fieldIndex("Type"), gbk::fromUnicode(QStringLiteral("改名")));
     few.last();
     few.del();
     add(few, 2, 5);
@@ -426,6 +427,9 @@ TEST_F(TableAccessTest, LoadMatchingRowsHoldsOnlyThoseRowsAndSavesItsChangesLike
     EXPECT_EQ(storedIds().size(), 1200u);
     ASSERT_TRUE(LoadTable(ds, "Quorvex", "Money < 0 Or (UserNum=2 And Money=5)"));
     EXPECT_EQ(ds.recordCount(), 2);
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", "Type='改名'"));
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.field("UserNum").asInteger(), 2);
 
     // A blank or invalid filter loads as LoadTable does.
     ASSERT_TRUE(LoadMatchingRows(few, "Quorvex", " "));
