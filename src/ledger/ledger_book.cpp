@@ -109,10 +109,13 @@ void WriteLedgerRow(Dataset& ds, int userNum, const LedgerEntry& e) {
     ds.field(income ? "Income" : "PayOut").setAsCurrency(money);
     ds.field("banlance").setAsCurrency(income ? money : -money);
     // An account the user no longer has keeps the name the row was saved with.
-    const QString accountName = nameOf(userNum, kAccountTable, "AccountAlias", e.account);
+    const QString accountName =
+        e.account > 0 ? nameOf(userNum, kAccountTable, "AccountAlias", e.account) : e.unlinkedAccountName;
     if (!accountName.isEmpty() || e.account <= 0 || e.account != accountBefore)
         ds.field("AccountName").setAsString(accountName);
-    ds.field("FamilyMemberName").setAsString(nameOf(userNum, "FamilyMember", "MemberName", e.familyMember));
+    ds.field("FamilyMemberName")
+        .setAsString(e.familyMember > 0 ? nameOf(userNum, "FamilyMember", "MemberName", e.familyMember)
+                                        : e.unlinkedMemberName);
 }
 
 bool RecalcRunningBalance(int userNum) { return storage::RecalcRealBalanceOf(userNum); }

@@ -46,6 +46,10 @@ struct LedgerEntry {
     int account = 0;              // RecordID in AccountManage; 0 = none
     int familyMember = 0;         // RecordID in FamilyMember; 0 = none
     QString customFields[5];
+    // Shown as the row's 所属帐户 / 收支人员 when it has no account / member (an imported name
+    // that none of the user's accounts or members carries); ignored otherwise.
+    QString unlinkedAccountName;
+    QString unlinkedMemberName;
 };
 
 // The one writer of a ledger row's fields: the row must be in edit or insert state. Writes the

@@ -150,8 +150,10 @@ Status LedgerSheetImport::entryOf(const ImportRow& row, const LedgerImportDefaul
 
     const QString account = row.text(kAccount).trimmed();
     out.account = account.isEmpty() ? defaults.account : accounts_.value(account, 0);
+    if (out.account <= 0) out.unlinkedAccountName = account;  // kept as the row's display name
     const QString member = row.text(kMember).trimmed();
     out.familyMember = member.isEmpty() ? defaults.member : members_.value(member, 0);
+    if (out.familyMember <= 0) out.unlinkedMemberName = member;
 
     for (size_t i = 0; i < custom_.size(); ++i) {
         const int entry = kFirstCustom + int(i);

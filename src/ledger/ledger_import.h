@@ -15,7 +15,8 @@
 //     amount (its payout is dropped), any other row a payout of its payout amount (0 when empty);
 //   - account and member: the cell's text, trimmed; when it is empty and a default is given,
 //     the default. A text equal to the AccountAlias (MemberName) of one of the user's accounts
-//     (members) names the first such row; a text that names none leaves the entry without one;
+//     (members) names the first such row; a text that names none leaves the entry without one
+//     but is kept as its 所属帐户 (收支人员) display name;
 //   - category: the cell's text, trimmed, kept as Source. HappenTypeNum is the first category
 //     (OrderNum order) of that name under the entry's own root ("收入"/"支出"); when that root has
 //     none, the first of that name under either root; otherwise none;

@@ -497,6 +497,9 @@ LedgerEntry TFm_Quorvex::entryOfCurrent() {
     e.account = quorvex_.field("Account").asString().toInt();
     e.familyMember = quorvex_.field("FamilyMemberNum").asInteger();
     for (int i = 0; i < 5; ++i) e.customFields[i] = quorvex_.field("CustomField" + std::to_string(i + 1)).asString();
+    // An imported name that links no account or member stays with the row through a change.
+    if (e.account <= 0) e.unlinkedAccountName = quorvex_.field("AccountName").asString();
+    if (e.familyMember <= 0) e.unlinkedMemberName = quorvex_.field("FamilyMemberName").asString();
     return e;
 }
 

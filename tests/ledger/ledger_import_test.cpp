@@ -178,9 +178,9 @@ TEST_P(LedgerImportFixtureTest, MapsByHeadsAndImportsEveryRowWithLookUpsAndBalan
                   row({"2024-03-05", "收入", "1234.5", "1234.5", "", "工资", salary, bankId, "工商银行", "", "三月工资", "1234.5"}),
                   row({"2024-03-06", "支出", "1234.5", "", "1234.5", "外出就餐", diningId, cashId, "现金", "", "朋友聚餐，AA制", "0"}),
                   row({"2024-03-07", "支出", "12.3", "", "12.3", "交通费", "", cashId, "现金", "", "010010", "-12.3"}),
-                  // An account that names none of the user's stays empty.
-                  row({"2024-03-08", "收入", "99.99", "99.99", "", "利息收入", "", "", "", "", "6222021234567890123", "87.69"}),
-                  row({"2024-03-09", "支出", "200", "", "200", "服装", "", "", "", "", "冬装 外套", "-112.31"}),
+                  // An account that names none of the user's links none but keeps its name.
+                  row({"2024-03-08", "收入", "99.99", "99.99", "", "利息收入", "", "", "招商银行", "", "6222021234567890123", "87.69"}),
+                  row({"2024-03-09", "支出", "200", "", "200", "服装", "", "", "信用卡", "", "冬装 外套", "-112.31"}),
                   // The empty date cell takes today; 收入 0 with no 支出 is a payout of 0.
                   row({"2024-03-15", "支出", "0", "", "0", "其他收入", "", cashId, "现金", "", "", "-112.31"}),
               }));
@@ -203,7 +203,7 @@ TEST_F(LedgerImportTest, IncomeWinsOverPayoutAndDefaultsFillOnlyEmptyCells) {
     EXPECT_EQ(ledgerRows(), (QStringList{
                                 row({"2024-03-01", "收入", "100", "100", "", "", "", bankId, "工商银行", "张三", "", "100"}),
                                 row({"2024-03-02", "支出", "0", "", "0", "", "", cashId, "现金", "李四", "", "100"}),
-                                row({"2024-03-03", "收入", "1000", "1000", "", "", "", "", "", "", "", "1100"}),
+                                row({"2024-03-03", "收入", "1000", "1000", "", "", "", "", "无此帐户", "无此人", "", "1100"}),
                             }));
     EXPECT_EQ(staleAccounts(), (QStringList{"工商银行", "现金"}));
 }

@@ -287,6 +287,23 @@ TEST_F(QuorvexEditTest, ChangingTheAccountMarksBothAndAClosedAccountIsKeptWithIt
     EXPECT_EQ(textOf(kQuorvexTable, ids[1], "Remark"), QStringLiteral("改了说明"));
     EXPECT_EQ(textOf(kQuorvexTable, ids[1], "Account"), QString::number(closed));
     EXPECT_EQ(textOf(kQuorvexTable, ids[1], "AccountName"), QStringLiteral("旧卡"));
+
+    // An imported entry whose account and member names link none of the user's keeps them
+    // through a change that leaves them alone.
+    entry.account = 0;
+    entry.unlinkedAccountName = QStringLiteral("招商银行");
+    entry.unlinkedMemberName = QStringLiteral("外婆");
+    const std::vector<int> imported = AddLedgerEntries(kUser, {entry});
+    ASSERT_EQ(imported.size(), 1u);
+    ReloadLedgerView();
+    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(imported[0])));
+    inEditor(w, "N_PEdit", [&](TFm_QuorvexEdit* e) {
+        child<QPlainTextEdit>(e, "Memo_Remark")->setPlainText(QStringLiteral("导入的"));
+        ok(e);
+    });
+    EXPECT_EQ(textOf(kQuorvexTable, imported[0], "Remark"), QStringLiteral("导入的"));
+    EXPECT_EQ(textOf(kQuorvexTable, imported[0], "AccountName"), QStringLiteral("招商银行"));
+    EXPECT_EQ(textOf(kQuorvexTable, imported[0], "FamilyMemberName"), QStringLiteral("外婆"));
 }
 
 TEST_F(QuorvexEditTest, ATopLevelCategoryIsAcceptedWithAdviceAndSaveAndAddStartsTheNextEntry) {
