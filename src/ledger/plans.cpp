@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "ledger/account_balance.h"
 #include "ledger/plan_schedule.h"
 #include "platform/gbk.h"
 #include "storage/app_state.h"
@@ -60,7 +61,7 @@ Templates loadTemplates(int userNum) {
             r.Type = ds.field("Type").asString();
             r.Money = ds.field("Money").asCurrency();
             r.FamilyMemberNum = integerOf(ds.field("FamilyMemberNum"));
-            r.Account = integerOf(ds.field("Account"));
+            r.Account = AccountIdOfText(ds.field("Account").asString());
             r.Source = gbk::cutText(ds.field("Source").asString(), 50);
             r.HappenTypeNum = integerOf(ds.field("HappenTypeNum"));
             r.Remark = gbk::cutText(ds.field("Remark").asString(), 200);
