@@ -296,9 +296,10 @@ bool DeletePlan(int planId) {
             if (!storage::SaveTable(ds, table)) return false;
         }
         Dataset plans;
-        if (!storage::LoadTable(plans, kAccountPlanTable, userFilter(currentUser())) || !plans.active() ||
-            !plans.locate("RecordID", Value(planId)))
+        if (!storage::LoadTable(plans, kAccountPlanTable, userFilter(currentUser())) || !plans.active())
             return false;
+        // A plan another window has deleted already leaves nothing more to do.
+        if (!plans.locate("RecordID", Value(planId))) return true;
         plans.del();
         return storage::SaveTable(plans, kAccountPlanTable);
     });

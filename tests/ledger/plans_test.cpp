@@ -239,6 +239,11 @@ TEST_F(PlanTest, SavingAndDeletingKeepThePlanAndItsTemplateTogether) {
     EXPECT_TRUE(column(kFinancePlanTable, QString(), "AlertID").isEmpty());
     EXPECT_EQ(column(kAccountPlanTable, QString(), "RecordID"), QStringList{QString::number(other)});
     EXPECT_EQ(column(kTransferPlanTable, QString(), "AlertID"), QStringList{QString::number(other)});
+
+    // Deleting it again (from a list that still showed it) is no failure to write.
+    EXPECT_TRUE(DeletePlan(id));
+    EXPECT_TRUE(seams.prompter.texts().isEmpty()) << seams.prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(column(kAccountPlanTable, QString(), "RecordID"), QStringList{QString::number(other)});
 }
 
 }  // namespace
