@@ -27,6 +27,7 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::ledger {
 namespace {
@@ -165,10 +166,7 @@ void TFm_AccountManage::buildMenu() {
     editMenu_ = new QMenu(this);
     editMenu_->setObjectName(QStringLiteral("PM_Edit"));
     auto item = [this](QMenu* menu, const char* name, const QString& text, auto slot) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+        return ui::AddNamedMenuItem(menu, name, text, this, slot);
     };
     const char* addNames[] = {"N_AddCurrent", "N_AddCash", "N_AddTimeDeposit", "N_AddCreditCard"};
     const QString addCaptions[] = {QStringLiteral("添加活期帐户(&A)"), QStringLiteral("添加现金帐户"),

@@ -40,6 +40,7 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::ledger {
 namespace {
@@ -150,9 +151,7 @@ void TFm_Quorvex::buildToolBar(QWidget* bar) {
     PM_Add = new QMenu(this);
     PM_Add->setObjectName(QStringLiteral("PM_Add"));
     auto addItem = [this](const char* name, const QString& text, auto slot) {
-        QAction* a = PM_Add->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
+        ui::AddNamedMenuItem(PM_Add, name, text, this, slot);
     };
     addItem("N_AddIncome", QStringLiteral("添加收入(&I)"), [this] { addEntry(kIncome, false); });
     addItem("N_AddPayout", QStringLiteral("添加支出(&P)"), [this] { addEntry(kPayout, false); });
@@ -309,10 +308,7 @@ void TFm_Quorvex::buildMenus() {
     PM_Edit = new QMenu(this);
     PM_Edit->setObjectName(QStringLiteral("PM_Edit"));
     auto item = [this](QMenu* menu, const char* name, const QString& text, auto slot) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+        return ui::AddNamedMenuItem(menu, name, text, this, slot);
     };
     item(PM_Edit, "N_PAddIncome", QStringLiteral("添加收入"), [this] { addEntry(kIncome, false); });
     item(PM_Edit, "N_PInsertIncome", QStringLiteral("插入收入"), [this] { addEntry(kIncome, true); });

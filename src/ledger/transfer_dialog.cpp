@@ -164,9 +164,7 @@ TFm_TransDetail::TFm_TransDetail(QWidget* owner)
 
     popupMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
     auto item = [this](const char* name, const QString& text, auto slot) {
-        QAction* a = popupMenu_->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
+        ui::AddNamedMenuItem(popupMenu_, name, text, this, slot);
     };
     item("N_Edit", QStringLiteral("修改"), &TFm_TransDetail::onEditClicked);
     item("N_Delete", QStringLiteral("删除"), &TFm_TransDetail::onDeleteClicked);

@@ -34,6 +34,7 @@
 #include "tools/cert_manage_window.h"
 #include "tools/data_manage_window.h"
 #include "tools/note_main_window.h"
+#include "ui/named_widgets.h"
 #include "users/edit_pass_dialog.h"
 #include "users/lock_window.h"
 #include "users/login_log_window.h"
@@ -321,9 +322,7 @@ void TFm_Main::buildTray() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto entry = [this](const char* name, const QString& caption) {
-        QAction* a = PopupMenu1->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
+        return ui::AddNamedMenuItem(PopupMenu1, name, caption);
     };
     connect(entry("PM_ShowHide", QStringLiteral("显示/隐藏主窗口(&F)")), &QAction::triggered, this,
             &TFm_Main::showOrHideFromTray);

@@ -29,9 +29,7 @@ namespace {
 TFm_PassManage* openVault = nullptr;
 
 QAction* menuItem(QMenu* menu, const char* name, const QString& caption) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
+    return ui::AddNamedMenuItem(menu, name, caption);
 }
 
 QToolBar* toolBar(QWidget* parent, const char* name) {

@@ -3,6 +3,7 @@
 // by that name.
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QString>
 #include <QToolBar>
@@ -28,6 +29,19 @@ inline QPushButton* NamedButton(QWidget* parent, const char* name, const QString
 // An action owned by `parent`, named `name`.
 inline QAction* NamedAction(QObject* parent, const char* name, const QString& caption) {
     return Named(new QAction(caption, parent), name);
+}
+
+// A menu entry named `name` showing `text`, added to `menu`.
+inline QAction* AddNamedMenuItem(QMenu* menu, const char* name, const QString& text) {
+    return Named(menu->addAction(text), name);
+}
+
+// The same, calling `slot` (a member function of `receiver` or a callable) when it is chosen.
+template <class Receiver, class Slot>
+QAction* AddNamedMenuItem(QMenu* menu, const char* name, const QString& text, const Receiver* receiver, Slot slot) {
+    QAction* a = AddNamedMenuItem(menu, name, text);
+    QObject::connect(a, &QAction::triggered, receiver, slot);
+    return a;
 }
 
 // A flat tool button owned by `parent`, named `name`, showing `hint` as its text and its tip.
