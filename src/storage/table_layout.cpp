@@ -23,26 +23,6 @@ constexpr uint8_t kSegmentMapVersion = 2;
 // level takes about three times as long for a file about 9 % smaller. Any level reads the same.
 constexpr int kSaveLevelCode = 2;
 
-void putVarint(std::string& out, uint64_t v) {
-    while (v >= 0x80) {
-        out.push_back(char(v | 0x80));
-        v >>= 7;
-    }
-    out.push_back(char(v));
-}
-
-bool getVarint(std::string_view& in, uint64_t& v) {
-    v = 0;
-    for (int shift = 0; shift < 64 && !in.empty(); shift += 7) {
-        const uint8_t b = uint8_t(in.front());
-        in.remove_prefix(1);
-        if (shift == 63 && b > 1) return false;
-        v |= uint64_t(b & 0x7F) << shift;
-        if (!(b & 0x80)) return true;
-    }
-    return false;
-}
-
 // The raw bytes of a part: inflated to exactly rawLength when compressed, else as they stand.
 Status partBytes(std::string_view stored, bool inflate, uint64_t rawLength, std::string& raw) {
     if (inflate) return engine::zDecompressExactly(stored, rawLength, raw);
@@ -99,15 +79,35 @@ void parallelFor(size_t count, const std::function<void(size_t)>& work) {
     for (std::thread& t : pool) t.join();
 }
 
+void PutVarint(std::string& out, uint64_t v) {
+    while (v >= 0x80) {
+        out.push_back(char(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(char(v));
+}
+
+bool GetVarint(std::string_view& in, uint64_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 64 && !in.empty(); shift += 7) {
+        const uint8_t b = uint8_t(in.front());
+        in.remove_prefix(1);
+        if (shift == 63 && b > 1) return false;
+        v |= uint64_t(b & 0x7F) << shift;
+        if (!(b & 0x80)) return true;
+    }
+    return false;
+}
+
 std::string encodeSegmentMap(const SegmentMap& map) {
     std::string out;
     out.push_back(char(kSegmentMapVersion));
-    putVarint(out, map.headerRawLength);
-    putVarint(out, map.segments.size());
+    PutVarint(out, map.headerRawLength);
+    PutVarint(out, map.segments.size());
     for (const SegmentRef& ref : map.segments) {
-        putVarint(out, uint64_t(ref.key));
-        putVarint(out, ref.rowCount);
-        putVarint(out, ref.rawLength);
+        PutVarint(out, uint64_t(ref.key));
+        PutVarint(out, ref.rowCount);
+        PutVarint(out, ref.rawLength);
     }
     return out;
 }
@@ -116,13 +116,13 @@ bool decodeSegmentMap(std::string_view in, SegmentMap& out) {
     if (in.empty() || uint8_t(in.front()) != kSegmentMapVersion) return false;
     in.remove_prefix(1);
     uint64_t n;
-    if (!getVarint(in, out.headerRawLength) || !getVarint(in, n) || n > in.size() / 3) return false;
+    if (!GetVarint(in, out.headerRawLength) || !GetVarint(in, n) || n > in.size() / 3) return false;
     out.segments.assign(size_t(n), SegmentRef());
     for (SegmentRef& ref : out.segments) {
         uint64_t key;
-        if (!getVarint(in, key) || key == 0 || key > uint64_t(INT64_MAX)) return false;
+        if (!GetVarint(in, key) || key == 0 || key > uint64_t(INT64_MAX)) return false;
         ref.key = int64_t(key);
-        if (!getVarint(in, ref.rowCount) || !getVarint(in, ref.rawLength)) return false;
+        if (!GetVarint(in, ref.rowCount) || !GetVarint(in, ref.rawLength)) return false;
     }
     return in.empty();
 }

@@ -28,6 +28,11 @@ struct SegmentMap {
     std::vector<SegmentRef> segments;
 };
 
+// The unsigned LEB128 numbers of the segment map: seven bits a byte, low bits first. GetVarint
+// consumes one from the front of `in`; false when it is cut short or exceeds 64 bits.
+void PutVarint(std::string& out, uint64_t v);
+bool GetVarint(std::string_view& in, uint64_t& v);
+
 std::string encodeSegmentMap(const SegmentMap& map);
 // False for anything but a complete map of this layout (version 2, keys at least 1, nothing
 // after the last entry).

@@ -31,30 +31,11 @@ struct Entry {
     StoredTable stored;
 };
 
-void putVarint(std::string& out, uint64_t v) {
-    while (v >= 0x80) {
-        out.push_back(char(v | 0x80));
-        v >>= 7;
-    }
-    out.push_back(char(v));
-}
-
-bool getVarint(std::string_view& in, uint64_t& v) {
-    v = 0;
-    for (int shift = 0; shift < 64 && !in.empty(); shift += 7) {
-        const uint8_t b = uint8_t(in.front());
-        in.remove_prefix(1);
-        v |= uint64_t(b & 0x7F) << shift;
-        if (!(b & 0x80)) return true;
-    }
-    return false;
-}
-
 std::string serialize(const Entry& e) {
     std::string out(1, char(e.inflate));
-    putVarint(out, 2 + e.stored.segments.size());
+    PutVarint(out, 2 + e.stored.segments.size());
     auto part = [&](const std::string& p) {
-        putVarint(out, p.size());
+        PutVarint(out, p.size());
         out += p;
     };
     part(e.stored.header);
@@ -68,11 +49,11 @@ bool deserialize(std::string_view in, Entry& e) {
     if (in.empty()) return false;
     e.inflate = in.front() != 0;
     in.remove_prefix(1);
-    if (!getVarint(in, parts) || parts < 2) return false;
+    if (!GetVarint(in, parts) || parts < 2) return false;
     std::vector<std::string> all;
     for (uint64_t i = 0; i < parts; ++i) {
         uint64_t n;
-        if (!getVarint(in, n) || n > in.size()) return false;
+        if (!GetVarint(in, n) || n > in.size()) return false;
         all.emplace_back(in.substr(0, size_t(n)));
         in.remove_prefix(size_t(n));
     }
