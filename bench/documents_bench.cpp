@@ -14,8 +14,8 @@
 #include "platform/rtf.h"
 #include "platform/widgets/qt_seams.h"
 #include "storage/catalogue.h"
-#include "tools/documents.h"
-#include "tools/widgets/rich_editor.h"
+#include "documents/documents.h"
+#include "documents/widgets/rich_editor.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "storage/app_state.h"
 #include "storage/data_module.h"
 #include "storage/settings.h"
-#include "tools/pass_manage_window.h"
+#include "vault/pass_manage_window.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "users/input_pass_dialog.h"

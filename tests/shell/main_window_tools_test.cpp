@@ -7,8 +7,8 @@
 
 #include "shell/group_bar.h"
 #include "support/program_windows.h"
-#include "tools/cert_manage_window.h"
-#include "tools/pass_manage_window.h"
+#include "certificates/cert_manage_window.h"
+#include "vault/pass_manage_window.h"
 #include "users/input_pass_dialog.h"
 
 namespace pelmora::shell::test {
