@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/seams.h"
 #include "calendar/lunar_calendar.h"
+#include "platform/seams.h"
 
 namespace pelmora::tools {
 

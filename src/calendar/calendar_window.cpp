@@ -10,11 +10,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "platform/seams.h"
-#include "storage/app_state.h"
 #include "calendar/diary_detail_dialog.h"
 #include "calendar/lunar_calendar.h"
 #include "calendar/widgets/yf_calendar.h"
+#include "platform/seams.h"
+#include "storage/app_state.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"

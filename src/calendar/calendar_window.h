@@ -6,8 +6,8 @@
 
 #include <QWidget>
 
-#include "engine/dataset.h"
 #include "calendar/diary.h"
+#include "engine/dataset.h"
 
 class QAction;
 class QLabel;

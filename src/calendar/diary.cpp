@@ -1,6 +1,6 @@
 #include "calendar/diary.h"
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
 

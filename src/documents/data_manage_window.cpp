@@ -30,20 +30,20 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
+#include "documents/widgets/node_tree_menu.h"
+#include "documents/widgets/rich_editor.h"
 #include "platform/keyboard_state.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
 #include "reports/printer_check.h"
 #include "reports/printers.h"
 #include "storage/app_state.h"
-#include "documents/widgets/node_tree_menu.h"
-#include "documents/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
 #include "ui/data_source.h"
+#include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
-#include "ui/form_style.h"
 #include "ui/input_query.h"
 #include "ui/named_widgets.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <set>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/rtf.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/gbk.h"
-#include "platform/seams.h"
+#include "base/gbk.h"
 #include "documents/widgets/rich_editor.h"
+#include "platform/seams.h"
 #include "ui/form_style.h"
 
 namespace pelmora::tools {

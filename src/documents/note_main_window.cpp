@@ -9,16 +9,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/seams.h"
-#include "storage/app_state.h"
 #include "documents/note_dialogs.h"
 #include "documents/widgets/node_tree_menu.h"
 #include "documents/widgets/rich_editor.h"
+#include "platform/seams.h"
+#include "storage/app_state.h"
 #include "ui/controls/db_tree.h"
 #include "ui/data_source.h"
+#include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
-#include "ui/form_style.h"
 #include "ui/input_query.h"
 #include "ui/named_widgets.h"
 

@@ -6,8 +6,8 @@
 
 #include <QWidget>
 
-#include "engine/dataset.h"
 #include "documents/notes.h"
+#include "engine/dataset.h"
 
 class QAction;
 class QMenu;

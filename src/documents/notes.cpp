@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
 

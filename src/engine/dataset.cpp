@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "base/gbk.h"
 #include "engine/packet.h"
-#include "platform/gbk.h"
 
 namespace pelmora::engine {
 

@@ -12,6 +12,10 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
+#include "calendar/calendar_window.h"
+#include "certificates/cert_manage_window.h"
+#include "documents/data_manage_window.h"
+#include "documents/note_main_window.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/custom_field_dialog.h"
 #include "ledger/happen_type_window.h"
@@ -30,10 +34,6 @@
 #include "shell/main_window.h"
 #include "stats/statistics_hooks_install.h"
 #include "storage/app_state.h"
-#include "calendar/calendar_window.h"
-#include "certificates/cert_manage_window.h"
-#include "documents/data_manage_window.h"
-#include "documents/note_main_window.h"
 #include "ui/named_widgets.h"
 #include "users/edit_pass_dialog.h"
 #include "users/lock_window.h"

@@ -8,9 +8,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "vault/password_generator.h"
 #include "ui/form_style.h"
 #include "ui/named_widgets.h"
+#include "vault/password_generator.h"
 
 namespace pelmora::tools {
 namespace {

@@ -9,13 +9,13 @@
 
 #include "platform/seams.h"
 #include "storage/table_access.h"
-#include "vault/pass_generate_dialog.h"
-#include "vault/password_vault.h"
-#include "vault/secret_clipboard.h"
 #include "ui/controls/db_combo.h"
 #include "ui/controls/db_edit.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
+#include "vault/pass_generate_dialog.h"
+#include "vault/password_vault.h"
+#include "vault/secret_clipboard.h"
 
 namespace pelmora::tools {
 

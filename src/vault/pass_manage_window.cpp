@@ -11,10 +11,6 @@
 #include <QVBoxLayout>
 
 #include "storage/app_state.h"
-#include "vault/pass_generate_dialog.h"
-#include "vault/pass_info_edit_dialog.h"
-#include "vault/pass_search_dialog.h"
-#include "vault/secret_clipboard.h"
 #include "ui/controls/db_tree.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
@@ -22,6 +18,10 @@
 #include "ui/grid/grid_colors.h"
 #include "ui/mdi.h"
 #include "ui/named_widgets.h"
+#include "vault/pass_generate_dialog.h"
+#include "vault/pass_info_edit_dialog.h"
+#include "vault/pass_search_dialog.h"
+#include "vault/secret_clipboard.h"
 
 namespace pelmora::tools {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/seams.h"
 #include "platform/text.h"
 #include "storage/table_access.h"

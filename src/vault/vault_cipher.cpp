@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 
 namespace pelmora::tools {
 namespace {

@@ -10,13 +10,13 @@
 #include <QTimer>
 #include <functional>
 
+#include "calendar/diary_detail_dialog.h"
+#include "calendar/diary_rows.h"
+#include "calendar/widgets/yf_calendar.h"
 #include "storage/app_state.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 #include "support/typing.h"
-#include "calendar/diary_detail_dialog.h"
-#include "calendar/diary_rows.h"
-#include "calendar/widgets/yf_calendar.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/db_edit.h"
 #include "ui/grid/db_grid.h"

@@ -9,9 +9,9 @@
 #include <initializer_list>
 #include <tuple>
 
+#include "calendar/diary.h"
 #include "engine/dataset.h"
 #include "storage/table_access.h"
-#include "calendar/diary.h"
 
 namespace pelmora::test {
 

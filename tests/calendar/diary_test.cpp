@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "calendar/diary_rows.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
-#include "calendar/diary_rows.h"
 
 namespace pelmora::tools {
 namespace {

@@ -7,10 +7,10 @@
 #include <QMdiSubWindow>
 #include <QToolButton>
 
+#include "certificates/cert_manage_window.h"
 #include "reports/print_preview_window.h"
 #include "support/program_windows.h"
 #include "support/typing.h"
-#include "certificates/cert_manage_window.h"
 #include "ui/controls/db_combo.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_column.h"

@@ -16,15 +16,15 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "platform/gbk.h"
-#include "reports/scripted_printers.h"
-#include "support/pdf_text.h"
+#include "base/gbk.h"
+#include "documents/widgets/rich_editor.h"
 #include "platform/registry.h"
 #include "platform/rtf.h"
+#include "reports/scripted_printers.h"
 #include "storage/app_state.h"
 #include "support/data_file_fixture.h"
+#include "support/pdf_text.h"
 #include "support/scripted_seams.h"
-#include "documents/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
 #include "ui/grid/db_grid.h"
 

@@ -11,13 +11,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "documents/note_dialogs.h"
+#include "documents/note_main_window.h"
+#include "documents/widgets/rich_editor.h"
 #include "platform/rtf.h"
 #include "storage/app_state.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
-#include "documents/note_dialogs.h"
-#include "documents/note_main_window.h"
-#include "documents/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
 #include "ui/grid/db_grid.h"
 

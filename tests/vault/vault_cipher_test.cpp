@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/text.h"
 
 namespace pelmora::tools {

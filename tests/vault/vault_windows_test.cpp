@@ -15,15 +15,15 @@
 #include "platform/text.h"
 #include "support/program_windows.h"
 #include "support/typing.h"
+#include "ui/controls/db_tree.h"
+#include "ui/grid/db_grid.h"
+#include "users/input_pass_dialog.h"
 #include "vault/pass_generate_dialog.h"
 #include "vault/pass_info_edit_dialog.h"
 #include "vault/pass_manage_window.h"
 #include "vault/pass_search_dialog.h"
 #include "vault/secret_clipboard.h"
 #include "vault/vault_cipher.h"
-#include "ui/controls/db_tree.h"
-#include "ui/grid/db_grid.h"
-#include "users/input_pass_dialog.h"
 
 namespace pelmora::tools {
 namespace {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/dataset.h"
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "calendar/lunar_calendar.h"
+#include "engine/dataset.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
 
