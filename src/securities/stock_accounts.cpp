@@ -105,16 +105,19 @@ bool RecalcStockAccountBalances(Dataset& accounts, int userNum) {
         balance.setAsCurrency(sum);
         accounts.post();
     }
-    if (current > 0) accounts.locate("RecordID", Value(current));
-    else accounts.first();
+    if (current > 0)
+        accounts.locate("RecordID", Value(current));
+    else
+        accounts.first();
     accounts.enableControls();
     return storage::SaveTable(accounts, kStockAccountTable);
 }
 
 bool StoreStockAccountBalance(int userNum, int stockAccountId) {
     Dataset accounts;
-    if (!storage::LoadMatchingRows(accounts, kStockAccountTable,
-                                   userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(stockAccountId)))
+    if (!storage::LoadMatchingRows(
+            accounts, kStockAccountTable,
+            userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(stockAccountId)))
         return false;
     if (!accounts.active() || accounts.isEmpty()) return true;
     Dataset journal;
@@ -159,8 +162,8 @@ StockAccountUse StockAccountUseOf(int userNum, int stockAccountId) {
     return StockAccountUse::Unused;
 }
 
-JournalOwner JournalOwnerOf(int userNum, int historyId, int stockAccountId, const QString& historyType,
-                            const QString& stockType) {
+JournalOwner JournalOwnerOf(int userNum, int historyId, int stockAccountId,
+                            const QString& historyType, const QString& stockType) {
     const std::optional<bool> transfer =
         anyRow(kStockTransferTable, QStringLiteral("StockHistoryID=%1").arg(historyId));
     if (!transfer) return JournalOwner::Unreadable;
@@ -176,20 +179,26 @@ JournalOwner JournalOwnerOf(int userNum, int historyId, int stockAccountId, cons
     // A fund row belongs to its holding while that holding is there; once the holding was
     // redeemed in full and deleted, the row is the journal's alone.
     const std::optional<bool> holding =
-        anyRow(kFundHoldTable, userFilter(userNum) + QStringLiteral(" And RecordID=%1 And StockAcountID=%2")
-                                                         .arg(holdingId)
-                                                         .arg(stockAccountId));
+        anyRow(kFundHoldTable,
+               userFilter(userNum) + QStringLiteral(" And RecordID=%1 And StockAcountID=%2")
+                                         .arg(holdingId)
+                                         .arg(stockAccountId));
     if (!holding) return JournalOwner::Unreadable;
     return *holding ? JournalOwner::Fund : JournalOwner::None;
 }
 
 QString JournalOwnerMessage(JournalOwner owner) {
     switch (owner) {
-    case JournalOwner::None: return {};
-    case JournalOwner::Transfer: return kJournalOfTransfer;
-    case JournalOwner::Holding: return kJournalOfHolding;
-    case JournalOwner::Fund: return kJournalOfFund;
-    case JournalOwner::Unreadable: return kJournalUnreadable;
+        case JournalOwner::None:
+            return {};
+        case JournalOwner::Transfer:
+            return kJournalOfTransfer;
+        case JournalOwner::Holding:
+            return kJournalOfHolding;
+        case JournalOwner::Fund:
+            return kJournalOfFund;
+        case JournalOwner::Unreadable:
+            return kJournalUnreadable;
     }
     return {};
 }

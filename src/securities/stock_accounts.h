@@ -93,8 +93,8 @@ JournalOwner JournalOwnerOf(int userNum, int historyId, int stockAccountId,
 // The refusal to show for a row that has an owner (where to delete it instead); empty for None.
 QString JournalOwnerMessage(JournalOwner owner);
 
-inline const QString kJournalOfTransfer =
-    QStringLiteral("该流水是资金转帐记录,不能在此删除,请在证券帐户管理的“转帐历史”(转帐明细)中删除该笔转帐!");
+inline const QString kJournalOfTransfer = QStringLiteral(
+    "该流水是资金转帐记录,不能在此删除,请在证券帐户管理的“转帐历史”(转帐明细)中删除该笔转帐!");
 inline const QString kJournalOfHolding =
     QStringLiteral("该流水是股票交易记录,不能在此删除,请在“持股情况”中用“撤销上一步”删除!");
 inline const QString kJournalOfFund =

@@ -4,17 +4,28 @@ namespace pelmora::securities {
 
 QString HistoryTypeOf(JournalKind kind) {
     switch (kind) {
-    case JournalKind::Buy: return QStringLiteral("证券买入");
-    case JournalKind::Sell: return QStringLiteral("证券卖出");
-    case JournalKind::Dividend: return QStringLiteral("分红");
-    case JournalKind::BonusShares: return QStringLiteral("送股");
-    case JournalKind::RightsShares: return QStringLiteral("配股");
-    case JournalKind::TransferIn: return QStringLiteral("资金转入");
-    case JournalKind::TransferOut: return QStringLiteral("资金转出");
-    case JournalKind::FundSubscribe: return QStringLiteral("基金申购");
-    case JournalKind::FundRedeem: return QStringLiteral("基金赎回");
-    case JournalKind::FundSplit: return QStringLiteral("基金拆分");
-    case JournalKind::FundDividend: return QStringLiteral("基金分红");
+        case JournalKind::Buy:
+            return QStringLiteral("证券买入");
+        case JournalKind::Sell:
+            return QStringLiteral("证券卖出");
+        case JournalKind::Dividend:
+            return QStringLiteral("分红");
+        case JournalKind::BonusShares:
+            return QStringLiteral("送股");
+        case JournalKind::RightsShares:
+            return QStringLiteral("配股");
+        case JournalKind::TransferIn:
+            return QStringLiteral("资金转入");
+        case JournalKind::TransferOut:
+            return QStringLiteral("资金转出");
+        case JournalKind::FundSubscribe:
+            return QStringLiteral("基金申购");
+        case JournalKind::FundRedeem:
+            return QStringLiteral("基金赎回");
+        case JournalKind::FundSplit:
+            return QStringLiteral("基金拆分");
+        case JournalKind::FundDividend:
+            return QStringLiteral("基金分红");
     }
     return {};
 }
@@ -27,17 +38,20 @@ std::optional<JournalKind> JournalKindOf(const QString& historyType) {
 
 int MoneySignOf(JournalKind kind) {
     switch (kind) {
-    case JournalKind::Sell:
-    case JournalKind::Dividend:
-    case JournalKind::TransferIn:
-    case JournalKind::FundRedeem:
-    case JournalKind::FundDividend: return 1;
-    case JournalKind::Buy:
-    case JournalKind::RightsShares:
-    case JournalKind::TransferOut:
-    case JournalKind::FundSubscribe: return -1;
-    case JournalKind::BonusShares:
-    case JournalKind::FundSplit: return 0;
+        case JournalKind::Sell:
+        case JournalKind::Dividend:
+        case JournalKind::TransferIn:
+        case JournalKind::FundRedeem:
+        case JournalKind::FundDividend:
+            return 1;
+        case JournalKind::Buy:
+        case JournalKind::RightsShares:
+        case JournalKind::TransferOut:
+        case JournalKind::FundSubscribe:
+            return -1;
+        case JournalKind::BonusShares:
+        case JournalKind::FundSplit:
+            return 0;
     }
     return 0;
 }

@@ -35,10 +35,10 @@ enum class JournalKind {
 };
 
 inline constexpr JournalKind kAllJournalKinds[] = {
-    JournalKind::Buy,          JournalKind::Sell,          JournalKind::Dividend,
-    JournalKind::BonusShares,  JournalKind::RightsShares,  JournalKind::TransferIn,
-    JournalKind::TransferOut,  JournalKind::FundSubscribe, JournalKind::FundRedeem,
-    JournalKind::FundSplit,    JournalKind::FundDividend,
+    JournalKind::Buy,         JournalKind::Sell,          JournalKind::Dividend,
+    JournalKind::BonusShares, JournalKind::RightsShares,  JournalKind::TransferIn,
+    JournalKind::TransferOut, JournalKind::FundSubscribe, JournalKind::FundRedeem,
+    JournalKind::FundSplit,   JournalKind::FundDividend,
 };
 
 // The stored HistoryType text of a kind. DO NOT CHANGE: stored in data files.

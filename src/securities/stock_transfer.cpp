@@ -31,13 +31,14 @@ std::vector<PastTransfer> pastTransfers(Dataset& transfers) {
     if (!transfers.active()) return out;
     for (transfers.first(); !transfers.eof(); transfers.next()) {
         const QString type = transfers.field("TransferType").asString();
-        if (type != TransferTypeOf(TransferDirection::In) && type != TransferTypeOf(TransferDirection::Out))
+        if (type != TransferTypeOf(TransferDirection::In) &&
+            type != TransferTypeOf(TransferDirection::Out))
             continue;
         PastTransfer p;
         p.date = transfers.field("TransferDate").asDate();
         p.recordId = transfers.field("RecordID").asInteger();
         p.direction = type == TransferTypeOf(TransferDirection::In) ? TransferDirection::In
-                                                                     : TransferDirection::Out;
+                                                                    : TransferDirection::Out;
         p.money = transfers.field("Money").asCurrency();
         out.push_back(p);
     }
@@ -71,8 +72,10 @@ double RemainingPrincipal(std::vector<PastTransfer> transfers, const QDate& date
     for (const PastTransfer& p : transfers) {
         if (date.isValid() && p.date.isValid() && p.date > date) break;
         const int64_t money = MoneyUnits(p.money);
-        if (p.direction == TransferDirection::In) principal += money;
-        else principal -= std::clamp<int64_t>(money, 0, principal);
+        if (p.direction == TransferDirection::In)
+            principal += money;
+        else
+            principal -= std::clamp<int64_t>(money, 0, principal);
     }
     return MoneyOfUnits(principal);
 }
@@ -90,10 +93,12 @@ QString BankSideRemark(TransferDirection direction, const QString& accountName) 
                : QStringLiteral("帐户转帐从证券帐户(") + accountName + QStringLiteral(")转入");
 }
 
-QString PlanStockTransfer(int userNum, const StockTransferRequest& request, StockTransferPlan& plan) {
+QString PlanStockTransfer(int userNum, const StockTransferRequest& request,
+                          StockTransferPlan& plan) {
     const storage::DataFile* file = storage::containerDataSet();
-    for (const char* table : {kStockAccountTable, kStockHistoryTable, kStockTransferTable,
-                              ledger::kTransferDetailTable, ledger::kQuorvexTable, ledger::kAccountTable})
+    for (const char* table :
+         {kStockAccountTable, kStockHistoryTable, kStockTransferTable, ledger::kTransferDetailTable,
+          ledger::kQuorvexTable, ledger::kAccountTable})
         if (!file || !file->hasTable(table)) return kNoTransferTables;
     Dataset account;
     if (!storage::LoadMatchingRows(
@@ -103,8 +108,9 @@ QString PlanStockTransfer(int userNum, const StockTransferRequest& request, Stoc
     if (!account.active() || account.isEmpty()) return kNoSuchStockAccount;
     const int bank = account.field("BankAcountID").asInteger();
     Dataset banks;
-    if (!storage::LoadMatchingRows(banks, ledger::kAccountTable,
-                                   userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(bank)))
+    if (!storage::LoadMatchingRows(
+            banks, ledger::kAccountTable,
+            userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(bank)))
         return kNoTransferTables;
     if (bank <= 0 || !banks.active() || banks.isEmpty()) return kNoBankAccount;
     // An account whose balance was never computed has nothing known to take out.
@@ -123,8 +129,8 @@ QString PlanStockTransfer(int userNum, const StockTransferRequest& request, Stoc
     return {};
 }
 
-std::optional<PostedStockTransfer> PostStockTransfer(const StockTransferPlan& plan,
-                                                     const std::optional<ledger::LedgerEntry>& income) {
+std::optional<PostedStockTransfer> PostStockTransfer(
+    const StockTransferPlan& plan, const std::optional<ledger::LedgerEntry>& income) {
     const StockTransferRequest& r = plan.request;
     const bool in = r.direction == TransferDirection::In;
     PostedStockTransfer posted;

@@ -97,7 +97,8 @@ inline const QString kNoTransferTables = QStringLiteral("证券转帐所需的�
 // Reads the user's securities account and its transfers and fills `plan`. The message to show
 // when the transfer cannot be made (the account is gone, has no bank account, a transfer out of
 // an account whose balance was never computed, a table that cannot be read), else empty.
-QString PlanStockTransfer(int userNum, const StockTransferRequest& request, StockTransferPlan& plan);
+QString PlanStockTransfer(int userNum, const StockTransferRequest& request,
+                          StockTransferPlan& plan);
 
 // The bank side's remark: "帐户转帐转证券帐户(" + name + ")" for a transfer in,
 // "帐户转帐从证券帐户(" + name + ")转入" for one out.
@@ -115,8 +116,8 @@ struct PostedStockTransfer {
 
 inline const QString kStockTransferSaveFailed =
     QStringLiteral("资金转帐没有保存：数据文件写入失败，各帐户没有改变。");
-inline const QString kIncomeDeclined = QStringLiteral(
-    "没有记录股票收益收入,转出的全部金额已记入银行帐户。");
+inline const QString kIncomeDeclined =
+    QStringLiteral("没有记录股票收益收入,转出的全部金额已记入银行帐户。");
 
 // Writes the planned transfer in one unit of work: the journal row, the bank side's booking (when
 // the bank part is above 0), the ledger income `income` (when the plan has a profit and the user
@@ -125,8 +126,8 @@ inline const QString kIncomeDeclined = QStringLiteral(
 // entry was not confirmed is booked on the bank side with the principal: the bank side then
 // carries the whole amount, and the result says so (incomeDeclined). The running balance of the
 // ledger is recomputed from the income's date. None when nothing was saved (the user was told).
-std::optional<PostedStockTransfer> PostStockTransfer(const StockTransferPlan& plan,
-                                                     const std::optional<ledger::LedgerEntry>& income);
+std::optional<PostedStockTransfer> PostStockTransfer(
+    const StockTransferPlan& plan, const std::optional<ledger::LedgerEntry>& income);
 
 // Deletes the transfer with this RecordID in one unit of work: the StockTransfer row, the bank
 // side's booking (marking its account), the ledger income (recomputing the running balance and

@@ -4,6 +4,7 @@
 // the scripted clock's 2024-03-15.
 
 #include "ledger/account_fixture.h"
+#include "securities/journal_rows.h"
 #include "securities/stock_accounts.h"
 #include "securities/stock_journal_kinds.h"
 #include "support/table_rows.h"
@@ -18,8 +19,9 @@ class StockAccountTest : public ledger::test::AccountTest {
 protected:
     void SetUp() override {
         AccountTest::SetUp();
-        for (const char* t : {kStockAccountTable, kStockHistoryTable, kStockTransferTable,
-                              kStockHoldTable, kStockHoldDetailTable, kFundHoldTable, "BalanceDetail"})
+        for (const char* t :
+             {kStockAccountTable, kStockHistoryTable, kStockTransferTable, kStockHoldTable,
+              kStockHoldDetailTable, kFundHoldTable, "BalanceDetail"})
             pelmora::test::createCatalogueTable(t);
     }
 
@@ -37,21 +39,12 @@ protected:
     // A journal row of the account through the one row writer; returns its id.
     static int addJournal(int account, JournalKind kind, double amount, const QDate& date = today(),
                           const QString& stockType = {}, int user = kUser) {
-        Dataset journal;
-        EXPECT_TRUE(LoadJournalForAppend(journal));
-        JournalEntry e;
-        e.stockAccountId = account;
-        e.kind = kind;
-        e.amount = amount;
-        e.date = date;
-        e.stockType = stockType;
-        const int id = AppendJournalRow(journal, user, e);
-        EXPECT_TRUE(storage::SaveTable(journal, kStockHistoryTable));
-        return id;
+        return writeJournalRow(account, kind, amount, date, stockType, user);
     }
 
     // A row of a table whose fields `fill` sets with the given integers.
-    static int addRowWith(const char* table, std::initializer_list<std::pair<const char*, int>> fields) {
+    static int addRowWith(const char* table,
+                          std::initializer_list<std::pair<const char*, int>> fields) {
         return pelmora::test::appendRow(table, [&](Dataset& ds) {
             for (const auto& [name, value] : fields) ds.field(name).setAsInteger(value);
         });

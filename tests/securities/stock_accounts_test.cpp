@@ -107,17 +107,27 @@ TEST_F(StockAccountTest, AnAccountThatAnythingNamesIsInUse) {
         StockAccountUse use;
     } cases[] = {
         {"nothing", [](int) {}, StockAccountUse::Unused},
-        {"journal", [](int a) { addJournal(a, JournalKind::TransferIn, 1); }, StockAccountUse::Journal},
+        {"journal", [](int a) { addJournal(a, JournalKind::TransferIn, 1); },
+         StockAccountUse::Journal},
         {"stock holding",
-         [](int a) { addRowWith(kStockHoldTable, {{"UserNum", kUser}, {"StockAcountID", a}}); },
+         [](int a) {
+             addRowWith(kStockHoldTable, {{"UserNum", kUser}, {"StockAcountID", a}});
+         },
          StockAccountUse::Holdings},
         {"fund holding",
-         [](int a) { addRowWith(kFundHoldTable, {{"UserNum", kUser}, {"StockAcountID", a}}); },
+         [](int a) {
+             addRowWith(kFundHoldTable, {{"UserNum", kUser}, {"StockAcountID", a}});
+         },
          StockAccountUse::Holdings},
-        {"holding movement", [](int a) { addRowWith(kStockHoldDetailTable, {{"StockAcountID", a}}); },
+        {"holding movement",
+         [](int a) {
+             addRowWith(kStockHoldDetailTable, {{"StockAcountID", a}});
+         },
          StockAccountUse::Holdings},
         {"transfer",
-         [](int a) { addRowWith(kStockTransferTable, {{"UserNum", kUser}, {"StockAccountID", a}}); },
+         [](int a) {
+             addRowWith(kStockTransferTable, {{"UserNum", kUser}, {"StockAccountID", a}});
+         },
          StockAccountUse::Transfers},
     };
     for (const auto& c : cases) {
@@ -134,9 +144,11 @@ TEST_F(StockAccountTest, AJournalRowWithAnOwnerIsDeletedOnlyWhereItsOwnerIs) {
     const int tradeRow = addJournal(a, JournalKind::Buy, 100);
     addRowWith(kStockHoldDetailTable, {{"StockAcountID", a}, {"HistoryID", tradeRow}});
     const int holding = addRowWith(kFundHoldTable, {{"UserNum", kUser}, {"StockAcountID", a}});
-    const int fundRow = addJournal(a, JournalKind::FundSubscribe, 100, today(), QString::number(holding));
+    const int fundRow =
+        addJournal(a, JournalKind::FundSubscribe, 100, today(), QString::number(holding));
     // A fund row whose holding was redeemed in full and deleted is the journal's alone.
-    const int orphanFundRow = addJournal(a, JournalKind::FundDividend, 5, today(), QStringLiteral("9999"));
+    const int orphanFundRow =
+        addJournal(a, JournalKind::FundDividend, 5, today(), QStringLiteral("9999"));
     const int plainRow = addJournal(a, JournalKind::TransferIn, 1);
 
     const struct {

@@ -1,9 +1,10 @@
+#include "securities/stock_transfer.h"
+
 #include <gtest/gtest.h>
 
 #include "ledger/account_register.h"
 #include "platform/format.h"
 #include "securities/stock_account_fixture.h"
-#include "securities/stock_transfer.h"
 
 namespace pelmora::securities::test {
 namespace {
@@ -17,14 +18,15 @@ TEST(StockTransferAmountTest, OnlyANumberAboveZeroPasses) {
         const char* text;
         QString message;
     } cases[] = {
-        {"", kAmountEmpty},          {"  ", kAmountEmpty},         {"0", kAmountZero},
-        {"0.00", kAmountZero},       {"-0", kAmountZero},          {"0.00001", kAmountZero},
-        {"-5", kAmountNotPositive},  {"-", kAmountNotPositive},    {".", kAmountNotPositive},
+        {"", kAmountEmpty},          {"  ", kAmountEmpty},          {"0", kAmountZero},
+        {"0.00", kAmountZero},       {"-0", kAmountZero},           {"0.00001", kAmountZero},
+        {"-5", kAmountNotPositive},  {"-", kAmountNotPositive},     {".", kAmountNotPositive},
         {"abc", kAmountNotPositive}, {"1e999", kAmountNotPositive}, {"0.01", QString()},
         {" 12.5 ", QString()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CheckTransferAmount(QString::fromLatin1(c.text)), c.message) << '"' << c.text << '"';
+        EXPECT_EQ(CheckTransferAmount(QString::fromLatin1(c.text)), c.message)
+            << '"' << c.text << '"';
 }
 
 // One transfer after another, each split by the principal its predecessors leave.
@@ -39,7 +41,8 @@ void replay(const std::vector<Step>& steps) {
     std::vector<PastTransfer> past;
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
-        const TransferSplit split = SplitTransfer(s.direction, s.amount, RemainingPrincipal(past, s.date));
+        const TransferSplit split =
+            SplitTransfer(s.direction, s.amount, RemainingPrincipal(past, s.date));
         EXPECT_EQ(split.bankPart, s.bank) << "step " << i + 1;
         EXPECT_EQ(split.profit, s.profit) << "step " << i + 1;
         past.push_back({s.date, int(i) + 1, s.direction, s.amount});
@@ -56,7 +59,10 @@ TEST(StockTransferSplitTest, ProfitIsWhatIsTakenOutBeyondThePrincipalStillIn) {
             {kIn, 5000, d, 5000, 0},
             {kOut, 5000, d, 5000, 0}});
     // Taken out exactly to the principal, then beyond it; cents add up without drift.
-    replay({{kIn, 0.1, d, 0.1, 0}, {kIn, 0.2, d, 0.2, 0}, {kOut, 0.3, d, 0.3, 0}, {kOut, 0.01, d, 0, 0.01}});
+    replay({{kIn, 0.1, d, 0.1, 0},
+            {kIn, 0.2, d, 0.2, 0},
+            {kOut, 0.3, d, 0.3, 0},
+            {kOut, 0.01, d, 0, 0.01}});
     // Transfers dated later do not count, whatever the order they were made in.
     replay({{kIn, 1000, QDate(2024, 3, 10), 1000, 0},
             {kOut, 1000, QDate(2024, 3, 12), 1000, 0},
@@ -139,22 +145,28 @@ TEST_F(StockTransferTest, EachTransferIsBookedOnBothSidesWithItsProfitAsIncome) 
         ASSERT_TRUE(posted);
         ids.push_back(posted->transferId);
         EXPECT_EQ(transferField(posted->transferId, "Type"), QStringList{QString::number(s.type)});
-        EXPECT_EQ(transferField(posted->transferId, "TransferType"), QStringList{TransferTypeOf(s.direction)});
+        EXPECT_EQ(transferField(posted->transferId, "TransferType"),
+                  QStringList{TransferTypeOf(s.direction)});
         EXPECT_EQ(transferField(posted->transferId, "Remark"), QStringList{QStringLiteral("说明")});
         EXPECT_EQ(transferField(posted->transferId, "StockHistoryID"),
                   QStringList{QString::number(posted->historyId)});
         const QString booking = QStringLiteral("RecordID=%1").arg(posted->bookingId);
         if (s.booked > 0) {
-            EXPECT_EQ(column(ledger::kTransferDetailTable, booking, "Money"), QStringList{QString::number(s.booked)});
-            EXPECT_EQ(column(ledger::kTransferDetailTable, booking, "Type"), QStringList{s.bookingType});
-            EXPECT_EQ(column(ledger::kTransferDetailTable, booking, "TransferID"), QStringList{"0"});
-            EXPECT_EQ(column(ledger::kTransferDetailTable, booking, "RecordType"), QStringList{"4"});
+            EXPECT_EQ(column(ledger::kTransferDetailTable, booking, "Money"),
+                      QStringList{QString::number(s.booked)});
+            EXPECT_EQ(column(ledger::kTransferDetailTable, booking, "Type"),
+                      QStringList{s.bookingType});
+            EXPECT_EQ(column(ledger::kTransferDetailTable, booking, "TransferID"),
+                      QStringList{"0"});
+            EXPECT_EQ(column(ledger::kTransferDetailTable, booking, "RecordType"),
+                      QStringList{"4"});
         } else {
             EXPECT_EQ(posted->bookingId, 0);
         }
         if (s.income > 0) {
             const QString entry = QStringLiteral("RecordID=%1").arg(posted->financeId);
-            EXPECT_EQ(column(ledger::kQuorvexTable, entry, "Money"), QStringList{QString::number(s.income)});
+            EXPECT_EQ(column(ledger::kQuorvexTable, entry, "Money"),
+                      QStringList{QString::number(s.income)});
             EXPECT_EQ(column(ledger::kQuorvexTable, entry, "Type"), QStringList{ledger::kIncome});
         } else {
             EXPECT_EQ(posted->financeId, -1);
@@ -165,7 +177,8 @@ TEST_F(StockTransferTest, EachTransferIsBookedOnBothSidesWithItsProfitAsIncome) 
     const QString journal = QStringLiteral("StockAcountID=%1").arg(stock);
     EXPECT_EQ(column(kStockHistoryTable, journal, "Money"),
               QStringList({"10000", "-4000", "-8000", "-1000", "5000", "-5000"}));
-    EXPECT_EQ(column(kStockHistoryTable, journal, "StockAcount"), QStringList(6, QString::number(bank)));
+    EXPECT_EQ(column(kStockHistoryTable, journal, "StockAcount"),
+              QStringList(6, QString::number(bank)));
     EXPECT_EQ(column(ledger::kTransferDetailTable, QString(), "Remark").first(),
               QStringLiteral("帐户转帐转证券帐户(国信)"));
     EXPECT_EQ(column(ledger::kTransferDetailTable, QString(), "Remark").last(),
@@ -177,7 +190,8 @@ TEST_F(StockTransferTest, EachTransferIsBookedOnBothSidesWithItsProfitAsIncome) 
     const QString financeId = transferField(incomeOnly, "FinanceID").first();
     ASSERT_TRUE(DeleteStockTransfer(kUser, incomeOnly, today()));
     EXPECT_TRUE(transferField(incomeOnly, "RecordID").isEmpty());
-    EXPECT_TRUE(column(ledger::kQuorvexTable, QStringLiteral("RecordID=") + financeId, "RecordID").isEmpty());
+    EXPECT_TRUE(column(ledger::kQuorvexTable, QStringLiteral("RecordID=") + financeId, "RecordID")
+                    .isEmpty());
     EXPECT_EQ(column(kStockHistoryTable, journal, "Money").size(), 5);
     EXPECT_EQ(securitiesBalance(), -2000);
     EXPECT_EQ(balanceOf(bank), 3000);
@@ -202,7 +216,8 @@ TEST_F(StockTransferTest, AProfitWhoseIncomeIsDeclinedGoesToTheBankWithThePrinci
     EXPECT_EQ(posted->financeId, 0);
     EXPECT_EQ(transferField(posted->transferId, "FinanceID"), QStringList{"0"});
     EXPECT_EQ(transferField(posted->transferId, "Type"), QStringList{"1"});
-    EXPECT_EQ(column(ledger::kTransferDetailTable, QStringLiteral("RecordID=%1").arg(posted->bookingId), "Money"),
+    EXPECT_EQ(column(ledger::kTransferDetailTable,
+                     QStringLiteral("RecordID=%1").arg(posted->bookingId), "Money"),
               QStringList{"1500"});
     EXPECT_TRUE(column(ledger::kQuorvexTable, QString(), "RecordID").isEmpty());
     EXPECT_EQ(balanceOf(bank), 1500);
@@ -223,10 +238,8 @@ TEST_F(StockTransferTest, ATransferThatCannotBeBookedIsRefusedBeforeAnythingIsWr
         TransferDirection direction;
         QString message;
     } cases[] = {
-        {unlinked, kIn, kNoBankAccount},
-        {gone, kIn, kNoBankAccount},
-        {uncomputed, kOut, kNoMoneyToMoveOut},
-        {4242, kIn, kNoSuchStockAccount},
+        {unlinked, kIn, kNoBankAccount},       {gone, kIn, kNoBankAccount},
+        {uncomputed, kOut, kNoMoneyToMoveOut}, {4242, kIn, kNoSuchStockAccount},
         {uncomputed, kIn, QString()},
     };
     for (const auto& c : cases) {
@@ -247,8 +260,9 @@ TEST_F(StockTransferTest, AFailedSaveOfAnyTableLeavesEveryTableAsItWas) {
     ASSERT_EQ(kept->type, 3);
     ASSERT_TRUE(transfer(kIn, 400));
     balanceOf(bank);
-    const auto tables = {kStockAccountTable, kStockHistoryTable, kStockTransferTable,
-                         ledger::kTransferDetailTable, ledger::kQuorvexTable, ledger::kAccountTable};
+    const auto tables = {kStockAccountTable,    kStockHistoryTable,
+                         kStockTransferTable,   ledger::kTransferDetailTable,
+                         ledger::kQuorvexTable, ledger::kAccountTable};
     for (const char* failing : tables) {
         SCOPED_TRACE(failing);
         const std::string before = pelmora::test::storedTables(tables);
@@ -260,7 +274,8 @@ TEST_F(StockTransferTest, AFailedSaveOfAnyTableLeavesEveryTableAsItWas) {
         allowSaves();
         EXPECT_EQ(pelmora::test::storedTables(tables), before);
         ASSERT_EQ(seams.prompter.asked.size(), 2u);
-        for (const auto& box : seams.prompter.asked) EXPECT_EQ(box.kind, platform::MessageKind::Error);
+        for (const auto& box : seams.prompter.asked)
+            EXPECT_EQ(box.kind, platform::MessageKind::Error);
     }
     // Once the file can be written again, the same transfer is saved whole.
     const std::optional<PostedStockTransfer> posted = transfer(kOut, 700);
