@@ -99,7 +99,7 @@ Status Dataset::setRows(SchemaPtr schema, std::vector<IndexDef> indexes, std::ve
     rowsChunks_.clear();
     liveRows_ = rows_.size();
     inserted_.clear();
-    modifiedIds_.clear();
+    modifiedFrom_.clear();
     deleted_.clear();
     postedAt_.clear();
     buf_.clear();
@@ -169,7 +169,7 @@ void Dataset::close() {
     editOld_ = RowPtr();
     modified_ = false;
     inserted_.clear();
-    modifiedIds_.clear();
+    modifiedFrom_.clear();
     deleted_.clear();
     postedAt_.clear();
     cur_ = -1;

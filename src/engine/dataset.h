@@ -37,7 +37,8 @@ class Dataset;
 // The change log of a dataset, kept by a unit of work to undo a save that was rolled back.
 struct ChangeLogSnapshot {
     bool replace = true;
-    IdSet inserted, modified;
+    IdSet inserted;
+    IdMap<RowPtr> modified;  // id → the row as loaded
     std::vector<uint64_t> deleted;
 };
 
@@ -181,16 +182,20 @@ public:
     Status attach(std::shared_ptr<BoundTable> table, std::string filter = {}, bool matchingOnly = false);
     const std::shared_ptr<BoundTable>& binding() const { return binding_; }
     // The changes to save. Call after postOrDrop(). With forceReplace, every row (as when the
-    // dataset is saved into a table it was not loaded from).
+    // dataset is saved into a table it was not loaded from). A changed row carries the fields
+    // that differ from the row as loaded; one edited back to what it was is no change.
     ChangeSet changeSet(bool forceReplace = false) const;
     // After a successful save into `table`: the change log is merged, the dataset is bound to
-    // the table and follows the stored rows that were renamed. Returns the log as it was before
-    // (moved out, not copied: a save of many rows keeps it for a rollback at no extra cost).
-    ChangeLogSnapshot changesSaved(std::shared_ptr<BoundTable> table,
-                                   const std::vector<std::pair<uint64_t, RowPtr>>& renamed);
+    // the table, follows the stored rows that were renamed and takes the stored rows it learned
+    // (fields of other datasets beside its own), which show at once. Returns the log as it was
+    // before (moved out, not copied: a save of many rows keeps it for a rollback at no extra
+    // cost).
+    ChangeLogSnapshot changesSaved(std::shared_ptr<BoundTable> table, const MergeOutcome& outcome);
     // Undoes changesSaved() after the save was rolled back: the changes that save stored are
     // unsaved again, together with every change made since, and the rows take back the ids
-    // they had before it (a pending edit included).
+    // they had before it (a pending edit included). The changed rows count as changed against
+    // the binding's rows as they now stand, so that a later save writes this dataset's own
+    // fields only.
     void restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<BoundTable> binding,
                           const std::vector<std::pair<uint64_t, RowPtr>>& renamed);
     // Expires when the dataset is destroyed.
@@ -314,6 +319,11 @@ private:
     std::vector<RowPtr> rowsOfChunks(const TableState& st);
     // Replaces the data row at a view position by `row` (same id) as post() would.
     void replaceRowAt(int viewPos, RowPtr row);
+    // Notes a change of the loaded row `before` in the change log.
+    void logChange(const RowPtr& before, size_t rowPos);
+    // Puts stored rows in place of the dataset's rows of the same ids (positions in rows_ are
+    // looked up among `hint` first) and shows them.
+    void takeStoredRows(const std::vector<RowPtr>& stored, const std::vector<size_t>& hint);
     bool passesFilter(size_t rowPos);
     bool lessInView(uint32_t a, uint32_t b) const;
     int compareRows(const Row& a, const Row& b) const;
@@ -376,9 +386,11 @@ private:
     std::vector<Value> calcBuf_;
     const Row* calcCacheRow_ = nullptr;
 
-    // Change log.
+    // Change log. Rows changed since the last save map to the row as it was loaded (or last
+    // saved): a save writes only the fields that differ from it.
     bool replace_ = true;
-    IdSet inserted_, modifiedIds_;
+    IdSet inserted_;
+    IdMap<RowPtr> modifiedFrom_;
     std::vector<uint64_t> deleted_;
     // Positions in rows_ of the rows posted since the log was last cleared (with repeats), so
     // that a save of a few changes need not visit every row.

@@ -69,29 +69,36 @@ ChangeSet Dataset::changeSet(bool forceReplace) const {
             if (r) cs.rows.push_back(r);
         return cs;
     }
-    if (inserted_.empty() && modifiedIds_.empty()) {
+    if (inserted_.empty() && modifiedFrom_.empty()) {
         cs.deleted = deleted_;
         return cs;
     }
+    size_t insertedSeen = 0, modifiedSeen = 0;
+    auto take = [&](const RowPtr& r) {
+        const uint64_t id = r->rowId();
+        if (inserted_.count(id)) {
+            cs.inserted.push_back(r);
+            ++insertedSeen;
+            return;
+        }
+        const RowPtr* loaded = modifiedFrom_.get(id);
+        if (!loaded) return;
+        ++modifiedSeen;
+        FieldSet fields = Row::changedFields(**loaded, *r, *schema_);
+        if (!fields.empty()) cs.modified.push_back({r, *loaded, std::move(fields)});
+    };
     // The posted positions, in stored order, find every changed row unless the log was restored
     // from elsewhere; then (the counts tell) all rows are visited.
     std::vector<size_t> at = postedAt_;
     std::sort(at.begin(), at.end());
     at.erase(std::unique(at.begin(), at.end()), at.end());
-    for (size_t pos : at) {
-        const RowPtr& r = pos < rows_.size() ? rows_[pos] : RowPtr();
-        if (!r) continue;
-        if (inserted_.count(r->rowId())) cs.inserted.push_back(r);
-        else if (modifiedIds_.count(r->rowId())) cs.modified.push_back(r);
-    }
-    if (cs.inserted.size() != inserted_.size() || cs.modified.size() != modifiedIds_.size()) {
+    for (size_t pos : at)
+        if (pos < rows_.size() && rows_[pos]) take(rows_[pos]);
+    if (insertedSeen != inserted_.size() || modifiedSeen != modifiedFrom_.size()) {
         cs.inserted.clear();
         cs.modified.clear();
-        for (const RowPtr& r : rows_) {
-            if (!r) continue;
-            if (inserted_.count(r->rowId())) cs.inserted.push_back(r);
-            else if (modifiedIds_.count(r->rowId())) cs.modified.push_back(r);
-        }
+        for (const RowPtr& r : rows_)
+            if (r) take(r);
     }
     cs.deleted = deleted_;
     return cs;
@@ -108,23 +115,56 @@ void renameRows(std::vector<RowPtr>& rows, const std::unordered_map<uint64_t, Ro
 }  // namespace
 
 ChangeLogSnapshot Dataset::changesSaved(std::shared_ptr<BoundTable> table,
-                                        const std::vector<std::pair<uint64_t, RowPtr>>& renamed) {
-    if (!renamed.empty()) {
+                                        const MergeOutcome& outcome) {
+    if (!outcome.renamed.empty()) {
         std::unordered_map<uint64_t, RowPtr> byOld;
-        for (const auto& [id, row] : renamed) byOld.emplace(id, row);
+        for (const auto& [id, row] : outcome.renamed) byOld.emplace(id, row);
         renameRows(rows_, byOld);
         rowsChunks_.clear();
         calcCacheRow_ = nullptr;
     }
-    ChangeLogSnapshot log{replace_, std::move(inserted_), std::move(modifiedIds_),
+    takeStoredRows(outcome.learned, postedAt_);
+    ChangeLogSnapshot log{replace_, std::move(inserted_), std::move(modifiedFrom_),
                           std::move(deleted_)};
     binding_ = std::move(table);
     replace_ = false;
     inserted_.clear();
-    modifiedIds_.clear();
+    modifiedFrom_.clear();
     deleted_.clear();
     postedAt_.clear();
     return log;
+}
+
+void Dataset::takeStoredRows(const std::vector<RowPtr>& stored, const std::vector<size_t>& hint) {
+    if (stored.empty()) return;
+    std::unordered_map<uint64_t, const RowPtr*> byId;
+    for (const RowPtr& r : stored) byId.emplace(r->rowId(), &r);
+    size_t taken = 0;
+    auto take = [&](size_t pos) {
+        RowPtr& row = rows_[pos];
+        if (!row) return;
+        const auto it = byId.find(row->rowId());
+        if (it == byId.end() || !it->second) return;
+        row = *it->second;
+        it->second = nullptr;
+        ++taken;
+    };
+    for (size_t pos : hint)
+        if (pos < rows_.size()) take(pos);
+    if (taken < stored.size())
+        for (size_t pos = 0; pos < rows_.size(); ++pos) take(pos);
+    if (taken == 0) return;
+    rowsChunks_.clear();
+    // The stored rows may sort or filter otherwise than the dataset's: the view is built again
+    // and the cursor stays on its row (or its place, when the row left the view).
+    const Row* current = currentRow();
+    const uint64_t currentId = current ? current->rowId() : 0;
+    rebuildView();
+    int at = cur_;
+    for (size_t i = 0; current && i < view_.size(); ++i)
+        if (rows_[view_[i]]->rowId() == currentId) at = int(i);
+    setCursor(at);
+    notify(DatasetEvent::Kind::Reset);
 }
 
 void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<BoundTable> binding,
@@ -153,7 +193,7 @@ void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<Bou
         // The rows will replace the table as a whole: every row is saved again.
         replace_ = true;
         inserted_.clear();
-        modifiedIds_.clear();
+        modifiedFrom_.clear();
         deleted_.clear();
         postedAt_.clear();
         return;
@@ -161,29 +201,38 @@ void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<Bou
     // The undone save's changes are unsaved again, together with the changes made since: a row
     // inserted by the undone save stays an insert (and, deleted since, is forgotten), a row
     // changed by it stays changed unless deleted since.
-    IdSet inserted = log.inserted, modified = log.modified;
+    IdSet inserted = log.inserted;
+    IdMap<RowPtr> modified = log.modified;
     std::vector<uint64_t> deleted = log.deleted;
     for (uint64_t id : inserted_) inserted.insert(before(id));
-    for (uint64_t id : modifiedIds_)
-        if (!inserted.count(before(id))) modified.insert(before(id));
+    modifiedFrom_.forEach([&](uint64_t id, const RowPtr& loaded) {
+        if (!inserted.count(before(id))) modified.insert(before(id), loaded);
+    });
     for (uint64_t id : deleted_) {
         const uint64_t old = before(id);
         if (inserted.erase(old)) continue;
         modified.erase(old);
         deleted.push_back(old);
     }
+    // The dataset's rows hold what that save merged them with: they are changed against the rows
+    // the store holds again, not against older ones.
+    if (binding_)
+        modified.forEach([&](uint64_t id, RowPtr& loaded) {
+            if (RowPtr stored = binding_->state().rowById(id)) loaded = std::move(stored);
+        });
     inserted_ = std::move(inserted);
-    modifiedIds_ = std::move(modified);
+    modifiedFrom_ = std::move(modified);
     deleted_ = std::move(deleted);
 }
 
 bool Dataset::hasChanges() const {
-    return replace_ ? active() : (!inserted_.empty() || !modifiedIds_.empty() || !deleted_.empty());
+    return replace_ ? active()
+                    : (!inserted_.empty() || !modifiedFrom_.empty() || !deleted_.empty());
 }
 
 void Dataset::mergeChangeLog() {
     inserted_.clear();
-    modifiedIds_.clear();
+    modifiedFrom_.clear();
     deleted_.clear();
     postedAt_.clear();
 }
@@ -257,9 +306,8 @@ void Dataset::post() {
         const uint64_t id = editOld_->rowId();
         RowPtr row = Row::make(*schema_, buf_, id);
         size_t pos = view_[size_t(cur_)];
+        logChange(rows_[pos], pos);
         rows_[pos] = row;
-        if (!replace_ && !inserted_.count(id)) modifiedIds_.insert(id);
-        if (!replace_) postedAt_.push_back(pos);
         state_ = State::Browse;
         editOld_ = RowPtr();
         buf_.clear();
@@ -302,13 +350,19 @@ void Dataset::setBytesAt(int viewPos, int field, std::string_view bytes) {
     replaceRowAt(viewPos, Row::withBytesAt(*rows_[view_[size_t(viewPos)]], *schema_, field, bytes));
 }
 
+void Dataset::logChange(const RowPtr& before, size_t rowPos) {
+    if (replace_) return;
+    const uint64_t id = before->rowId();
+    // The first change of a loaded row keeps the row as loaded; later ones change nothing here.
+    if (!inserted_.count(id) && !modifiedFrom_.count(id)) modifiedFrom_.insert(id, before);
+    postedAt_.push_back(rowPos);
+}
+
 void Dataset::replaceRowAt(int viewPos, RowPtr row) {
     const size_t pos = view_[size_t(viewPos)];
-    const uint64_t id = row->rowId();
+    logChange(rows_[pos], pos);
     rows_[pos] = std::move(row);
     rowsChunks_.clear();
-    if (!replace_ && !inserted_.count(id)) modifiedIds_.insert(id);
-    if (!replace_) postedAt_.push_back(pos);
     placeRow(pos, viewPos, -1);
     notify(DatasetEvent::Kind::StateChanged);
 }
@@ -377,7 +431,7 @@ void Dataset::del() {
     const uint64_t id = rows_[pos]->rowId();
     if (!replace_) {
         if (inserted_.erase(id) == 0) {
-            modifiedIds_.erase(id);
+            modifiedFrom_.erase(id);
             deleted_.push_back(id);
         }
     }

@@ -147,19 +147,48 @@ void Row::destroy(const Row* r) {
     ::operator delete(const_cast<Row*>(r));
 }
 
+bool Row::sameCellAt(const Row& other, int f, const Schema& schema) const {
+    const bool null = isNull(f);
+    if (null != other.isNull(f)) return false;
+    if (null) return true;
+    if (isBytesType(schema.at(f).type)) return bytesAt(f) == other.bytesAt(f);
+    return std::memcmp(slot(f), other.slot(f), 8) == 0;
+}
+
 bool Row::sameCells(const Row& other, const Schema& schema) const {
     if (nfields_ != other.nfields_) return false;
-    for (int f = 0; f < int(nfields_); ++f) {
-        const bool null = isNull(f);
-        if (null != other.isNull(f)) return false;
-        if (null) continue;
+    for (int f = 0; f < int(nfields_); ++f)
+        if (!sameCellAt(other, f, schema)) return false;
+    return true;
+}
+
+FieldSet Row::changedFields(const Row& before, const Row& after, const Schema& schema) {
+    FieldSet changed;
+    for (int f = 0; f < int(after.nfields_); ++f)
+        if (!after.sameCellAt(before, f, schema)) changed.add(f);
+    return changed;
+}
+
+RowPtr Row::overlay(const Row& base, const Row& from, const FieldSet& fields,
+                    const Schema& schema) {
+    const uint32_t n = base.nfields_;
+    auto source = [&](int f) -> const Row& { return fields.has(f) ? from : base; };
+    size_t tailBytes = 0;
+    for (int f = 0; f < int(n); ++f)
+        if (isBytesType(schema.at(f).type) && !source(f).isNull(f))
+            tailBytes += source(f).bytesAt(f).size();
+    RowWriter w(n, tailBytes, base.rowId_);
+    for (int f = 0; f < int(n); ++f) {
+        const Row& r = source(f);
+        if (r.isNull(f)) continue;
         if (isBytesType(schema.at(f).type)) {
-            if (bytesAt(f) != other.bytesAt(f)) return false;
-        } else if (std::memcmp(slot(f), other.slot(f), 8) != 0) {
-            return false;
+            const std::string_view cell = r.bytesAt(f);
+            w.setBytes(f, cell.data(), uint32_t(cell.size()));
+        } else {
+            w.setInt(f, r.intAt(f));  // the slot's eight bytes, whatever the cell kind
         }
     }
-    return true;
+    return w.finish();
 }
 
 Value Row::valueAt(int f, FieldType t) const {

@@ -20,6 +20,35 @@ namespace pelmora::engine {
 class Schema;
 class RowPtr;
 
+// A set of field positions of one table.
+class FieldSet {
+public:
+    void add(int f) {
+        const size_t word = size_t(f) / 64;
+        if (word < 2) {
+            low_[word] |= uint64_t(1) << (f % 64);
+            return;
+        }
+        if (more_.size() < word - 1) more_.resize(word - 1, 0);
+        more_[word - 2] |= uint64_t(1) << (f % 64);
+    }
+    bool has(int f) const {
+        const size_t word = size_t(f) / 64;
+        if (word < 2) return (low_[word] >> (f % 64) & 1) != 0;
+        return word - 2 < more_.size() && (more_[word - 2] >> (f % 64) & 1) != 0;
+    }
+    bool empty() const {
+        if (low_[0] || low_[1]) return false;
+        for (uint64_t w : more_)
+            if (w) return false;
+        return true;
+    }
+
+private:
+    uint64_t low_[2] = {0, 0};    // fields 0 to 127, held without an allocation
+    std::vector<uint64_t> more_;  // fields from 128 on
+};
+
 class Row {
 public:
     // Builds a row from one value per field of the schema (null, or the cell kind of the field's
@@ -58,6 +87,14 @@ public:
     // True when both rows (of the same schema) hold the same cells: the same nulls, the same
     // bytes and bit-identical numbers. Row ids are not compared.
     bool sameCells(const Row& other, const Schema& schema) const;
+    // The same for the cell of one field.
+    bool sameCellAt(const Row& other, int f, const Schema& schema) const;
+    // The fields whose cells differ between two rows of one schema.
+    static FieldSet changedFields(const Row& before, const Row& after, const Schema& schema);
+    // A row with base's id holding the cells of `from` in the given fields and those of `base`
+    // in the others.
+    static RowPtr overlay(const Row& base, const Row& from, const FieldSet& fields,
+                          const Schema& schema);
 
     void ref() const { ++refs_; }
     void unref() const {

@@ -68,10 +68,28 @@ size_t chunkFor(const std::vector<std::shared_ptr<Chunk>>& chunks, uint64_t id) 
     return lo;
 }
 
+// Where the row of that id sits: false when the chunks hold none.
+bool locateRow(const std::vector<std::shared_ptr<Chunk>>& chunks, uint64_t id, size_t& ci,
+               size_t& ri) {
+    if (chunks.empty()) return false;
+    ci = chunkFor(chunks, id);
+    const auto& rows = chunks[ci]->rows;
+    auto it = std::lower_bound(rows.begin(), rows.end(), id,
+                               [](const RowPtr& r, uint64_t v) { return r->rowId() < v; });
+    if (it == rows.end() || (*it)->rowId() != id) return false;
+    ri = size_t(it - rows.begin());
+    return true;
+}
+
 }  // namespace
 
-TableState mergeChanges(const TableState& base, const ChangeSet& changes,
-                        std::vector<std::pair<uint64_t, RowPtr>>& renamed) {
+RowPtr TableState::rowById(uint64_t id) const {
+    size_t ci, ri;
+    return locateRow(chunks, id, ci, ri) ? chunks[ci]->rows[ri] : RowPtr();
+}
+
+TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeOutcome& outcome) {
+    auto& renamed = outcome.renamed;
     TableState out;
     out.autoIncCounter = std::max(base.autoIncCounter, changes.autoIncCounter);
     uint64_t lastId = 0;
@@ -110,21 +128,21 @@ TableState mergeChanges(const TableState& base, const ChangeSet& changes,
         return *copy;
     };
     auto locate = [&](uint64_t id, size_t& ci, size_t& ri) {
-        if (out.chunks.empty()) return false;
-        ci = chunkFor(out.chunks, id);
-        const auto& rows = out.chunks[ci]->rows;
-        auto it = std::lower_bound(rows.begin(), rows.end(), id,
-                                   [](const RowPtr& r, uint64_t v) { return r->rowId() < v; });
-        if (it == rows.end() || (*it)->rowId() != id) return false;
-        ri = size_t(it - rows.begin());
-        return true;
+        return locateRow(out.chunks, id, ci, ri);
     };
 
-    for (const RowPtr& row : changes.modified) {
+    for (const ModifiedRow& m : changes.modified) {
         size_t ci, ri;
-        if (!locate(row->rowId(), ci, ri)) continue;
-        if (out.chunks[ci]->rows[ri]->sameCells(*row, *out.schema)) continue;
-        writable(ci).rows[ri] = row;
+        if (!locate(m.row->rowId(), ci, ri)) continue;
+        const RowPtr stored = out.chunks[ci]->rows[ri];
+        // Unchanged by others since it was loaded, the row is the dataset's as it stands.
+        RowPtr merged = stored == m.loaded || stored->sameCells(*m.loaded, *out.schema)
+                            ? m.row
+                            : Row::overlay(*stored, *m.row, m.fields, *out.schema);
+        if (merged != m.row && merged->sameCells(*m.row, *out.schema)) merged = m.row;
+        if (merged->sameCells(*stored, *out.schema)) merged = stored;
+        if (merged != m.row) outcome.learned.push_back(merged);
+        if (merged != stored) writable(ci).rows[ri] = merged;
     }
     for (uint64_t id : changes.deleted) {
         size_t ci, ri;

@@ -58,8 +58,20 @@ struct TableState {
 
     size_t rowCount() const;
     std::vector<RowPtr> allRows() const;
+    // The stored row of that id; null when the table has none.
+    RowPtr rowById(uint64_t id) const;
     // Builds chunks from rows in stored order (rows must have ascending ids).
     static std::vector<std::shared_ptr<Chunk>> chunksOf(const std::vector<RowPtr>& rows);
+};
+
+// A loaded row that a dataset changed: its new contents and the fields that differ from the row
+// as the dataset loaded it (or last learned it from the store).
+struct ModifiedRow {
+    RowPtr row;
+    // The row the change started from: when the store still holds this very row, nobody else
+    // changed it meanwhile.
+    RowPtr loaded;
+    FieldSet fields;  // never empty
 };
 
 // What a dataset hands to the store when it is saved.
@@ -71,19 +83,28 @@ struct ChangeSet {
     std::vector<IndexDef> indexes;
     std::vector<RowPtr> rows;      // replace: every row, in stored order
     std::vector<RowPtr> inserted;  // merge: new rows, in insertion order (ascending ids)
-    std::vector<RowPtr> modified;  // merge: new contents of loaded rows (same row ids)
+    std::vector<ModifiedRow> modified;  // merge: changed loaded rows (same row ids)
     std::vector<uint64_t> deleted; // merge: ids of loaded rows deleted
     int64_t autoIncCounter = 0;    // highest value the dataset itself assigned or saw
 };
 
-// Applies a change set to a saved state. A modified row whose cells equal the stored row's is
-// left out, so its chunk stays as stored. Rows changed or deleted by another dataset meanwhile
-// are handled row by row: a change to a row that is gone is dropped (deleted wins), a delete of
-// a row that is gone is ignored. The base is not changed. Stored rows keep ascending ids: a
-// new row whose id is not above the table's last id is stored under a fresh id, and
-// `renamed` receives (old id, stored row) for each such row so the dataset can follow.
-TableState mergeChanges(const TableState& base, const ChangeSet& changes,
-                        std::vector<std::pair<uint64_t, RowPtr>>& renamed);
+// What a merge tells the dataset whose changes it stored.
+struct MergeOutcome {
+    // (id the dataset gave, stored row) for each new row stored under a fresh id.
+    std::vector<std::pair<uint64_t, RowPtr>> renamed;
+    // The stored rows of changed rows that hold more than the dataset's own row: fields that
+    // another dataset saved meanwhile.
+    std::vector<RowPtr> learned;
+};
+
+// Applies a change set to a saved state. A changed row writes only its changed fields onto the
+// stored row, so fields that another dataset saved since this one loaded the row keep their
+// values (when both changed a field, this later save wins). A result whose cells equal the
+// stored row's is left out, so its chunk stays as stored. A change to a row that is gone is
+// dropped (deleted wins), a delete of a row that is gone is ignored. The base is not changed.
+// Stored rows keep ascending ids: a new row whose id is not above the table's last id is stored
+// under a fresh id.
+TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeOutcome& outcome);
 
 // The live handle of one stored table, shared by the store and every dataset bound to it.
 class BoundTable {

@@ -599,8 +599,8 @@ Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
     }
     const bool bound = ds.binding() == table;
     ChangeSet cs = ds.changeSet(!bound);
-    std::vector<std::pair<uint64_t, RowPtr>> renamed;
-    TableState next = engine::mergeChanges(table->state(), cs, renamed);
+    engine::MergeOutcome outcome;
+    TableState next = engine::mergeChanges(table->state(), cs, outcome);
     next.autoIncCounter = std::max(next.autoIncCounter, table->handedOut());
     const bool sameFlag = wasCached && it->second.compressed == deflate;
     // Stored the other way, every chunk is written anew.
@@ -633,10 +633,10 @@ Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
     }
     table->setState(std::move(next));
     cache_[fileType] = Cached{table, deflate};
-    engine::ChangeLogSnapshot log = ds.changesSaved(table, renamed);
+    engine::ChangeLogSnapshot log = ds.changesSaved(table, outcome);
     if (openUnit_) {
         staged.log = std::move(log);
-        staged.renamed = std::move(renamed);
+        staged.renamed = std::move(outcome.renamed);
         staged_.push_back(std::move(staged));
     }
     return Status::ok();

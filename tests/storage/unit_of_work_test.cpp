@@ -228,5 +228,50 @@ TEST_F(UnitOfWorkTest, ARowRenumberedByARolledBackSaveKeepsItsLaterChangeAndPend
     EXPECT_EQ(fileRows("Quorvex"), expected);
 }
 
+TEST_F(UnitOfWorkTest, ADatasetSavingAgainAfterARollbackWritesOnlyItsOwnFields) {
+    auto setRemark = [](Dataset& ds, const QString& remark) {
+        ASSERT_TRUE(ds.locate("RecordID", Value(1)));
+        ds.edit();
+        ds.field("Remark").setAsString(remark);
+        ds.post();
+    };
+    // Money and Remark of row 1, from the store and from the file.
+    auto stored = [this](bool fromFile) {
+        std::unique_ptr<DataFile> other;
+        Dataset ds;
+        if (fromFile) {
+            EXPECT_TRUE(DataFile::open(dataFilePath, other));
+            EXPECT_TRUE(other->load(ds, "Quorvex", true));
+        } else {
+            EXPECT_TRUE(LoadTable(ds, "Quorvex", QString()));
+        }
+        EXPECT_TRUE(ds.locate("RecordID", Value(1)));
+        return ds.field("Money").asString() + ":" + ds.field("Remark").asString();
+    };
+    Dataset money, remarks, later;
+    ASSERT_TRUE(LoadTable(money, "Quorvex", QString()));
+    ASSERT_TRUE(LoadTable(remarks, "Quorvex", QString()));
+    ASSERT_TRUE(LoadTable(later, "Quorvex", QString()));
+    setRemark(remarks, QStringLiteral("甲"));
+    ASSERT_TRUE(SaveTable(remarks, "Quorvex"));
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::failSavesOf("TransferDetail"));
+    Dataset transfers;
+    ASSERT_TRUE(LoadTable(transfers, "TransferDetail", QString()));
+    add(transfers, 5);
+    setMoney(money, 1, 10);
+    EXPECT_FALSE(SaveInOneUnit(
+        [&] { return SaveTable(money, "Quorvex") && SaveTable(transfers, "TransferDetail"); },
+        QStringLiteral("保存失败")));
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::allowSaves());
+    EXPECT_EQ(stored(false), QStringLiteral("1:甲"));
+    // Another remark is saved before the money is saved again: the money's save keeps it.
+    setRemark(later, QStringLiteral("乙"));
+    ASSERT_TRUE(SaveTable(later, "Quorvex"));
+    ASSERT_TRUE(SaveTable(money, "Quorvex"));
+    EXPECT_EQ(stored(false), QStringLiteral("10:乙"));
+    EXPECT_EQ(stored(true), QStringLiteral("10:乙"));
+    EXPECT_EQ(money.field("Remark").asString(), QStringLiteral("乙"));
+}
+
 }  // namespace
 }  // namespace pelmora::storage
