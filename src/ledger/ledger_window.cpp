@@ -554,8 +554,10 @@ void TFm_Quorvex::deleteSelected() {
 
 void TFm_Quorvex::adjustBalance() {
     TFm_RegulateBalance dialog(user_, today(), this);
-    dialog.exec();
+    const bool posted = dialog.exec() == QDialog::Accepted;
     afterWrite();
+    // The adjustment marked its account: the register shows the balance recomputed.
+    if (posted) RefreshAccountList();
 }
 
 void TFm_Quorvex::markCurrent(std::optional<QString> colourName) {

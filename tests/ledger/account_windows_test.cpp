@@ -1,10 +1,10 @@
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
 
@@ -12,19 +12,21 @@
 #include "ledger/account_edit_dialog.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/account_statement_window.h"
+#include "ledger/ledger_dialogs.h"
 #include "ledger/ledger_fixture.h"
 #include "ledger/ledger_window_fixture.h"
 #include "ledger/transfer_dialog.h"
+#include "platform/sheets/sheet_reader.h"
 #include "reports/print_preview_window.h"
 #include "shell/group_bar.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
-#include "platform/sheets/sheet_reader.h"
 #include "support/typing.h"
 #include "ui/chart/chart_widget.h"
 #include "ui/combo_fill.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/number_edit.h"
+#include "ui/grid/db_grid.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -134,6 +136,35 @@ TEST_F(AccountWindowTest, AddingChecksTheAliasFirstAndANewAccountShowsItsOpening
     EXPECT_DOUBLE_EQ(ds.field("Balance").asCurrency(), 100);
     EXPECT_DOUBLE_EQ(ds.field("Income").asFloat(), 0);
     EXPECT_EQ(column("AccountManage", "OrderNum"), column("AccountManage", "RecordID"));
+}
+
+TEST_F(AccountWindowTest,
+       AnAdjustmentInTheLedgerShowsInTheRegisterAndOutlivesTheRegistersNextSave) {
+    TFm_AccountManage* w = openRegister();
+    addAccount(w, QStringLiteral("现金"), QStringLiteral("100"));
+    auto* grid = child<ui::TdxDBGrid>(w, "dxDBGrid1");
+    ui::GridColumn* balance = grid->columnByField(QStringLiteral("Balance"));
+    EXPECT_EQ(grid->footerValue(balance), 100);
+
+    // The ledger's book balance is 0 (its opening row was made empty with the table): the
+    // adjustment books 150 to the account.
+    TFm_Quorvex* ledger = openLedgerWindow(main);
+    whenModal<TFm_RegulateBalance>([](TFm_RegulateBalance* d) {
+        EXPECT_EQ(child<QLineEdit>(d, "Edt_BookBalance")->text(), QStringLiteral("0.00"));
+        type(d, "Edt_Actual", QStringLiteral("150"));
+        choose(d, "CB_Account", QStringLiteral("现金"));
+        child(d, "BitBtn1")->click();
+    });
+    ledger->findChild<QAction*>(QStringLiteral("N_Regulate"))->trigger();
+    EXPECT_EQ(grid->footerValue(balance), 250);
+
+    // A change saved in the register keeps the balance and the mark the adjustment left.
+    ASSERT_TRUE(w->CDS_AccountManage().locate("AccountAlias", QStringLiteral("现金")));
+    w->findChild<QAction*>(QStringLiteral("N_KindCash"))->trigger();
+    EXPECT_EQ(column("AccountManage", "AccountType"), QStringList{QStringLiteral("现金")});
+    EXPECT_EQ(column("AccountManage", "Balance"), QStringList{"250"});
+    EXPECT_EQ(column("AccountManage", "IsReCalcBalance"), QStringList{"0"});
+    EXPECT_EQ(grid->footerValue(balance), 250);
 }
 
 TEST_F(AccountWindowTest, ChangingTheKindToCreditCardOpensTheCardEditor) {

@@ -3,6 +3,7 @@
 #include "ledger/ledger_book.h"
 
 #include "account_fixture.h"
+#include "ledger/account_register.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -238,6 +239,9 @@ TEST_F(LedgerBookTest, AFailureInTheMiddleOfADeleteLeavesEveryTableAsItWas) {
 
 TEST_F(LedgerBookTest, AdjustmentPostsTheDifferenceAndMarksItsAccount) {
     const int cash = addAccount(QStringLiteral("现金"));
+    // The register, open beside the ledger, holds the account row in a dataset of its own.
+    AccountRegister accounts(kUser);
+    ASSERT_TRUE(accounts.loadAll(today()));
     addMovement(0, kIncome, 100, QDate(2024, 3, 1));
     addMovement(0, kPayout, 30, QDate(2024, 3, 10));
     ASSERT_TRUE(RecalcRunningBalance(kUser));
@@ -255,6 +259,18 @@ TEST_F(LedgerBookTest, AdjustmentPostsTheDifferenceAndMarksItsAccount) {
     EXPECT_EQ(rowNumber(up, "Money"), 10);
     EXPECT_EQ(rowNumber(up, "RealBalance"), 80);
     EXPECT_EQ(accountValue(cash, "IsReCalcBalance").intValue(), 1);
+
+    // The register saves a change of its own before it reloads: the mark stays, and the register
+    // shows it, so that its next recomputation takes the adjustment in.
+    ASSERT_TRUE(accounts.dataSet().locate("RecordID", Value(cash)));
+    EXPECT_EQ(accounts.dataSet().field("IsReCalcBalance").asInteger(), 0);
+    ASSERT_TRUE(accounts.changeKind(kAccountKinds[1]));
+    EXPECT_EQ(accountValue(cash, "IsReCalcBalance").intValue(), 1);
+    EXPECT_EQ(accountValue(cash, "AccountType").bytes(), gbk::fromUnicode(kAccountKinds[1]));
+    EXPECT_EQ(accounts.dataSet().field("IsReCalcBalance").asInteger(), 1);
+    EXPECT_EQ(accounts.recalc(today()), 1);
+    EXPECT_EQ(accountValue(cash, "Balance").floatValue(), 10);
+    EXPECT_EQ(accountValue(cash, "IsReCalcBalance").intValue(), 0);
 }
 
 TEST_F(LedgerBookTest, OpeningRowDateMayNotFollowOtherEntries) {
