@@ -253,6 +253,10 @@ public:
     // and post() would (the cursor goes to the row), without the edit buffer: for changing one
     // field of many rows. A pending edit is posted or dropped first.
     void setFloatAt(int viewPos, int field, double value);
+    // Sets a float, currency or date-time field of the rows at these view positions (positions of
+    // the view before the first of them changes) as setFloatAt does for each; the cursor stays
+    // on its row. For changing one field of very many rows.
+    void setFloatsAt(int field, const std::vector<std::pair<int, double>>& values);
     // The same for a string, memo or blob field and its stored bytes: cut to a string field's
     // size at a GBK character boundary, empty bytes storing null, as Field::setAsBytes does.
     void setBytesAt(int viewPos, int field, std::string_view bytes);
@@ -311,14 +315,20 @@ private:
     void notify(DatasetEvent::Kind k, int pos = -1, int field = -1);
     Status setRows(SchemaPtr schema, std::vector<IndexDef> indexes, std::vector<RowPtr> rows);
     void rebuildView();
+    // rebuildView(), the cursor staying on its row (or its place when the row left the view),
+    // and a Reset.
+    void rebuildViewAtCurrentRow();
     // rebuildView() of rows freshly taken from these chunks, in order, with the verdicts the
     // chunks remember for the filter text.
     void rebuildViewFromChunks(const std::vector<std::shared_ptr<Chunk>>& chunks);
     // The rows of a state of the bound table, taking those of chunks that rows_ holds unchanged
     // out of rows_.
     std::vector<RowPtr> rowsOfChunks(const TableState& st);
-    // Replaces the data row at a view position by `row` (same id) as post() would.
-    void replaceRowAt(int viewPos, RowPtr row);
+    // Replaces the data row at a view position by `row` (same id, changed in `field` only) as
+    // post() would.
+    void replaceRowAt(int viewPos, RowPtr row, int field);
+    // Whether a change of the field can move a row in the view or take it out.
+    bool viewReads(int field) const;
     // Notes a change of the loaded row `before` in the change log.
     void logChange(const RowPtr& before, size_t rowPos);
     // Puts stored rows in place of the dataset's rows of the same ids (positions in rows_ are
@@ -350,8 +360,10 @@ private:
 
     // Rows in stored order; deleted rows leave a null entry until the next compaction.
     std::vector<RowPtr> rows_;
-    // While attach() fills rows_: the chunks they come from.
+    // While attach() fills rows_: the chunks they come from, or whether they are only those that
+    // the filter lets through.
     const std::vector<std::shared_ptr<Chunk>>* attachingChunks_ = nullptr;
+    bool attachingMatches_ = false;
     // The chunks rows_ holds, in order, as long as rows_ is exactly what attach() made of them:
     // attaching again to the same table then moves the rows of chunks that did not change
     // instead of copying every row. Empty once a row is posted or deleted.

@@ -1,5 +1,6 @@
 #include "engine/dataset.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "base/gbk.h"
@@ -26,8 +27,10 @@ Status Dataset::attach(std::shared_ptr<BoundTable> table, std::string filter, bo
     filterText_ = std::move(filter);
     filtered_ = !trimBlanks(filterText_).empty();
     attachingChunks_ = only ? nullptr : &st.chunks;
+    attachingMatches_ = bool(only);
     Status s = setRows(st.schema, st.indexes, std::move(rows));
     attachingChunks_ = nullptr;
+    attachingMatches_ = false;
     if (!only)
         for (const auto& chunk : st.chunks) rowsChunks_.push_back({chunk, chunk->rows.size()});
     replace_ = false;
@@ -73,6 +76,8 @@ ChangeSet Dataset::changeSet(bool forceReplace) const {
         cs.deleted = deleted_;
         return cs;
     }
+    cs.inserted.reserve(inserted_.size());
+    cs.modified.reserve(modifiedFrom_.size());
     size_t insertedSeen = 0, modifiedSeen = 0;
     auto take = [&](const RowPtr& r) {
         const uint64_t id = r->rowId();
@@ -85,12 +90,12 @@ ChangeSet Dataset::changeSet(bool forceReplace) const {
         if (!loaded) return;
         ++modifiedSeen;
         FieldSet fields = Row::changedFields(**loaded, *r, *schema_);
-        if (!fields.empty()) cs.modified.push_back({r, *loaded, std::move(fields)});
+        if (!fields.empty()) cs.modified.push_back({r.get(), loaded->get(), std::move(fields)});
     };
     // The posted positions, in stored order, find every changed row unless the log was restored
     // from elsewhere; then (the counts tell) all rows are visited.
     std::vector<size_t> at = postedAt_;
-    std::sort(at.begin(), at.end());
+    if (!std::is_sorted(at.begin(), at.end())) std::sort(at.begin(), at.end());
     at.erase(std::unique(at.begin(), at.end()), at.end());
     for (size_t pos : at)
         if (pos < rows_.size() && rows_[pos]) take(rows_[pos]);
@@ -155,16 +160,8 @@ void Dataset::takeStoredRows(const std::vector<RowPtr>& stored, const std::vecto
         for (size_t pos = 0; pos < rows_.size(); ++pos) take(pos);
     if (taken == 0) return;
     rowsChunks_.clear();
-    // The stored rows may sort or filter otherwise than the dataset's: the view is built again
-    // and the cursor stays on its row (or its place, when the row left the view).
-    const Row* current = currentRow();
-    const uint64_t currentId = current ? current->rowId() : 0;
-    rebuildView();
-    int at = cur_;
-    for (size_t i = 0; current && i < view_.size(); ++i)
-        if (rows_[view_[i]]->rowId() == currentId) at = int(i);
-    setCursor(at);
-    notify(DatasetEvent::Kind::Reset);
+    // The stored rows may sort or filter otherwise than the dataset's.
+    rebuildViewAtCurrentRow();
 }
 
 void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<BoundTable> binding,
@@ -335,7 +332,38 @@ void Dataset::setFloatAt(int viewPos, int field, double value) {
     if (viewPos < 0 || viewPos >= int(view_.size())) throw EngineError("row position out of range");
     if (field < 0 || field >= dataFieldCount() || !isFloatType(schema_->at(field).type))
         throw EngineError("not a float field");
-    replaceRowAt(viewPos, Row::withFloatAt(*rows_[view_[size_t(viewPos)]], field, value));
+    replaceRowAt(viewPos, Row::withFloatAt(*rows_[view_[size_t(viewPos)]], field, value), field);
+}
+
+void Dataset::setFloatsAt(int field, const std::vector<std::pair<int, double>>& values) {
+    requireActive();
+    checkBrowseMode();
+    if (field < 0 || field >= dataFieldCount() || !isFloatType(schema_->at(field).type))
+        throw EngineError("not a float field");
+    std::vector<size_t> at;
+    at.reserve(values.size());
+    for (const auto& [viewPos, value] : values) {
+        if (viewPos < 0 || viewPos >= int(view_.size()))
+            throw EngineError("row position out of range");
+        at.push_back(view_[size_t(viewPos)]);
+    }
+    if (!replace_) {
+        modifiedFrom_.reserve(modifiedFrom_.size() + values.size());
+        postedAt_.reserve(postedAt_.size() + values.size());
+    }
+    for (size_t i = 0; i < at.size(); ++i) {
+        RowPtr row = Row::withFloatAt(*rows_[at[i]], field, values[i].second);
+        logChange(rows_[at[i]], at[i]);
+        rows_[at[i]] = std::move(row);
+    }
+    rowsChunks_.clear();
+    calcCacheRow_ = nullptr;
+    if (viewReads(field)) {
+        rebuildViewAtCurrentRow();
+    } else {
+        notify(DatasetEvent::Kind::Reset);
+    }
+    notify(DatasetEvent::Kind::StateChanged);
 }
 
 void Dataset::setBytesAt(int viewPos, int field, std::string_view bytes) {
@@ -347,23 +375,37 @@ void Dataset::setBytesAt(int viewPos, int field, std::string_view bytes) {
     const FieldDef& def = schema_->at(field);
     if (def.type == FieldType::String && def.size > 0 && bytes.size() > size_t(def.size))
         bytes = gbk::cutBytes(bytes, size_t(def.size));
-    replaceRowAt(viewPos, Row::withBytesAt(*rows_[view_[size_t(viewPos)]], *schema_, field, bytes));
+    replaceRowAt(viewPos, Row::withBytesAt(*rows_[view_[size_t(viewPos)]], *schema_, field, bytes),
+                 field);
 }
 
 void Dataset::logChange(const RowPtr& before, size_t rowPos) {
     if (replace_) return;
     const uint64_t id = before->rowId();
     // The first change of a loaded row keeps the row as loaded; later ones change nothing here.
-    if (!inserted_.count(id) && !modifiedFrom_.count(id)) modifiedFrom_.insert(id, before);
+    if (!inserted_.count(id)) modifiedFrom_.insert(id, before);
     postedAt_.push_back(rowPos);
 }
 
-void Dataset::replaceRowAt(int viewPos, RowPtr row) {
+bool Dataset::viewReads(int field) const {
+    if (filtered_ && (onFilterRecord_ || (filterExpr_ && filterExpr_->reads(field)))) return true;
+    return std::any_of(order_.begin(), order_.end(),
+                       [field](const SortKey& k) { return k.field == field; });
+}
+
+void Dataset::replaceRowAt(int viewPos, RowPtr row, int field) {
     const size_t pos = view_[size_t(viewPos)];
     logChange(rows_[pos], pos);
     rows_[pos] = std::move(row);
     rowsChunks_.clear();
-    placeRow(pos, viewPos, -1);
+    if (viewReads(field)) {
+        placeRow(pos, viewPos, -1);
+    } else {
+        // Neither the filter nor the order reads the field: the row stays where it is.
+        calcCacheRow_ = nullptr;
+        notify(DatasetEvent::Kind::RowChanged, viewPos);
+        setCursor(viewPos);
+    }
     notify(DatasetEvent::Kind::StateChanged);
 }
 

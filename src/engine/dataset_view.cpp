@@ -207,12 +207,28 @@ void Dataset::rebuildView() {
     }
     view_.clear();
     view_.reserve(liveRows_);
+    // Rows loaded because the filter let them through pass it without another test.
+    const bool allPass = attachingMatches_ && !onFilterRecord_;
     for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i] && passesFilter(i)) view_.push_back(uint32_t(i));
+        if (rows_[i] && (allPass || passesFilter(i))) view_.push_back(uint32_t(i));
     if (!order_.empty())
         std::stable_sort(view_.begin(), view_.end(),
                          [this](uint32_t a, uint32_t b) { return lessInView(a, b); });
     calcCacheRow_ = nullptr;
+}
+
+void Dataset::rebuildViewAtCurrentRow() {
+    const Row* current = currentRow();
+    const uint64_t currentId = current ? current->rowId() : 0;
+    rebuildView();
+    int at = cur_;
+    for (size_t i = 0; current && i < view_.size(); ++i)
+        if (rows_[view_[i]]->rowId() == currentId) {
+            at = int(i);
+            break;
+        }
+    setCursor(at);
+    notify(DatasetEvent::Kind::Reset);
 }
 
 void Dataset::rebuildViewFromChunks(const std::vector<std::shared_ptr<Chunk>>& chunks) {

@@ -789,4 +789,10 @@ Status Filter::compile(std::string_view gbkText, const Schema& schema,
 
 bool Filter::matches(const Row& row) const { return program_->eval(program_->root, row); }
 
+bool Filter::reads(int field) const {
+    for (const Node& n : program_->nodes)
+        if (n.field == field) return true;
+    return false;
+}
+
 }  // namespace pelmora::engine

@@ -35,6 +35,9 @@ public:
 
     // Tests a row built with the schema the filter was compiled against. Does not allocate.
     bool matches(const Row& row) const;
+    // Whether the condition reads the field (by position): a change of any other field leaves
+    // every row's verdict as it was.
+    bool reads(int field) const;
 
     ~Filter();
     Filter(const Filter&) = delete;

@@ -60,6 +60,10 @@ public:
         return true;
     }
     size_t count(uint64_t id) const { return find(id) < slots_.size() ? 1 : 0; }
+    // Makes room for n ids in all, so that adding them moves no entry.
+    void reserve(size_t n) {
+        while (n * 2 > slots_.size()) grow();
+    }
     // The value of the id; null when the id is not there. Valid until the next insert or erase.
     V* get(uint64_t id) {
         const size_t i = find(id);

@@ -155,8 +155,22 @@ bool Row::sameCellAt(const Row& other, int f, const Schema& schema) const {
     return std::memcmp(slot(f), other.slot(f), 8) == 0;
 }
 
+bool Row::sameTail(const Row& other) const {
+    return tailBytes_ == other.tailBytes_ && std::memcmp(tail(), other.tail(), tailBytes_) == 0;
+}
+
 bool Row::sameCells(const Row& other, const Schema& schema) const {
     if (nfields_ != other.nfields_) return false;
+    // With the same nulls and the same tail bytes, equal slots mean equal cells: rows made from
+    // one another by an edit mostly share both.
+    const size_t fullBytes = nfields_ / 8;
+    const unsigned lastBits = nfields_ % 8;
+    const bool sameNulls = std::memcmp(bitmap(), other.bitmap(), fullBytes) == 0 &&
+                           (lastBits == 0 || ((bitmap()[fullBytes] ^ other.bitmap()[fullBytes]) &
+                                              ((1u << lastBits) - 1)) == 0);
+    if (sameNulls && sameTail(other) &&
+        std::memcmp(slot(0), other.slot(0), size_t(nfields_) * 8) == 0)
+        return true;
     for (int f = 0; f < int(nfields_); ++f)
         if (!sameCellAt(other, f, schema)) return false;
     return true;
@@ -164,8 +178,20 @@ bool Row::sameCells(const Row& other, const Schema& schema) const {
 
 FieldSet Row::changedFields(const Row& before, const Row& after, const Schema& schema) {
     FieldSet changed;
-    for (int f = 0; f < int(after.nfields_); ++f)
-        if (!after.sameCellAt(before, f, schema)) changed.add(f);
+    const bool sameTail = after.sameTail(before);
+    for (int f = 0; f < int(after.nfields_); ++f) {
+        const bool null = after.isNull(f);
+        if (null != before.isNull(f)) {
+            changed.add(f);
+        } else if (!null && std::memcmp(after.slot(f), before.slot(f), 8) != 0) {
+            // Different places in different tails may still hold the same bytes.
+            if (!isBytesType(schema.at(f).type) || after.bytesAt(f) != before.bytesAt(f))
+                changed.add(f);
+        } else if (!null && !sameTail && isBytesType(schema.at(f).type) &&
+                   after.bytesAt(f) != before.bytesAt(f)) {
+            changed.add(f);
+        }
+    }
     return changed;
 }
 

@@ -89,6 +89,9 @@ public:
     bool sameCells(const Row& other, const Schema& schema) const;
     // The same for the cell of one field.
     bool sameCellAt(const Row& other, int f, const Schema& schema) const;
+    // True when both rows hold the same bytes behind their slots (the bytes of their text, memo
+    // and blob cells, in field order).
+    bool sameTail(const Row& other) const;
     // The fields whose cells differ between two rows of one schema.
     static FieldSet changedFields(const Row& before, const Row& after, const Schema& schema);
     // A row with base's id holding the cells of `from` in the given fields and those of `base`

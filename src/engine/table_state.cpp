@@ -1,8 +1,6 @@
 #include "engine/table_state.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "engine/filter.h"
 
@@ -68,11 +66,15 @@ size_t chunkFor(const std::vector<std::shared_ptr<Chunk>>& chunks, uint64_t id) 
     return lo;
 }
 
-// Where the row of that id sits: false when the chunks hold none.
+// Where the row of that id sits: false when the chunks hold none. A search of ids in ascending
+// order passes the chunk of the last one found in ci and looks there first.
 bool locateRow(const std::vector<std::shared_ptr<Chunk>>& chunks, uint64_t id, size_t& ci,
-               size_t& ri) {
+               size_t& ri, bool hinted = false) {
     if (chunks.empty()) return false;
-    ci = chunkFor(chunks, id);
+    const bool inHint = hinted && ci < chunks.size() && !chunks[ci]->rows.empty() &&
+                        chunks[ci]->rows.front()->rowId() <= id &&
+                        chunks[ci]->rows.back()->rowId() >= id;
+    if (!inHint) ci = chunkFor(chunks, id);
     const auto& rows = chunks[ci]->rows;
     auto it = std::lower_bound(rows.begin(), rows.end(), id,
                                [](const RowPtr& r, uint64_t v) { return r->rowId() < v; });
@@ -116,32 +118,40 @@ TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeO
     out.indexes = base.indexes;
     out.chunks = base.chunks;
 
-    // Group the edits by chunk so every touched chunk is copied once.
-    std::unordered_map<size_t, std::shared_ptr<Chunk>> copies;
+    // Every touched chunk is copied once; copied[ci] is the copy of chunk ci, if made.
+    std::vector<Chunk*> copied(out.chunks.size(), nullptr);
     auto writable = [&](size_t ci) -> Chunk& {
-        auto it = copies.find(ci);
-        if (it != copies.end()) return *it->second;
+        if (copied[ci]) return *copied[ci];
         auto copy = std::make_shared<Chunk>();
         copy->rows = out.chunks[ci]->rows;
-        out.chunks[ci] = copy;
-        copies.emplace(ci, copy);
-        return *copy;
+        copied[ci] = copy.get();
+        out.chunks[ci] = std::move(copy);
+        return *copied[ci];
     };
+    size_t hint = 0;
     auto locate = [&](uint64_t id, size_t& ci, size_t& ri) {
-        return locateRow(out.chunks, id, ci, ri);
+        ci = hint;
+        const bool found = locateRow(out.chunks, id, ci, ri, true);
+        hint = ci;
+        return found;
     };
 
     for (const ModifiedRow& m : changes.modified) {
         size_t ci, ri;
         if (!locate(m.row->rowId(), ci, ri)) continue;
         const RowPtr stored = out.chunks[ci]->rows[ri];
-        // Unchanged by others since it was loaded, the row is the dataset's as it stands.
-        RowPtr merged = stored == m.loaded || stored->sameCells(*m.loaded, *out.schema)
-                            ? m.row
-                            : Row::overlay(*stored, *m.row, m.fields, *out.schema);
-        if (merged != m.row && merged->sameCells(*m.row, *out.schema)) merged = m.row;
-        if (merged->sameCells(*stored, *out.schema)) merged = stored;
-        if (merged != m.row) outcome.learned.push_back(merged);
+        // Untouched by others since the dataset loaded it, the row is stored as the dataset has
+        // it (and differs from the stored one, since its fields do).
+        if (stored.get() == m.loaded || stored->sameCells(*m.loaded, *out.schema)) {
+            writable(ci).rows[ri] = RowPtr(m.row);
+            continue;
+        }
+        RowPtr merged = Row::overlay(*stored, *m.row, m.fields, *out.schema);
+        if (merged->sameCells(*m.row, *out.schema))
+            merged = RowPtr(m.row);
+        else if (merged->sameCells(*stored, *out.schema))
+            merged = stored;
+        if (merged.get() != m.row) outcome.learned.push_back(merged);
         if (merged != stored) writable(ci).rows[ri] = merged;
     }
     for (uint64_t id : changes.deleted) {
@@ -155,13 +165,13 @@ TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeO
     out.chunks.erase(std::remove_if(out.chunks.begin(), out.chunks.end(),
                                     [](const auto& c) { return c->rows.empty(); }),
                      out.chunks.end());
-    copies.clear();
+    copied.assign(out.chunks.size(), nullptr);
     if (!out.chunks.empty()) lastId = out.chunks.back()->rows.back()->rowId();
     for (const RowPtr& given : changes.inserted) {
         RowPtr row = ascending(given);
         if (out.chunks.empty() || out.chunks.back()->rows.size() >= kChunkRows) {
             out.chunks.push_back(std::make_shared<Chunk>());
-            copies.emplace(out.chunks.size() - 1, out.chunks.back());
+            copied.push_back(out.chunks.back().get());
         }
         writable(out.chunks.size() - 1).rows.push_back(row);
     }

@@ -65,12 +65,13 @@ struct TableState {
 };
 
 // A loaded row that a dataset changed: its new contents and the fields that differ from the row
-// as the dataset loaded it (or last learned it from the store).
+// as the dataset loaded it (or last learned it from the store). The rows belong to the dataset
+// and stay valid until it changes again.
 struct ModifiedRow {
-    RowPtr row;
+    const Row* row;
     // The row the change started from: when the store still holds this very row, nobody else
     // changed it meanwhile.
-    RowPtr loaded;
+    const Row* loaded;
     FieldSet fields;  // never empty
 };
 

@@ -197,6 +197,35 @@ TEST_F(DatasetTest, SetFloatAtWritesOneCellAsAnEditWouldAndTheRowFollowsTheOrder
     EXPECT_THROW(ds.setFloatAt(3, money, 1), EngineError);
 }
 
+TEST_F(DatasetTest, SetFloatsAtWritesManyRowsByTheirPlacesBeforeAndTheCursorStaysOnItsRow) {
+    const int a = addRow(ds, "2024-03-01", "支出", 5, 1);
+    const int b = addRow(ds, "2024-03-02", "支出", 2, 1);
+    const int c = addRow(ds, "2024-03-03", "支出", 9, 1);
+    const int money = ds.fieldIndex("Money");
+    ASSERT_TRUE(ds.setIndexFieldNames("Money;RecordID"));  // b, a, c
+    ASSERT_TRUE(ds.locate("RecordID", Value(a)));
+    // The order reads the field: the rows move, each written where it stood before.
+    ds.setFloatsAt(money, {{0, 20}, {2, 1}});
+    EXPECT_EQ(idsInView(ds), (std::vector<int>{c, a, b}));
+    ds.setRecNo(2);
+    EXPECT_EQ(ds.field("Money").asFloat(), 5);
+    ASSERT_TRUE(ds.locate("RecordID", Value(a)));
+    // Neither order nor filter reads the field: the rows stay, and so does the cursor.
+    ds.setFloatsAt(ds.fieldIndex("Rate"), {{0, 0.5}, {2, 0.25}});
+    EXPECT_EQ(ds.field("RecordID").asInteger(), a);
+    EXPECT_EQ(idsInView(ds), (std::vector<int>{c, a, b}));
+    ds.first();
+    EXPECT_EQ(ds.field("Rate").asFloat(), 0.5);
+    // The filter reads the field: a row that no longer passes leaves the view.
+    ASSERT_TRUE(ds.setFilter(std::string("Money < 10")));
+    ASSERT_TRUE(ds.setFiltered(true));
+    ds.setFloatsAt(money, {{0, 11}});
+    EXPECT_EQ(idsInView(ds), (std::vector<int>{a}));
+
+    EXPECT_THROW(ds.setFloatsAt(money, {{1, 1}}), EngineError);
+    EXPECT_THROW(ds.setFloatsAt(ds.fieldIndex("Remark"), {{0, 1}}), EngineError);
+}
+
 TEST_F(DatasetTest, SetBytesAtWritesOneTextCellAsAnEditWouldAndKeepsTheOtherCells) {
     const int a = addRow(ds, "2024-03-01", "支出", 5, 1);
     const int b = addRow(ds, "2024-03-02", "收入", 2, 1);

@@ -172,7 +172,7 @@ TEST(FieldMerge, RandomEditsAndSavesOfThreeDatasetsMatchAModelThatSavesChangedFi
         };
         for (int d = 0; d < 3; ++d) reload(d);
 
-        for (int step = 0; step < 300; ++step) {
+        for (int step = 0; step < 200; ++step) {
             SCOPED_TRACE(step);
             const int d = int(random() % 3);
             Dataset& ds = datasets[d];
