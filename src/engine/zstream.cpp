@@ -1,5 +1,6 @@
 #include "engine/zstream.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -73,8 +74,26 @@ int zlibLevelForCode(int code) {
 }
 
 std::string zCompress(std::string_view src, int levelCode) {
+    const int level = zlibLevelForCode(levelCode);
+    if (level == 1) {
+        // The fastest level, which every save uses, is written by libdeflate: the same zlib
+        // stream format in about half the time of zlib's own fastest level.
+        struct Compressor {
+            libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+            ~Compressor() { libdeflate_free_compressor(c); }
+        };
+        // One per thread: segments are compressed on all cores.
+        thread_local Compressor compressor;
+        if (!compressor.c) throw std::bad_alloc();
+        std::string out(libdeflate_zlib_compress_bound(compressor.c, src.size()), '\0');
+        const size_t written =
+            libdeflate_zlib_compress(compressor.c, src.data(), src.size(), out.data(), out.size());
+        if (written == 0) throw std::bad_alloc();
+        out.resize(written);
+        return out;
+    }
     z_stream zs{};
-    if (deflateInit(&zs, zlibLevelForCode(levelCode)) != Z_OK) throw std::bad_alloc();
+    if (deflateInit(&zs, level) != Z_OK) throw std::bad_alloc();
     DeflateGuard guard{zs};
     std::string out(deflateBound(&zs, uLong(std::min<size_t>(src.size(), ULONG_MAX))), '\0');
     runDeflate(zs, src, Z_FINISH, out);

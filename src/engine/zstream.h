@@ -18,7 +18,8 @@ namespace pelmora::engine {
 int zlibLevelForCode(int code);
 
 // Compresses the whole source into a zlib stream at the level of the code. An empty source gives
-// a valid stream of empty content.
+// a valid stream of empty content. The fastest level is written by libdeflate at its level 1
+// (faster than zlib's, and as small); every zlib inflater reads it.
 std::string zCompress(std::string_view src, int levelCode);
 
 // Inflates a zlib stream, appending the output to dst in pieces of at most 512 bytes until the

@@ -75,6 +75,8 @@ TEST(ZStreamTest, CodeOneStoresAndCodeFourCompressesBest) {
     EXPECT_GT(stored, src.size());
     EXPECT_LT(fastest, src.size());
     EXPECT_LE(best, fastest);
+    // The fastest level's stream starts as zlib's own fastest level does.
+    EXPECT_EQ(zCompress(src, 2).substr(0, 2), std::string("\x78\x01", 2));
 }
 
 TEST(ZStreamTest, DecompressAppendsToExistingContent) {
