@@ -45,13 +45,24 @@ constexpr int kLookBackDays = 31;
 
 // Loads what RecalcRealBalanceIn needs to recompute the user's balances from `from` on: his rows
 // dated on or after it and the last one before it. Usually a few weeks before the day hold that
-// row and only they are loaded; when they hold none, all the user's rows are.
+// row and only they are loaded; when they hold none, all the user's rows are, unless he has no
+// row before those weeks either (one without a date counts as the earliest).
 bool loadForRecalcFrom(Dataset& ds, int userNum, const QDate& from) {
-    const QString since = QStringLiteral("RecordDate >= '%1'").arg(dateText(from.addDays(-kLookBackDays)));
-    if (!loadLedger(ds, userNum, since)) return false;
-    const engine::Field date = ds.field("RecordDate");
-    for (ds.first(); !ds.eof(); ds.next())
-        if (date.asDate() < from) return true;
+    const QString lookBack = dateText(from.addDays(-kLookBackDays));
+    if (!loadLedger(ds, userNum, QStringLiteral("RecordDate >= '%1'").arg(lookBack))) return false;
+    const int date = ds.fieldIndex("RecordDate");
+    const double fromDay = engine::encodeDate(from.year(), from.month(), from.day());
+    for (int pos = 0; pos < ds.recordCount(); ++pos) {
+        const engine::Row& row = *ds.rowAt(pos);
+        if (!row.isNull(date) && row.floatAt(date) < fromDay) return true;
+    }
+    Dataset earlier;
+    const QString before =
+        QStringLiteral("(RecordDate < '%1' Or RecordDate is null)").arg(lookBack);
+    if (storage::LoadMatchingRows(earlier, kQuorvexTable,
+                                  userFilter(userNum) + QStringLiteral(" And ") + before) &&
+        earlier.active() && earlier.isEmpty())
+        return true;
     return loadLedger(ds, userNum);
 }
 

@@ -295,7 +295,19 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
             rows.push_back(e);
         }
     }
-    std::sort(rows.begin(), rows.end(), before);
+    // The stored order is mostly the ledger's order already: the rows that keep it are taken as
+    // they come, and only the others are sorted and merged in.
+    std::vector<Entry> inOrder, outOfOrder;
+    inOrder.reserve(rows.size());
+    for (const Entry& e : rows) {
+        if (inOrder.empty() || !before(e, inOrder.back()))
+            inOrder.push_back(e);
+        else
+            outOfOrder.push_back(e);
+    }
+    std::sort(outOfOrder.begin(), outOfOrder.end(), before);
+    std::merge(inOrder.begin(), inOrder.end(), outOfOrder.begin(), outOfOrder.end(), rows.begin(),
+               before);
     // Rows before the day keep their balance; the total goes on from the last of them.
     double running = lastBefore ? number(*ds.rowAt(lastBefore->pos), fBalance, tBalance).value_or(0) : 0;
     std::vector<std::pair<int, double>> changes;  // view position, new balance
@@ -309,14 +321,10 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
         // A row that already holds the right balance is left as it is, so the save writes only
         // the rows that changed.
         if (balance && *balance == running) continue;
-        changes.emplace_back(r.pos + 1, running);
+        changes.emplace_back(r.pos, running);
     }
     if (changes.empty()) return false;
-    ds.disableControls();
-    const int oldPos = ds.recNo();
-    for (const auto& [recNo, value] : changes) ds.setFloatAt(recNo - 1, fBalance, value);
-    if (oldPos > 0) ds.setRecNo(oldPos);
-    ds.enableControls();
+    ds.setFloatsAt(fBalance, changes);
     return true;
 }
 

@@ -177,6 +177,19 @@ TEST_F(LedgerBookTest, AddGoesOnFromTheLastEarlierRowHoweverLongAgo) {
     EXPECT_EQ(balances(), want);
 }
 
+TEST_F(LedgerBookTest, AnEntryBeforeEveryDatedRowGoesOnFromTheUndatedRowsOrFromZero) {
+    const int dated = addMovement(0, kIncome, 100, QDate(2024, 1, 1));
+    const int before = AddLedgerEntries(kUser, {entry(kIncome, 7, QDate(2023, 1, 1))}).at(0);
+    std::vector<std::pair<int, double>> want{{before, 7}, {dated, 107}};
+    EXPECT_EQ(balances(), want);
+    // A row without a date counts as the earliest of all.
+    const int undated = addMovement(0, kIncome, 50, QDate());
+    ASSERT_TRUE(RecalcRunningBalance(kUser));
+    const int first = AddLedgerEntries(kUser, {entry(kPayout, 5, QDate(2022, 1, 1))}).at(0);
+    want = {{undated, 50}, {first, 45}, {before, 52}, {dated, 152}};
+    EXPECT_EQ(balances(), want);
+}
+
 TEST_F(LedgerBookTest, ChangeKeepsTheOtherDirectionsCopyAndMarksBothAccounts) {
     const int a = addAccount(QStringLiteral("甲"));
     const int b = addAccount(QStringLiteral("乙"));
