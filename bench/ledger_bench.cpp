@@ -4,6 +4,9 @@
 //   - BM_ShowAllRecords: "显示所有记录" on the open window, the grid drawn.
 //   - BM_AddToday / BM_AddYearBack: one entry saved end to end (row, account mark, recomputation
 //     from its day, reload of the view, the status bar's month totals).
+//   - BM_AddBeforeEveryRow: on a ledger of 100,000 entries, all the user's, one entry dated
+//     before every other one, so that every stored running balance changes: the entry writer,
+//     the recomputation, the account mark and the save, as the program makes them.
 //   - BM_RefreshUnchanged: "刷新(&F)" on a ledger whose balances are right (writes nothing).
 //   - BM_Delete100: 100 selected entries deleted with their marks and the recomputation.
 //   - BM_PeakMemoryAllShown: resident memory with every row of the user shown.
@@ -48,7 +51,8 @@ public:
 
 class LedgerData {
 public:
-    LedgerData() {
+    // `rows` ledger rows; with `oneUser` all of them the user's, else every other one.
+    explicit LedgerData(int rows = kRows, bool oneUser = false) {
         pelmora::platform::installClock(&clock_);
         pelmora::bench::openNewDataFile(dir_.filePath(QStringLiteral("FinanceData.FDB")),
                                         {"AccountManage", "Quorvex", "HappenType", "FamilyMember", "CustomSet",
@@ -63,9 +67,10 @@ public:
             ds.field("OrderNum").setAsInteger(i + 1);
         });
 
-        pelmora::bench::seedLedger(kRows, 20241215,
-                                   {[](int i) { return i % 2 == 0 ? kUser : 2 + (i / 2) % 2; },
-                                    [this](int i) { return firstAccount + i % kAccounts; }, true});
+        pelmora::bench::seedLedger(
+            rows, 20241215,
+            {[oneUser](int i) { return oneUser || i % 2 == 0 ? kUser : 2 + (i / 2) % 2; },
+             [this](int i) { return firstAccount + i % kAccounts; }, true});
         check(ledger::EnsureOpeningBalanceRow(kUser, kToday), "opening row");
     }
     ~LedgerData() {
@@ -145,6 +150,15 @@ void BM_AddYearBack(benchmark::State& state) {
     for (auto _ : state) addEndToEnd(window, kToday.addYears(-1), data.firstAccount);
 }
 BENCHMARK(BM_AddYearBack)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_AddBeforeEveryRow(benchmark::State& state) {
+    LedgerData data(100000, true);
+    const QDate beforeAll(2014, 1, 1);
+    for (auto _ : state)
+        check(!ledger::AddLedgerEntries(kUser, {entryOn(beforeAll, data.firstAccount)}).empty(),
+              "add");
+}
+BENCHMARK(BM_AddBeforeEveryRow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_RefreshUnchanged(benchmark::State& state) {
     LedgerData data;
