@@ -171,7 +171,11 @@ void StockTradeDialog::onCodeSettled() {
     if (code.isEmpty() || code == quotedCode_) return;
     quotedCode_ = code;
     const std::optional<double> typed = TypedNumber(priceEdit_->text());
-    if (typed && *typed > 0) return;
+    if (typed && *typed > 0) {
+        // Another code may be charged by other rules.
+        computeFees();
+        return;
+    }
     const QuoteResult quote = FetchStockQuote(code);
     if (quote.failed) {
         quoteLabel_->setText(kQuoteFailed + quote.error + kQuoteFailedTypePrice);
