@@ -400,6 +400,15 @@ double FloorTo(double value, int decimals) {
 
 double FloorCents(double value) { return FloorTo(value, 2); }
 
+int64_t MoneyUnits(double money) { return std::isfinite(money) ? std::llround(money * 10000.0) : 0; }
+
+int64_t UnitsToWholeCents(int64_t units) { return (units + (units < 0 ? -50 : 50)) / 100; }
+
+double UnitsToCents(int64_t units) {
+    const int64_t cents = UnitsToWholeCents(units);
+    return cents == 0 ? 0.0 : double(cents) / 100.0;
+}
+
 int64_t FloorShares(double value) {
     if (std::isnan(value)) return 0;
     const double floored = FloorTo(value, 0);

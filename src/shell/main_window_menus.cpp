@@ -12,6 +12,9 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
+#include "budgets/budget_exec_dialog.h"
+#include "budgets/budget_manage_window.h"
+#include "budgets/budget_set_dialog.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/custom_field_dialog.h"
 #include "ledger/happen_type_window.h"
@@ -412,6 +415,11 @@ void TFm_Main::connectCommands() {
     // Its statistics button and menu open the statistics windows.
     stats::InstallStatisticsHooks();
     on("N_Plan", [this] { ledger::ShowPlanList(this); });
+    on("N_MonthBudgetSet", [this] { budgets::ShowMonthlyBudgetSetup(this); });
+    on("N_MonthBudgetExec", [this] { budgets::ShowMonthlyBudgetExecution(this); });
+    on("N_YearBudget", [this] {
+        openModule<budgets::TFm_BudgetManage>([] { return new budgets::TFm_BudgetManage; });
+    });
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);

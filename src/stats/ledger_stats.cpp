@@ -16,8 +16,7 @@ namespace {
 
 constexpr char kQuorvex[] = "Quorvex";
 
-// An amount in whole ten-thousandths, the ledger's currency precision.
-int64_t units(double money) { return std::isfinite(money) ? std::llround(money * 10000.0) : 0; }
+int64_t units(double money) { return MoneyUnits(money); }
 double fromUnits(int64_t u) { return double(u) / 10000.0; }
 
 // The fields a computation reads from the ledger's rows, by index.
