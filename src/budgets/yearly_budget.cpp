@@ -233,13 +233,14 @@ bool YearBudgetDetail::setAmounts(int detailId, const MonthAmounts& amounts) {
         else rows_.fieldAt(f[m]).clear();
         changed = true;
     }
-    if (!changed) {
+    if (changed) {
+        rows_.post();
+        RecalcYearBudgetTotals(rows_);
+    } else {
         rows_.cancel();
-        return true;
     }
-    rows_.post();
-    RecalcYearBudgetTotals(rows_);
-    return storage::SaveTable(rows_, kBudgetDetailTable);
+    // An earlier change whose save failed goes along.
+    return !rows_.hasChanges() || storage::SaveTable(rows_, kBudgetDetailTable);
 }
 
 bool YearBudgetDetail::syncCategories() {
