@@ -1,4 +1,4 @@
-// Upgrades of the contacts, the fund list and the loan terms, and the tables created together with their first
+// Upgrades of the contacts, the fund list, the loan terms and the yearly budget rows, and the tables created together with their first
 // rows: credits and debts from the legacy borrow/lend register, the rate history, the stock
 // transfers, the new family notes and the holding movements.
 
