@@ -4,7 +4,8 @@
 //     included, as computed and as the window builds (computing today's month), computes the
 //     chosen month and shows it;
 //   - YearComparison / YearComparisonWindow: the yearly comparison of one budget over its twelve
-//     months, as computed and as the window computes and shows it with its banded header.
+//     months, as computed (against each of the ten years in turn) and as the window computes and
+//     shows it with its banded header.
 
 #include <benchmark/benchmark.h>
 
@@ -118,7 +119,12 @@ BudgetData& data() {
 void BM_MonthlyExecution(benchmark::State& state) {
     data();
     std::vector<budgets::ExecutionRow> rows;
-    for (auto _ : state) check(budgets::ComputeMonthlyExecution(kUser, 2020, 6, true, rows), "execution");
+    // A different month each time, so that no filter verdict of an earlier run serves again.
+    int month = 0;
+    for (auto _ : state) {
+        check(budgets::ComputeMonthlyExecution(kUser, 2015 + month / 12 % 10, 1 + month % 12, true, rows), "execution");
+        ++month;
+    }
     state.counters["rows"] = double(rows.size());
 }
 BENCHMARK(BM_MonthlyExecution)->Unit(benchmark::kMillisecond);
@@ -141,7 +147,8 @@ BENCHMARK(BM_MonthlyExecutionWindow)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_YearComparison(benchmark::State& state) {
     const int id = data().budgetId;
     std::vector<budgets::BudgetTreeRow> rows;
-    for (auto _ : state) check(budgets::ComputeYearComparison(kUser, id, 2020, rows), "comparison");
+    int year = 0;
+    for (auto _ : state) check(budgets::ComputeYearComparison(kUser, id, 2015 + year++ % 10, rows), "comparison");
     state.counters["rows"] = double(rows.size());
 }
 BENCHMARK(BM_YearComparison)->Unit(benchmark::kMillisecond);

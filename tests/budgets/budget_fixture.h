@@ -1,18 +1,14 @@
 #pragma once
-// Common ground of the budget tests: a data file with the tables budgets read and write, scripted
-// seams, a logged-in user, and rows written straight into the tables.
+// Common ground of the budget tests: the ledger tests' data file, user and seams, with the yearly
+// budget tables beside, and ledger rows of any date and amount.
 
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QString>
 #include <optional>
-#include <string>
 
-#include "engine/dataset.h"
-#include "storage/app_state.h"
-#include "support/data_file_fixture.h"
-#include "support/scripted_seams.h"
+#include "ledger/ledger_fixture.h"
 #include "support/table_rows.h"
 
 namespace pelmora::budgets::test {
@@ -21,36 +17,18 @@ using engine::Dataset;
 using pelmora::test::allowSaves;
 using pelmora::test::failSavesOf;
 
-class BudgetTest : public pelmora::test::DataFileTest {
+class BudgetTest : public ledger::test::LedgerTest {
 protected:
     void SetUp() override {
-        DataFileTest::SetUp();
-        for (const char* t : {"HappenType", "Quorvex", "Budget", "BudgetManage", "BudgetDetail"})
-            pelmora::test::createCatalogueTable(t);
-        appState() = AppState{};
-        appState().CurrentUserNum = kUser;
-        appState().LoggedIn = true;
-    }
-    void TearDown() override {
-        appState() = AppState{};
-        DataFileTest::TearDown();
+        LedgerTest::SetUp();
+        for (const char* t : {"BudgetManage", "BudgetDetail"}) pelmora::test::createCatalogueTable(t);
     }
 
-    static constexpr int kUser = 1;
     static constexpr int kOtherUser = 2;
-    pelmora::test::ScopedSeams seams;
 
-    // One category; its OrderNum is its id unless given. Returns the id.
     static int category(const QString& name, const QString& type, int parent = 0, int user = kUser,
                         std::optional<int> order = {}) {
-        const int id = pelmora::test::appendRow("HappenType", [&](Dataset& ds) {
-            ds.field("TypeName").setAsString(name);
-            ds.field("Type").setAsString(type);
-            ds.field("ParentNodeID").setAsInteger(parent);
-            ds.field("UserNum").setAsInteger(user);
-        });
-        pelmora::test::editRow("HappenType", id, [&](Dataset& ds) { ds.field("OrderNum").setAsInteger(order.value_or(id)); });
-        return id;
+        return addCategory(name, type, parent, user, order);
     }
 
     // One ledger row of the category.
