@@ -46,9 +46,13 @@ QString CheckLinkedEntry(const QString& source, int account, const QString& amou
 int PostLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry) {
     const std::vector<int> ids = AddLedgerEntries(appState().CurrentUserNum, {entry});
     if (ids.empty()) return 0;
+    RememberLinkedEntry(kind, recordNumber, entry);
+    return ids.front();
+}
+
+void RememberLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry) {
     storage::WriteUserSetting(LinkedAccountKey(kind, recordNumber), QString::number(entry.account));
     storage::WriteUserSetting(LinkedSourceKey(kind, recordNumber), QString::number(entry.happenTypeNum));
-    return ids.front();
 }
 
 LedgerEntry EntryOfRecord(const TFinanceRecord& r) {

@@ -61,9 +61,16 @@ double RoundTo(double value, int decimals);
 double FloorTo(double value, int decimals);
 // Whole cents: FloorTo(value, 2).
 double FloorCents(double value);
-// Sums of money kept exactly: an amount in whole ten-thousandths of a yuan, the ledger's
-// currency precision (1.15 gives 11500). NaN and infinities give 0.
-int64_t MoneyUnits(double money);
+// Whole shares: FloorTo(value, 0) as an integer; NaN gives 0, values beyond the range of
+// int64_t give its nearest end.
+int64_t FloorShares(double value);
+
+// Amounts in whole ten-thousandths, the currency precision of the data file: for sums of many
+// amounts that must not drift and for comparing amounts exactly. MoneyUnits(0.1) is 1000,
+// MoneyUnits(-2.00005) is -20001 (half away from zero); NaN gives 0 and values beyond the range
+// of int64_t its nearest end.
+int64_t MoneyUnits(double amount);
+double MoneyOfUnits(int64_t units);
 // A sum of ten-thousandths rounded half away from zero to whole cents: 123490 gives 1235.
 int64_t UnitsToWholeCents(int64_t units);
 // An amount rounded half away from zero to whole cents, counted in cents: 1.15 gives 115.
@@ -71,8 +78,5 @@ inline int64_t MoneyCents(double money) { return UnitsToWholeCents(MoneyUnits(mo
 // A sum of ten-thousandths rounded half away from zero to whole cents, as an amount: 123490
 // (12.349) gives 12.35, 1.15 summed as 11500 stays 1.15, -50 (-0.005) gives -0.01.
 double UnitsToCents(int64_t units);
-// Whole shares: FloorTo(value, 0) as an integer; NaN gives 0, values beyond the range of
-// int64_t give its nearest end.
-int64_t FloorShares(double value);
 
 }  // namespace pelmora
