@@ -315,13 +315,16 @@ TEST(MoneyUnits, SumsRoundOnceToWholeCents) {
         {50, 1, 0.01},
         {-49, 0, 0.0},  // never -0.00
         {-50, -1, -0.01},
-        {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max() / 100 + 1, 0},
-        {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::min() / 100 - 1, 0},
+        // The ends of the range (…807 and …808 below zero) round without overflowing.
+        {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max() / 100, 0},
+        {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::min() / 100, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.units));
         EXPECT_EQ(UnitsToWholeCents(c.units), c.cents);
-        if (c.amount != 0 || c.cents == 0) EXPECT_EQ(UnitsToCents(c.units), c.amount);
+        if (c.amount != 0 || c.cents == 0) {
+            EXPECT_EQ(UnitsToCents(c.units), c.amount);
+        }
     }
     EXPECT_FALSE(std::signbit(UnitsToCents(-49)));
     EXPECT_EQ(MoneyCents(-0.005), -1);
