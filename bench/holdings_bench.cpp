@@ -85,8 +85,8 @@ public:
             securities::kStockHistoryTable, kUser, journalRows, [&](Dataset& ds, int i) {
                 ds.field("StockAcountID").setAsInteger(account);
                 ds.field("StockDate").setAsDate(QDate(2010, 1, 1).addDays(i % 5000));
-                ds.field("HistoryType").setAsString(
-                    securities::HistoryTypeOf(securities::JournalKind::Buy));
+                ds.field("HistoryType")
+                    .setAsString(securities::HistoryTypeOf(securities::JournalKind::Buy));
                 ds.field("StockCode").setAsString(codeOf(i % 200));
                 ds.field("StockCount").setAsInteger(100);
                 ds.field("Money").setAsCurrency(-1000 - i % 997 * 0.37);
@@ -109,9 +109,10 @@ void BM_OpenHoldingsOf200Stocks(benchmark::State& state) {
         window.show();
         QApplication::processEvents();
         rows = window.book().holdings().recordCount();
-        value = window.holdingsGrid()
-                    ->footerValue(window.holdingsGrid()->columnByField(QStringLiteral("NewlyValue")))
-                    .value_or(0);
+        value =
+            window.holdingsGrid()
+                ->footerValue(window.holdingsGrid()->columnByField(QStringLiteral("NewlyValue")))
+                .value_or(0);
     }
     state.counters["holdings"] = rows;
     state.counters["market_value"] = value;

@@ -93,7 +93,8 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
     col(holdingsGrid_, "StockCode", QStringLiteral("股票代码"), 60);
     col(holdingsGrid_, "StockName", QStringLiteral("股票名称"), 80);
     col(holdingsGrid_, "Count", QStringLiteral("股票数量"), 70)->setFooterSum(QStringLiteral("0"));
-    col(holdingsGrid_, "StockHoldCost", QStringLiteral("成本价"), 70)->setDisplayFormat(kMoneyFormat);
+    col(holdingsGrid_, "StockHoldCost", QStringLiteral("成本价"), 70)
+        ->setDisplayFormat(kMoneyFormat);
     col(holdingsGrid_, "NewPrice", QStringLiteral("最新价"), 70)->setDisplayFormat(kMoneyFormat);
     for (const auto& [field, caption] : {std::pair{"NewlyValue", QStringLiteral("市值")},
                                          std::pair{"Banlance", QStringLiteral("买卖盈亏")}}) {
@@ -137,7 +138,8 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
     ui::GridColumn* money = col(movementsGrid_, "Money", QStringLiteral("资金发生额"), 90);
     money->setDisplayFormat(kMoneyFormat);
     money->setFooterSum(kMoneyFormat);
-    col(movementsGrid_, "Amount", QStringLiteral("股票变化数量"), 90)->setFooterSum(QStringLiteral("0"));
+    col(movementsGrid_, "Amount", QStringLiteral("股票变化数量"), 90)
+        ->setFooterSum(QStringLiteral("0"));
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->setSpacing(0);

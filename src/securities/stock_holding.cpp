@@ -64,9 +64,8 @@ HoldingState UndoLastMovement(const HoldingState& now, const std::vector<Movemen
         case kBonusMovement:
         case kRightsMovement:
             if (remaining <= 0) return {};
-            return {remaining,
-                    (double(now.count) * now.cost - double(last.amount) * last.price) /
-                        double(remaining)};
+            return {remaining, (double(now.count) * now.cost - double(last.amount) * last.price) /
+                                   double(remaining)};
         case kSaleMovement:
             if (remaining <= 0) return {};
             return {remaining, now.cost};

@@ -17,12 +17,12 @@ namespace pelmora::securities {
 
 // StockHoldDetail.OperTypeID. DO NOT CHANGE: stored in data files.
 enum MovementKind : int {
-    kOpeningMovement = 1,   // "初始数量": the holding as it stood when movements began
-    kPurchaseMovement = 2,  // "买入股票"
-    kSaleMovement = 3,      // "卖出股票" (Amount negative)
+    kOpeningMovement = 1,       // "初始数量": the holding as it stood when movements began
+    kPurchaseMovement = 2,      // "买入股票"
+    kSaleMovement = 3,          // "卖出股票" (Amount negative)
     kCashDividendMovement = 4,  // "分红": no shares, the cash in Money
-    kBonusMovement = 5,     // "送股": shares at price 0
-    kRightsMovement = 6,    // "配股": shares bought at the rights price
+    kBonusMovement = 5,         // "送股": shares at price 0
+    kRightsMovement = 6,        // "配股": shares bought at the rights price
 };
 
 // StockHoldDetail.OperTypeName of a kind; empty for any other number. DO NOT CHANGE: stored in

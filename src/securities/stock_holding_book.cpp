@@ -19,10 +19,9 @@ StockHoldBook::StockHoldBook(int userNum) : userNum_(userNum) {
     holdings_.setOnCalcFields([this](Dataset& ds) {
         ds.field("RecID").setAsInteger(ds.recNo());
         const auto manual = manualPrices_.constFind(ds.field("StockCode").asString());
-        const HoldingValue v =
-            ValueOfHolding(ds.field("Count").asInt64(), ds.field("StockHoldCost").asCurrency(),
-                           ds.field("NewPrice").asCurrency(),
-                           manual == manualPrices_.cend() ? 0.0 : *manual);
+        const HoldingValue v = ValueOfHolding(
+            ds.field("Count").asInt64(), ds.field("StockHoldCost").asCurrency(),
+            ds.field("NewPrice").asCurrency(), manual == manualPrices_.cend() ? 0.0 : *manual);
         ds.field("NewlyValue").setAsFloat(v.marketValue);
         ds.field("Banlance").setAsFloat(v.profit);
     });

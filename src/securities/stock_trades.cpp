@@ -95,7 +95,8 @@ bool HasTradeTables() {
 }
 
 bool LoadMovementsForAppend(Dataset& details) {
-    return storage::LoadMatchingRows(details, kStockHoldDetailTable, QStringLiteral("DetailID<0")) &&
+    return storage::LoadMatchingRows(details, kStockHoldDetailTable,
+                                     QStringLiteral("DetailID<0")) &&
            details.active() && details.setFiltered(false);
 }
 
@@ -187,7 +188,8 @@ std::optional<PostedTrade> PostTrade(int userNum, const TradeRequest& r) {
             if (buy && held) {
                 holding.edit();
                 holding.field("Count").setAsInteger(m + r.count);
-                holding.field("StockHoldCost").setAsCurrency(CostAfterAdding(m, c, r.count, r.price));
+                holding.field("StockHoldCost")
+                    .setAsCurrency(CostAfterAdding(m, c, r.count, r.price));
                 holding.post();
             } else if (buy) {
                 holding.append();

@@ -39,9 +39,9 @@ struct TradeRequest {
     TradeSide side = TradeSide::Buy;
     int stockAccountId = 0;
     QDate date;
-    QString code, name;  // trimmed
-    int count = 0;       // above 0
-    double price = 0;    // at least kLowestPrice
+    QString code, name;                           // trimmed
+    int count = 0;                                // above 0
+    double price = 0;                             // at least kLowestPrice
     double commission = 0, stamp = 0, other = 0;  // each 0 or more
     QString remark;
 };
@@ -109,7 +109,7 @@ std::optional<PostedTrade> PostTrade(int userNum, const TradeRequest& request);
 enum class UndoOutcome {
     Nothing,  // no movement, an opening row last, or no such holding: nothing was changed
     Undone,
-    Failed,   // a table could not be read or written (the user was told); nothing was changed
+    Failed,  // a table could not be read or written (the user was told); nothing was changed
 };
 
 // Takes back the last movement (by DetailID) of the code in the securities account, in one unit

@@ -30,7 +30,8 @@ TEST(DistributionFormTest, ChecksInTheDialogsOrderWithNumericAmountsAndPrice) {
     } cases[] = {
         {"no holding", [](DistributionForm& f) { f.holdingId = 0; }, kStockRequired},
         {"no code", [](DistributionForm& f) { f.code.clear(); }, kStockRequired},
-        {"no kind", [](DistributionForm& f) { f.cash = f.bonus = f.rights = false; }, kKindRequired},
+        {"no kind", [](DistributionForm& f) { f.cash = f.bonus = f.rights = false; },
+         kKindRequired},
         {"negative cash", [](DistributionForm& f) { f.cashPerTen = QStringLiteral("-1"); },
          kPerTenInvalid},
         {"blank bonus", [](DistributionForm& f) { f.bonusPerTen.clear(); }, kPerTenInvalid},

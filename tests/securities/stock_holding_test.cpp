@@ -24,8 +24,8 @@ TEST(StockHoldingRules, SharesAddedGiveTheWorkedCountsAndCosts) {
         {"500 at 8.20, bought 300 at 9.40", 500, 8.20, 300, 9.40, 800, 8.65},
         {"1,000 at 8.00, bought 1,000 at 10.00", 1000, 8.00, 1000, 10.00, 2000, 9.00},
         {"bonus 2 per 10 on 1,250 at 8.00", 1250, 8.00, NewSharesPerTen(2, 1250), 0, 1500, 6.6667},
-        {"rights 3 per 10 at 6.50 on 800 at 12.00", 800, 12.00, NewSharesPerTen(3, 800), 6.50,
-         1040, 10.7308},
+        {"rights 3 per 10 at 6.50 on 800 at 12.00", 800, 12.00, NewSharesPerTen(3, 800), 6.50, 1040,
+         10.7308},
         {"rights 3 per 10 at 5.00 on 1,000 at 10.00", 1000, 10.00, NewSharesPerTen(3, 1000), 5.00,
          1300, 8.8462},
         {"bonus 3 per 10 on 1,005 at 9.00", 1005, 9.00, NewSharesPerTen(3, 1005), 0, 1306, 6.9257},
@@ -47,7 +47,7 @@ TEST(StockHoldingRules, DistributionsPerTenSharesGiveTheWorkedTotals) {
         int64_t shares;
         int64_t newShares;
     } shares[] = {
-        {0.7, 700, 49}, {2, 1250, 250}, {3, 800, 240}, {3, 1005, 301}, {3, 1000, 300},
+        {0.7, 700, 49}, {2, 1250, 250}, {3, 800, 240},    {3, 1005, 301}, {3, 1000, 300},
         {0.3, 10, 0},   {0, 5000, 0},   {1.1, 1000, 110}, {0.1, 999, 9},
     };
     for (const auto& s : shares)

@@ -15,9 +15,16 @@ using pelmora::test::Answer;
 const QString kCode = QStringLiteral("600000");
 
 TEST(TradeFormTest, ChecksInTheDialogsOrderAndReadsTheNumbers) {
-    const TradeForm good{QDate(2024, 3, 15), QStringLiteral(" 600000 "), QStringLiteral("浦发银行"),
-                         QStringLiteral("300"), QStringLiteral("9.40"), QStringLiteral("   15.00"),
-                         QString(), QStringLiteral("1"), QStringLiteral("备注"), 7};
+    const TradeForm good{QDate(2024, 3, 15),
+                         QStringLiteral(" 600000 "),
+                         QStringLiteral("浦发银行"),
+                         QStringLiteral("300"),
+                         QStringLiteral("9.40"),
+                         QStringLiteral("   15.00"),
+                         QString(),
+                         QStringLiteral("1"),
+                         QStringLiteral("备注"),
+                         7};
     const struct {
         const char* what;
         std::function<void(TradeForm&)> change;
@@ -36,7 +43,11 @@ TEST(TradeFormTest, ChecksInTheDialogsOrderAndReadsTheNumbers) {
         {"no date", [](TradeForm& f) { f.date = QDate(); }, kTradeDateRequired},
         {"negative fee", [](TradeForm& f) { f.stamp = QStringLiteral("-1"); }, kFeesInvalid},
         {"fee no number", [](TradeForm& f) { f.other = QStringLiteral("x"); }, kFeesInvalid},
-        {"code checked before count", [](TradeForm& f) { f.code.clear(); f.count.clear(); },
+        {"code checked before count",
+         [](TradeForm& f) {
+             f.code.clear();
+             f.count.clear();
+         },
          kCodeRequired},
         {"price 0.10 is taken", [](TradeForm& f) { f.price = QStringLiteral("0.10"); }, QString()},
     };
@@ -147,8 +158,8 @@ TEST_F(HoldingsTest, ASaleThatCannotBeMadeWritesNothing) {
 
 TEST_F(HoldingsTest, AFailedSaveOfASaleLeavesEverythingAsItWas) {
     ASSERT_TRUE(buy(kCode, 1000, 8.00));
-    for (const char* table : {kStockHistoryTable, kStockHoldDetailTable, kStockHoldTable,
-                              kStockAccountTable}) {
+    for (const char* table :
+         {kStockHistoryTable, kStockHoldDetailTable, kStockHoldTable, kStockAccountTable}) {
         SCOPED_TRACE(table);
         const std::string before = tradeTables();
         seams.prompter.asked.clear();

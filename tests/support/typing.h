@@ -2,13 +2,13 @@
 // Typing any text into a widget, one key event per character: QTest::keyClicks() only knows
 // Latin-1 keys, and the program's texts are Chinese.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
 #include <QWidget>
-
-#include <gtest/gtest.h>
 
 namespace pelmora::test {
 
