@@ -165,7 +165,7 @@ void TFm_GoodType::addCategory(bool child) {
 
 void TFm_GoodType::onDeleteClicked() {
     QTreeWidgetItem* item = TreeView1->currentItem();
-    if (!item || item->childCount() > 0) return;
+    if (!item) return;
     if (!book_.remove(ledger::CategoryIdOf(item))) {
         book_.select(ledger::CategoryIdOf(item));
         return;

@@ -161,13 +161,6 @@ void TFm_GoodsManage::closeEvent(QCloseEvent* event) {
 }
 
 QString TFm_GoodsManage::filterText() {
-    for (ui::DateEdit* edit : {beginDateEdit_, endDateEdit_}) {
-        if (!edit->isBlank() && !edit->date().isValid()) {
-            platform::prompter().information(QStringLiteral("“%1”不是有效的日期，请重新输入购买时间！").arg(edit->text()));
-            edit->setFocus();
-            return QString();
-        }
-    }
     return GoodsFilterText({beginDateEdit_->date(), endDateEdit_->date(), categoryBox_->categoryText()},
                            book_.userNum());
 }
@@ -191,15 +184,9 @@ void TFm_GoodsManage::onDeleteClicked() { book_.remove(); }
 
 void TFm_GoodsManage::onMoveClicked(int step) { book_.move(step); }
 
-void TFm_GoodsManage::onSearchClicked() {
-    const QString text = filterText();
-    if (!text.isEmpty()) book_.applyFilter(text);
-}
+void TFm_GoodsManage::onSearchClicked() { book_.applyFilter(filterText()); }
 
-void TFm_GoodsManage::onSummaryClicked() {
-    const QString text = filterText();
-    if (!text.isEmpty()) ShowGoodsSummary(text, this);
-}
+void TFm_GoodsManage::onSummaryClicked() { ShowGoodsSummary(filterText(), this); }
 
 void TFm_GoodsManage::onPrintClicked() {
     if (!book_.goods().active()) return;

@@ -37,8 +37,8 @@ public:
     GoodsBook& book() { return book_; }
     ui::TdxDBGrid* grid() const { return dxDBGrid1; }
     ledger::CategoryDropDown* categoryBox() const { return categoryBox_; }
-    // The filter text of the filter bar as it stands (checked by neither 检索 nor 分类汇总 yet);
-    // empty when a date edit holds something that is no date (the user is told).
+    // The filter text of the filter bar as it stands, whether or not "检索(&S)" was pressed (a
+    // date edit keeps only whole dates).
     QString filterText();
     // Reads the user's categories into the filter's tree again.
     void refreshCategories();
