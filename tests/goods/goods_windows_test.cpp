@@ -124,6 +124,15 @@ TEST_F(GoodsWindowsTest, TheMenuEntryToolButtonAndNavigatorLinkOpenOneGoodsWindo
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "    ");
     EXPECT_EQ(tree->topLevelItem(1)->text(0), "不动产类");
     EXPECT_EQ(window->categoryBox()->categoryText(), "    ");
+
+    // The column layout comes back when the window is opened again.
+    window->grid()->columnByField(QStringLiteral("Description"))->setWidth(222);
+    child(window, "TB_Exit")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Fm_GoodsManage(), nullptr);
+    window = openGoods();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->grid()->columnByField(QStringLiteral("Description"))->width(), 222);
 }
 
 TEST_F(GoodsWindowsTest, ItemsAreAddedOneAfterAnotherThroughTheEditor) {
