@@ -28,8 +28,11 @@ bool ApplyFundMove(FundPosition& p, const FundMove& m) {
     switch (m.kind) {
         case JournalKind::FundSubscribe:
             return add(m.units, m.netValue);
-        case JournalKind::FundSplit:
-            return add(m.units, 0);
+        case JournalKind::FundSplit: {
+            // A split of units not held gives them at cost 0, and says the replay went wrong.
+            const bool held = p.units > 0;
+            return add(m.units, 0) && held;
+        }
         case JournalKind::FundRedeem:
             if (m.units > p.units) {
                 p.units = 0;

@@ -12,8 +12,9 @@
 //   基金分红:                        nothing.
 // Units are whole numbers. The replay never divides by a unit count of 0 or less: a redemption
 // of more units than are held at its date leaves 0 units, a subscription or split that would
-// leave 0 units or fewer leaves 0 units at cost 0, and either marks the replay overdrawn. The
-// writers refuse any change that would make a replay overdrawn.
+// leave 0 units or fewer leaves 0 units at cost 0, a split of a fund not held at its date adds
+// its units at cost 0, and each of these marks the replay overdrawn. The writers refuse any
+// change that would make a replay overdrawn.
 
 #include <QDate>
 #include <cstdint>
@@ -41,8 +42,8 @@ struct FundPosition {
 
 struct FundReplay {
     FundPosition position;
-    // A redemption took more units than were held at its date, or a subscription or split left
-    // 0 units or fewer.
+    // A redemption took more units than were held at its date, a subscription or split left 0
+    // units or fewer, or a split found no units.
     bool overdrawn = false;
     // Σ Money of the rows, in whole ten-thousandths.
     int64_t moneyUnits = 0;

@@ -397,4 +397,22 @@ bool DeleteFundMove(int userNum, int historyId) {
         kFundSaveFailed);
 }
 
+bool FundMoveDateAllowed(int userNum, int historyId, const QDate& date) {
+    StoredMove s;
+    if (!loadStoredMove(userNum, historyId, s)) return true;
+    const auto moves = LoadFundMoves(userNum, s.stockAccountId, s.holdingId, s.code);
+    if (!moves) return refuse(kFundTablesUnreadable);
+    if (overdraws(*moves, withChange(*moves, historyId, [&](FundMove& m) {
+                      m.date = date;
+                      return true;
+                  })))
+        return refuse(kFundOverdrawn);
+    return true;
+}
+
+bool RebuildFundHoldingOfRow(int userNum, int historyId) {
+    StoredMove s;
+    return !loadStoredMove(userNum, historyId, s) || RebuildFundHolding(userNum, s.holdingId);
+}
+
 }  // namespace pelmora::securities

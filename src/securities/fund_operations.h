@@ -162,4 +162,12 @@ bool ChangeFundMove(int userNum, int historyId, const FundMoveChange& change);
 // in one unit of work. Asks nothing. True when deleted.
 bool DeleteFundMove(int userNum, int historyId);
 
+// 调整交易日期 in the journal window: for the user's fund row `historyId`, a date after which its
+// holding's replay would be overdrawn is refused (kFundOverdrawn, shown). True for a date that
+// may be stored and for any other row.
+bool FundMoveDateAllowed(int userNum, int historyId, const QDate& date);
+// After the date of the user's row `historyId` was stored: the holding of a fund row rebuilt.
+// True when stored, and for any other row.
+bool RebuildFundHoldingOfRow(int userNum, int historyId);
+
 }  // namespace pelmora::securities

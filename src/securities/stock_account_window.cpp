@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "securities/fund_window.h"
 #include "securities/stock_account_edit_dialog.h"
 #include "securities/stock_accounts.h"
 #include "securities/stock_history_window.h"
@@ -30,7 +31,10 @@ void RecalcStockAccountBalances() {
     if (g_instance) g_instance->RecalcStockAccountBalances();
 }
 
-void StockAccountsChanged() { RefreshStockHistoryAccounts(); }
+void StockAccountsChanged() {
+    RefreshStockHistoryAccounts();
+    RefreshFundAccounts();
+}
 
 TFM_StockAcount::TFM_StockAcount(QWidget* parent)
     : QWidget(parent),

@@ -117,6 +117,7 @@ TEST(FundReplay, NeverDividesByNoUnitsAndSaysWhenItWasOverdrawn) {
     }
     // A split of units not held gives units at cost 0, without dividing by 0.
     const FundReplay fromNothing = ReplayFund({move(K::FundSplit, 1, 50)});
+    EXPECT_TRUE(fromNothing.overdrawn);
     EXPECT_EQ(fromNothing.position.units, 50);
     EXPECT_EQ(fromNothing.position.cost, 0);
 }

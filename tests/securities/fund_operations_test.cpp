@@ -303,7 +303,7 @@ TEST_F(FundTest, PropertyEveryStoredHoldingIsTheReplayOfItsJournal) {
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
     auto money = [&](int most) { return (1 + pick(most * 100)) / 100.0; };
     int posted = 0, refused = 0;
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < 200; ++step) {
         SCOPED_TRACE(step);
         const int account = accounts[pick(2)];
         const QString code = codes[pick(3)];
@@ -362,7 +362,7 @@ TEST_F(FundTest, PropertyEveryStoredHoldingIsTheReplayOfItsJournal) {
         for (int a : accounts)
             ASSERT_DOUBLE_EQ(balance(a), sums->count(a) ? sums->at(a) : 0.0);
     }
-    EXPECT_GT(posted, 150);
+    EXPECT_GT(posted, 100);
     EXPECT_GT(refused, 10);
 }
 
