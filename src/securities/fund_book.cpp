@@ -53,10 +53,11 @@ void FundBook::showAccount(int stockAccountId) {
     showMovesOfCurrent();
 }
 
-void FundBook::reload() {
+void FundBook::reload(int holdingId) {
     const int current = currentHoldingId();
     loadHoldings();
-    if (holdings_.active() && (current <= 0 || !holdings_.locate("RecordID", Value(current))))
+    if (holdings_.active() && !(holdingId > 0 && holdings_.locate("RecordID", Value(holdingId))) &&
+        (current <= 0 || !holdings_.locate("RecordID", Value(current))))
         holdings_.first();
     showMovesOfCurrent();
 }

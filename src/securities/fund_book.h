@@ -40,9 +40,10 @@ public:
     // holding, and its rows.
     void showAccount(int stockAccountId);
     int accountShown() const { return accountId_; }
-    // After a dialog or a write elsewhere: the holdings of the account shown again, back on the
-    // holding that was current (the first when it is gone), and its rows.
-    void reload();
+    // After a dialog or a write elsewhere: the holdings of the account shown again, on the
+    // holding `holdingId` when it is given and there, else back on the holding that was current
+    // (the first when it is gone), and its rows.
+    void reload(int holdingId = 0);
     // The rows of the current holding, back on the row that was current. Nothing while a row
     // is being edited.
     void showMovesOfCurrent();

@@ -159,7 +159,9 @@ void FundOrderDialog::post(const FundOrder& order) {
         platform::prompter().ask(refusal->kind, refusal->text, platform::Buttons::Ok);
         return;
     }
-    if (!PostFundOrder(plan)) return;  // the user was told; what he typed stays for a retry
+    const std::optional<PostedFundOrder> posted = PostFundOrder(plan);
+    if (!posted) return;  // the user was told; what he typed stays for a retry
+    postedHolding_ = posted->holdingId;
     RefreshStockHistory();
     RecalcStockAccountBalances();
     accept();
@@ -335,23 +337,24 @@ void TFm_FundDividends::onOkClicked() {
 namespace {
 
 template <class Dialog>
-bool showOrderDialog(int stockAccountId, QWidget* owner) {
+int showOrderDialog(int stockAccountId, QWidget* owner) {
     Dialog dialog(stockAccountId, owner);
-    return dialog.exec() == QDialog::Accepted;
+    dialog.exec();
+    return dialog.postedHolding();
 }
 
 }  // namespace
 
-bool ShowFundApplyBuy(int stockAccountId, QWidget* owner) {
+int ShowFundApplyBuy(int stockAccountId, QWidget* owner) {
     return showOrderDialog<TFm_FundApplyBuy>(stockAccountId, owner);
 }
-bool ShowFundRedeem(int stockAccountId, QWidget* owner) {
+int ShowFundRedeem(int stockAccountId, QWidget* owner) {
     return showOrderDialog<TFm_FundRedeem>(stockAccountId, owner);
 }
-bool ShowFundSplit(int stockAccountId, QWidget* owner) {
+int ShowFundSplit(int stockAccountId, QWidget* owner) {
     return showOrderDialog<TFm_FundSplit>(stockAccountId, owner);
 }
-bool ShowFundDividends(int stockAccountId, QWidget* owner) {
+int ShowFundDividends(int stockAccountId, QWidget* owner) {
     return showOrderDialog<TFm_FundDividends>(stockAccountId, owner);
 }
 

@@ -35,6 +35,9 @@ class FundOrderDialog : public QDialog {
 public:
     FundOrderDialog(JournalKind kind, int stockAccountId, QWidget* owner);
 
+    // The holding the operation was written to; 0 before it was written.
+    int postedHolding() const { return postedHolding_; }
+
 protected:
     // The form holding the common controls; the dialogs add theirs, then call layOut().
     QFormLayout* form() const { return form_; }
@@ -67,6 +70,7 @@ private:
     void onWatchListPicked(int index);
 
     QFormLayout* form_;
+    int postedHolding_ = 0;
 };
 
 class TFm_FundApplyBuy final : public FundOrderDialog {
@@ -138,10 +142,11 @@ private:
     ui::CalcEdit* moneyEdit;
 };
 
-// Each shows its dialog modally for the securities account; true when an operation was written.
-bool ShowFundApplyBuy(int stockAccountId, QWidget* owner = nullptr);
-bool ShowFundRedeem(int stockAccountId, QWidget* owner = nullptr);
-bool ShowFundSplit(int stockAccountId, QWidget* owner = nullptr);
-bool ShowFundDividends(int stockAccountId, QWidget* owner = nullptr);
+// Each shows its dialog modally for the securities account; the RecordID of the holding an
+// operation was written to, 0 when none was written.
+int ShowFundApplyBuy(int stockAccountId, QWidget* owner = nullptr);
+int ShowFundRedeem(int stockAccountId, QWidget* owner = nullptr);
+int ShowFundSplit(int stockAccountId, QWidget* owner = nullptr);
+int ShowFundDividends(int stockAccountId, QWidget* owner = nullptr);
 
 }  // namespace pelmora::securities

@@ -225,8 +225,8 @@ void TFm_OpenEndedFund::onHoldingMoved() {
 
 template <class Show>
 void TFm_OpenEndedFund::runOperation(Show show) {
-    show(book_->accountShown(), this);
-    book_->reload();
+    // On the holding the dialog wrote to, if any.
+    book_->reload(show(book_->accountShown(), this));
 }
 
 void TFm_OpenEndedFund::onFetchNetValueClicked() {

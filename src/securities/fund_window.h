@@ -45,7 +45,8 @@ protected:
 private:
     void onAccountChosen();
     void onHoldingMoved();
-    // After a dialog, whatever its result: the holdings and the current holding's rows again.
+    // After a dialog, whatever its result: the holdings again, on the holding it wrote to, and
+    // that holding's rows.
     template <class Show>
     void runOperation(Show show);
     void onFetchNetValueClicked();

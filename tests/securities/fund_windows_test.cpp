@@ -110,12 +110,12 @@ protected:
         child<QToolButton>(w, button)->click();
     }
     void subscribe(TFm_OpenEndedFund* w, const QString& price, const QString& amount,
-                   int daysAgo = 0) {
+                   int daysAgo = 0, const QString& code = kCode) {
         operation<TFm_FundApplyBuy>(w, "TB_ApplyBuy", [&](TFm_FundApplyBuy* d) {
             if (daysAgo > 0)
                 child<ui::DateEdit>(d, "DateEdit1")
                     ->setDate(platform::clock().today().addDays(-daysAgo));
-            type(d, "Edt_Code", kCode);
+            type(d, "Edt_Code", code);
             type(d, "Edt_Price", price);
             type(d, "Edt_Total", amount);
             child(d, "BitBtn1")->click();
@@ -285,6 +285,12 @@ TEST_F(FundWindowTest, TheFourOperationsThroughTheirDialogsWithAQuoteFromTheWeb)
               QStringLiteral("-2653.00"));
     EXPECT_EQ(rows.field("MoneyAcountCode").asString(), QStringLiteral("MA-国信"));
     EXPECT_TRUE(seams.prompter.asked.empty()) << seams.prompter.texts().join(u'|').toStdString();
+
+    // A subscription of another fund: the window moves to it.
+    subscribe(w, QStringLiteral("1"), QStringLiteral("10"), 0, QStringLiteral("519066"));
+    EXPECT_EQ(w->book().currentCode(), QStringLiteral("519066"));
+    EXPECT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(w->CDS_FundHoldInfo().recordCount(), 2);
 }
 
 TEST_F(FundWindowTest, RefusalsKeepTheDialogOpenWithWhatWasTyped) {
