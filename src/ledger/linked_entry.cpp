@@ -1,7 +1,7 @@
 #include "ledger/linked_entry.h"
 
+#include "base/gbk.h"
 #include "ledger/account_balance.h"
-#include "platform/gbk.h"
 #include "storage/app_state.h"
 #include "storage/settings.h"
 

@@ -12,6 +12,13 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
+#include "budgets/budget_exec_dialog.h"
+#include "budgets/budget_manage_window.h"
+#include "budgets/budget_set_dialog.h"
+#include "calendar/calendar_window.h"
+#include "certificates/cert_manage_window.h"
+#include "documents/data_manage_window.h"
+#include "documents/note_main_window.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/custom_field_dialog.h"
 #include "ledger/happen_type_window.h"
@@ -33,10 +40,6 @@
 #include "shell/main_window.h"
 #include "stats/statistics_hooks_install.h"
 #include "storage/app_state.h"
-#include "tools/calendar_window.h"
-#include "tools/cert_manage_window.h"
-#include "tools/data_manage_window.h"
-#include "tools/note_main_window.h"
 #include "ui/named_widgets.h"
 #include "users/edit_pass_dialog.h"
 #include "users/lock_window.h"
@@ -408,6 +411,11 @@ void TFm_Main::connectCommands() {
     // Its statistics button and menu open the statistics windows.
     stats::InstallStatisticsHooks();
     on("N_Plan", [this] { ledger::ShowPlanList(this); });
+    on("N_MonthBudgetSet", [this] { budgets::ShowMonthlyBudgetSetup(this); });
+    on("N_MonthBudgetExec", [this] { budgets::ShowMonthlyBudgetExecution(this); });
+    on("N_YearBudget", [this] {
+        openModule<budgets::TFm_BudgetManage>([] { return new budgets::TFm_BudgetManage; });
+    });
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);

@@ -5,9 +5,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/gbk.h"
 #include "ledger/custom_fields.h"
 #include "platform/format.h"
-#include "platform/gbk.h"
 #include "storage/table_access.h"
 
 namespace pelmora::stats {
