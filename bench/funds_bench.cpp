@@ -130,7 +130,7 @@ void BM_RebuildEachFund(benchmark::State& state) {
     }
     state.counters["units_of_first"] = double(data.unitsOfFirst());
 }
-BENCHMARK(BM_RebuildEachFund)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RebuildEachFund)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OpenFundWindow(benchmark::State& state) {
     FundData data;

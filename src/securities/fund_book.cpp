@@ -76,9 +76,10 @@ void FundBook::loadHoldings() {
 }
 
 void FundBook::sumMoney() {
-    std::unordered_map<int, QString> codes;
+    std::unordered_map<int, std::string> codes;
     for (holdings_.first(); !holdings_.eof(); holdings_.next())
-        codes[holdings_.field("RecordID").asInteger()] = holdings_.field("StockCode").asString();
+        codes[holdings_.field("RecordID").asInteger()] =
+            FundRowReader::storedCode(holdings_.field("StockCode").asString());
     Dataset journal;
     if (codes.empty() ||
         !storage::LoadMatchingRows(
@@ -86,13 +87,12 @@ void FundBook::sumMoney() {
             QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_)) ||
         !journal.active())
         return;
-    for (journal.first(); !journal.eof(); journal.next()) {
-        bool numeric = false;
-        const int id = journal.field("StockType").asString().trimmed().toInt(&numeric);
+    const FundRowReader reader(journal);
+    for (int pos = 0; pos < reader.rows(); ++pos) {
+        const int id = reader.holdingAt(pos);
         const auto code = codes.find(id);
-        if (!numeric || code == codes.end() || !IsRowOfFundHolding(journal, id, code->second))
-            continue;
-        moneyOfHolding_[id] += MoneyUnits(journal.field("Money").asCurrency());
+        if (code != codes.end() && reader.codeIs(pos, code->second))
+            moneyOfHolding_[id] += MoneyUnits(reader.moveAt(pos).money);
     }
 }
 
@@ -106,14 +106,10 @@ void FundBook::showMovesOfCurrent() {
     const int current = holding == movesHolding_ ? currentMoveId() : 0;
     const QString code = currentCode();
     movesHolding_ = holding;
-    if (!storage::LoadMatchingRows(
-            moves_, kStockHistoryTable,
-            QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_)) ||
+    if (!storage::LoadMatchingRows(moves_, kStockHistoryTable,
+                                   FundRowsFilter(userNum_, accountId_, holding, code)) ||
         !moves_.active())
         return;
-    moves_.setOnFilterRecord(
-        [holding, code](Dataset& row) { return IsRowOfFundHolding(row, holding, code); });
-    moves_.setFiltered(true);
     moves_.setIndexFieldNames("StockDate");
     if (current <= 0 || !moves_.locate("RecordID", Value(current))) moves_.first();
 }

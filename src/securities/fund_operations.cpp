@@ -1,8 +1,11 @@
 #include "securities/fund_operations.h"
 
+#include <charconv>
 #include <climits>
 #include <unordered_map>
 
+#include "base/day_number.h"
+#include "base/gbk.h"
 #include "securities/stock_journal.h"
 #include "storage/lookups.h"
 #include "storage/table_access.h"
@@ -25,22 +28,15 @@ bool loadAccountJournal(Dataset& journal, int userNum, int stockAccountId) {
         ofUser(userNum) + QStringLiteral(" And StockAcountID=%1").arg(stockAccountId));
 }
 
-// The holding a fund row names in StockType; 0 when it names none.
-int holdingIdOf(Dataset& journal) {
-    bool numeric = false;
-    const int id = journal.field("StockType").asString().trimmed().toInt(&numeric);
-    return numeric && id > 0 ? id : 0;
-}
-
-FundMove moveOf(Dataset& journal) {
-    FundMove m;
-    m.kind = JournalKindOf(journal.field("HistoryType").asString()).value_or(JournalKind::FundDividend);
-    m.date = journal.field("StockDate").asDate();
-    m.recordId = journal.field("RecordID").asInteger();
-    m.units = journal.field("StockCount").asInt64();
-    m.netValue = journal.field("StockPrice").asCurrency();
-    m.money = journal.field("Money").asCurrency();
-    return m;
+// The stored HistoryType texts of the four fund kinds.
+const std::vector<std::pair<std::string, JournalKind>>& fundKindTexts() {
+    static const std::vector<std::pair<std::string, JournalKind>> texts = [] {
+        std::vector<std::pair<std::string, JournalKind>> out;
+        for (JournalKind kind : kAllJournalKinds)
+            if (IsFundKind(kind)) out.emplace_back(gbk::fromUnicode(HistoryTypeOf(kind)), kind);
+        return out;
+    }();
+    return texts;
 }
 
 FundRefusal info(const QString& text) { return {text, MessageKind::Information}; }
@@ -87,9 +83,10 @@ bool loadStoredMove(int userNum, int historyId, StoredMove& s) {
         return false;
     const std::optional<JournalKind> kind = JournalKindOf(s.journal.field("HistoryType").asString());
     if (!kind || !IsFundKind(*kind)) return false;
-    s.move = moveOf(s.journal);
+    const FundRowReader reader(s.journal);
+    s.move = reader.moveAt(0);
     s.stockAccountId = s.journal.field("StockAcountID").asInteger();
-    s.holdingId = holdingIdOf(s.journal);
+    s.holdingId = reader.holdingAt(0);
     s.code = s.journal.field("StockCode").asString();
     return true;
 }
@@ -125,20 +122,78 @@ std::optional<HeldFund> FindFundHolding(int userNum, int stockAccountId, const Q
     return held;
 }
 
-bool IsRowOfFundHolding(Dataset& journal, int holdingId, const QString& code) {
-    const std::optional<JournalKind> kind = JournalKindOf(journal.field("HistoryType").asString());
-    return kind && IsFundKind(*kind) && holdingIdOf(journal) == holdingId &&
-           journal.field("StockCode").asString() == code;
+QString FundRowsFilter(int userNum, int stockAccountId, int holdingId, const QString& code) {
+    QStringList kinds;
+    for (const auto& [text, kind] : fundKindTexts())
+        kinds << QStringLiteral("HistoryType=") + storage::QuotedFilterText(HistoryTypeOf(kind));
+    return ofUser(userNum) +
+           QStringLiteral(" And StockAcountID=%1 And StockType='%2' And StockCode=")
+               .arg(stockAccountId)
+               .arg(holdingId) +
+           storage::QuotedFilterText(code) + QStringLiteral(" And (") +
+           kinds.join(QStringLiteral(" Or ")) + QLatin1Char(')');
+}
+
+FundRowReader::FundRowReader(Dataset& journal)
+    : journal_(journal),
+      type_(journal.fieldIndex("StockType")),
+      code_(journal.fieldIndex("StockCode")),
+      kind_(journal.fieldIndex("HistoryType")),
+      date_(journal.fieldIndex("StockDate")),
+      id_(journal.fieldIndex("RecordID")),
+      units_(journal.fieldIndex("StockCount")),
+      price_(journal.fieldIndex("StockPrice")),
+      money_(journal.fieldIndex("Money")) {}
+
+std::string FundRowReader::storedCode(const QString& code) { return gbk::fromUnicode(code); }
+
+std::optional<JournalKind> FundRowReader::kindAt(const engine::Row& row) const {
+    if (row.isNull(kind_)) return std::nullopt;
+    const std::string_view text = row.bytesAt(kind_);
+    for (const auto& [stored, kind] : fundKindTexts())
+        if (text == stored) return kind;
+    return std::nullopt;
+}
+
+int FundRowReader::holdingAt(int pos) const {
+    const engine::Row* row = journal_.rowAt(pos);
+    if (!row || row->isNull(type_) || !kindAt(*row)) return 0;
+    const std::string_view text = row->bytesAt(type_);
+    int id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    return error == std::errc() && end == text.data() + text.size() && id > 0 ? id : 0;
+}
+
+bool FundRowReader::codeIs(int pos, const std::string& storedCode) const {
+    const engine::Row* row = journal_.rowAt(pos);
+    if (!row) return false;
+    return row->isNull(code_) ? storedCode.empty() : row->bytesAt(code_) == storedCode;
+}
+
+FundMove FundRowReader::moveAt(int pos) const {
+    FundMove m;
+    const engine::Row* row = journal_.rowAt(pos);
+    if (!row) return m;
+    m.kind = kindAt(*row).value_or(JournalKind::FundDividend);
+    if (!row->isNull(date_)) m.date = DayNumberToDate(row->floatAt(date_));
+    m.recordId = int(row->intAt(id_));
+    if (!row->isNull(units_)) m.units = row->intAt(units_);
+    if (!row->isNull(price_)) m.netValue = row->floatAt(price_);
+    if (!row->isNull(money_)) m.money = row->floatAt(money_);
+    return m;
 }
 
 std::optional<std::vector<FundMove>> LoadFundMoves(int userNum, int stockAccountId, int holdingId,
                                                    const QString& code) {
     Dataset journal;
-    if (!loadAccountJournal(journal, userNum, stockAccountId)) return std::nullopt;
+    if (!storage::LoadMatchingRows(journal, kStockHistoryTable,
+                                   FundRowsFilter(userNum, stockAccountId, holdingId, code)))
+        return std::nullopt;
     std::vector<FundMove> moves;
     if (!journal.active()) return moves;
-    for (journal.first(); !journal.eof(); journal.next())
-        if (IsRowOfFundHolding(journal, holdingId, code)) moves.push_back(moveOf(journal));
+    const FundRowReader reader(journal);
+    moves.reserve(size_t(reader.rows()));
+    for (int pos = 0; pos < reader.rows(); ++pos) moves.push_back(reader.moveAt(pos));
     return moves;
 }
 
@@ -170,19 +225,22 @@ bool RebuildFundHoldings(int userNum, int stockAccountId) {
         return false;
     if (!holdings.active() || holdings.isEmpty()) return true;
     struct Rows {
-        QString code;
+        std::string code;
         std::vector<FundMove> moves;
     };
     std::unordered_map<int, Rows> byHolding;
     for (holdings.first(); !holdings.eof(); holdings.next())
         byHolding[holdings.field("RecordID").asInteger()].code =
-            holdings.field("StockCode").asString();
+            FundRowReader::storedCode(holdings.field("StockCode").asString());
     Dataset journal;
     if (!loadAccountJournal(journal, userNum, stockAccountId)) return false;
-    for (journal.first(); journal.active() && !journal.eof(); journal.next()) {
-        const auto it = byHolding.find(holdingIdOf(journal));
-        if (it != byHolding.end() && IsRowOfFundHolding(journal, it->first, it->second.code))
-            it->second.moves.push_back(moveOf(journal));
+    if (journal.active()) {
+        const FundRowReader reader(journal);
+        for (int pos = 0; pos < reader.rows(); ++pos) {
+            const auto it = byHolding.find(reader.holdingAt(pos));
+            if (it != byHolding.end() && reader.codeIs(pos, it->second.code))
+                it->second.moves.push_back(reader.moveAt(pos));
+        }
     }
     bool changed = false;
     holdings.disableControls();

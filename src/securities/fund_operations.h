@@ -70,9 +70,32 @@ struct HeldFund {
 // None when FundHold could not be read.
 std::optional<HeldFund> FindFundHolding(int userNum, int stockAccountId, const QString& code);
 
-// Whether the journal row the dataset is on belongs to the holding: a fund kind, the holding's
-// code (exact text) and StockType naming the holding's RecordID.
-bool IsRowOfFundHolding(engine::Dataset& journal, int holdingId, const QString& code);
+// The filter text of a holding's journal rows: the user's rows of its account of one of the four
+// fund kinds whose StockCode is its code and whose StockType is its RecordID, both as exact texts.
+QString FundRowsFilter(int userNum, int stockAccountId, int holdingId, const QString& code);
+
+// Reads the rows of a loaded journal by view position for passes over many rows: the fields are
+// looked up once and texts compared as stored, so no row's text is converted.
+class FundRowReader {
+public:
+    explicit FundRowReader(engine::Dataset& journal);
+    int rows() const { return journal_.recordCount(); }
+    // The RecordID of the holding the row belongs to when it is a fund row; 0 otherwise.
+    int holdingAt(int pos) const;
+    // Whether the row's StockCode is the code (exact text).
+    bool codeIs(int pos, const std::string& storedCode) const;
+    FundMove moveAt(int pos) const;
+
+    // The code as StockCode stores it, for codeIs.
+    static std::string storedCode(const QString& code);
+
+private:
+    std::optional<JournalKind> kindAt(const engine::Row& row) const;
+
+    engine::Dataset& journal_;
+    int type_, code_, kind_, date_, id_, units_, price_, money_;
+};
+
 // The rows of the holding, as the replay reads them. None when the journal could not be read.
 std::optional<std::vector<FundMove>> LoadFundMoves(int userNum, int stockAccountId, int holdingId,
                                                    const QString& code);
