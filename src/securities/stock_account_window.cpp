@@ -10,6 +10,7 @@
 #include "securities/stock_account_edit_dialog.h"
 #include "securities/stock_accounts.h"
 #include "securities/stock_history_window.h"
+#include "securities/stock_hold_window.h"
 #include "securities/stock_transfer_dialog.h"
 #include "storage/app_state.h"
 #include "ui/data_source.h"
@@ -33,6 +34,7 @@ void RecalcStockAccountBalances() {
 
 void StockAccountsChanged() {
     RefreshStockHistoryAccounts();
+    RefreshHoldAccountList();
     RefreshFundAccounts();
 }
 
