@@ -35,14 +35,15 @@ QString codeOf(int fund) { return QStringLiteral("16%1").arg(fund, 4, 10, QLatin
 class FundData {
 public:
     FundData() {
-        pelmora::bench::openNewDataFile(dir_.filePath(QStringLiteral("FinanceData.FDB")),
-                                        {"StockAccount", "StockHistory", "FundHold", "AccountManage"});
+        pelmora::bench::openNewDataFile(
+            dir_.filePath(QStringLiteral("FinanceData.FDB")),
+            {"StockAccount", "StockHistory", "FundHold", "AccountManage"});
         pelmora::appState().CurrentUserNum = kUser;
-        account = pelmora::bench::appendRows(securities::kStockAccountTable, kUser, 1,
-                                             [](Dataset& ds, int) {
-                                                 ds.field("AcountName").setAsString(QStringLiteral("国信"));
-                                                 ds.field("MoneyAcountCode").setAsString(QStringLiteral("66001"));
-                                             });
+        account = pelmora::bench::appendRows(
+            securities::kStockAccountTable, kUser, 1, [](Dataset& ds, int) {
+                ds.field("AcountName").setAsString(QStringLiteral("国信"));
+                ds.field("MoneyAcountCode").setAsString(QStringLiteral("66001"));
+            });
         const int acc = account;
         firstHolding = pelmora::bench::appendRows(
             securities::kFundHoldTable, kUser, kFunds, [acc](Dataset& ds, int i) {
@@ -75,8 +76,8 @@ public:
                 ds.field("StockName").setAsString(QStringLiteral("基金%1").arg(fund));
                 ds.field("StockPrice").setAsCurrency(kind == JournalKind::FundSplit ? 0 : netValue);
                 ds.field("StockCount").setAsInteger(units);
-                ds.field("Money").setAsCurrency(
-                    securities::SignedMoneyOf(kind, kind == JournalKind::FundDividend ? 5 : units * netValue));
+                ds.field("Money").setAsCurrency(securities::SignedMoneyOf(
+                    kind, kind == JournalKind::FundDividend ? 5 : units * netValue));
             });
     }
     ~FundData() { storage::releaseContainerDataSet(); }

@@ -89,8 +89,7 @@ FundOrderDialog::FundOrderDialog(JournalKind kind, int stockAccountId, QWidget* 
     nameEdit->setMaxLength(16);
     SetDateTimeFormats();
     dateEdit->setDate(platform::clock().today());
-    ui::FillComboWithIds(accountCombo, kStockAccountTable, "RecordID", "", accounts_,
-                         "AcountName");
+    ui::FillComboWithIds(accountCombo, kStockAccountTable, "RecordID", "", accounts_, "AcountName");
     ui::ChooseComboId(accountCombo, accountId_);
     accountCombo->setEnabled(false);
     remarkEdit->setMaxBytes(100);
@@ -294,17 +293,16 @@ TFm_FundSplit::TFm_FundSplit(int stockAccountId, QWidget* owner)
 void TFm_FundSplit::codeOrDateChanged() {
     const QString code = codeEdit->text().trimmed();
     unitsEdit->setValue(clampedUnits(
-        code.isEmpty() ? 0
-                       : FundUnitsHeldOn(appState().CurrentUserNum, accountId_, code,
-                                         dateEdit->date())));
+        code.isEmpty()
+            ? 0
+            : FundUnitsHeldOn(appState().CurrentUserNum, accountId_, code, dateEdit->date())));
     recomputeUnits();
 }
 
 void TFm_FundSplit::recomputeUnits() {
     const std::optional<double> ratio = ratioEdit->value();
-    unitsAfterEdit->setValue(
-        clampedUnits(ratio && *ratio > 0 ? UnitsAfterSplit(unitsEdit->value().value_or(0), *ratio)
-                                         : 0));
+    unitsAfterEdit->setValue(clampedUnits(
+        ratio && *ratio > 0 ? UnitsAfterSplit(unitsEdit->value().value_or(0), *ratio) : 0));
 }
 
 void TFm_FundSplit::onOkClicked() {

@@ -78,8 +78,7 @@ TFm_FundSplitEdit::TFm_FundSplitEdit(FundBook& book, ui::DataSource* source, QWi
     layOut();
 }
 
-TFM_FundDividendsEdit::TFM_FundDividendsEdit(FundBook& book, ui::DataSource* source,
-                                             QWidget* owner)
+TFM_FundDividendsEdit::TFM_FundDividendsEdit(FundBook& book, ui::DataSource* source, QWidget* owner)
     : FundMoveEditor(book, source, owner) {
     setObjectName(QStringLiteral("FM_FundDividendsEdit"));
     setWindowTitle(QStringLiteral("基金分红编辑"));
@@ -110,8 +109,7 @@ bool ShowFundDividendsEdit(FundBook& book, ui::DataSource* source, QWidget* owne
     return showEditor<TFM_FundDividendsEdit>(book, source, owner);
 }
 
-bool ShowFundMoveEditor(JournalKind kind, FundBook& book, ui::DataSource* source,
-                        QWidget* owner) {
+bool ShowFundMoveEditor(JournalKind kind, FundBook& book, ui::DataSource* source, QWidget* owner) {
     switch (kind) {
         case JournalKind::FundSubscribe:
             return ShowFundApplyBuyEdit(book, source, owner);

@@ -28,11 +28,11 @@ namespace pelmora::securities {
 // One fund journal row as the replay reads it.
 struct FundMove {
     JournalKind kind = JournalKind::FundSubscribe;
-    QDate date;            // invalid: undated, replayed first
-    int recordId = 0;      // orders the rows of one day
-    int64_t units = 0;     // StockCount
-    double netValue = 0;   // StockPrice
-    double money = 0;      // Money, signed
+    QDate date;           // invalid: undated, replayed first
+    int recordId = 0;     // orders the rows of one day
+    int64_t units = 0;    // StockCount
+    double netValue = 0;  // StockPrice
+    double money = 0;     // Money, signed
 };
 
 struct FundPosition {

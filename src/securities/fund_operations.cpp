@@ -77,11 +77,13 @@ struct StoredMove {
 
 // False when the row is not the user's fund row or the journal could not be read.
 bool loadStoredMove(int userNum, int historyId, StoredMove& s) {
-    if (!storage::LoadMatchingRows(s.journal, kStockHistoryTable,
-                                   ofUser(userNum) + QStringLiteral(" And RecordID=%1").arg(historyId)) ||
+    if (!storage::LoadMatchingRows(
+            s.journal, kStockHistoryTable,
+            ofUser(userNum) + QStringLiteral(" And RecordID=%1").arg(historyId)) ||
         !s.journal.active() || s.journal.isEmpty())
         return false;
-    const std::optional<JournalKind> kind = JournalKindOf(s.journal.field("HistoryType").asString());
+    const std::optional<JournalKind> kind =
+        JournalKindOf(s.journal.field("HistoryType").asString());
     if (!kind || !IsFundKind(*kind)) return false;
     const FundRowReader reader(s.journal);
     s.move = reader.moveAt(0);
@@ -200,8 +202,9 @@ std::optional<std::vector<FundMove>> LoadFundMoves(int userNum, int stockAccount
 bool RebuildFundHolding(int userNum, int holdingId, bool dropWhenEmpty, bool* dropped) {
     if (dropped) *dropped = false;
     Dataset holdings;
-    if (!storage::LoadMatchingRows(holdings, kFundHoldTable,
-                                   ofUser(userNum) + QStringLiteral(" And RecordID=%1").arg(holdingId)))
+    if (!storage::LoadMatchingRows(
+            holdings, kFundHoldTable,
+            ofUser(userNum) + QStringLiteral(" And RecordID=%1").arg(holdingId)))
         return false;
     if (!holdings.active() || holdings.isEmpty()) return true;
     const std::optional<std::vector<FundMove>> moves =
@@ -281,7 +284,8 @@ std::optional<FundRefusal> PlanFundOrder(int userNum, const FundOrder& order, Fu
         plan.amount = order.amount.value_or(0);
     } else if (kind == JournalKind::FundRedeem) {
         if (!order.units || *order.units <= 0) return info(kFundUnitsRequired);
-        if (!order.netValue || *order.netValue < kLeastNetValue) return info(kRedeemNetValueRequired);
+        if (!order.netValue || *order.netValue < kLeastNetValue)
+            return info(kRedeemNetValueRequired);
         if (order.stockAccountId <= 0) return info(kRedeemAccountRequired);
         storage::AddCustomFund(code, order.name);
         if (rate < 0 || rate >= 100) return info(kRedeemRateInvalid);
@@ -410,9 +414,9 @@ bool ChangeFundMove(int userNum, int historyId, const FundMoveChange& change) {
     const auto moves = LoadFundMoves(userNum, s.stockAccountId, s.holdingId, s.code);
     if (!moves) return refuse(kFundTablesUnreadable);
     if (overdraws(*moves, withChange(*moves, historyId, [&](FundMove& m) {
-                      m = changed;
-                      return true;
-                  })))
+            m = changed;
+            return true;
+        })))
         return refuse(kFundOverdrawn);
 
     return storage::SaveInOneUnit(
@@ -461,9 +465,9 @@ bool FundMoveDateAllowed(int userNum, int historyId, const QDate& date) {
     const auto moves = LoadFundMoves(userNum, s.stockAccountId, s.holdingId, s.code);
     if (!moves) return refuse(kFundTablesUnreadable);
     if (overdraws(*moves, withChange(*moves, historyId, [&](FundMove& m) {
-                      m.date = date;
-                      return true;
-                  })))
+            m.date = date;
+            return true;
+        })))
         return refuse(kFundOverdrawn);
     return true;
 }

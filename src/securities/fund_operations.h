@@ -42,8 +42,8 @@ inline const QString kSplitUnitsNone = QStringLiteral("拆分后份额必须大�
 inline const QString kDividendNotHeld = QStringLiteral("您当前没有持该基金,不能分红!");
 inline const QString kDividendAmountRequired = QStringLiteral("请输入分红金额!");
 inline const QString kFundUnitsTooMany = QStringLiteral("基金份数不能超过2147483647!");
-inline const QString kFundOverdrawn = QStringLiteral(
-    "这样改动后,该基金某次赎回的份数将大于当时所持的份数,不能进行!");
+inline const QString kFundOverdrawn =
+    QStringLiteral("这样改动后,该基金某次赎回的份数将大于当时所持的份数,不能进行!");
 inline const QString kFundTablesUnreadable =
     QStringLiteral("基金交易所需的数据表无法读取,没有保存。");
 inline const QString kFundSaveFailed =

@@ -74,8 +74,7 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
         toolBar->actions().last()->setVisible(false);
     };
     hidden("TB_Subscribe", QStringLiteral("认购(&M)"));
-    tool("TB_ApplyBuy", QStringLiteral("申购(&A) "),
-         [this] { runOperation(ShowFundApplyBuy); });
+    tool("TB_ApplyBuy", QStringLiteral("申购(&A) "), [this] { runOperation(ShowFundApplyBuy); });
     tool("TB_Redeem", QStringLiteral("赎回(&D)"), [this] { runOperation(ShowFundRedeem); });
     tool("TB_Split", QStringLiteral("拆分"), [this] { runOperation(ShowFundSplit); });
     tool("TB_Dividend", QStringLiteral("分红"), [this] { runOperation(ShowFundDividends); });
@@ -106,16 +105,18 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
     holdingCol("Count", QStringLiteral("基金数量"), 80)->setFooterSum(QString());
     holdingCol("StockHoldCost", QStringLiteral("成交价"), 70)->setDisplayFormat(kNetValueFormat);
     holdingCol("NewPrice", QStringLiteral("最新净值"), 70)->setDisplayFormat(kNetValueFormat);
-    for (const auto& [field, caption] :
-         {std::pair{"NewlyValue", QStringLiteral("市值")}, {"Banlance", QStringLiteral("买卖盈亏")}}) {
+    for (const auto& [field, caption] : {std::pair{"NewlyValue", QStringLiteral("市值")},
+                                         {"Banlance", QStringLiteral("买卖盈亏")}}) {
         ui::GridColumn* c = holdingCol(field, caption, 90);
         c->setDisplayFormat(kNetValueFormat);
         c->setFooterSum(kNetValueFormat);
     }
     holdingCol("StockAcountName", QStringLiteral("证券帐户"), 100);
-    for (const auto& [field, caption] :
-         {std::pair{"StockType", QStringLiteral("市场类别")}, {"KeepCostPrice", QStringLiteral("保本价")},
-          {"StockUserNum", QString()}, {"StockAcountID", QString()}, {"StockPY", QString()}})
+    for (const auto& [field, caption] : {std::pair{"StockType", QStringLiteral("市场类别")},
+                                         {"KeepCostPrice", QStringLiteral("保本价")},
+                                         {"StockUserNum", QString()},
+                                         {"StockAcountID", QString()},
+                                         {"StockPY", QString()}})
         holdingCol(field, caption, 60)->setVisible(false);
 
     auto* detailBar = ui::Named(new QWidget(this), "Panel2");
@@ -125,7 +126,8 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
     detailLayout->addStretch();
     for (const auto& [name, text, slot] :
          {std::tuple{"SpeedButton1", QStringLiteral("修改"), &TFm_OpenEndedFund::onEditClicked},
-          std::tuple{"SpeedButton2", QStringLiteral("删除"), &TFm_OpenEndedFund::onDeleteClicked}}) {
+          std::tuple{"SpeedButton2", QStringLiteral("删除"),
+                     &TFm_OpenEndedFund::onDeleteClicked}}) {
         QToolButton* b = ui::NamedToolButton(detailBar, name, text);
         detailLayout->addWidget(b);
         connect(b, &QToolButton::clicked, this, slot);
@@ -173,7 +175,8 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
 
     holdingSource_->setDataSet(&book_->holdings());
     historySource_->setDataSet(&book_->moves());
-    const int shown = FillStockAccountSelector(accountCombo_, book_->accounts(), DefaultFundAccount());
+    const int shown =
+        FillStockAccountSelector(accountCombo_, book_->accounts(), DefaultFundAccount());
     book_->showAccount(shown);
     connect(accountCombo_, &QComboBox::activated, this, &TFm_OpenEndedFund::onAccountChosen);
     connect(holdingSource_, &ui::DataSource::recordChanged, this,

@@ -26,8 +26,8 @@ protected:
         o.date = date;
         return o;
     }
-    static FundOrder subscription(int account, const QString& code, double amount,
-                                  double netValue, double rate = 0, const QDate& date = today()) {
+    static FundOrder subscription(int account, const QString& code, double amount, double netValue,
+                                  double rate = 0, const QDate& date = today()) {
         FundOrder o = order(JournalKind::FundSubscribe, account, code, date);
         o.amount = amount;
         o.netValue = netValue;

@@ -102,7 +102,10 @@ TEST(FundReplay, NeverDividesByNoUnitsAndSaysWhenItWasOverdrawn) {
          {move(K::FundRedeem, 1, 100, 1.0), move(K::FundSubscribe, 2, 100, 2.0)},
          100,
          2.0},
-        {"a split taking every unit", {move(K::FundSubscribe, 1, 100, 1.5), move(K::FundSplit, 2, -100)}, 0, 0},
+        {"a split taking every unit",
+         {move(K::FundSubscribe, 1, 100, 1.5), move(K::FundSplit, 2, -100)},
+         0,
+         0},
         {"a subscription of negative units",
          {move(K::FundSubscribe, 1, 100, 1.5), move(K::FundSubscribe, 2, -300, 1.0)},
          0,
@@ -151,7 +154,8 @@ TEST(FundNumbers, UnitsChargesAndAmountsOfTheOperations) {
         int64_t units;
         double ratio;
         int64_t after;
-    } splits[] = {{1500, 2, 3000}, {2001, 1.5, 3001}, {700, 0.07, 49}, {3, 0.1, 0}, {1000, 1.001, 1001}};
+    } splits[] = {
+        {1500, 2, 3000}, {2001, 1.5, 3001}, {700, 0.07, 49}, {3, 0.1, 0}, {1000, 1.001, 1001}};
     for (const auto& s : splits) EXPECT_EQ(UnitsAfterSplit(s.units, s.ratio), s.after) << s.ratio;
 }
 

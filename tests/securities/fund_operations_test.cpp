@@ -124,7 +124,8 @@ TEST_F(FundTest, RefusedOrdersWriteNothingButTheWatchListWhereTheirDialogSaysSo)
         {"no account", subscription(0, QStringLiteral("6"), 100, 1), kFundAccountRequired,
          MessageKind::Information, true},
         {"no date",
-         with(subscription(account, QStringLiteral("7"), 100, 1), [](FundOrder& o) { o.date = {}; }),
+         with(subscription(account, QStringLiteral("7"), 100, 1),
+              [](FundOrder& o) { o.date = {}; }),
          kTradeDateRequired, MessageKind::Information, true},
         {"no units redeemed", redemption(account, QStringLiteral("8"), 0, 1), kFundUnitsRequired,
          MessageKind::Information, false},
@@ -138,10 +139,10 @@ TEST_F(FundTest, RefusedOrdersWriteNothingButTheWatchListWhereTheirDialogSaysSo)
          kRedeemRateInvalid, MessageKind::Information, true},
         {"a fund not held", redemption(account, QStringLiteral("12"), 10, 1), kFundNotHeld,
          MessageKind::Information, true},
-        {"more than held", redemption(account, code, 1001, 1), kRedeemTooMany,
+        {"more than held", redemption(account, code, 1001, 1), kRedeemTooMany, MessageKind::Warning,
+         true},
+        {"more than held at its date", redemption(account, code, 10, 1, 0, early), kRedeemTooMany,
          MessageKind::Warning, true},
-        {"more than held at its date", redemption(account, code, 10, 1, 0, early),
-         kRedeemTooMany, MessageKind::Warning, true},
         {"a split without a code", split(account, QString(), 2), kFundCodeRequired,
          MessageKind::Confirmation, false},
         {"a split of a fund not held", split(account, QStringLiteral("13"), 2), kSplitNotHeld,
@@ -184,12 +185,11 @@ TEST_F(FundTest, RedeemingEverythingDropsTheHoldingAndItsRowsStillCount) {
     ASSERT_EQ(post(redemption(account, code, 1000, 1.2), &posted), QString());
     EXPECT_TRUE(posted.holdingDropped);
     EXPECT_EQ(holding(account, code).id, 0);
-    EXPECT_EQ(stored(kStockHistoryTable, "StockType"),
-              QStringList(2, QString::number(first)));
+    EXPECT_EQ(stored(kStockHistoryTable, "StockType"), QStringList(2, QString::number(first)));
     EXPECT_DOUBLE_EQ(balance(account), 200);
-    EXPECT_EQ(JournalOwnerOf(kUser, 1, account, HistoryTypeOf(K::FundSubscribe),
-                             QString::number(first)),
-              JournalOwner::None)
+    EXPECT_EQ(
+        JournalOwnerOf(kUser, 1, account, HistoryTypeOf(K::FundSubscribe), QString::number(first)),
+        JournalOwner::None)
         << "the rows of a holding that is gone belong to the journal alone";
 
     // A new subscription opens a new holding that the old rows do not enter.
@@ -222,9 +222,8 @@ TEST_F(FundTest, DeletingOrChangingARowRebuildsTheHoldingAndTheBalance) {
     EXPECT_FALSE(ChangeFundMove(kUser, ids[2].toInt(), {{}, {}, 1001, {}}));
     EXPECT_FALSE(ChangeFundMove(kUser, ids[0].toInt(), {-1.0, {}, {}, {}}));
     EXPECT_FALSE(ChangeFundMove(kUser, ids[0].toInt(), {{}, {}, 0, {}}));
-    EXPECT_EQ(seams.prompter.texts(),
-              QStringList({kFundOverdrawn, kFundOverdrawn, kFundNetValueRequired,
-                           kFundUnitsRequired}));
+    EXPECT_EQ(seams.prompter.texts(), QStringList({kFundOverdrawn, kFundOverdrawn,
+                                                   kFundNetValueRequired, kFundUnitsRequired}));
     EXPECT_EQ(holding(account, code).units, 500);
 
     // A change of units and money: the holding and the balance follow.
@@ -256,7 +255,8 @@ TEST_F(FundTest, AFailedSaveLeavesHoldingJournalAndBalanceAsTheyWere) {
         seams.prompter.asked.clear();
         pelmora::test::failSavesOf(failing);
         FundPlan plan;
-        ASSERT_FALSE(PlanFundOrder(kUser, subscription(account, QStringLiteral("110012"), 10, 1), plan));
+        ASSERT_FALSE(
+            PlanFundOrder(kUser, subscription(account, QStringLiteral("110012"), 10, 1), plan));
         EXPECT_FALSE(PostFundOrder(plan).has_value());
         EXPECT_FALSE(DeleteFundMove(kUser, row));
         EXPECT_FALSE(ChangeFundMove(kUser, row, {{}, -2000.0, 2000, {}}));
@@ -320,8 +320,8 @@ TEST_F(FundTest, PropertyEveryStoredHoldingIsTheReplayOfItsJournal) {
                      : refused)++;
                 break;
             case 2:
-                (post(redemption(account, code, 1 + pick(int(held) + 10), 0.5 + money(2),
-                                 money(1), date))
+                (post(redemption(account, code, 1 + pick(int(held) + 10), 0.5 + money(2), money(1),
+                                 date))
                          .isEmpty()
                      ? posted
                      : refused)++;
@@ -348,9 +348,9 @@ TEST_F(FundTest, PropertyEveryStoredHoldingIsTheReplayOfItsJournal) {
         Dataset hold;
         ASSERT_TRUE(storage::LoadTable(hold, kFundHoldTable, QString()));
         for (hold.first(); !hold.eof(); hold.next()) {
-            const auto moves =
-                LoadFundMoves(kUser, hold.field("StockAcountID").asInteger(),
-                              hold.field("RecordID").asInteger(), hold.field("StockCode").asString());
+            const auto moves = LoadFundMoves(kUser, hold.field("StockAcountID").asInteger(),
+                                             hold.field("RecordID").asInteger(),
+                                             hold.field("StockCode").asString());
             ASSERT_TRUE(moves);
             const FundReplay replay = ReplayFund(*moves);
             ASSERT_FALSE(replay.overdrawn);
@@ -359,8 +359,7 @@ TEST_F(FundTest, PropertyEveryStoredHoldingIsTheReplayOfItsJournal) {
         }
         const auto sums = StockJournalBalances(kUser);
         ASSERT_TRUE(sums);
-        for (int a : accounts)
-            ASSERT_DOUBLE_EQ(balance(a), sums->count(a) ? sums->at(a) : 0.0);
+        for (int a : accounts) ASSERT_DOUBLE_EQ(balance(a), sums->count(a) ? sums->at(a) : 0.0);
     }
     EXPECT_GT(posted, 100);
     EXPECT_GT(refused, 10);

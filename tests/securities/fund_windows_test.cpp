@@ -14,12 +14,12 @@
 #include "securities/fund_lists.h"
 #include "securities/fund_search_dialog.h"
 #include "securities/fund_window.h"
-#include "securities/loopback_server.h"
 #include "securities/quotes.h"
 #include "securities/stock_account_window.h"
 #include "securities/stock_date_edit_dialog.h"
 #include "securities/stock_history_window.h"
 #include "shell/group_bar.h"
+#include "support/loopback_server.h"
 #include "support/program_windows.h"
 #include "support/table_rows.h"
 #include "support/typing.h"
@@ -30,6 +30,8 @@
 
 namespace pelmora::securities::test {
 namespace {
+
+using pelmora::test::LoopbackServer;
 
 using engine::Dataset;
 using engine::Value;
@@ -76,15 +78,16 @@ protected:
         platform::WriteRegSetting(kQuoteServerSetting, server.base());
     }
 
-    // Types into an edit (or a spin edit) as a user does, and leaves it.
+    // Types into an edit or a spin edit as a user does, and leaves it.
     static void type(QWidget* window, const char* name, const QString& text) {
-        auto* edit = child<QWidget>(window, name);
-        edit->setFocus();
-        if (auto* line = qobject_cast<QLineEdit*>(edit)) line->selectAll();
-        if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit)) spin->selectAll();
-        pelmora::test::typeText(edit, text);
-        edit->clearFocus();
-        QMetaObject::invokeMethod(edit, "editingFinished");
+        auto* spin = window->findChild<QAbstractSpinBox*>(QString::fromLatin1(name));
+        if (!spin) return pelmora::test::typeInto(window, name, text);
+        QApplication::setActiveWindow(window);
+        spin->setFocus();
+        spin->selectAll();
+        pelmora::test::typeText(spin, text);
+        spin->clearFocus();
+        QCoreApplication::processEvents();
     }
     static QString text(QWidget* window, const char* name) {
         if (auto* spin = window->findChild<QAbstractSpinBox*>(QString::fromLatin1(name)))
