@@ -110,7 +110,7 @@ void TFm_AddPayOut::onOkClicked() {
         platform::prompter().information(problem);
         return;
     }
-    const int id = PostLinkedEntry(kind_, recordNumber_, e);
+    const int id = PostLinkedEntry(kind_, recordNumber_, e, alongside_);
     if (id <= 0) return;  // the user was told; the dialog stays open with the entry
     posted_ = id;
     ReloadLedgerView();
@@ -122,7 +122,7 @@ void TFm_AddPayOut::onOkClicked() {
 namespace {
 
 int addLinked(const QString& type, int member, int account, int recordNumber, const QString& kind,
-              double amount, const QDate& date, QWidget* owner) {
+              double amount, const QDate& date, QWidget* owner, const LinkedSaves& alongside) {
     int result = 0;
     {
         TFm_AddPayOut dialog(type, owner);
@@ -134,6 +134,7 @@ int addLinked(const QString& type, int member, int account, int recordNumber, co
         e.familyMember = member;
         dialog.setEntry(e, kind, recordNumber);
         dialog.applyRememberedDefaults();
+        dialog.setAlongside(alongside);
         dialog.setWindowTitle(LinkedEntryCaption(kind, type == kIncome));
         dialog.exec();
         result = dialog.result();
@@ -148,13 +149,13 @@ int addLinked(const QString& type, int member, int account, int recordNumber, co
 }  // namespace
 
 int AddLinkedPayout(int member, int account, int recordNumber, const QString& kind, double amount,
-                    const QDate& date, QWidget* owner) {
-    return addLinked(kPayout, member, account, recordNumber, kind, amount, date, owner);
+                    const QDate& date, QWidget* owner, const LinkedSaves& alongside) {
+    return addLinked(kPayout, member, account, recordNumber, kind, amount, date, owner, alongside);
 }
 
 int AddLinkedIncome(int member, int account, int recordNumber, const QString& kind, double amount,
-                    const QDate& date, QWidget* owner) {
-    return addLinked(kIncome, member, account, recordNumber, kind, amount, date, owner);
+                    const QDate& date, QWidget* owner, const LinkedSaves& alongside) {
+    return addLinked(kIncome, member, account, recordNumber, kind, amount, date, owner, alongside);
 }
 
 int ExecuteFinancePlan(const TFinanceRecord& record, QWidget* owner) {

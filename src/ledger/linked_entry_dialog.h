@@ -52,6 +52,8 @@ public:
     void applyRememberedDefaults();
     // Labels the date "发生日期" (a plan's occurrence).
     void setPlanDateLabel();
+    // The caller's saves that go into the confirmed entry's unit of work (PostLinkedEntry).
+    void setAlongside(LinkedSaves alongside) { alongside_ = std::move(alongside); }
 
     // The RecordID of the posted entry; 0 until one was posted.
     int result() const { return posted_; }
@@ -66,6 +68,7 @@ private:
     QString kind_;
     int recordNumber_ = 0;
     int posted_ = 0;
+    LinkedSaves alongside_;
     engine::Dataset accounts_, members_;
     QLabel* dateLabel_;
     ui::DateEdit* dateEdit_;
@@ -79,10 +82,12 @@ private:
 };
 
 // A payout ("支出") or an income ("收入") entry confirmed through the dialog (see above).
+// `alongside`, when given, are the caller's own saves that must reach the data file together
+// with the entry (setAlongside).
 int AddLinkedPayout(int member, int account, int recordNumber, const QString& kind, double amount,
-                    const QDate& date, QWidget* owner = nullptr);
+                    const QDate& date, QWidget* owner = nullptr, const LinkedSaves& alongside = {});
 int AddLinkedIncome(int member, int account, int recordNumber, const QString& kind, double amount,
-                    const QDate& date, QWidget* owner = nullptr);
+                    const QDate& date, QWidget* owner = nullptr, const LinkedSaves& alongside = {});
 
 // A plan's entry shown for the user to confirm (caption "执行收支计划--" + type). The new row's
 // RecordID, 0 when cancelled.
