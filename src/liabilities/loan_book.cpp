@@ -192,6 +192,9 @@ int AddLoan(int userNum, const LoanInput& in, int termMonths, exchange::Progress
     const QString none = QStringLiteral(" 1>2 ");
     if (!storage::LoadMatchingRows(loans, kOnLoanAccountTable, none) || !loans.active()) return 0;
     if (!storage::LoadMatchingRows(schedule, kOnLoanDetailTable, none) || !schedule.active()) return 0;
+    // The datasets hold no stored row; unfiltered, the new rows stay in view once posted.
+    loans.setFiltered(false);
+    schedule.setFiltered(false);
     const RepayMethod method = RepayMethodOf(in.method);
     const std::vector<InstalmentRow> rows =
         BuildSchedule(method, *in.principal, MonthlyRate(*in.rate), termMonths, in.startDate.date());
