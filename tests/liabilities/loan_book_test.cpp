@@ -33,6 +33,14 @@ TEST_F(LoanTest, ANewLoanIsStoredWithItsWholeSchedule) {
     EXPECT_EQ(rows, BuildSchedule(RepayMethod::EqualInstalment, 12000, 0.005, 12, QDate(2024, 1, 15)));
 }
 
+TEST_F(LoanTest, TheScheduleIsGeneratedUnderTheProgressWindow) {
+    RecordingProgress progress;
+    ASSERT_GT(AddLoan(kUser, input(), 12, progress), 0);
+    EXPECT_EQ(progress.calls, (QStringList{"begin 12 正在生成还款记录，请稍候。。。", "end"}));
+    EXPECT_EQ(progress.steps, 12);
+    EXPECT_EQ(kScheduleProgressTitle, "数据生成");
+}
+
 TEST_F(LoanTest, ALoanAtNoInterestRepaysEqualParts) {
     LoanInput in = input();
     in.rate = 0;

@@ -17,6 +17,16 @@ namespace pelmora::liabilities::test {
 using engine::Dataset;
 using engine::Value;
 
+// Records what a schedule writer reports to the progress window.
+struct RecordingProgress final : exchange::ProgressSink {
+    void begin(int maximum, int, const QString& tip) override { calls << QStringLiteral("begin %1 %2").arg(maximum).arg(tip); }
+    void setTip(const QString&) override {}
+    void advance() override { ++steps; }
+    void end() override { calls << QStringLiteral("end"); }
+    QStringList calls;
+    int steps = 0;
+};
+
 class LoanTest : public ledger::test::AccountTest {
 protected:
     void SetUp() override {
