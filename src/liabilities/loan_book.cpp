@@ -360,10 +360,4 @@ int LoanBook::currentRowId() {
     return schedule_.active() && !schedule_.isEmpty() ? schedule_.field("RecordID").asInteger() : 0;
 }
 
-bool LoanBook::LoanHasRepaidRows() {
-    for (const InstalmentRow& row : ReadInstalments(schedule_))
-        if (row.repaid) return true;
-    return false;
-}
-
 }  // namespace pelmora::liabilities

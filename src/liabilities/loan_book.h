@@ -165,8 +165,6 @@ public:
     // RecordID of the current loan / schedule row; 0 when none.
     int currentLoanId();
     int currentRowId();
-    // True when the current loan has a schedule row marked repaid.
-    bool LoanHasRepaidRows();
 
 private:
     int userNum_;
