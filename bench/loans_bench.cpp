@@ -5,6 +5,8 @@
 //   - BM_RateChangeOnThirtyYearLoan: a rate added to a 360-month loan whose first 120 rows are
 //     repaid: the 240 open rows recomputed with the history, the schedule, the rate row and the
 //     loan saved together (the rate alternates, so every iteration changes every open row);
+//   - BM_MarkInstalmentRepaid: one schedule row marked and unmarked in turn, one row saved: the
+//     cost of a commit of the data file on the machine, which the figures above include;
 //   - BM_AddThirtyYearLoan: a new 30-year loan with its whole schedule generated and saved in
 //     one unit of work (the loan and 360 rows); it runs last, as it adds loans.
 
@@ -117,6 +119,18 @@ void BM_RateChangeOnThirtyYearLoan(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RateChangeOnThirtyYearLoan)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_MarkInstalmentRepaid(benchmark::State& state) {
+    Dataset schedule;
+    check(storage::LoadTable(schedule, liabilities::kOnLoanDetailTable,
+                             liabilities::ScheduleFilter(kUser, data().firstLoan)),
+          "load schedule");
+    schedule.last();
+    const int row = schedule.field("RecordID").asInteger();
+    bool repaid = false;
+    for (auto _ : state) check(liabilities::SetInstalmentRepaid(kUser, row, repaid = !repaid), "mark");
+}
+BENCHMARK(BM_MarkInstalmentRepaid)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_AddThirtyYearLoan(benchmark::State& state) {
     data();
