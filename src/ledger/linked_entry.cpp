@@ -1,7 +1,7 @@
 #include "ledger/linked_entry.h"
 
+#include "base/gbk.h"
 #include "ledger/account_balance.h"
-#include "platform/gbk.h"
 #include "storage/app_state.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
@@ -54,9 +54,13 @@ int PostLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& en
         },
         kLedgerSaveFailed);
     if (!ok) return 0;
+    RememberLinkedEntry(kind, recordNumber, entry);
+    return ids.front();
+}
+
+void RememberLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry) {
     storage::WriteUserSetting(LinkedAccountKey(kind, recordNumber), QString::number(entry.account));
     storage::WriteUserSetting(LinkedSourceKey(kind, recordNumber), QString::number(entry.happenTypeNum));
-    return ids.front();
 }
 
 LedgerEntry EntryOfRecord(const TFinanceRecord& r) {

@@ -67,6 +67,9 @@ using LinkedSaves = std::function<bool()>;
 // 0 when nothing was saved (the user was told).
 int PostLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry,
                     const LinkedSaves& alongside = {});
+// Remembers the entry's category and account under the kind and record number, as a post does:
+// for a caller that posted a confirmed entry itself, once its unit of work was committed.
+void RememberLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry);
 
 // The entry a plan's record describes: "支出" for an empty type, no account or member for ids
 // below 1, the texts cut to their field sizes.

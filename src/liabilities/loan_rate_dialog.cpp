@@ -8,7 +8,7 @@
 #include "exchange/progress_widgets.h"
 #include "liabilities/loan_book.h"
 #include "liabilities/loan_rates.h"
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "ui/controls/date_edit.h"

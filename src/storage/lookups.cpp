@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/text.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
@@ -160,22 +160,26 @@ double LastStockPrice(const QString& code) {
     return price;
 }
 
-QString HappenTypeDescendants(int categoryId) {
+bool CategoryLinks::load() {
+    children_.clear();
     Dataset ds;
-    if (!loadScratch(ds, "HappenType", QString())) return QString();
+    if (!LoadTable(ds, "HappenType", QString())) return false;
+    if (!ds.active()) return true;
     const Field fId = ds.field("RecordID");
     const Field fParent = ds.field("ParentNodeID");
-    std::unordered_map<int, std::vector<int>> children;
-    for (ds.first(); !ds.eof(); ds.next()) children[fParent.asInteger()].push_back(fId.asInteger());
+    for (ds.first(); !ds.eof(); ds.next()) children_[fParent.asInteger()].push_back(fId.asInteger());
+    return true;
+}
 
-    QString out;
+std::vector<int> CategoryLinks::descendants(int categoryId) const {
+    std::vector<int> out;
     std::unordered_set<int> seen{categoryId};
     // Depth first: a stack of the children still to visit, each level pushed in reverse so
     // that the first child comes off first.
     std::vector<int> pending;
     auto pushChildren = [&](int id) {
-        auto it = children.find(id);
-        if (it == children.end()) return;
+        auto it = children_.find(id);
+        if (it == children_.end()) return;
         for (auto c = it->second.rbegin(); c != it->second.rend(); ++c) pending.push_back(*c);
     };
     pushChildren(categoryId);
@@ -183,9 +187,17 @@ QString HappenTypeDescendants(int categoryId) {
         const int id = pending.back();
         pending.pop_back();
         if (!seen.insert(id).second) continue;
-        out += QLatin1Char(',') + QString::number(id);
+        out.push_back(id);
         pushChildren(id);
     }
+    return out;
+}
+
+QString HappenTypeDescendants(int categoryId) {
+    CategoryLinks links;
+    if (!links.load()) return QString();
+    QString out;
+    for (int id : links.descendants(categoryId)) out += QLatin1Char(',') + QString::number(id);
     if (!out.isEmpty()) out += QLatin1Char(',');
     return out;
 }

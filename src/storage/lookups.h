@@ -12,6 +12,8 @@
 
 #include <QDate>
 #include <QString>
+#include <unordered_map>
+#include <vector>
 
 namespace pelmora::engine {
 class Dataset;
@@ -59,6 +61,19 @@ double LastStockPrice(const QString& code);
 // Empty text for a leaf or an unknown id. Every id appears once even in damaged data whose
 // parent links form a cycle.
 QString HappenTypeDescendants(int categoryId);
+// The parent links of every category, read once: for work that needs the descendants of many
+// categories without loading the table for each.
+class CategoryLinks {
+public:
+    // Reads HappenType. False when it could not be read (LoadTable has reported it); a data file
+    // without the table gives no links.
+    bool load();
+    // The ids HappenTypeDescendants lists, in its order.
+    std::vector<int> descendants(int categoryId) const;
+
+private:
+    std::unordered_map<int, std::vector<int>> children_;
+};
 // The TypeName of every category from the top one down to the given one, each followed by
 // "-->" ("日常支出-->餐饮-->早餐-->"). Empty text when the id does not exist. The walk up follows
 // ParentNodeID while it is greater than 0 and names an existing row; in damaged data whose
