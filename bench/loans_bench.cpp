@@ -52,9 +52,10 @@ liabilities::LoanInput thirtyYears(int n) {
 class LoanData {
 public:
     LoanData() {
-        pelmora::bench::openNewDataFile(dir_.filePath(QStringLiteral("FinanceData.FDB")),
-                                        {"OnLoanAccount", "OnLoanDetail", "Months", "AdjustRate", "AccountManage",
-                                         "FamilyMember", "GoodType", "ReturnMode"});
+        pelmora::bench::openNewDataFile(
+            dir_.filePath(QStringLiteral("FinanceData.FDB")),
+            {"OnLoanAccount", "OnLoanDetail", "Months", "AdjustRate", "AccountManage",
+             "FamilyMember", "GoodType", "ReturnMode"});
         pelmora::appState().CurrentUserNum = kUser;
         pelmora::bench::appendRows(liabilities::kLoanTermTable, kUser, 1, [](Dataset& ds, int) {
             ds.field("MonthsType").setAsInteger(kThirtyYears);
@@ -115,7 +116,8 @@ void BM_RateChangeOnThirtyYearLoan(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         const double rate = n++ % 2 ? 5.4 : 4.41;
-        check(liabilities::AddLoanRate(kUser, loan, QDate(2025, 6, 1), rate, QString(), none) > 0, "add rate");
+        check(liabilities::AddLoanRate(kUser, loan, QDate(2025, 6, 1), rate, QString(), none) > 0,
+              "add rate");
     }
 }
 BENCHMARK(BM_RateChangeOnThirtyYearLoan)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -128,7 +130,8 @@ void BM_MarkInstalmentRepaid(benchmark::State& state) {
     schedule.last();
     const int row = schedule.field("RecordID").asInteger();
     bool repaid = false;
-    for (auto _ : state) check(liabilities::SetInstalmentRepaid(kUser, row, repaid = !repaid), "mark");
+    for (auto _ : state)
+        check(liabilities::SetInstalmentRepaid(kUser, row, repaid = !repaid), "mark");
 }
 BENCHMARK(BM_MarkInstalmentRepaid)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -136,12 +139,14 @@ void BM_AddThirtyYearLoan(benchmark::State& state) {
     data();
     pelmora::exchange::NoProgress none;
     int n = kLoans;
-    for (auto _ : state) check(liabilities::AddLoan(kUser, thirtyYears(n++), 360, none) > 0, "add loan");
+    for (auto _ : state)
+        check(liabilities::AddLoan(kUser, thirtyYears(n++), 360, none) > 0, "add loan");
 }
 BENCHMARK(BM_AddThirtyYearLoan)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return pelmora::bench::runBenchmarks<QApplication>(argc, argv, &pelmora::platform::installChineseFontSubstitutes);
+    return pelmora::bench::runBenchmarks<QApplication>(
+        argc, argv, &pelmora::platform::installChineseFontSubstitutes);
 }

@@ -18,13 +18,17 @@ namespace {
 QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
 
 void setId(Dataset& ds, const char* field, int id) {
-    if (id > 0) ds.field(field).setAsInteger(id);
-    else ds.field(field).clear();
+    if (id > 0)
+        ds.field(field).setAsInteger(id);
+    else
+        ds.field(field).clear();
 }
 
 void setMoney(Dataset& ds, const char* field, const std::optional<double>& v) {
-    if (v) ds.field(field).setAsCurrency(*v);
-    else ds.field(field).clear();
+    if (v)
+        ds.field(field).setAsCurrency(*v);
+    else
+        ds.field(field).clear();
 }
 
 std::optional<double> moneyOf(Dataset& ds, const char* field) {
@@ -39,8 +43,9 @@ int idOf(Dataset& ds, const char* field) {
 
 // The schedule row with that id in a dataset of its own; false when it is gone or unreadable.
 bool loadInstalment(Dataset& ds, int userNum, int rowId) {
-    return storage::LoadMatchingRows(ds, kOnLoanDetailTable,
-                                     userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(rowId)) &&
+    return storage::LoadMatchingRows(
+               ds, kOnLoanDetailTable,
+               userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(rowId)) &&
            ds.active() && !ds.isEmpty();
 }
 
@@ -71,11 +76,11 @@ bool SaveLoanChanges(const std::function<bool()>& work) {
 
 const QStringList& LoanKinds() {
     static const QStringList kinds{
-        QStringLiteral("个人住房贷款"),     QStringLiteral("公积金个人住房贷款"),
-        QStringLiteral("汽车按揭贷款"),     QStringLiteral("装修按揭贷款"),
-        QStringLiteral("个人综合授信贷款"), QStringLiteral("助学贷款"),
+        QStringLiteral("个人住房贷款"),       QStringLiteral("公积金个人住房贷款"),
+        QStringLiteral("汽车按揭贷款"),       QStringLiteral("装修按揭贷款"),
+        QStringLiteral("个人综合授信贷款"),   QStringLiteral("助学贷款"),
         QStringLiteral("个人耐用消费品贷款"), QStringLiteral("个人定期储蓄存款小额质押贷款"),
-        QStringLiteral("旅游贷款"),         QStringLiteral("凭证式国债质押贷款"),
+        QStringLiteral("旅游贷款"),           QStringLiteral("凭证式国债质押贷款"),
         QStringLiteral("信用卡贷款"),
     };
     return kinds;
@@ -87,7 +92,8 @@ QString RepayMethodCaption(int returnOnLoanMode) {
     return {};
 }
 
-QString CheckLoanInput(const LoanInput& in, bool adding, int termMonths, LoanField& field, MessageKind& kind) {
+QString CheckLoanInput(const LoanInput& in, bool adding, int termMonths, LoanField& field,
+                       MessageKind& kind) {
     kind = MessageKind::Information;
     field = LoanField::None;
     auto refuse = [&field](LoanField f, const char16_t* message) {
@@ -113,12 +119,16 @@ QString CheckLoanInput(const LoanInput& in, bool adding, int termMonths, LoanFie
     return {};
 }
 
-QDate LoanMaturity(const QDate& start, int termMonths) { return AddMonthsClamped(termMonths, start); }
+QDate LoanMaturity(const QDate& start, int termMonths) {
+    return AddMonthsClamped(termMonths, start);
+}
 
 int LoanTermMonths(Dataset& terms, int termType) {
     if (!terms.active()) return 0;
     const Value months = terms.lookup("MonthsType", Value(termType), "Months");
-    return months.isInt() ? int(months.intValue()) : months.isFloat() ? int(months.floatValue()) : 0;
+    return months.isInt()     ? int(months.intValue())
+           : months.isFloat() ? int(months.floatValue())
+                              : 0;
 }
 
 LoanInput LoanInputOf(Dataset& loans) {
@@ -158,8 +168,8 @@ std::vector<InstalmentRow> ReadInstalments(Dataset& schedule) {
                         remain = schedule.field("RemainCorpus"), rate = schedule.field("Rate"),
                         back = schedule.field("BGiveBack");
     for (schedule.first(); !schedule.eof(); schedule.next())
-        rows.push_back({date.asDate(), pay.asFloat(), corpus.asFloat(), accrual.asFloat(), remain.asFloat(),
-                        rate.asFloat(), back.asInteger() == 1});
+        rows.push_back({date.asDate(), pay.asFloat(), corpus.asFloat(), accrual.asFloat(),
+                        remain.asFloat(), rate.asFloat(), back.asInteger() == 1});
     if (at > 0) schedule.setRecNo(at);
     schedule.enableControls();
     return rows;
@@ -191,13 +201,14 @@ int AddLoan(int userNum, const LoanInput& in, int termMonths, exchange::Progress
     Dataset loans, schedule;
     const QString none = QStringLiteral(" 1>2 ");
     if (!storage::LoadMatchingRows(loans, kOnLoanAccountTable, none) || !loans.active()) return 0;
-    if (!storage::LoadMatchingRows(schedule, kOnLoanDetailTable, none) || !schedule.active()) return 0;
+    if (!storage::LoadMatchingRows(schedule, kOnLoanDetailTable, none) || !schedule.active())
+        return 0;
     // The datasets hold no stored row; unfiltered, the new rows stay in view once posted.
     loans.setFiltered(false);
     schedule.setFiltered(false);
     const RepayMethod method = RepayMethodOf(in.method);
-    const std::vector<InstalmentRow> rows =
-        BuildSchedule(method, *in.principal, MonthlyRate(*in.rate), termMonths, in.startDate.date());
+    const std::vector<InstalmentRow> rows = BuildSchedule(
+        method, *in.principal, MonthlyRate(*in.rate), termMonths, in.startDate.date());
     int loanId = 0;
     const bool ok = SaveLoanChanges([&] {
         loans.append();
@@ -233,8 +244,9 @@ int AddLoan(int userNum, const LoanInput& in, int termMonths, exchange::Progress
 
 bool ChangeLoan(int userNum, int loanId, const LoanInput& before, const LoanInput& after) {
     Dataset loans;
-    if (!storage::LoadMatchingRows(loans, kOnLoanAccountTable,
-                                   userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId)) ||
+    if (!storage::LoadMatchingRows(
+            loans, kOnLoanAccountTable,
+            userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId)) ||
         !loans.active() || loans.isEmpty())
         return false;
     loans.first();
@@ -260,16 +272,19 @@ bool ChangeLoan(int userNum, int loanId, const LoanInput& before, const LoanInpu
 
 bool DeleteLoan(int userNum, int loanId) {
     Dataset loans, schedule, rates;
-    if (!storage::LoadMatchingRows(loans, kOnLoanAccountTable,
-                                   userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId)) ||
+    if (!storage::LoadMatchingRows(
+            loans, kOnLoanAccountTable,
+            userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId)) ||
         !loans.active())
         return false;
     if (!storage::LoadMatchingRows(schedule, kOnLoanDetailTable, ScheduleFilter(userNum, loanId)))
         return false;
-    if (!storage::LoadMatchingRows(rates, kAdjustRateTable, QStringLiteral("OnloanID=%1").arg(loanId)))
+    if (!storage::LoadMatchingRows(rates, kAdjustRateTable,
+                                   QStringLiteral("OnloanID=%1").arg(loanId)))
         return false;
     return SaveLoanChanges([&] {
-        for (auto [ds, table] : {std::pair{&schedule, kOnLoanDetailTable}, {&rates, kAdjustRateTable},
+        for (auto [ds, table] : {std::pair{&schedule, kOnLoanDetailTable},
+                                 {&rates, kAdjustRateTable},
                                  {&loans, kOnLoanAccountTable}}) {
             if (!ds->active()) continue;  // a table the data file does not hold yet
             deleteAll(*ds);
@@ -280,11 +295,14 @@ bool DeleteLoan(int userNum, int loanId) {
 }
 
 bool SetInstalmentRepaid(int userNum, int rowId, bool repaid) {
-    return changeInstalment(userNum, rowId, [repaid](Dataset& ds) { ds.field("BGiveBack").setAsInteger(repaid ? 1 : 0); });
+    return changeInstalment(userNum, rowId, [repaid](Dataset& ds) {
+        ds.field("BGiveBack").setAsInteger(repaid ? 1 : 0);
+    });
 }
 
 bool SetInstalmentRemark(int userNum, int rowId, const QString& remark) {
-    return changeInstalment(userNum, rowId, [&remark](Dataset& ds) { ds.field("Remark").setAsString(remark); });
+    return changeInstalment(userNum, rowId,
+                            [&remark](Dataset& ds) { ds.field("Remark").setAsString(remark); });
 }
 
 bool DeleteInstalment(int userNum, int rowId) {
@@ -306,14 +324,16 @@ bool InstalmentRepaid(int userNum, int rowId) {
 LoanBook::LoanBook(int userNum) : userNum_(userNum) {
     loans_.addCalculatedField("RecID", FieldType::Integer);
     loans_.addCalculatedField("MethodName", FieldType::String, 10);
-    loans_.addLookupField("DebtorName", FieldType::String, 50, "FamilyMemberNum", &members_, "RecordID",
-                          "MemberName");
-    loans_.addLookupField("AccountAlias", FieldType::String, 50, "BankAcountID", &accounts_, "RecordID",
-                          "AccountAlias");
-    loans_.addLookupField("TermName", FieldType::String, 20, "Months", &terms_, "MonthsType", "MonthsName");
+    loans_.addLookupField("DebtorName", FieldType::String, 50, "FamilyMemberNum", &members_,
+                          "RecordID", "MemberName");
+    loans_.addLookupField("AccountAlias", FieldType::String, 50, "BankAcountID", &accounts_,
+                          "RecordID", "AccountAlias");
+    loans_.addLookupField("TermName", FieldType::String, 20, "Months", &terms_, "MonthsType",
+                          "MonthsName");
     loans_.setOnCalcFields([](Dataset& ds) {
         ds.field("RecID").setAsInteger(ds.recNo());
-        ds.field("MethodName").setAsString(RepayMethodCaption(ds.field("ReturnOnLoanMode").asInteger()));
+        ds.field("MethodName")
+            .setAsString(RepayMethodCaption(ds.field("ReturnOnLoanMode").asInteger()));
     });
     schedule_.addCalculatedField("RecID", FieldType::Integer);
     schedule_.setOnCalcFields([](Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
@@ -323,7 +343,8 @@ bool LoanBook::load() {
     reloadTerms();
     storage::LoadTable(members_, ledger::kFamilyMemberTable, userFilter(userNum_));
     storage::LoadTable(accounts_, ledger::kAccountTable, userFilter(userNum_));
-    const bool ok = storage::LoadTable(loans_, kOnLoanAccountTable, userFilter(userNum_)) && loans_.active();
+    const bool ok =
+        storage::LoadTable(loans_, kOnLoanAccountTable, userFilter(userNum_)) && loans_.active();
     loans_.first();
     loadSchedule();
     return ok;
@@ -349,7 +370,8 @@ void LoanBook::reload(int loanId, int rowId) {
     if (!loans_.active()) return;
     if (loanId <= 0 || !loans_.locate("RecordID", Value(loanId))) loans_.first();
     loadSchedule();
-    if (schedule_.active() && (rowId <= 0 || !schedule_.locate("RecordID", Value(rowId)))) schedule_.first();
+    if (schedule_.active() && (rowId <= 0 || !schedule_.locate("RecordID", Value(rowId))))
+        schedule_.first();
 }
 
 int LoanBook::currentLoanId() {

@@ -34,9 +34,9 @@ inline constexpr char kGoodTypeTable[] = "GoodType";
 inline constexpr char kAdjustRateTable[] = "AdjustRate";
 
 // Runs `work` (the saves of one change to loans, schedules, rates and the ledger rows that go
-// with them) in one unit of work; a failed commit is reported as "贷款数据保存失败，数据未作改动。".
-// False, with nothing written, when `work` returns false (it has told the user) or the commit
-// fails. Inside a unit of work of the caller, the saves join it.
+// with them) in one unit of work; a failed commit is reported as
+// "贷款数据保存失败，数据未作改动。". False, with nothing written, when `work` returns false (it
+// has told the user) or the commit fails. Inside a unit of work of the caller, the saves join it.
 bool SaveLoanChanges(const std::function<bool()>& work);
 
 // The rate a new loan starts with, in annual percent.
@@ -55,17 +55,17 @@ QString RepayMethodCaption(int returnOnLoanMode);
 
 // What the loan editor shows and the user types.
 struct LoanInput {
-    QString accountName;   // 帐户名称 (AcountName)
-    QString bankName;      // 贷款机构
-    QString loanType;      // 贷款类型 (OnLoanType)
-    QString bargainNo;     // 合同号
-    QString assetName;     // 资产名称
+    QString accountName;  // 帐户名称 (AcountName)
+    QString bankName;     // 贷款机构
+    QString loanType;     // 贷款类型 (OnLoanType)
+    QString bargainNo;    // 合同号
+    QString assetName;    // 资产名称
     QString remark;
-    int assetType = 0;     // GoodType RecordID; 0 = none
-    int familyMember = 0;  // 债务人; 0 = none
-    int bankAccount = 0;   // 还款帐户 (BankAcountID); 0 = none
-    int termType = 0;      // 期限: MonthsType code; 0 = none
-    int method = 0;        // ReturnOnLoanMode; 0 = none
+    int assetType = 0;                 // GoodType RecordID; 0 = none
+    int familyMember = 0;              // 债务人; 0 = none
+    int bankAccount = 0;               // 还款帐户 (BankAcountID); 0 = none
+    int termType = 0;                  // 期限: MonthsType code; 0 = none
+    int method = 0;                    // ReturnOnLoanMode; 0 = none
     std::optional<double> assetValue;  // 资产总额
     std::optional<double> principal;   // 贷款金额 (OnLoanMoney)
     std::optional<double> rate;        // 年利率(%)
@@ -77,7 +77,16 @@ struct LoanInput {
 
 // The editor's inputs, for the focus after a refusal.
 enum class LoanField {
-    None, AccountName, LoanType, AssetType, AssetValue, Principal, Rate, Method, StartDate, Term
+    None,
+    AccountName,
+    LoanType,
+    AssetType,
+    AssetValue,
+    Principal,
+    Rate,
+    Method,
+    StartDate,
+    Term
 };
 
 // The editor's checks in order; the message (empty when the loan may be saved), its kind and the

@@ -47,8 +47,9 @@ TFm_OnLoanManageEdit::TFm_OnLoanManageEdit(LoanBook& book, int loanId, QWidget* 
     showInput(shown_);
     if (adding) updateMaturity();
     // Changing a loan never touches its schedule: what the schedule was computed from stays.
-    for (QWidget* w : std::initializer_list<QWidget*>{Edt_AssetMaybeValue, Edt_OnLoanMoney, Edt_StartDate,
-                                                      Cmb_Months, Btn_Months, Edt_Rate, Cmb_ReturnMode})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Edt_AssetMaybeValue, Edt_OnLoanMoney, Edt_StartDate,
+                                         Cmb_Months, Btn_Months, Edt_Rate, Cmb_ReturnMode})
         w->setEnabled(adding);
 }
 
@@ -138,7 +139,8 @@ void TFm_OnLoanManageEdit::fillLists() {
     const QString userFilter = QStringLiteral("UserNum=%1").arg(book_.userNum());
     ui::FillDBComboFromTable(Cmb_BankName, ledger::kBankInfoTable, userFilter, "BankName");
     ui::FillComboWithIds(Cmb_AssetType, kGoodTypeTable, "RecordID", "", goodTypes_, "GoodTypeName");
-    ui::FillComboWithIds(Cmb_Debtor, ledger::kFamilyMemberTable, "RecordID", "", members_, "MemberName");
+    ui::FillComboWithIds(Cmb_Debtor, ledger::kFamilyMemberTable, "RecordID", "", members_,
+                         "MemberName");
     ui::FillComboWithIds(Cmb_BankAccount, ledger::kAccountTable, "RecordID", "OrderNum", accounts_,
                          "AccountAlias");
     fillTerms(0);
@@ -173,7 +175,8 @@ void TFm_OnLoanManageEdit::showInput(const LoanInput& in) {
     Edt_Rate->setValue(in.rate);
     ui::ChooseComboId(Cmb_ReturnMode, in.method);
     ui::ChooseComboId(Cmb_BankAccount, in.bankAccount);
-    Memo_Remark->setPlainText(QString(in.remark).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Memo_Remark->setPlainText(
+        QString(in.remark).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 LoanInput TFm_OnLoanManageEdit::input() const {
@@ -190,8 +193,8 @@ LoanInput TFm_OnLoanManageEdit::input() const {
     // The time of day the loan was started at stays while the day does.
     const QDate start = Edt_StartDate->date();
     in.startDate = start == shown_.startDate.date() ? shown_.startDate
-                   : start.isValid()                 ? QDateTime(start, QTime(0, 0))
-                                                     : QDateTime();
+                   : start.isValid()                ? QDateTime(start, QTime(0, 0))
+                                                    : QDateTime();
     in.termType = ui::ChosenComboId(Cmb_Months);
     in.maturity = Edt_AtTermDate->date();
     in.rate = Edt_Rate->value();
@@ -220,16 +223,35 @@ void TFm_OnLoanManageEdit::onTermButtonClicked() {
 void TFm_OnLoanManageEdit::focusOn(LoanField field) {
     QWidget* target = nullptr;
     switch (field) {
-        case LoanField::AccountName: target = Edt_AcountName; break;
-        case LoanField::LoanType: target = Cmb_OnLoanType; break;
-        case LoanField::AssetType: target = Cmb_AssetType; break;
-        case LoanField::AssetValue: target = Edt_AssetMaybeValue; break;
-        case LoanField::Principal: target = Edt_OnLoanMoney; break;
-        case LoanField::Rate: target = Edt_Rate; break;
-        case LoanField::Method: target = Cmb_ReturnMode; break;
-        case LoanField::StartDate: target = Edt_StartDate; break;
-        case LoanField::Term: target = Cmb_Months; break;
-        case LoanField::None: break;
+        case LoanField::AccountName:
+            target = Edt_AcountName;
+            break;
+        case LoanField::LoanType:
+            target = Cmb_OnLoanType;
+            break;
+        case LoanField::AssetType:
+            target = Cmb_AssetType;
+            break;
+        case LoanField::AssetValue:
+            target = Edt_AssetMaybeValue;
+            break;
+        case LoanField::Principal:
+            target = Edt_OnLoanMoney;
+            break;
+        case LoanField::Rate:
+            target = Edt_Rate;
+            break;
+        case LoanField::Method:
+            target = Cmb_ReturnMode;
+            break;
+        case LoanField::StartDate:
+            target = Edt_StartDate;
+            break;
+        case LoanField::Term:
+            target = Cmb_Months;
+            break;
+        case LoanField::None:
+            break;
     }
     if (target && target->isEnabled()) target->setFocus();
 }

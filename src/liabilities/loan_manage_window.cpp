@@ -80,8 +80,10 @@ TFm_OnLoanManage::TFm_OnLoanManage(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
 
-    connect(DS_OnLoanAccount, &ui::DataSource::recordChanged, this, &TFm_OnLoanManage::dxDBGrid1ChangeNode);
-    connect(DS_OnLoanAccount, &ui::DataSource::dataSetChanged, this, &TFm_OnLoanManage::dxDBGrid1ChangeNode);
+    connect(DS_OnLoanAccount, &ui::DataSource::recordChanged, this,
+            &TFm_OnLoanManage::dxDBGrid1ChangeNode);
+    connect(DS_OnLoanAccount, &ui::DataSource::dataSetChanged, this,
+            &TFm_OnLoanManage::dxDBGrid1ChangeNode);
 }
 
 TFm_OnLoanManage::~TFm_OnLoanManage() {
@@ -94,7 +96,8 @@ TFm_OnLoanManage::~TFm_OnLoanManage() {
 
 void TFm_OnLoanManage::buildLoanPart(QWidget* part) {
     auto* toolBar = ui::Named(new QToolBar(part), "ToolBar1");
-    auto tool = [this, toolBar](const char* name, const QString& caption, void (TFm_OnLoanManage::*slot)()) {
+    auto tool = [this, toolBar](const char* name, const QString& caption,
+                                void (TFm_OnLoanManage::*slot)()) {
         QToolButton* b = ui::AddNamedToolButton(toolBar, name, caption);
         connect(b, &QToolButton::clicked, this, slot);
         return b;
@@ -125,15 +128,19 @@ void TFm_OnLoanManage::buildLoanPart(QWidget* part) {
     col("BargainNo", QStringLiteral("合同号"), 80);
     col("OnLoanMoney", QStringLiteral("贷款金额"), 90)->setDisplayFormat(kMoneyFormat);
     col("TermName", QStringLiteral("期限"), 80);
-    col("StartDate", QStringLiteral("贷款日期"), 80)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    col("StartDate", QStringLiteral("贷款日期"), 80)
+        ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     col("AtTermDate", QStringLiteral("到期日期"), 80);
     col("Rate", QStringLiteral("年利率(%)"), 70);
     col("MethodName", QStringLiteral("还款方式"), 60);
 
     PM_OnLoan = ui::Named(new QMenu(this), "PM_OnLoan");
-    ui::AddNamedMenuItem(PM_OnLoan, "N_Add", QStringLiteral("添加(&A)"), this, &TFm_OnLoanManage::onAddClicked);
-    ui::AddNamedMenuItem(PM_OnLoan, "N_Delete", QStringLiteral("删除(&D)"), this, &TFm_OnLoanManage::onDeleteClicked);
-    ui::AddNamedMenuItem(PM_OnLoan, "N_Edit", QStringLiteral("修改(&E)"), this, &TFm_OnLoanManage::onEditClicked);
+    ui::AddNamedMenuItem(PM_OnLoan, "N_Add", QStringLiteral("添加(&A)"), this,
+                         &TFm_OnLoanManage::onAddClicked);
+    ui::AddNamedMenuItem(PM_OnLoan, "N_Delete", QStringLiteral("删除(&D)"), this,
+                         &TFm_OnLoanManage::onDeleteClicked);
+    ui::AddNamedMenuItem(PM_OnLoan, "N_Edit", QStringLiteral("修改(&E)"), this,
+                         &TFm_OnLoanManage::onEditClicked);
     ui::AddNamedMenuItem(PM_OnLoan, "N_AdjustRate", QStringLiteral("调整利率"), this,
                          &TFm_OnLoanManage::onAdjustRateClicked);
     dxDBGrid1->setUserPopupMenu(PM_OnLoan);
@@ -147,7 +154,8 @@ void TFm_OnLoanManage::buildLoanPart(QWidget* part) {
 
 void TFm_OnLoanManage::buildSchedulePart(QWidget* part) {
     auto* toolBar = ui::Named(new QToolBar(part), "ToolBar2");
-    auto tool = [this, toolBar](const char* name, const QString& caption, void (TFm_OnLoanManage::*slot)()) {
+    auto tool = [this, toolBar](const char* name, const QString& caption,
+                                void (TFm_OnLoanManage::*slot)()) {
         connect(ui::AddNamedToolButton(toolBar, name, caption), &QToolButton::clicked, this, slot);
     };
     tool("TB_Pay", QStringLiteral("按期还款(&N)"), &TFm_OnLoanManage::onPayClicked);
@@ -164,7 +172,8 @@ void TFm_OnLoanManage::buildSchedulePart(QWidget* part) {
     };
     col("RecID", QStringLiteral("序号"), 40);
     col("PayDate", QStringLiteral("付款日期"), 80);
-    for (auto [field, caption] : {std::pair{"PayMoney", "当期付款额"}, {"Corpus", "本金"}, {"Accrual", "利息"}}) {
+    for (auto [field, caption] :
+         {std::pair{"PayMoney", "当期付款额"}, {"Corpus", "本金"}, {"Accrual", "利息"}}) {
         ui::GridColumn* c = col(field, QString::fromUtf8(caption), 90);
         c->setDisplayFormat(kMoneyFormat);
         c->setFooterSum(kMoneyFormat);
@@ -175,7 +184,8 @@ void TFm_OnLoanManage::buildSchedulePart(QWidget* part) {
     col("Remark", QStringLiteral("备注"), 160);
 
     PM_OnloadDetail = ui::Named(new QMenu(this), "PM_OnloadDetail");
-    ui::AddNamedMenuItem(PM_OnloadDetail, "N_Pay", QStringLiteral("还款"), this, &TFm_OnLoanManage::onPayClicked);
+    ui::AddNamedMenuItem(PM_OnloadDetail, "N_Pay", QStringLiteral("还款"), this,
+                         &TFm_OnLoanManage::onPayClicked);
     ui::AddNamedMenuItem(PM_OnloadDetail, "N_Mark", QStringLiteral("标记为已归还"), this,
                          &TFm_OnLoanManage::onMarkClicked);
     ui::AddNamedMenuItem(PM_OnloadDetail, "N_Unmark", QStringLiteral("取消标记"), this,
@@ -234,7 +244,8 @@ void TFm_OnLoanManage::onAdjustRateClicked() {
     const int loanId = book_.currentLoanId();
     if (loanId <= 0) return;
     Dataset& loans = book_.loans();
-    ShowLoanRateAdjustments(loanId, loans.field("StartDate").asDate(), loans.field("Rate").asFloat(), this);
+    ShowLoanRateAdjustments(loanId, loans.field("StartDate").asDate(),
+                            loans.field("Rate").asFloat(), this);
     reload(loanId, book_.currentRowId());
 }
 
@@ -243,7 +254,8 @@ void TFm_OnLoanManage::onPayClicked() {
     const int rowId = book_.currentRowId();
     if (loanId <= 0 || rowId <= 0) return;
     const int userNum = book_.userNum();
-    if (InstalmentRepaid(userNum, rowId) && !platform::prompter().confirm(kPayAgainQuestion)) return;
+    if (InstalmentRepaid(userNum, rowId) && !platform::prompter().confirm(kPayAgainQuestion))
+        return;
     Dataset& loans = book_.loans();
     Dataset& schedule = book_.schedule();
     const int posted = ledger::AddLinkedPayout(
@@ -270,19 +282,22 @@ void TFm_OnLoanManage::onPrepayClicked() {
 
 void TFm_OnLoanManage::onMarkClicked() {
     const int rowId = book_.currentRowId();
-    if (rowId > 0 && SetInstalmentRepaid(book_.userNum(), rowId, true)) reload(book_.currentLoanId(), rowId);
+    if (rowId > 0 && SetInstalmentRepaid(book_.userNum(), rowId, true))
+        reload(book_.currentLoanId(), rowId);
 }
 
 void TFm_OnLoanManage::onUnmarkClicked() {
     const int rowId = book_.currentRowId();
-    if (rowId > 0 && SetInstalmentRepaid(book_.userNum(), rowId, false)) reload(book_.currentLoanId(), rowId);
+    if (rowId > 0 && SetInstalmentRepaid(book_.userNum(), rowId, false))
+        reload(book_.currentLoanId(), rowId);
 }
 
 void TFm_OnLoanManage::onRemarkClicked() {
     const int rowId = book_.currentRowId();
     if (rowId <= 0) return;
     QString remark;
-    if (!ui::InputQueryEx(QStringLiteral("请输入备注信息"), QStringLiteral("备注"), remark, false)) return;
+    if (!ui::InputQueryEx(QStringLiteral("请输入备注信息"), QStringLiteral("备注"), remark, false))
+        return;
     if (SetInstalmentRemark(book_.userNum(), rowId, remark)) reload(book_.currentLoanId(), rowId);
 }
 

@@ -104,13 +104,17 @@ void TFm_AheadGiveBack::buildControls() {
 }
 
 void TFm_AheadGiveBack::showView() {
-    ui::FillComboWithIds(Cmb_Account, ledger::kAccountTable, "RecordID", "OrderNum", accounts_, "AccountAlias");
-    ui::FillComboWithIds(Cmb_Member, ledger::kFamilyMemberTable, "RecordID", "", members_, "MemberName");
+    ui::FillComboWithIds(Cmb_Account, ledger::kAccountTable, "RecordID", "OrderNum", accounts_,
+                         "AccountAlias");
+    ui::FillComboWithIds(Cmb_Member, ledger::kFamilyMemberTable, "RecordID", "", members_,
+                         "MemberName");
     ledger::CategoryTreeOptions options;
     options.roots = {ledger::kPayout};
     options.levels = 2;
-    const std::vector<ledger::CategoryNode> roots = ledger::LoadCategoryTree(appState().CurrentUserNum, options);
-    Cmb_Source->setNodes(roots.empty() ? std::vector<ledger::CategoryNode>{} : roots.front().children);
+    const std::vector<ledger::CategoryNode> roots =
+        ledger::LoadCategoryTree(appState().CurrentUserNum, options);
+    Cmb_Source->setNodes(roots.empty() ? std::vector<ledger::CategoryNode>{}
+                                       : roots.front().children);
 
     const PrepaymentStart& s = view_.start;
     Edt_PayDate->setDate(s.payDate);
@@ -126,7 +130,8 @@ void TFm_AheadGiveBack::showView() {
     ui::ChooseComboId(Cmb_Account, view_.account);
     ui::ChooseComboId(Cmb_Member, view_.familyMember);
     // The category this loan's instalments were last booked under.
-    const QString source = storage::ReadUserSetting(ledger::LinkedSourceKey(ledger::kLinkedOnLoan, view_.loanId));
+    const QString source =
+        storage::ReadUserSetting(ledger::LinkedSourceKey(ledger::kLinkedOnLoan, view_.loanId));
     if (const int id = source.trimmed().toInt(); id > 0) {
         const QTreeWidgetItem* item = ledger::FindCategoryItem(Cmb_Source->tree(), id);
         Cmb_Source->setChoice(id, item ? item->text(0) : QString());
@@ -143,16 +148,31 @@ void TFm_AheadGiveBack::onAmountChanged() {
 void TFm_AheadGiveBack::focusOn(PrepaymentField field) {
     QWidget* target = nullptr;
     switch (field) {
-        case PrepaymentField::Category: target = Cmb_Source; break;
-        case PrepaymentField::Account: target = Cmb_Account; break;
+        case PrepaymentField::Category:
+            target = Cmb_Source;
+            break;
+        case PrepaymentField::Account:
+            target = Cmb_Account;
+            break;
         case PrepaymentField::Amount:
-        case PrepaymentField::Corpus: target = Edt_Corpus; break;
-        case PrepaymentField::Accrual: target = Edt_Accrual; break;
-        case PrepaymentField::Months: target = Edt_Months; break;
-        case PrepaymentField::PayDate: target = Edt_PayDate; break;
-        case PrepaymentField::StartDate: target = Edt_StartDate; break;
+        case PrepaymentField::Corpus:
+            target = Edt_Corpus;
+            break;
+        case PrepaymentField::Accrual:
+            target = Edt_Accrual;
+            break;
+        case PrepaymentField::Months:
+            target = Edt_Months;
+            break;
+        case PrepaymentField::PayDate:
+            target = Edt_PayDate;
+            break;
+        case PrepaymentField::StartDate:
+            target = Edt_StartDate;
+            break;
         case PrepaymentField::Rate:
-        case PrepaymentField::None: break;
+        case PrepaymentField::None:
+            break;
     }
     if (target) target->setFocus();
 }

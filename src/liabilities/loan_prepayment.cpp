@@ -19,11 +19,13 @@ struct StoredLoan {
 };
 
 bool loadLoan(int userNum, int loanId, StoredLoan& s) {
-    const QString loanFilter = QStringLiteral("UserNum=%1 And RecordID=%2").arg(userNum).arg(loanId);
+    const QString loanFilter =
+        QStringLiteral("UserNum=%1 And RecordID=%2").arg(userNum).arg(loanId);
     if (!storage::LoadMatchingRows(s.loan, kOnLoanAccountTable, loanFilter) || !s.loan.active() ||
         s.loan.isEmpty())
         return false;
-    if (!storage::LoadMatchingRows(s.schedule, kOnLoanDetailTable, ScheduleFilter(userNum, loanId)) ||
+    if (!storage::LoadMatchingRows(s.schedule, kOnLoanDetailTable,
+                                   ScheduleFilter(userNum, loanId)) ||
         !s.schedule.active())
         return false;
     s.loan.first();
@@ -55,16 +57,19 @@ PrepaymentOutcome CommitPrepayment(int userNum, int loanId, const ledger::Ledger
         platform::prompter().information(message);
         return PrepaymentOutcome::Refused;
     };
-    const QString entryProblem =
-        ledger::CheckLinkedEntry(entry.source, entry.account, entry.money ? QStringLiteral("0") : QString());
-    if (entryProblem == ledger::kChooseCategory) return refuse(PrepaymentField::Category, entryProblem);
-    if (entryProblem == ledger::kChooseAccount) return refuse(PrepaymentField::Account, entryProblem);
+    const QString entryProblem = ledger::CheckLinkedEntry(
+        entry.source, entry.account, entry.money ? QStringLiteral("0") : QString());
+    if (entryProblem == ledger::kChooseCategory)
+        return refuse(PrepaymentField::Category, entryProblem);
+    if (entryProblem == ledger::kChooseAccount)
+        return refuse(PrepaymentField::Account, entryProblem);
     if (!entryProblem.isEmpty()) return refuse(PrepaymentField::Amount, entryProblem);
 
     StoredLoan s;
     if (!loadLoan(userNum, loanId, s) || s.rows.empty()) return PrepaymentOutcome::Failed;
     QString refusal;
-    const PrepaymentStart start = StartPrepayment(s.rows, s.loan.field("StartDate").asDate(), refusal);
+    const PrepaymentStart start =
+        StartPrepayment(s.rows, s.loan.field("StartDate").asDate(), refusal);
     if (!refusal.isEmpty()) return refuse(PrepaymentField::None, refusal);
     PrepaymentField inputField = PrepaymentField::None;
     const QString inputProblem = CheckPrepayment(input, start.previousRemain, inputField);

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/gbk.h"
 #include "exchange/progress_widgets.h"
 #include "liabilities/loan_book.h"
 #include "liabilities/loan_rates.h"
-#include "base/gbk.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "ui/controls/date_edit.h"
@@ -55,12 +55,15 @@ void TFm_AddRate::onOkClicked() {
     const QString problem = CheckRateInput(rate, from, field);
     if (!problem.isEmpty()) {
         platform::prompter().information(problem);
-        if (field == RateField::Date) Edt_AdjustDate->setFocus();
-        else Edt_Rate->setFocus();
+        if (field == RateField::Date)
+            Edt_AdjustDate->setFocus();
+        else
+            Edt_Rate->setFocus();
         return;
     }
     exchange::ProgressWindowSink progress(kScheduleProgressTitle);
-    saved_ = AddLoanRate(userNum_, loanId_, from, *rate, gbk::cutText(Memo_Remark->toPlainText(), 100), progress);
+    saved_ = AddLoanRate(userNum_, loanId_, from, *rate,
+                         gbk::cutText(Memo_Remark->toPlainText(), 100), progress);
     if (saved_ > 0) accept();
 }
 

@@ -20,8 +20,8 @@ class TdxDBGrid;
 
 namespace pelmora::liabilities {
 
-// "新的贷款年利率(%)", "开始生效日期", "说明". "确定(&O)" checks the input, adds the rate and applies
-// the history; it stays open when a check refuses or the save fails.
+// "新的贷款年利率(%)", "开始生效日期", "说明". "确定(&O)" checks the input, adds the rate and
+// applies the history; it stays open when a check refuses or the save fails.
 class TFm_AddRate final : public QDialog {
     Q_OBJECT
 public:
@@ -68,7 +68,8 @@ private:
     ui::TdxDBGrid* dxDBGrid1;
 };
 
-// Shows the rate list of the loan modally (ShowLoanRateAdjustments of the loan window's "调整利率").
+// Shows the rate list of the loan modally (ShowLoanRateAdjustments of the loan window's
+// "调整利率").
 void ShowLoanRateAdjustments(int loanId, const QDate& loanStart, double loanRate, QWidget* owner);
 
 }  // namespace pelmora::liabilities

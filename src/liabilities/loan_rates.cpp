@@ -16,8 +16,10 @@ namespace {
 bool applyHistory(int userNum, int loanId, Dataset& rates, exchange::ProgressSink& progress) {
     if (!storage::SaveTable(rates, kAdjustRateTable)) return false;
     Dataset loan, schedule;
-    const QString loanFilter = QStringLiteral("UserNum=%1 And RecordID=%2").arg(userNum).arg(loanId);
-    if (!storage::LoadMatchingRows(loan, kOnLoanAccountTable, loanFilter) || !loan.active() || loan.isEmpty())
+    const QString loanFilter =
+        QStringLiteral("UserNum=%1 And RecordID=%2").arg(userNum).arg(loanId);
+    if (!storage::LoadMatchingRows(loan, kOnLoanAccountTable, loanFilter) || !loan.active() ||
+        loan.isEmpty())
         return false;
     if (!storage::LoadMatchingRows(schedule, kOnLoanDetailTable, ScheduleFilter(userNum, loanId)) ||
         !schedule.active())
@@ -106,7 +108,8 @@ QString CheckRateInput(const std::optional<double>& rate, const QDate& from, Rat
 int AddLoanRate(int userNum, int loanId, const QDate& from, double rate, const QString& remark,
                 exchange::ProgressSink& progress) {
     Dataset rates;
-    if (!storage::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active()) return 0;
+    if (!storage::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
+        return 0;
     int id = 0;
     const bool ok = SaveLoanChanges([&] {
         rates.append();
@@ -124,7 +127,8 @@ int AddLoanRate(int userNum, int loanId, const QDate& from, double rate, const Q
 
 bool DeleteLoanRate(int userNum, int loanId, int rateRowId, exchange::ProgressSink& progress) {
     Dataset rates;
-    if (!storage::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active()) return false;
+    if (!storage::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
+        return false;
     if (rates.recordCount() < 2 || !rates.locate("RecordID", Value(rateRowId))) return false;
     return SaveLoanChanges([&] {
         rates.del();

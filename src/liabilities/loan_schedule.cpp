@@ -30,7 +30,7 @@ const RateStep* stepOn(const std::vector<RateStep>& ordered, const QDate& day) {
 
 RepayMethod RepayMethodOf(int returnOnLoanMode) {
     return returnOnLoanMode == int(RepayMethod::EqualInstalment) ? RepayMethod::EqualInstalment
-                                                                  : RepayMethod::EqualPrincipal;
+                                                                 : RepayMethod::EqualPrincipal;
 }
 
 double MonthlyRate(double annualPercent) { return annualPercent / 100 / 12; }
@@ -84,7 +84,8 @@ double PrincipalBefore(const std::vector<InstalmentRow>& rows, int index) {
     return rows.empty() ? 0 : rows.front().corpus + rows.front().remainCorpus;
 }
 
-void RecomputeOpenRows(std::vector<InstalmentRow>& rows, RepayMethod method, std::vector<RateStep> steps) {
+void RecomputeOpenRows(std::vector<InstalmentRow>& rows, RepayMethod method,
+                       std::vector<RateStep> steps) {
     const int start = OpenTailStart(rows);
     const int count = int(rows.size()) - start;
     if (count <= 0) return;
@@ -128,7 +129,8 @@ PrepaymentStart StartPrepayment(const std::vector<InstalmentRow>& rows, const QD
                                 QString& refusal) {
     PrepaymentStart s;
     refusal.clear();
-    const auto open = std::find_if(rows.begin(), rows.end(), [](const InstalmentRow& r) { return !r.repaid; });
+    const auto open =
+        std::find_if(rows.begin(), rows.end(), [](const InstalmentRow& r) { return !r.repaid; });
     if (open == rows.end()) {
         refusal = kLoanAllRepaid;
         return s;
@@ -150,7 +152,8 @@ PrepaymentStart StartPrepayment(const std::vector<InstalmentRow>& rows, const QD
     return s;
 }
 
-QString CheckPrepayment(const PrepaymentInput& input, double previousRemain, PrepaymentField& field) {
+QString CheckPrepayment(const PrepaymentInput& input, double previousRemain,
+                        PrepaymentField& field) {
     field = PrepaymentField::None;
     auto refuse = [&field](PrepaymentField f, const QString& message) {
         field = f;
@@ -161,11 +164,13 @@ QString CheckPrepayment(const PrepaymentInput& input, double previousRemain, Pre
     if (!input.accrual) return refuse(PrepaymentField::Accrual, kEnterAccrual);
     const double corpus = *input.corpus;
     if (corpus < 0) return refuse(PrepaymentField::Corpus, kCorpusNegative);
-    if (corpus > previousRemain + kPaidOffResidue) return refuse(PrepaymentField::Corpus, kCorpusTooLarge);
+    if (corpus > previousRemain + kPaidOffResidue)
+        return refuse(PrepaymentField::Corpus, kCorpusTooLarge);
     if (*input.accrual < 0) return refuse(PrepaymentField::Accrual, kAccrualNegative);
     if (input.annualRate < 0) return refuse(PrepaymentField::Rate, kRateNegative);
     if (previousRemain - corpus > kPaidOffResidue) {
-        if (input.remainMonths.value_or(0) < 1) return refuse(PrepaymentField::Months, kMonthsMissing);
+        if (input.remainMonths.value_or(0) < 1)
+            return refuse(PrepaymentField::Months, kMonthsMissing);
         if (!input.startDate.isValid()) return refuse(PrepaymentField::StartDate, kEnterStartDate);
     }
     return {};
@@ -189,7 +194,8 @@ std::vector<InstalmentRow> ApplyPrepayment(const std::vector<InstalmentRow>& row
     repayment.repaid = true;
     out.push_back(repayment);
     if (remain <= kPaidOffResidue) return out;
-    const std::vector<InstalmentRow> rest = BuildSchedule(method, remain, rate, input.remainMonths.value_or(0), input.startDate);
+    const std::vector<InstalmentRow> rest =
+        BuildSchedule(method, remain, rate, input.remainMonths.value_or(0), input.startDate);
     out.insert(out.end(), rest.begin(), rest.end());
     RecomputeOpenRows(out, method, steps);
     return out;

@@ -91,15 +91,15 @@ double LatestRate(const std::vector<RateStep>& steps, double fallback);
 // What the early-repayment dialog starts from, for the current instalment: the first row, from
 // the top, that is not repaid.
 struct PrepaymentStart {
-    int current = 0;               // index of the current instalment
-    QDate previousDate;            // 上次日期: due date of the row before, else the loan's start
-    double previousRemain = 0;     // 上次余本: principal owed before the current instalment
-    double corpus = 0;             // 当期本金
-    double accrual = 0;            // 当期利息
-    double remain = 0;             // 剩余本金: previousRemain − corpus
-    double payMoney = 0;           // 本次合计: the current instalment's payMoney
-    QDate payDate;                 // 还款日期 and 开始日期: the current instalment's due date
-    int remainMonths = 0;          // 剩余月数: the rows after the current instalment
+    int current = 0;            // index of the current instalment
+    QDate previousDate;         // 上次日期: due date of the row before, else the loan's start
+    double previousRemain = 0;  // 上次余本: principal owed before the current instalment
+    double corpus = 0;          // 当期本金
+    double accrual = 0;         // 当期利息
+    double remain = 0;          // 剩余本金: previousRemain − corpus
+    double payMoney = 0;        // 本次合计: the current instalment's payMoney
+    QDate payDate;              // 还款日期 and 开始日期: the current instalment's due date
+    int remainMonths = 0;       // 剩余月数: the rows after the current instalment
 };
 
 inline const QString kLoanAllRepaid = QStringLiteral("该贷款的还款记录已全部归还，不能提前还款！");
@@ -115,12 +115,12 @@ PrepaymentStart StartPrepayment(const std::vector<InstalmentRow>& rows, const QD
 
 // What the user confirms in the early-repayment dialog; an input left blank is empty.
 struct PrepaymentInput {
-    QDate payDate;                     // 还款日期: the repayment row's due date
-    std::optional<double> corpus;      // 当期本金
-    std::optional<double> accrual;     // 当期利息
-    double annualRate = 0;             // 年利率 (percent)
-    std::optional<int> remainMonths;   // 剩余月数
-    QDate startDate;                   // 开始日期: the new rows are due one month after it and so on
+    QDate payDate;                    // 还款日期: the repayment row's due date
+    std::optional<double> corpus;     // 当期本金
+    std::optional<double> accrual;    // 当期利息
+    double annualRate = 0;            // 年利率 (percent)
+    std::optional<int> remainMonths;  // 剩余月数
+    QDate startDate;  // 开始日期: the new rows are due one month after it and so on
 };
 
 // At most this much principal left after an early repayment counts as repaid in full: no new
@@ -138,14 +138,26 @@ inline const QString kRateNegative = QStringLiteral("贷款利率不能小于0�
 inline const QString kMonthsMissing = QStringLiteral("剩余月数必须大于0！");
 
 // Which input a refusal concerns, so that the dialog can put the focus there.
-enum class PrepaymentField { None, Category, Account, Amount, Corpus, Accrual, Rate, Months, PayDate, StartDate };
+enum class PrepaymentField {
+    None,
+    Category,
+    Account,
+    Amount,
+    Corpus,
+    Accrual,
+    Rate,
+    Months,
+    PayDate,
+    StartDate
+};
 
 // Checks the input against the principal owed before the current instalment; the message to
 // show (empty when it may be applied) and the input it concerns. Refused: a blank repayment
 // date, principal part or interest part; a negative principal or interest part; a principal part
 // larger than what is owed (beyond half a cent); a negative rate; and, while principal remains,
 // fewer than one remaining month or a blank start date.
-QString CheckPrepayment(const PrepaymentInput& input, double previousRemain, PrepaymentField& field);
+QString CheckPrepayment(const PrepaymentInput& input, double previousRemain,
+                        PrepaymentField& field);
 
 // The schedule after the early repayment (input checked by CheckPrepayment): the rows before the
 // current instalment as they were; the repayment row, repaid, of corpus + accrual with the

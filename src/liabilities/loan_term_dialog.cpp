@@ -48,8 +48,10 @@ void TFm_MonthsManageEdit::onOkClicked() {
         accept();
         return;
     }
-    if (terms_.terms().field("MonthsName").asString().trimmed().isEmpty()) Edt_MonthsName->setFocus();
-    else Edt_Months->setFocus();
+    if (terms_.terms().field("MonthsName").asString().trimmed().isEmpty())
+        Edt_MonthsName->setFocus();
+    else
+        Edt_Months->setFocus();
 }
 
 void TFm_MonthsManageEdit::done(int result) {
@@ -60,7 +62,9 @@ void TFm_MonthsManageEdit::done(int result) {
 // ---------------------------------------------------------------- list
 
 TFM_MonthManage::TFM_MonthManage(QWidget* owner)
-    : QDialog(owner, ui::kSizableDialogFlags), terms_(appState().CurrentUserNum), DS_Months(new ui::DataSource(this)) {
+    : QDialog(owner, ui::kSizableDialogFlags),
+      terms_(appState().CurrentUserNum),
+      DS_Months(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("FM_MonthManage"));
     setWindowTitle(QStringLiteral("期限维护"));
     setFont(ui::FormFont());
@@ -69,14 +73,15 @@ TFM_MonthManage::TFM_MonthManage(QWidget* owner)
     DS_Months->setDataSet(&terms_.terms());
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
-    auto tool = [this, toolBar](const char* name, const QString& caption, void (TFM_MonthManage::*slot)()) {
+    auto tool = [this, toolBar](const char* name, const QString& caption,
+                                void (TFM_MonthManage::*slot)()) {
         connect(ui::AddNamedToolButton(toolBar, name, caption), &QToolButton::clicked, this, slot);
     };
     tool("TB_Add", QStringLiteral(" 添加(&A) "), &TFM_MonthManage::onAddClicked);
     tool("TB_Edit", QStringLiteral("修改(&E)"), &TFM_MonthManage::onEditClicked);
     tool("TB_Delete", QStringLiteral("删除(&D)"), &TFM_MonthManage::onDeleteClicked);
-    connect(ui::AddNamedToolButton(toolBar, "TB_Exit", QStringLiteral("退出(&X)")), &QToolButton::clicked, this,
-            &QDialog::accept);
+    connect(ui::AddNamedToolButton(toolBar, "TB_Exit", QStringLiteral("退出(&X)")),
+            &QToolButton::clicked, this, &QDialog::accept);
 
     dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     dxDBGrid1->setDataSource(DS_Months);
@@ -89,7 +94,8 @@ TFM_MonthManage::TFM_MonthManage(QWidget* owner)
     const int isSys = ds.fieldIndex("IsSys");
     dxDBGrid1->setCellStyleHook([&ds, isSys](int row, int, ui::CellStyle& style) {
         const engine::Value v = ds.valueAt(row, isSys);
-        style.foreground = v.isInt() && v.intValue() == 1 ? QColor(128, 128, 128) : QColor(Qt::black);
+        style.foreground =
+            v.isInt() && v.intValue() == 1 ? QColor(128, 128, 128) : QColor(Qt::black);
     });
     ui::ApplyGridColors(dxDBGrid1);
     connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFM_MonthManage::onEditClicked);

@@ -15,7 +15,8 @@ int NextLoanTermType(Dataset& terms) {
     int largest = 0;
     const int at = terms.recNo();
     terms.disableControls();
-    for (terms.first(); !terms.eof(); terms.next()) largest = std::max(largest, terms.field("MonthsType").asInteger());
+    for (terms.first(); !terms.eof(); terms.next())
+        largest = std::max(largest, terms.field("MonthsType").asInteger());
     if (at > 0) terms.setRecNo(at);
     terms.enableControls();
     return largest + 1;
@@ -23,8 +24,9 @@ int NextLoanTermType(Dataset& terms) {
 
 bool LoanTermInUse(int userNum, int termType) {
     Dataset loans;
-    if (!storage::LoadMatchingRows(loans, kOnLoanAccountTable,
-                                   QStringLiteral("UserNum=%1 And Months=%2").arg(userNum).arg(termType)))
+    if (!storage::LoadMatchingRows(
+            loans, kOnLoanAccountTable,
+            QStringLiteral("UserNum=%1 And Months=%2").arg(userNum).arg(termType)))
         return true;
     return loans.active() && !loans.isEmpty();
 }
@@ -32,14 +34,16 @@ bool LoanTermInUse(int userNum, int termType) {
 LoanTerms::LoanTerms(int userNum)
     : userNum_(userNum),
       list_(kLoanTermTable,
-            {{"MonthsName", QStringLiteral("请输入类别名称!")}, {"Months", QStringLiteral("请输入期限!")}},
+            {{"MonthsName", QStringLiteral("请输入类别名称!")},
+             {"Months", QStringLiteral("请输入期限!")}},
             userNum) {
     Dataset& ds = list_.dataSet();
     ds.addCalculatedField("Explain", engine::FieldType::String, 20);
     ds.setOnCalcFields([](Dataset& d) {
         d.field("RecID").setAsInteger(d.recNo());
-        d.field("Explain").setAsString(d.field("IsSys").asInteger() == 1 ? QStringLiteral("系统分类")
-                                                                          : QStringLiteral("自定义分类"));
+        d.field("Explain").setAsString(d.field("IsSys").asInteger() == 1
+                                           ? QStringLiteral("系统分类")
+                                           : QStringLiteral("自定义分类"));
     });
 }
 

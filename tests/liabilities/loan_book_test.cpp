@@ -30,7 +30,8 @@ TEST_F(LoanTest, ANewLoanIsStoredWithItsWholeSchedule) {
     ASSERT_EQ(rows.size(), 12u);
     EXPECT_EQ(rows.front().payDate, QDate(2024, 2, 15));
     EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), rows.front().payMoney), "1032.80");
-    EXPECT_EQ(rows, BuildSchedule(RepayMethod::EqualInstalment, 12000, 0.005, 12, QDate(2024, 1, 15)));
+    EXPECT_EQ(rows,
+              BuildSchedule(RepayMethod::EqualInstalment, 12000, 0.005, 12, QDate(2024, 1, 15)));
 }
 
 TEST_F(LoanTest, TheScheduleIsGeneratedUnderTheProgressWindow) {
@@ -78,41 +79,47 @@ TEST_P(LoanEditorCheckTest, RefusesWithItsMessage) {
     GetParam().change(in);
     LoanField field = LoanField::None;
     MessageKind kind = MessageKind::Confirmation;
-    EXPECT_EQ(CheckLoanInput(in, GetParam().adding, GetParam().termMonths, field, kind), GetParam().message);
+    EXPECT_EQ(CheckLoanInput(in, GetParam().adding, GetParam().termMonths, field, kind),
+              GetParam().message);
     EXPECT_EQ(field, GetParam().field);
-    EXPECT_EQ(kind, field == LoanField::AccountName ? MessageKind::Warning : MessageKind::Information);
+    EXPECT_EQ(kind,
+              field == LoanField::AccountName ? MessageKind::Warning : MessageKind::Information);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, LoanEditorCheckTest,
-    ::testing::Values(
-        EditorCheck{"Complete", [](LoanInput&) {}, true, 12, "", LoanField::None},
-        EditorCheck{"BlankName", [](LoanInput& in) { in.accountName = "  "; }, true, 12,
-                    "帐户名称不能为空,请输入!", LoanField::AccountName},
-        EditorCheck{"NoKind", [](LoanInput& in) { in.loanType.clear(); }, true, 12, "请输入贷款类型!",
-                    LoanField::LoanType},
-        EditorCheck{"NoAssetType", [](LoanInput& in) { in.assetType = 0; }, true, 12, "请输入资产类型!",
-                    LoanField::AssetType},
-        EditorCheck{"NoAssetValue", [](LoanInput& in) { in.assetValue.reset(); }, true, 12,
-                    "请输入资产总额!", LoanField::AssetValue},
-        EditorCheck{"NoPrincipal", [](LoanInput& in) { in.principal.reset(); }, false, 12,
-                    "请输入贷款金额!", LoanField::Principal},
-        EditorCheck{"NoRate", [](LoanInput& in) { in.rate.reset(); }, true, 12, "请输入贷款利率!",
-                    LoanField::Rate},
-        EditorCheck{"NoMethod", [](LoanInput& in) { in.method = 0; }, true, 12, "请输入还贷方法!",
-                    LoanField::Method},
-        EditorCheck{"NameBeforeKind", [](LoanInput& in) { in.accountName.clear(), in.loanType.clear(); }, true,
-                    12, "帐户名称不能为空,请输入!", LoanField::AccountName},
-        EditorCheck{"ZeroPrincipal", [](LoanInput& in) { in.principal = 0; }, true, 12, "贷款金额必须大于0!",
-                    LoanField::Principal},
-        EditorCheck{"NegativeRate", [](LoanInput& in) { in.rate = -1; }, true, 12, "贷款利率不能小于0!",
-                    LoanField::Rate},
-        EditorCheck{"ZeroRateIsFine", [](LoanInput& in) { in.rate = 0; }, true, 12, "", LoanField::None},
-        EditorCheck{"NoDate", [](LoanInput& in) { in.startDate = QDateTime(); }, true, 12, "请输入贷款日期!",
-                    LoanField::StartDate},
-        EditorCheck{"TermWithoutMonths", [](LoanInput&) {}, true, 0, "请选择期数大于0的贷款期限!", LoanField::Term},
-        EditorCheck{"ChangingKeepsTheScheduleInputs", [](LoanInput& in) { in.principal = 0, in.rate = -1; },
-                    false, 0, "", LoanField::None}),
+    ::testing::Values(EditorCheck{"Complete", [](LoanInput&) {}, true, 12, "", LoanField::None},
+                      EditorCheck{"BlankName", [](LoanInput& in) { in.accountName = "  "; }, true,
+                                  12, "帐户名称不能为空,请输入!", LoanField::AccountName},
+                      EditorCheck{"NoKind", [](LoanInput& in) { in.loanType.clear(); }, true, 12,
+                                  "请输入贷款类型!", LoanField::LoanType},
+                      EditorCheck{"NoAssetType", [](LoanInput& in) { in.assetType = 0; }, true, 12,
+                                  "请输入资产类型!", LoanField::AssetType},
+                      EditorCheck{"NoAssetValue", [](LoanInput& in) { in.assetValue.reset(); },
+                                  true, 12, "请输入资产总额!", LoanField::AssetValue},
+                      EditorCheck{"NoPrincipal", [](LoanInput& in) { in.principal.reset(); }, false,
+                                  12, "请输入贷款金额!", LoanField::Principal},
+                      EditorCheck{"NoRate", [](LoanInput& in) { in.rate.reset(); }, true, 12,
+                                  "请输入贷款利率!", LoanField::Rate},
+                      EditorCheck{"NoMethod", [](LoanInput& in) { in.method = 0; }, true, 12,
+                                  "请输入还贷方法!", LoanField::Method},
+                      EditorCheck{
+                          "NameBeforeKind",
+                          [](LoanInput& in) { in.accountName.clear(), in.loanType.clear(); }, true,
+                          12, "帐户名称不能为空,请输入!", LoanField::AccountName},
+                      EditorCheck{"ZeroPrincipal", [](LoanInput& in) { in.principal = 0; }, true,
+                                  12, "贷款金额必须大于0!", LoanField::Principal},
+                      EditorCheck{"NegativeRate", [](LoanInput& in) { in.rate = -1; }, true, 12,
+                                  "贷款利率不能小于0!", LoanField::Rate},
+                      EditorCheck{"ZeroRateIsFine", [](LoanInput& in) { in.rate = 0; }, true, 12,
+                                  "", LoanField::None},
+                      EditorCheck{"NoDate", [](LoanInput& in) { in.startDate = QDateTime(); }, true,
+                                  12, "请输入贷款日期!", LoanField::StartDate},
+                      EditorCheck{"TermWithoutMonths", [](LoanInput&) {}, true, 0,
+                                  "请选择期数大于0的贷款期限!", LoanField::Term},
+                      EditorCheck{"ChangingKeepsTheScheduleInputs",
+                                  [](LoanInput& in) { in.principal = 0, in.rate = -1; }, false, 0,
+                                  "", LoanField::None}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoanTest, ChangingALoanWritesOnlyWhatTheEditorChanged) {
@@ -143,7 +150,8 @@ TEST_F(LoanTest, DeletingALoanTakesItsScheduleAndRatesAlong) {
     ASSERT_TRUE(LoadLoanRates(rates, gone, QDate(2024, 1, 15), 6));
     ASSERT_TRUE(LoadLoanRates(rates, kept, QDate(2024, 1, 15), 6));
     ASSERT_TRUE(DeleteLoan(kUser, gone));
-    EXPECT_EQ(column(kOnLoanAccountTable, QString(), "RecordID"), QStringList{QString::number(kept)});
+    EXPECT_EQ(column(kOnLoanAccountTable, QString(), "RecordID"),
+              QStringList{QString::number(kept)});
     EXPECT_TRUE(stored(gone).empty());
     EXPECT_EQ(stored(kept).size(), 12u);
     EXPECT_EQ(column(kAdjustRateTable, QString(), "OnloanID"), QStringList{QString::number(kept)});
@@ -203,7 +211,8 @@ TEST_F(LoanTermTest, ANewTermTakesTheUsersLargestCodePlusOne) {
     terms.terms().field("MonthsName").setAsString(QStringLiteral("两年半"));
     terms.terms().field("Months").setAsInteger(30);
     ASSERT_TRUE(terms.post());
-    EXPECT_EQ(column(kLoanTermTable, QStringLiteral("MonthsType=14"), "MonthsName"), QStringList{"两年半"});
+    EXPECT_EQ(column(kLoanTermTable, QStringLiteral("MonthsType=14"), "MonthsName"),
+              QStringList{"两年半"});
     EXPECT_EQ(column(kLoanTermTable, QStringLiteral("MonthsType=14"), "IsSys"), QStringList{"0"});
     EXPECT_EQ(terms.terms().field("Explain").asString(), "自定义分类");
 }
@@ -215,7 +224,8 @@ TEST_F(LoanTermTest, ATermNeedsANameAndMonths) {
     EXPECT_FALSE(terms.post());
     terms.terms().field("Months").setAsInteger(0);
     EXPECT_FALSE(terms.post());
-    EXPECT_EQ(seams.prompter.texts(), (QStringList{"请输入类别名称!", "请输入期限!", "期限必须大于0!"}));
+    EXPECT_EQ(seams.prompter.texts(),
+              (QStringList{"请输入类别名称!", "请输入期限!", "期限必须大于0!"}));
     terms.cancel();
     EXPECT_EQ(column(kLoanTermTable, QString(), "MonthsType").size(), 4u);
 }
@@ -231,8 +241,8 @@ TEST_F(LoanTermTest, SystemTermsAndTermsInUseStayAsTheyAre) {
     gotoTerm(13);
     EXPECT_FALSE(terms.edit());
     EXPECT_FALSE(terms.remove());
-    EXPECT_EQ(seams.prompter.texts(), (QStringList{kSystemTermNoEdit, kSystemTermNoDelete, kTermInUseNoEdit,
-                                                   kTermInUseNoDelete}));
+    EXPECT_EQ(seams.prompter.texts(), (QStringList{kSystemTermNoEdit, kSystemTermNoDelete,
+                                                   kTermInUseNoEdit, kTermInUseNoDelete}));
     EXPECT_EQ(column(kLoanTermTable, QString(), "MonthsType").size(), 4u);
 }
 

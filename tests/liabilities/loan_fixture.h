@@ -19,7 +19,9 @@ using engine::Value;
 
 // Records what a schedule writer reports to the progress window.
 struct RecordingProgress final : exchange::ProgressSink {
-    void begin(int maximum, int, const QString& tip) override { calls << QStringLiteral("begin %1 %2").arg(maximum).arg(tip); }
+    void begin(int maximum, int, const QString& tip) override {
+        calls << QStringLiteral("begin %1 %2").arg(maximum).arg(tip);
+    }
     void setTip(const QString&) override {}
     void advance() override { ++steps; }
     void end() override { calls << QStringLiteral("end"); }
@@ -95,7 +97,8 @@ protected:
     }
     static std::vector<int> storedIds(int loanId) {
         std::vector<int> ids;
-        for (const QString& id : column(kOnLoanDetailTable, ScheduleFilter(kUser, loanId), "RecordID"))
+        for (const QString& id :
+             column(kOnLoanDetailTable, ScheduleFilter(kUser, loanId), "RecordID"))
             ids.push_back(id.toInt());
         return ids;
     }
@@ -107,7 +110,8 @@ protected:
     }
     static void markRepaid(int loanId, int count) {
         const std::vector<int> ids = storedIds(loanId);
-        for (int i = 0; i < count; ++i) EXPECT_TRUE(SetInstalmentRepaid(kUser, ids[size_t(i)], true));
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(SetInstalmentRepaid(kUser, ids[size_t(i)], true));
     }
     // The parts of the data file the loan operations write.
     static std::string storedLoanTables() {

@@ -2,8 +2,9 @@
 // replaced from the current instalment on, and every refusal or failed save leaving loan,
 // schedule, rates and ledger untouched.
 
-#include "liabilities/loan_fixture.h"
 #include "liabilities/loan_prepayment.h"
+
+#include "liabilities/loan_fixture.h"
 #include "platform/format.h"
 
 namespace pelmora::liabilities::test {
@@ -34,8 +35,9 @@ protected:
         return e;
     }
     PrepaymentInput prepay(double corpus) const {
-        return {QDate(2024, 5, 10), corpus, view.start.accrual, view.annualRate, view.start.remainMonths,
-                view.start.payDate};
+        return {QDate(2024, 5, 10),      corpus,
+                view.start.accrual,      view.annualRate,
+                view.start.remainMonths, view.start.payDate};
     }
     PrepaymentOutcome commit(const ledger::LedgerEntry& e, const PrepaymentInput& in) {
         exchange::NoProgress none;
@@ -129,14 +131,16 @@ TEST_P(LoanPrepaymentRefusedTest, WritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, LoanPrepaymentRefusedTest,
-    ::testing::Values(
-        Refusal{"NoCategory", [](auto& e, auto&) { e.source.clear(); }, "请选择收支分类！", PrepaymentField::Category},
-        Refusal{"NoAccount", [](auto& e, auto&) { e.account = 0; }, "请选择所属帐户！", PrepaymentField::Account},
-        Refusal{"NoAmount", [](auto& e, auto&) { e.money.reset(); }, "请输入金额！", PrepaymentField::Amount},
-        Refusal{"MoreThanIsOwed", [](auto&, auto& in) { in.corpus = 9100.0; }, kCorpusTooLarge,
-                PrepaymentField::Corpus},
-        Refusal{"NoMonths", [](auto&, auto& in) { in.remainMonths.reset(); }, kMonthsMissing,
-                PrepaymentField::Months}),
+    ::testing::Values(Refusal{"NoCategory", [](auto& e, auto&) { e.source.clear(); },
+                              "请选择收支分类！", PrepaymentField::Category},
+                      Refusal{"NoAccount", [](auto& e, auto&) { e.account = 0; },
+                              "请选择所属帐户！", PrepaymentField::Account},
+                      Refusal{"NoAmount", [](auto& e, auto&) { e.money.reset(); }, "请输入金额！",
+                              PrepaymentField::Amount},
+                      Refusal{"MoreThanIsOwed", [](auto&, auto& in) { in.corpus = 9100.0; },
+                              kCorpusTooLarge, PrepaymentField::Corpus},
+                      Refusal{"NoMonths", [](auto&, auto& in) { in.remainMonths.reset(); },
+                              kMonthsMissing, PrepaymentField::Months}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoanPrepaymentStoreTest, ARepaidLaterRowOrAFullyRepaidLoanIsRefused) {

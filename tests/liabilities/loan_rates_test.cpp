@@ -68,12 +68,14 @@ TEST_F(LoanRateTest, ADeletedRateNoLongerApplies) {
     exchange::NoProgress none;
     ASSERT_TRUE(DeleteLoanRate(kUser, loan, middle, none));
     std::vector<InstalmentRow> expected = rows;
-    RecomputeOpenRows(expected, RepayMethod::EqualInstalment, {{QDate(2024, 1, 15), 6}, {rows[8].payDate, 7.2}});
+    RecomputeOpenRows(expected, RepayMethod::EqualInstalment,
+                      {{QDate(2024, 1, 15), 6}, {rows[8].payDate, 7.2}});
     EXPECT_EQ(stored(loan), expected);
     ASSERT_TRUE(DeleteLoanRate(kUser, loan, later, none));
     EXPECT_DOUBLE_EQ(loanValue(loan, "Rate").floatValue(), 6);
     const std::vector<InstalmentRow> back = stored(loan);
-    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(money(back[i].payMoney), money(rows[i].payMoney)) << i;
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(money(back[i].payMoney), money(rows[i].payMoney)) << i;
 }
 
 TEST_F(LoanRateTest, TheOnlyRateIsNotDeleted) {

@@ -30,10 +30,18 @@ public:
     void step() {
         const std::vector<InstalmentRow> before = rows_;
         switch (pick(0, 3)) {
-            case 0: repayNext(); break;
-            case 1: repayAnyOpen(); break;
-            case 2: changeRate(); break;
-            default: prepay(); break;
+            case 0:
+                repayNext();
+                break;
+            case 1:
+                repayAnyOpen();
+                break;
+            case 2:
+                changeRate();
+                break;
+            default:
+                prepay();
+                break;
         }
         check(before);
     }
@@ -69,7 +77,8 @@ private:
         QString refusal;
         const PrepaymentStart s = StartPrepayment(rows_, start_, refusal);
         if (!refusal.isEmpty()) {
-            const bool allRepaid = std::all_of(rows_.begin(), rows_.end(), [](const auto& r) { return r.repaid; });
+            const bool allRepaid =
+                std::all_of(rows_.begin(), rows_.end(), [](const auto& r) { return r.repaid; });
             EXPECT_EQ(refusal, allRepaid ? kLoanAllRepaid : kLoanLaterRowRepaid);
             return;
         }
@@ -100,7 +109,8 @@ private:
             EXPECT_GE(r.rate, 0);
         }
         EXPECT_NEAR(open, principal_ - repaid, principal_ * 1e-9);
-        if (!rows_.empty() && !rows_.back().repaid) EXPECT_NEAR(rows_.back().remainCorpus, 0, tolerance);
+        if (!rows_.empty() && !rows_.back().repaid)
+            EXPECT_NEAR(rows_.back().remainCorpus, 0, tolerance);
         for (size_t i = 0; i < before.size(); ++i)
             if (before[i].repaid) {
                 ASSERT_LT(i, rows_.size());

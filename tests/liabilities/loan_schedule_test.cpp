@@ -1,11 +1,12 @@
 // The schedule arithmetic: worked loans by both methods, the due dates, rate changes on the open
 // rows, early repayments and what is refused.
 
+#include "liabilities/loan_schedule.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
 
-#include "liabilities/loan_schedule.h"
 #include "platform/format.h"
 
 namespace pelmora::liabilities {
@@ -19,7 +20,8 @@ QString money(double v) { return FormatFloat(kGridMoney, v); }
 QString shown(const InstalmentRow& r) {
     return QStringLiteral("%1 %2 %3 %4 %5%6")
         .arg(r.payDate.toString(QStringLiteral("yyyy-MM-dd")), money(r.payMoney), money(r.corpus),
-             money(r.accrual), money(r.remainCorpus), r.repaid ? QStringLiteral(" 已还") : QString());
+             money(r.accrual), money(r.remainCorpus),
+             r.repaid ? QStringLiteral(" 已还") : QString());
 }
 
 double sum(const std::vector<InstalmentRow>& rows, double InstalmentRow::*field, size_t from = 0) {
@@ -64,22 +66,21 @@ TEST_P(WorkedLoanTest, RowsAndTotalsShowAsWorkedOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loans, WorkedLoanTest,
-    ::testing::Values(
-        WorkedLoan{"TwelveThousandEqualInstalments", RepayMethod::EqualInstalment, 12000, 6, 12,
-                   "2024-02-15 1,032.80 972.80 60.00 11,027.20", "2025-01-15 1,032.80 1,027.66 5.14 0.00",
-                   "393.57"},
-        WorkedLoan{"TwelveThousandEqualPrincipal", RepayMethod::EqualPrincipal, 12000, 6, 12,
-                   "2024-02-15 1,060.00 1,000.00 60.00 11,000.00", "2025-01-15 1,005.00 1,000.00 5.00 0.00",
-                   "390.00"},
-        WorkedLoan{"MortgageOverTwentyYears", RepayMethod::EqualInstalment, 100000, 6.12, 240,
-                   "2024-02-15 723.37 213.37 510.00 99,786.63", "2044-01-15 723.37 719.70 3.67 0.00",
-                   "73,609.07"},
-        WorkedLoan{"RateZeroEqualInstalments", RepayMethod::EqualInstalment, 12000, 0, 12,
-                   "2024-02-15 1,000.00 1,000.00 0.00 11,000.00", "2025-01-15 1,000.00 1,000.00 0.00 0.00",
-                   "0.00"},
-        WorkedLoan{"RateZeroEqualPrincipal", RepayMethod::EqualPrincipal, 12000, 0, 12,
-                   "2024-02-15 1,000.00 1,000.00 0.00 11,000.00", "2025-01-15 1,000.00 1,000.00 0.00 0.00",
-                   "0.00"}),
+    ::testing::Values(WorkedLoan{"TwelveThousandEqualInstalments", RepayMethod::EqualInstalment,
+                                 12000, 6, 12, "2024-02-15 1,032.80 972.80 60.00 11,027.20",
+                                 "2025-01-15 1,032.80 1,027.66 5.14 0.00", "393.57"},
+                      WorkedLoan{"TwelveThousandEqualPrincipal", RepayMethod::EqualPrincipal, 12000,
+                                 6, 12, "2024-02-15 1,060.00 1,000.00 60.00 11,000.00",
+                                 "2025-01-15 1,005.00 1,000.00 5.00 0.00", "390.00"},
+                      WorkedLoan{"MortgageOverTwentyYears", RepayMethod::EqualInstalment, 100000,
+                                 6.12, 240, "2024-02-15 723.37 213.37 510.00 99,786.63",
+                                 "2044-01-15 723.37 719.70 3.67 0.00", "73,609.07"},
+                      WorkedLoan{"RateZeroEqualInstalments", RepayMethod::EqualInstalment, 12000, 0,
+                                 12, "2024-02-15 1,000.00 1,000.00 0.00 11,000.00",
+                                 "2025-01-15 1,000.00 1,000.00 0.00 0.00", "0.00"},
+                      WorkedLoan{"RateZeroEqualPrincipal", RepayMethod::EqualPrincipal, 12000, 0,
+                                 12, "2024-02-15 1,000.00 1,000.00 0.00 11,000.00",
+                                 "2025-01-15 1,000.00 1,000.00 0.00 0.00", "0.00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoanScheduleTest, TheMonthlyRateOfAnAnnualPercent) {
@@ -88,7 +89,8 @@ TEST(LoanScheduleTest, TheMonthlyRateOfAnAnnualPercent) {
 }
 
 TEST(LoanScheduleTest, TheLastRemainingPrincipalNeverShowsAMinusSign) {
-    const std::vector<InstalmentRow> rows = BuildSchedule(RepayMethod::EqualInstalment, 12000, 0.005, 12, kStart);
+    const std::vector<InstalmentRow> rows =
+        BuildSchedule(RepayMethod::EqualInstalment, 12000, 0.005, 12, kStart);
     EXPECT_LT(std::abs(rows.back().remainCorpus), 1e-6);
     EXPECT_EQ(money(rows.back().remainCorpus), "0.00");
     EXPECT_EQ(money(-2.5e-10), "0.00");
@@ -97,8 +99,8 @@ TEST(LoanScheduleTest, TheLastRemainingPrincipalNeverShowsAMinusSign) {
 TEST(LoanScheduleTest, DueDatesAreCountedFromTheStartAndClampedToShortMonths) {
     const std::vector<InstalmentRow> rows =
         BuildSchedule(RepayMethod::EqualPrincipal, 1200, 0.005, 13, QDate(2008, 1, 31));
-    const QDate expected[] = {{2008, 2, 29}, {2008, 3, 31}, {2008, 4, 30}, {2008, 5, 31},
-                              {2008, 6, 30}, {2008, 7, 31}, {2008, 8, 31}, {2008, 9, 30},
+    const QDate expected[] = {{2008, 2, 29},  {2008, 3, 31},  {2008, 4, 30},  {2008, 5, 31},
+                              {2008, 6, 30},  {2008, 7, 31},  {2008, 8, 31},  {2008, 9, 30},
                               {2008, 10, 31}, {2008, 11, 30}, {2008, 12, 31}, {2009, 1, 31},
                               {2009, 2, 28}};
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].payDate, expected[i]) << i;
@@ -221,7 +223,8 @@ TEST(LoanPrepaymentTest, EqualPrincipalAfterThreeRepaidRows) {
     EXPECT_EQ(start.remainMonths, 8);
 
     PrepaymentInput in{QDate(2024, 5, 10), 4000.0, 45.0, 6, start.remainMonths, start.payDate};
-    const std::vector<InstalmentRow> after = ApplyPrepayment(rows, start.current, in, RepayMethod::EqualPrincipal, {});
+    const std::vector<InstalmentRow> after =
+        ApplyPrepayment(rows, start.current, in, RepayMethod::EqualPrincipal, {});
     ASSERT_EQ(after.size(), rows.size()) << "as many rows as the term";
     QStringList lines;
     for (size_t i = 3; i < after.size(); ++i) lines << shown(after[i]);
@@ -255,8 +258,10 @@ TEST(LoanPrepaymentTest, TheFirstInstalmentStartsFromTheWholePrincipal) {
     EXPECT_EQ(start.remainMonths, 11);
 
     // Unchanged, the current instalment becomes a repaid row and the rest is the same loan.
-    PrepaymentInput in{start.payDate, start.corpus, start.accrual, 6, start.remainMonths, start.payDate};
-    const std::vector<InstalmentRow> after = ApplyPrepayment(rows, 0, in, RepayMethod::EqualInstalment, {});
+    PrepaymentInput in{start.payDate,      start.corpus, start.accrual, 6,
+                       start.remainMonths, start.payDate};
+    const std::vector<InstalmentRow> after =
+        ApplyPrepayment(rows, 0, in, RepayMethod::EqualInstalment, {});
     ASSERT_EQ(after.size(), 12u);
     EXPECT_TRUE(after[0].repaid);
     EXPECT_EQ(money(after[0].remainCorpus), "11,027.20");
@@ -268,11 +273,13 @@ TEST(LoanPrepaymentTest, RepayingEverythingWritesNoFurtherRows) {
     markRepaid(rows, 2);
     QString refusal;
     const PrepaymentStart start = StartPrepayment(rows, kStart, refusal);
-    for (double corpus : {start.previousRemain, start.previousRemain + 0.004, start.previousRemain - 0.004}) {
+    for (double corpus :
+         {start.previousRemain, start.previousRemain + 0.004, start.previousRemain - 0.004}) {
         PrepaymentInput in{start.payDate, corpus, start.accrual, 6, std::nullopt, QDate()};
         PrepaymentField field;
         EXPECT_EQ(CheckPrepayment(in, start.previousRemain, field), "") << corpus;
-        const std::vector<InstalmentRow> after = ApplyPrepayment(rows, 2, in, RepayMethod::EqualInstalment, {});
+        const std::vector<InstalmentRow> after =
+            ApplyPrepayment(rows, 2, in, RepayMethod::EqualInstalment, {});
         ASSERT_EQ(after.size(), 3u);
         EXPECT_TRUE(after[2].repaid);
         EXPECT_EQ(money(after[2].remainCorpus), "0.00");
@@ -284,7 +291,8 @@ TEST(LoanPrepaymentTest, TheRegeneratedRowsFollowTheRateHistory) {
     markRepaid(rows, 3);
     PrepaymentInput in{rows[3].payDate, 4000.0, 45.0, 6, 8, rows[3].payDate};
     const std::vector<RateStep> history{{kStart, 6}, {QDate(2024, 9, 1), 12}};
-    const std::vector<InstalmentRow> after = ApplyPrepayment(rows, 3, in, RepayMethod::EqualPrincipal, history);
+    const std::vector<InstalmentRow> after =
+        ApplyPrepayment(rows, 3, in, RepayMethod::EqualPrincipal, history);
     EXPECT_NEAR(after[6].rate, 0.005, 1e-15);
     EXPECT_NEAR(after[7].rate, 0.01, 1e-15);
     EXPECT_EQ(shown(after[8]), "2024-10-15 650.00 625.00 25.00 1,875.00");
@@ -308,21 +316,48 @@ TEST_P(LoanPrepaymentRefusalTest, IsRefusedWithItsMessage) {
 
 const QDate kDay(2024, 5, 15);
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, LoanPrepaymentRefusalTest,
-    ::testing::Values(
-        Refused{"MoreThanIsOwed", {kDay, 9000.01, 45.0, 6, 8, kDay}, kCorpusTooLarge, PrepaymentField::Corpus},
-        Refused{"NegativePrincipal", {kDay, -1.0, 45.0, 6, 8, kDay}, kCorpusNegative, PrepaymentField::Corpus},
-        Refused{"NegativeInterest", {kDay, 100.0, -1.0, 6, 8, kDay}, kAccrualNegative, PrepaymentField::Accrual},
-        Refused{"NegativeRate", {kDay, 100.0, 45.0, -0.5, 8, kDay}, kRateNegative, PrepaymentField::Rate},
-        Refused{"NoMonthsWhilePrincipalRemains", {kDay, 100.0, 45.0, 6, 0, kDay}, kMonthsMissing,
-                PrepaymentField::Months},
-        Refused{"BlankMonths", {kDay, 100.0, 45.0, 6, std::nullopt, kDay}, kMonthsMissing, PrepaymentField::Months},
-        Refused{"BlankPrincipal", {kDay, std::nullopt, 45.0, 6, 8, kDay}, kEnterCorpus, PrepaymentField::Corpus},
-        Refused{"BlankInterest", {kDay, 100.0, std::nullopt, 6, 8, kDay}, kEnterAccrual, PrepaymentField::Accrual},
-        Refused{"BlankPayDate", {QDate(), 100.0, 45.0, 6, 8, kDay}, kEnterPayDate, PrepaymentField::PayDate},
-        Refused{"BlankStartDate", {kDay, 100.0, 45.0, 6, 8, QDate()}, kEnterStartDate, PrepaymentField::StartDate}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, LoanPrepaymentRefusalTest,
+                         ::testing::Values(Refused{"MoreThanIsOwed",
+                                                   {kDay, 9000.01, 45.0, 6, 8, kDay},
+                                                   kCorpusTooLarge,
+                                                   PrepaymentField::Corpus},
+                                           Refused{"NegativePrincipal",
+                                                   {kDay, -1.0, 45.0, 6, 8, kDay},
+                                                   kCorpusNegative,
+                                                   PrepaymentField::Corpus},
+                                           Refused{"NegativeInterest",
+                                                   {kDay, 100.0, -1.0, 6, 8, kDay},
+                                                   kAccrualNegative,
+                                                   PrepaymentField::Accrual},
+                                           Refused{"NegativeRate",
+                                                   {kDay, 100.0, 45.0, -0.5, 8, kDay},
+                                                   kRateNegative,
+                                                   PrepaymentField::Rate},
+                                           Refused{"NoMonthsWhilePrincipalRemains",
+                                                   {kDay, 100.0, 45.0, 6, 0, kDay},
+                                                   kMonthsMissing,
+                                                   PrepaymentField::Months},
+                                           Refused{"BlankMonths",
+                                                   {kDay, 100.0, 45.0, 6, std::nullopt, kDay},
+                                                   kMonthsMissing,
+                                                   PrepaymentField::Months},
+                                           Refused{"BlankPrincipal",
+                                                   {kDay, std::nullopt, 45.0, 6, 8, kDay},
+                                                   kEnterCorpus,
+                                                   PrepaymentField::Corpus},
+                                           Refused{"BlankInterest",
+                                                   {kDay, 100.0, std::nullopt, 6, 8, kDay},
+                                                   kEnterAccrual,
+                                                   PrepaymentField::Accrual},
+                                           Refused{"BlankPayDate",
+                                                   {QDate(), 100.0, 45.0, 6, 8, kDay},
+                                                   kEnterPayDate,
+                                                   PrepaymentField::PayDate},
+                                           Refused{"BlankStartDate",
+                                                   {kDay, 100.0, 45.0, 6, 8, QDate()},
+                                                   kEnterStartDate,
+                                                   PrepaymentField::StartDate}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoanPrepaymentTest, ASchedulePaidToTheEndOrPaidAheadIsRefused) {
     std::vector<InstalmentRow> rows = twelveThousand(RepayMethod::EqualPrincipal);

@@ -53,8 +53,9 @@ protected:
         });
         member = pelmora::test::addFamilyMember(QStringLiteral("李四"), kAdmin);
         Dataset categories;
-        ASSERT_TRUE(storage::LoadTable(categories, "HappenType",
-                                       QStringLiteral("UserNum=1 And Type='支出' And ParentNodeID=0")));
+        ASSERT_TRUE(
+            storage::LoadTable(categories, "HappenType",
+                               QStringLiteral("UserNum=1 And Type='支出' And ParentNodeID=0")));
         ASSERT_FALSE(categories.isEmpty());
         category = categories.field("RecordID").asInteger();
     }
@@ -80,7 +81,8 @@ protected:
     }
 
     // Adds the loan "房贷": 12,000 at 6 % over one year by `method`, from 2024-01-15.
-    void addLoanThroughTheEditor(TFm_OnLoanManage* window, const QString& method = QStringLiteral("等额法")) {
+    void addLoanThroughTheEditor(TFm_OnLoanManage* window,
+                                 const QString& method = QStringLiteral("等额法")) {
         whenModal<TFm_OnLoanManageEdit>([&](TFm_OnLoanManageEdit* editor) {
             typeInto(child<QLineEdit>(editor, "Edt_AcountName"), QStringLiteral("房贷"));
             typeInto(child<QComboBox>(editor, "Cmb_OnLoanType"), QStringLiteral("个人住房贷款"));
@@ -114,7 +116,8 @@ protected:
     }
     static QStringList ledgerRows() {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "Quorvex", QStringLiteral("UserNum=1 And RecordType<>2")));
+        EXPECT_TRUE(
+            storage::LoadTable(ds, "Quorvex", QStringLiteral("UserNum=1 And RecordType<>2")));
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.field("RecordDate").asString() + u' ' + ds.field("Money").asString() + u' ' +
@@ -143,14 +146,16 @@ TEST_F(LoanWindowsTest, TheMenuToolButtonAndNavigatorOpenOneLoanWindow) {
     openLoans();
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(captions(window->loanGrid()),
-              (QStringList{"序号", "帐户名称", "贷款机构", "债务人", "资产名称", "总金额", "还款帐户", "贷款类型",
-                           "合同号", "贷款金额", "期限", "贷款日期", "到期日期", "年利率(%)", "还款方式"}));
-    EXPECT_EQ(captions(window->scheduleGrid()), (QStringList{"序号", "付款日期", "当期付款额", "本金", "利息",
-                                                             "剩余本金", "当期利率", "是否归还", "备注"}));
+              (QStringList{"序号", "帐户名称", "贷款机构", "债务人", "资产名称", "总金额",
+                           "还款帐户", "贷款类型", "合同号", "贷款金额", "期限", "贷款日期",
+                           "到期日期", "年利率(%)", "还款方式"}));
+    EXPECT_EQ(captions(window->scheduleGrid()),
+              (QStringList{"序号", "付款日期", "当期付款额", "本金", "利息", "剩余本金", "当期利率",
+                           "是否归还", "备注"}));
     EXPECT_FALSE(child(window, "TB_Print")->isVisible());
     // Every schedule command does nothing without a loan.
-    for (const char* name : {"TB_Pay", "TB_Prepay", "TB_Mark", "TB_Unmark", "TB_Remark", "TB_DeleteRow",
-                             "TB_Edit", "TB_Delete", "TB_AdjustRate"})
+    for (const char* name : {"TB_Pay", "TB_Prepay", "TB_Mark", "TB_Unmark", "TB_Remark",
+                             "TB_DeleteRow", "TB_Edit", "TB_Delete", "TB_AdjustRate"})
         child(window, name)->click();
     EXPECT_TRUE(seams.prompter.asked.empty());
     child(window, "TB_Exit")->click();
@@ -202,8 +207,8 @@ TEST_F(LoanWindowsTest, ChangingALoanOffersOnlyItsDescription) {
     const int loanId = window->book().currentLoanId();
     const std::vector<InstalmentRow> schedule = storedSchedule(loanId);
     whenModal<TFm_OnLoanManageEdit>([](TFm_OnLoanManageEdit* editor) {
-        for (const char* name : {"Edt_AssetMaybeValue", "Edt_OnLoanMoney", "Edt_StartDate", "Cmb_Months",
-                                 "Btn_Months", "Edt_Rate", "Cmb_ReturnMode"})
+        for (const char* name : {"Edt_AssetMaybeValue", "Edt_OnLoanMoney", "Edt_StartDate",
+                                 "Cmb_Months", "Btn_Months", "Edt_Rate", "Cmb_ReturnMode"})
             EXPECT_FALSE(child<QWidget>(editor, name)->isEnabled()) << name;
         EXPECT_EQ(child<QLineEdit>(editor, "Edt_OnLoanMoney")->text(), "12000");
         typeInto(child<QLineEdit>(editor, "Edt_AcountName"), QStringLiteral("车贷"));
@@ -322,7 +327,8 @@ TEST_F(LoanWindowsTest, ARateAdjustmentRecomputesTheOpenInstalments) {
     EXPECT_NEAR(rows[6].accrual, 36.5386, 1e-4);
     EXPECT_NEAR(rows[5].rate, 0.005, 1e-12);
     window->book().schedule().setRecNo(7);
-    EXPECT_DOUBLE_EQ(window->book().schedule().field("Accrual").asFloat(), rows[6].accrual) << "shown again";
+    EXPECT_DOUBLE_EQ(window->book().schedule().field("Accrual").asFloat(), rows[6].accrual)
+        << "shown again";
 }
 
 TEST_F(LoanWindowsTest, AnEarlyRepaymentIsBookedAndTheRestComputedAnew) {
