@@ -33,6 +33,7 @@
 #include "securities/stock_charge_set_dialog.h"
 #include "securities/stock_code_window.h"
 #include "securities/stock_history_window.h"
+#include "securities/stock_hold_window.h"
 #include "securities/stock_income_calc_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
@@ -390,6 +391,7 @@ void TFm_Main::connectCommands() {
     on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });
     on("N_DepositCalc", [this] { liabilities::ShowDepositCalculator(this); });
     on("N_StockAccount", [this] { openMaximisedModule<securities::TFM_StockAcount>(); });
+    on("N_StockHold", [this] { openMaximisedModule<securities::TFm_StockHold>(); });
     on("N_StockHistory", [this] { openMaximisedModule<securities::TFM_StockHistory>(); });
     on("N_StockCode", [this] { securities::ShowStockCodeWindow(this); });
     on("N_StockCharge", [this] { securities::ShowStockChargeSet(this); });
