@@ -28,6 +28,7 @@
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
 #include "liabilities/income_tax_dialog.h"
+#include "liabilities/loan_manage_window.h"
 #include "securities/fund_window.h"
 #include "securities/stock_account_window.h"
 #include "securities/stock_charge_set_dialog.h"
@@ -384,6 +385,9 @@ void TFm_Main::connectCommands() {
         openModule<tools::TFm_CertManage>([] { return new tools::TFm_CertManage; });
     });
     on("N_PassManage", &TFm_Main::N_PassManageClick);
+    on("N_OnLoan", [this] {
+        openModule<liabilities::TFm_OnLoanManage>([] { return new liabilities::TFm_OnLoanManage; });
+    });
     on("N_IncomeTax", [this] { liabilities::ShowIncomeTaxCalculator(this); });
     on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });
     on("N_DepositCalc", [this] { liabilities::ShowDepositCalculator(this); });

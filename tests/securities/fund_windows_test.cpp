@@ -257,7 +257,10 @@ TEST_F(FundWindowTest, TheFourOperationsThroughTheirDialogsWithAQuoteFromTheWeb)
     EXPECT_DOUBLE_EQ(balance(), -2100 - 1200 + 597);
     EXPECT_EQ(stored(kStockHistoryTable, "Charge").last(), QStringLiteral("2.985"));
 
-    // The net value from the web: 市值 and 买卖盈亏 in the grid and its footers.
+    // Without a net value 市值 and 买卖盈亏 stay empty; with the one from the web they are in the
+    // grid and its footers.
+    for (const char* field : {"NewlyValue", "Banlance"})
+        EXPECT_TRUE(w->CDS_FundHoldInfo().field(field).isNull()) << field;
     LoopbackServer later({{quotePath(kCode, ".SZ"), {200, "<b>0.60</b>"}}});
     useQuoteServer(later);
     child<QToolButton>(w, "TB_FetchNetValue")->click();
