@@ -30,6 +30,8 @@
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
 #include "liabilities/income_tax_dialog.h"
+#include "liabilities/loan_manage_window.h"
+#include "securities/fund_window.h"
 #include "securities/stock_account_window.h"
 #include "securities/stock_charge_set_dialog.h"
 #include "securities/stock_code_window.h"
@@ -385,12 +387,16 @@ void TFm_Main::connectCommands() {
         openModule<tools::TFm_CertManage>([] { return new tools::TFm_CertManage; });
     });
     on("N_PassManage", &TFm_Main::N_PassManageClick);
+    on("N_OnLoan", [this] {
+        openModule<liabilities::TFm_OnLoanManage>([] { return new liabilities::TFm_OnLoanManage; });
+    });
     on("N_IncomeTax", [this] { liabilities::ShowIncomeTaxCalculator(this); });
     on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });
     on("N_DepositCalc", [this] { liabilities::ShowDepositCalculator(this); });
     on("N_StockAccount", [this] { openMaximisedModule<securities::TFM_StockAcount>(); });
     on("N_StockHold", [this] { openMaximisedModule<securities::TFm_StockHold>(); });
     on("N_StockHistory", [this] { openMaximisedModule<securities::TFM_StockHistory>(); });
+    on("N_FundHold", [this] { openMaximisedModule<securities::TFm_OpenEndedFund>(); });
     on("N_StockCode", [this] { securities::ShowStockCodeWindow(this); });
     on("N_StockCharge", [this] { securities::ShowStockChargeSet(this); });
     on("N_StockIncome", [this] { securities::ShowStockIncomeCalc(this); });
