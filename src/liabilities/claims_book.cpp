@@ -2,7 +2,7 @@
 
 #include "ledger/account_balance.h"
 #include "liabilities/claims_saving.h"
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/seams.h"
 #include "storage/lookups.h"
 #include "storage/table_access.h"

@@ -400,6 +400,16 @@ double FloorTo(double value, int decimals) {
 
 double FloorCents(double value) { return FloorTo(value, 2); }
 
+int64_t UnitsToWholeCents(int64_t units) {
+    const int64_t rest = units % 100;  // without adding first, so the ends of the range cannot overflow
+    return units / 100 + (rest >= 50 ? 1 : rest <= -50 ? -1 : 0);
+}
+
+double UnitsToCents(int64_t units) {
+    const int64_t cents = UnitsToWholeCents(units);
+    return cents == 0 ? 0.0 : double(cents) / 100.0;
+}
+
 int64_t FloorShares(double value) {
     if (std::isnan(value)) return 0;
     const double floored = FloorTo(value, 0);
@@ -409,5 +419,16 @@ int64_t FloorShares(double value) {
     if (floored < -limit) return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(floored);
 }
+
+int64_t MoneyUnits(double amount) {
+    if (std::isnan(amount)) return 0;
+    const double scaled = amount * 10000.0;
+    constexpr double limit = 9223372036854775808.0;
+    if (scaled >= limit) return std::numeric_limits<int64_t>::max();
+    if (scaled <= -limit) return std::numeric_limits<int64_t>::min();
+    return std::llround(scaled);
+}
+
+double MoneyOfUnits(int64_t units) { return double(units) / 10000.0; }
 
 }  // namespace pelmora

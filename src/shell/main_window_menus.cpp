@@ -12,6 +12,13 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
+#include "budgets/budget_exec_dialog.h"
+#include "budgets/budget_manage_window.h"
+#include "budgets/budget_set_dialog.h"
+#include "calendar/calendar_window.h"
+#include "certificates/cert_manage_window.h"
+#include "documents/data_manage_window.h"
+#include "documents/note_main_window.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/custom_field_dialog.h"
 #include "ledger/happen_type_window.h"
@@ -24,8 +31,11 @@
 #include "liabilities/insurance_window.h"
 #include "liabilities/onloan_window.h"
 #include "liabilities/income_tax_dialog.h"
+#include "securities/stock_account_window.h"
 #include "securities/stock_charge_set_dialog.h"
 #include "securities/stock_code_window.h"
+#include "securities/stock_history_window.h"
+#include "securities/stock_hold_window.h"
 #include "securities/stock_income_calc_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
@@ -33,10 +43,6 @@
 #include "shell/main_window.h"
 #include "stats/statistics_hooks_install.h"
 #include "storage/app_state.h"
-#include "tools/calendar_window.h"
-#include "tools/cert_manage_window.h"
-#include "tools/data_manage_window.h"
-#include "tools/note_main_window.h"
 #include "ui/named_widgets.h"
 #include "users/edit_pass_dialog.h"
 #include "users/lock_window.h"
@@ -394,6 +400,9 @@ void TFm_Main::connectCommands() {
     on("N_IncomeTax", [this] { liabilities::ShowIncomeTaxCalculator(this); });
     on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });
     on("N_DepositCalc", [this] { liabilities::ShowDepositCalculator(this); });
+    on("N_StockAccount", [this] { openMaximisedModule<securities::TFM_StockAcount>(); });
+    on("N_StockHold", [this] { openMaximisedModule<securities::TFm_StockHold>(); });
+    on("N_StockHistory", [this] { openMaximisedModule<securities::TFM_StockHistory>(); });
     on("N_StockCode", [this] { securities::ShowStockCodeWindow(this); });
     on("N_StockCharge", [this] { securities::ShowStockChargeSet(this); });
     on("N_StockIncome", [this] { securities::ShowStockIncomeCalc(this); });
@@ -408,24 +417,19 @@ void TFm_Main::connectCommands() {
     on("N_Restore", &TFm_Main::N_RestoreClick);
     on("N_LoginLog", [this] { users::ShowLoginLog(this); });
     on("N_HappenType", [this] { ledger::ShowCategoryTree(this); });
-    on("N_AccountManage", [this] {
-        // The register opens maximised; an open one only comes forward.
-        const bool open = ui::FindMDIChild<ledger::TFm_AccountManage>(MDIClient, {}, false) != nullptr;
-        auto* window = openModule<ledger::TFm_AccountManage>([] { return new ledger::TFm_AccountManage; });
-        if (!open) window->parentWidget()->showMaximized();
-    });
-    on("N_Quorvex", [this] {
-        // The ledger opens maximised; an open one only comes forward.
-        const bool open = ui::FindMDIChild<ledger::TFm_Quorvex>(MDIClient, {}, false) != nullptr;
-        auto* window = openModule<ledger::TFm_Quorvex>([] { return new ledger::TFm_Quorvex; });
-        if (!open) window->parentWidget()->showMaximized();
-    });
+    on("N_AccountManage", [this] { openMaximisedModule<ledger::TFm_AccountManage>(); });
+    on("N_Quorvex", [this] { openMaximisedModule<ledger::TFm_Quorvex>(); });
     // The ledger's writers refresh the month totals in the status bar.
     ledger::ledgerHooks().showMonthTotals = [] { shell::ShowMonthTotals(); };
     on("N_CustomField", [this] { ledger::ShowCustomFieldSettings(this); });
     // Its statistics button and menu open the statistics windows.
     stats::InstallStatisticsHooks();
     on("N_Plan", [this] { ledger::ShowPlanList(this); });
+    on("N_MonthBudgetSet", [this] { budgets::ShowMonthlyBudgetSetup(this); });
+    on("N_MonthBudgetExec", [this] { budgets::ShowMonthlyBudgetExecution(this); });
+    on("N_YearBudget", [this] {
+        openModule<budgets::TFm_BudgetManage>([] { return new budgets::TFm_BudgetManage; });
+    });
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);

@@ -17,7 +17,7 @@
 #include <QString>
 #include <map>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace pelmora::sheets {
 

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 struct zip;
 

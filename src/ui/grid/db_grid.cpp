@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <unordered_set>
 
-#include "engine/status.h"
+#include "base/status.h"
 #include "ui/grid/column_chooser.h"
 #include "ui/grid/column_menu.h"
 #include "ui/grid/grid_footer.h"
@@ -163,6 +163,7 @@ void TdxDBGrid::clearColumns() {
     groupColumns_.clear();
     groupOrders_.clear();
     sortColumns_.clear();
+    bands_.clear();
     order_.clear();
     std::vector<GridColumn*> old;
     old.swap(columns_);
