@@ -31,6 +31,7 @@
 #include "liabilities/insurance_window.h"
 #include "liabilities/onloan_window.h"
 #include "liabilities/income_tax_dialog.h"
+#include "liabilities/loan_manage_window.h"
 #include "securities/stock_account_window.h"
 #include "securities/stock_charge_set_dialog.h"
 #include "securities/stock_code_window.h"
@@ -387,6 +388,9 @@ void TFm_Main::connectCommands() {
         openModule<tools::TFm_CertManage>([] { return new tools::TFm_CertManage; });
     });
     on("N_PassManage", &TFm_Main::N_PassManageClick);
+    on("N_OnLoan", [this] {
+        openModule<liabilities::TFm_OnLoanManage>([] { return new liabilities::TFm_OnLoanManage; });
+    });
     on("N_Credit", [this] {
         openModule<liabilities::TFm_Credit>([] { return new liabilities::TFm_Credit; });
     });

@@ -20,6 +20,7 @@
 #include "securities/stock_hold_window.h"
 #include "securities/stock_holding.h"
 #include "securities/stock_journal_kinds.h"
+#include "securities/stock_search_dialog.h"
 #include "securities/stock_trade_dialog.h"
 #include "securities/stock_trades.h"
 #include "shell/group_bar.h"
@@ -272,6 +273,33 @@ TEST_F(HoldWindowTest, AFailedQuoteIsShownAndThePriceIsTypedInstead) {
     Dataset stored;
     ASSERT_TRUE(storage::LoadTable(stored, kStockHoldTable, QString()));
     EXPECT_EQ(stored.field("NewPrice").asCurrency(), 12.50);
+}
+
+TEST_F(HoldWindowTest, AStockPickedFromTheListJoinsTheWatchListAndIsQuoted) {
+    LoopbackServer server({{quotePath("600000.SS"), {200, "<b>9.40</b>"}}});
+    useQuoteServer(server.base());
+    TFm_StockHold* w = openHoldings();
+    whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) {
+        EXPECT_EQ(child<QComboBox>(d, "ComboBox1")->count(), 0);
+        whenModal<TFM_StockSearch>([&](TFM_StockSearch* picker) {
+            typeInto(picker, "Edit1", QStringLiteral("PFYH"));
+            child(picker, "BitBtn1")->click();
+        });
+        child(d, "SpeedButton1")->click();
+        EXPECT_EQ(text(d, "Edt_Code"), kCode);
+        EXPECT_EQ(text(d, "Edt_Name"), QStringLiteral("浦发银行"));
+        EXPECT_EQ(child<QComboBox>(d, "ComboBox1")->currentText(),
+                  QStringLiteral("600000:浦发银行"));
+        EXPECT_EQ(text(d, "Edt_Price"), QStringLiteral("9.4"));
+        typeInto(d, "Edt_Count", QStringLiteral("100"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Buy")->click();
+    EXPECT_EQ(holding(), (std::pair{100, 9.40}));
+    Dataset watched;
+    ASSERT_TRUE(storage::LoadTable(watched, "CustomStock", QStringLiteral("UserNum=1")));
+    ASSERT_EQ(watched.recordCount(), 1);
+    EXPECT_EQ(watched.field("StockCode").asString(), kCode);
 }
 
 TEST_F(HoldWindowTest, FeesFollowTheNumbersAtOkAndFeesTypedOverAreKept) {
