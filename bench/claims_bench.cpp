@@ -34,18 +34,21 @@ public:
     CreditsData() {
         pelmora::bench::openNewDataFile(
             pelmora::bench::scratchDir().filePath(QStringLiteral("Credits.FDB")),
-            {"AccountManage", "FamilyMember", "CustomerInfo", "CreditInfo", "CreditDetail", "CreditPlan"});
+            {"AccountManage", "FamilyMember", "CustomerInfo", "CreditInfo", "CreditDetail",
+             "CreditPlan"});
         pelmora::appState().CurrentUserNum = kUser;
-        const int firstAccount = pelmora::bench::appendRows("AccountManage", kUser, 20, [](Dataset& ds, int i) {
-            ds.field("AccountAlias").setAsString(QStringLiteral("帐户%1").arg(i + 1));
-            ds.field("OrderNum").setAsInteger(i + 1);
-        });
-        const int firstCredit = pelmora::bench::appendRows("CreditInfo", kUser, kCredits, [](Dataset& ds, int i) {
-            ds.field("CDDate").setAsDate(QDate(2020, 1, 1).addDays(i % 1500));
-            ds.field("FmailyMemberName").setAsString(QStringLiteral("张三"));
-            ds.field("CustomName").setAsString(QStringLiteral("债务人%1").arg(i));
-            ds.field("CDMoney").setAsCurrency(10000 + i);
-        });
+        const int firstAccount =
+            pelmora::bench::appendRows("AccountManage", kUser, 20, [](Dataset& ds, int i) {
+                ds.field("AccountAlias").setAsString(QStringLiteral("帐户%1").arg(i + 1));
+                ds.field("OrderNum").setAsInteger(i + 1);
+            });
+        const int firstCredit =
+            pelmora::bench::appendRows("CreditInfo", kUser, kCredits, [](Dataset& ds, int i) {
+                ds.field("CDDate").setAsDate(QDate(2020, 1, 1).addDays(i % 1500));
+                ds.field("FmailyMemberName").setAsString(QStringLiteral("张三"));
+                ds.field("CustomName").setAsString(QStringLiteral("债务人%1").arg(i));
+                ds.field("CDMoney").setAsCurrency(10000 + i);
+            });
         Dataset movements;
         check(storage::LoadTable(movements, "CreditDetail", QString()), "load movements");
         for (int i = 0; i < kCredits * kMovementsEach; ++i) {
@@ -53,7 +56,8 @@ public:
             movements.field("CDID").setAsInteger(firstCredit + i % kCredits);
             movements.field("Money").setAsCurrency(100 + i % 37);
             movements.field("DependDate").setAsDate(QDate(2021, 1, 1).addDays(i % 900));
-            movements.field("Action").setAsString(i % 3 ? QStringLiteral("收回债款") : QStringLiteral("借出债款"));
+            movements.field("Action").setAsString(i % 3 ? QStringLiteral("收回债款")
+                                                        : QStringLiteral("借出债款"));
             movements.field("AcountID").setAsInteger(firstAccount + i % 20);
             movements.post();
         }

@@ -1,8 +1,8 @@
 #include "liabilities/claims_book.h"
 
+#include "base/gbk.h"
 #include "ledger/account_balance.h"
 #include "liabilities/claims_saving.h"
-#include "base/gbk.h"
 #include "platform/seams.h"
 #include "storage/lookups.h"
 #include "storage/table_access.h"
@@ -92,8 +92,10 @@ void ClaimBook::completeClaim(double opening) {
     if (!IsPendingRow(claims_)) return;
     claims_.field("CDMoney").setAsCurrency(opening);
     const int member = storage::MemberIdOf(claims_.field("FmailyMemberName").asString().trimmed());
-    if (member > 0) claims_.field("FamilyMemberID").setAsInteger(member);
-    else claims_.field("FamilyMemberID").clear();
+    if (member > 0)
+        claims_.field("FamilyMemberID").setAsInteger(member);
+    else
+        claims_.field("FamilyMemberID").clear();
     const int id = claims_.field("RecordID").asInteger();
     claims_.field("CDBanlance").setAsCurrency(id > 0 ? storedBalance(id, opening) : opening);
 }
@@ -111,8 +113,8 @@ bool ClaimBook::saveClaim(bool isNew, const ProposeEntry& propose) {
         p.date = claims_.field("CDDate").asDate();
         alongside = [propose, p] { propose(p); };
     }
-    const bool saved = SaveTogether([this] { return storage::SaveTable(claims_, terms_.infoTable); },
-                                    alongside);
+    const bool saved =
+        SaveTogether([this] { return storage::SaveTable(claims_, terms_.infoTable); }, alongside);
     if (saved) loadLowerLists();
     return saved;
 }
@@ -173,8 +175,8 @@ bool ClaimBook::saveMovement(bool isNew, const ProposeEntry& propose) {
 }
 
 bool ClaimBook::deleteMovement() {
-    return DeleteCurrentTogether(movements_, terms_.detailTable, [this] { return recalcBalance(); },
-                                 [this] { reload(); });
+    return DeleteCurrentTogether(
+        movements_, terms_.detailTable, [this] { return recalcBalance(); }, [this] { reload(); });
 }
 
 // ---------------------------------------------------------------- plan
@@ -208,9 +210,11 @@ double ClaimBook::openingAmount() {
 double ClaimBook::storedBalance(int claimId, double opening) {
     Dataset rows;
     std::vector<ClaimMovement> movements;
-    if (storage::LoadMatchingRows(rows, terms_.detailTable, claimFilter(claimId)) && rows.active()) {
+    if (storage::LoadMatchingRows(rows, terms_.detailTable, claimFilter(claimId)) &&
+        rows.active()) {
         for (rows.first(); !rows.eof(); rows.next())
-            movements.push_back({rows.field("Action").asString(), rows.field("Money").asCurrency()});
+            movements.push_back(
+                {rows.field("Action").asString(), rows.field("Money").asCurrency()});
     }
     return ClaimBalance(side(), opening, movements);
 }
@@ -236,7 +240,8 @@ std::unordered_map<int, double> ClaimBalances(ClaimSide side, Dataset& claims, D
     for (int pos = 0, n = claims.recordCount(); pos < n; ++pos) {
         const Value id = claims.valueAt(pos, idField);
         const Value opening = claims.valueAt(pos, openingField);
-        if (id.isInt()) sums[int(id.intValue())].opening = opening.isFloat() ? opening.floatValue() : 0;
+        if (id.isInt())
+            sums[int(id.intValue())].opening = opening.isFloat() ? opening.floatValue() : 0;
     }
     if (movements.active()) {
         const ClaimTerms& t = TermsOf(side);
@@ -254,8 +259,10 @@ std::unordered_map<int, double> ClaimBalances(ClaimSide side, Dataset& claims, D
             if (!action.isBytes()) continue;
             const Value money = movements.valueAt(pos, moneyField);
             const double amount = money.isFloat() ? money.floatValue() : 0;
-            if (action.bytes() == repaidKind) it->second.repaid += amount;
-            else if (action.bytes() == moreKind) it->second.more += amount;
+            if (action.bytes() == repaidKind)
+                it->second.repaid += amount;
+            else if (action.bytes() == moreKind)
+                it->second.more += amount;
         }
     }
     std::unordered_map<int, double> balances;

@@ -81,12 +81,14 @@ ClaimEditDialog::ClaimEditDialog(ClaimBook& book, QWidget* owner)
     auto* form = new QFormLayout;
     form->addRow(t.memberRole, memberBox_);
     form->addRow(t.customRole, customBox_);
-    form->addRow(QStringLiteral("日期"), ui::Named(new ui::DateEdit(source_, "CDDate", this), "DBDateEdit1"));
+    form->addRow(QStringLiteral("日期"),
+                 ui::Named(new ui::DateEdit(source_, "CDDate", this), "DBDateEdit1"));
     form->addRow(QStringLiteral("初始金额"), moneyEdit_);
     form->addRow(QStringLiteral("所属帐户"), accountBox(t.accountField, book.openAccounts()));
     form->addRow(QStringLiteral("简要说明"),
                  ui::Named(new ui::DBEdit(source_, "Description", this), "DBEdit_Description"));
-    form->addRow(QStringLiteral("备注"), ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
+    form->addRow(QStringLiteral("备注"),
+                 ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
     finish(form, QStringLiteral("确定"), QStringLiteral("取消"));
     connect(okButton, &QPushButton::clicked, this, &ClaimEditDialog::onOkClicked);
 }
@@ -121,7 +123,8 @@ ClaimDetailEditDialog::ClaimDetailEditDialog(ClaimBook& book, QWidget* owner)
                  ui::Named(new ui::DateEdit(source_, "DependDate", this), "DBDateEdit1"));
     form->addRow(QStringLiteral("金额"), moneyEdit_);
     form->addRow(QStringLiteral("所属帐户"), accountBox("AcountID", book.openAccounts()));
-    form->addRow(QStringLiteral("备注"), ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
+    form->addRow(QStringLiteral("备注"),
+                 ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
     finish(form, QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)"));
     connect(okButton, &QPushButton::clicked, this, &ClaimDetailEditDialog::onOkClicked);
 }
@@ -150,10 +153,12 @@ ClaimPlanEditDialog::ClaimPlanEditDialog(ClaimBook& book, QWidget* owner)
     percentRow->addWidget(percentEdit_);
     percentRow->addWidget(new QLabel(QStringLiteral("%"), this));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("日期"), ui::Named(new ui::DateEdit(source_, "ReturnDate", this), "DBDateEdit1"));
+    form->addRow(QStringLiteral("日期"),
+                 ui::Named(new ui::DateEdit(source_, "ReturnDate", this), "DBDateEdit1"));
     form->addRow(QStringLiteral("百分比"), percentRow);
     form->addRow(QStringLiteral("金额"), moneyEdit_);
-    form->addRow(QStringLiteral("备注"), ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
+    form->addRow(QStringLiteral("备注"),
+                 ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
     finish(form, QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)"));
     connect(percentEdit_, &QLineEdit::editingFinished, this, &ClaimPlanEditDialog::onPercentLeft);
     connect(okButton, &QPushButton::clicked, this, &ClaimPlanEditDialog::onOkClicked);

@@ -125,7 +125,8 @@ public:
 class TFm_DebtPlanEdit final : public ClaimPlanEditDialog {
     Q_OBJECT
 public:
-    TFm_DebtPlanEdit(ClaimBook& book, QWidget* owner = nullptr) : ClaimPlanEditDialog(book, owner) {}
+    TFm_DebtPlanEdit(ClaimBook& book, QWidget* owner = nullptr)
+        : ClaimPlanEditDialog(book, owner) {}
 };
 
 // Runs the side's editor of a claim, a movement or a plan row modally; its result.

@@ -63,8 +63,10 @@ double ClaimBalance(ClaimSide side, double opening, const std::vector<ClaimMovem
     const ClaimTerms& t = TermsOf(side);
     double repaid = 0, more = 0;
     for (const ClaimMovement& m : movements) {
-        if (m.action == t.repaidKind) repaid += m.money;
-        else if (m.action == t.moreKind) more += m.money;
+        if (m.action == t.repaidKind)
+            repaid += m.money;
+        else if (m.action == t.moreKind)
+            more += m.money;
     }
     return opening - (repaid - more);
 }

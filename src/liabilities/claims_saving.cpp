@@ -36,7 +36,8 @@ bool EditUntilSaved(engine::Dataset& ds, const std::function<int()>& runEditor,
 }
 
 bool IsPendingRow(const engine::Dataset& ds) {
-    return ds.state() == engine::Dataset::State::Edit || ds.state() == engine::Dataset::State::Insert;
+    return ds.state() == engine::Dataset::State::Edit ||
+           ds.state() == engine::Dataset::State::Insert;
 }
 
 bool EditCurrentRow(engine::Dataset& ds) {
@@ -57,7 +58,8 @@ bool DeleteRowsWhere(const char* table, const QString& filter) {
 }
 
 bool DeleteCurrentTogether(engine::Dataset& ds, const char* table,
-                           const std::function<bool()>& alsoSave, const std::function<void()>& onFailure) {
+                           const std::function<bool()>& alsoSave,
+                           const std::function<void()>& onFailure) {
     if (!ds.active() || ds.isEmpty()) return false;
     if (!platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？"))) return false;
     const bool deleted = SaveTogether([&] {

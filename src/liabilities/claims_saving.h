@@ -41,12 +41,13 @@ bool EditCurrentRow(engine::Dataset& ds);
 // or written.
 bool DeleteRowsWhere(const char* table, const QString& filter);
 
-// "删除" of a list's current row: after "您确信要删除当前记录吗？" answered Yes, deletes the row and
-// saves the table, with `alsoSave` (say, a claim's new balance) in the same unit of work. False
+// "删除" of a list's current row: after "您确信要删除当前记录吗？" answered Yes, deletes the row
+// and saves the table, with `alsoSave` (say, a claim's new balance) in the same unit of work. False
 // when the list is empty, the answer was No, or nothing could be saved: then `onFailure` runs
 // (to load the stored rows again, the deletion being held unsaved).
 bool DeleteCurrentTogether(engine::Dataset& ds, const char* table,
-                           const std::function<bool()>& alsoSave, const std::function<void()>& onFailure);
+                           const std::function<bool()>& alsoSave,
+                           const std::function<void()>& onFailure);
 
 // The id of a key field for the linked-entry dialog: −1 (unknown) for null or anything below 1.
 int IdOrUnknown(const engine::Field& field);

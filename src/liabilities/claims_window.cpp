@@ -47,7 +47,8 @@ ui::GridColumn* AmountColumn(ui::TdxDBGrid* grid, const char* field, const QStri
 QToolBar* ListToolBar(QWidget* window, const char* const names[6], const ListCommands& commands,
                       const std::function<void()>& exit) {
     auto* bar = ui::Named(new QToolBar(window), "ToolBar1");
-    auto tool = [bar, window](const char* name, const QString& caption, const std::function<void()>& run) {
+    auto tool = [bar, window](const char* name, const QString& caption,
+                              const std::function<void()>& run) {
         QToolButton* b = ui::AddNamedToolButton(bar, name, caption);
         if (run) QObject::connect(b, &QToolButton::clicked, window, run);
     };
@@ -64,8 +65,8 @@ QToolBar* ListToolBar(QWidget* window, const char* const names[6], const ListCom
     return bar;
 }
 
-QMenu* ListPopup(QWidget* window, const char* name, ui::TdxDBGrid* grid, const ListCommands& commands,
-                 bool withPrint) {
+QMenu* ListPopup(QWidget* window, const char* name, ui::TdxDBGrid* grid,
+                 const ListCommands& commands, bool withPrint) {
     auto* menu = ui::Named(new QMenu(window), name);
     const QString prefix = QString::fromLatin1(name);
     auto item = [&](const char* suffix, const QString& text, const std::function<void()>& run) {
@@ -135,13 +136,13 @@ ClaimWindow::ClaimWindow(ClaimSide side, QWidget* parent)
 
     const bool credit = side == ClaimSide::Credit;
     claimMenu_ = ListPopup(this, credit ? "PM_Credit" : "PM_Debt", dxDBGrid1, claimCommands, true);
-    movementMenu_ = ListPopup(this, credit ? "PM_CreditDetail" : "PM_DebtDetail", dxDBGrid2,
-                              {[this] { addMovement(); }, [this] { editMovement(); },
-                               [this] { deleteMovement(); }},
-                              false);
-    planMenu_ = ListPopup(this, credit ? "PM_CreditPlan" : "PM_DebtPlan", dxDBGrid3,
-                          {[this] { addPlan(); }, [this] { editPlan(); }, [this] { deletePlan(); }},
-                          false);
+    movementMenu_ = ListPopup(
+        this, credit ? "PM_CreditDetail" : "PM_DebtDetail", dxDBGrid2,
+        {[this] { addMovement(); }, [this] { editMovement(); }, [this] { deleteMovement(); }},
+        false);
+    planMenu_ =
+        ListPopup(this, credit ? "PM_CreditPlan" : "PM_DebtPlan", dxDBGrid3,
+                  {[this] { addPlan(); }, [this] { editPlan(); }, [this] { deletePlan(); }}, false);
 
     PageControl1 = ui::Named(new QTabWidget(this), "PageControl1");
     auto sheet = [this](const char* name, ui::TdxDBGrid* grid, const QString& caption) {
@@ -160,7 +161,8 @@ ClaimWindow::ClaimWindow(ClaimSide side, QWidget* parent)
     layout->addWidget(dxDBGrid1, 3);
     layout->addWidget(PageControl1, 2);
 
-    connect(claimSource_, &ui::DataSource::recordChanged, this, [this] { book_.followCurrentClaim(); });
+    connect(claimSource_, &ui::DataSource::recordChanged, this,
+            [this] { book_.followCurrentClaim(); });
     if (t.claimGridEdits)
         connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editClaim);
     connect(dxDBGrid2, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editMovement);
@@ -201,7 +203,8 @@ bool EditUntilSavedWithEntry(engine::Dataset& rows, const std::function<int()>& 
     const ProposeEntry propose = [&posted, owner](const LinkedProposal& p) {
         if (ProposeLinkedEntry(p, owner) > 0) posted = true;
     };
-    const bool saved = EditUntilSaved(rows, runEditor, [&] { return save(propose); }, discard);
+    const bool saved = EditUntilSaved(
+        rows, runEditor, [&] { return save(propose); }, discard);
     if (!saved && posted) {
         ledger::ReloadLedgerView();
         ledger::RefreshAccountList();
@@ -231,8 +234,9 @@ void ClaimWindow::deleteClaim() { book_.deleteClaim(); }
 
 void ClaimWindow::addMovement() {
     if (!book_.appendMovement(platform::clock().today())) return;
-    editUntilSaved(book_.movements(), &RunMovementEditor,
-                   [this](const ProposeEntry& propose) { return book_.saveMovement(true, propose); });
+    editUntilSaved(book_.movements(), &RunMovementEditor, [this](const ProposeEntry& propose) {
+        return book_.saveMovement(true, propose);
+    });
 }
 
 void ClaimWindow::editMovement() {
@@ -245,12 +249,14 @@ void ClaimWindow::deleteMovement() { book_.deleteMovement(); }
 
 void ClaimWindow::addPlan() {
     if (!book_.appendPlan(platform::clock().today())) return;
-    editUntilSaved(book_.plans(), &RunPlanEditor, [this](const ProposeEntry&) { return book_.savePlan(); });
+    editUntilSaved(book_.plans(), &RunPlanEditor,
+                   [this](const ProposeEntry&) { return book_.savePlan(); });
 }
 
 void ClaimWindow::editPlan() {
     if (!book_.editPlan()) return;
-    editUntilSaved(book_.plans(), &RunPlanEditor, [this](const ProposeEntry&) { return book_.savePlan(); });
+    editUntilSaved(book_.plans(), &RunPlanEditor,
+                   [this](const ProposeEntry&) { return book_.savePlan(); });
 }
 
 void ClaimWindow::deletePlan() { book_.deletePlan(); }

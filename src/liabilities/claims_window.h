@@ -55,8 +55,8 @@ QToolBar* ListToolBar(QWidget* window, const char* const names[6], const ListCom
                       const std::function<void()>& exit);
 // A grid's popup menu `name` with "添加(&A)", "修改(&E)" and "删除(&D)" (named name + "_Add",
 // "_Edit", "_Delete") and, when asked for, a disabled "打印(&P)".
-QMenu* ListPopup(QWidget* window, const char* name, ui::TdxDBGrid* grid, const ListCommands& commands,
-                 bool withPrint);
+QMenu* ListPopup(QWidget* window, const char* name, ui::TdxDBGrid* grid,
+                 const ListCommands& commands, bool withPrint);
 
 class ClaimWindow : public QWidget {
     Q_OBJECT

@@ -46,7 +46,9 @@ const QStringList& PresetInsurers() {
     return insurers;
 }
 
-QDate InsuranceEndDate(const QDate& start, int years) { return AddMonthsClamped(years * 12, start); }
+QDate InsuranceEndDate(const QDate& start, int years) {
+    return AddMonthsClamped(years * 12, start);
+}
 
 int DayNumberOfDate(const QDate& date) { return int(QDate(1899, 12, 30).daysTo(date)); }
 
@@ -69,7 +71,8 @@ QString policyFilter(int policyId) { return QStringLiteral(" InsuranceID=%1").ar
 // A fixed list in memory: its id and name fields in the order given.
 void fillCodeList(Dataset& ds, const char* idField, const char* nameField,
                   const std::vector<CodeName>& codes) {
-    ds.setFieldDefs({{idField, FieldType::Integer, 0, false}, {nameField, FieldType::String, 20, false}});
+    ds.setFieldDefs(
+        {{idField, FieldType::Integer, 0, false}, {nameField, FieldType::String, 20, false}});
     ds.createDataSet();
     for (const CodeName& c : codes) {
         ds.append();
@@ -89,9 +92,10 @@ InsuranceBook::InsuranceBook(int userNum) : userNum_(userNum) {
 
     policies_.addCalculatedField("RecID", FieldType::Integer);
     policies_.addCalculatedField("EndDay", FieldType::Date);
-    policies_.addLookupField("WayName", FieldType::String, 20, "WaysOfPayment", &ways_, "WayID", "WayName");
-    policies_.addLookupField("AccountText", FieldType::String, 50, "AccountID", &accounts_, "RecordID",
-                             "Account");
+    policies_.addLookupField("WayName", FieldType::String, 20, "WaysOfPayment", &ways_, "WayID",
+                             "WayName");
+    policies_.addLookupField("AccountText", FieldType::String, 50, "AccountID", &accounts_,
+                             "RecordID", "Account");
     policies_.setOnCalcFields([](Dataset& ds) {
         ds.field("RecID").setAsInteger(ds.recNo());
         const engine::Field end = ds.field("EndDate");
@@ -102,10 +106,10 @@ InsuranceBook::InsuranceBook(int userNum) : userNum_(userNum) {
     payments_.addCalculatedField("RecID", FieldType::Integer);
     payments_.addCalculatedField("PaidMoney", FieldType::Float);
     payments_.addCalculatedField("RefundMoney", FieldType::Float);
-    payments_.addLookupField("KindName", FieldType::String, 20, "ChargeType", &kinds_, "ChargeTypeID",
-                             "ChargeTypeName");
-    payments_.addLookupField("AccountText", FieldType::String, 50, "AccountID", &accounts_, "RecordID",
-                             "Account");
+    payments_.addLookupField("KindName", FieldType::String, 20, "ChargeType", &kinds_,
+                             "ChargeTypeID", "ChargeTypeName");
+    payments_.addLookupField("AccountText", FieldType::String, 50, "AccountID", &accounts_,
+                             "RecordID", "Account");
     payments_.setOnCalcFields([](Dataset& ds) {
         ds.field("RecID").setAsInteger(ds.recNo());
         const engine::Field money = ds.field("ChargeMoney");
@@ -161,12 +165,15 @@ bool InsuranceBook::editPolicy() { return EditCurrentRow(policies_); }
 void InsuranceBook::completePolicy(double premium, const QDate& end) {
     if (!IsPendingRow(policies_)) return;
     policies_.field("PreCharge").setAsFloat(premium);
-    if (end.isValid()) policies_.field("EndDate").setAsInteger(DayNumberOfDate(end));
-    else policies_.field("EndDate").clear();
+    if (end.isValid())
+        policies_.field("EndDate").setAsInteger(DayNumberOfDate(end));
+    else
+        policies_.field("EndDate").clear();
 }
 
 bool InsuranceBook::savePolicy() {
-    const bool saved = SaveTogether([this] { return storage::SaveTable(policies_, kInsuranceTable); });
+    const bool saved =
+        SaveTogether([this] { return storage::SaveTable(policies_, kInsuranceTable); });
     if (saved) loadPayments();
     return saved;
 }

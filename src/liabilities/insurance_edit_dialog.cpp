@@ -19,12 +19,14 @@ TFM_InsuranceEdit::TFM_InsuranceEdit(InsuranceBook& book, QWidget* owner)
     setObjectName(QStringLiteral("FM_InsuranceEdit"));
     setWindowTitle(QStringLiteral("商业保险"));
     nameEdit_ = ui::Named(new ui::DBEdit(source_, "InsuranceName", this), "DBEdit_Name");
-    auto* company = ui::Named(new ui::DBComboBox(source_, "InsuranceCompany", this), "DBCmb_Company");
+    auto* company =
+        ui::Named(new ui::DBComboBox(source_, "InsuranceCompany", this), "DBCmb_Company");
     company->addItems(PresetInsurers());
     company->refresh();
     holderBox_ = ui::Named(new ui::DBComboBox(source_, "PolicyHolder", this), "DBCmb_Holder");
     ui::FillDBComboFromTable(holderBox_, "FamilyMember",
-                             QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum), "MemberName");
+                             QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum),
+                             "MemberName");
     auto* way = ui::Named(new ui::DBLookupComboBox(source_, "WaysOfPayment", this), "DBLkCmb_Way");
     way->setListSource(&book.waysOfPayment(), "WayID", "WayName");
     startEdit_ = ui::Named(new ui::DateEdit(source_, "StartDate", this), "DBDateEdit_Start");
@@ -38,7 +40,8 @@ TFM_InsuranceEdit::TFM_InsuranceEdit(InsuranceBook& book, QWidget* owner)
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("账户名称"), nameEdit_);
     form->addRow(QStringLiteral("保险公司"), company);
-    form->addRow(QStringLiteral("保单号"), ui::Named(new ui::DBEdit(source_, "PolicyNumber", this), "DBEdit_PolicyNumber"));
+    form->addRow(QStringLiteral("保单号"),
+                 ui::Named(new ui::DBEdit(source_, "PolicyNumber", this), "DBEdit_PolicyNumber"));
     form->addRow(QStringLiteral("投保人"), holderBox_);
     form->addRow(QStringLiteral("缴费方式"), way);
     form->addRow(QStringLiteral("起缴日期"), startEdit_);
@@ -46,7 +49,8 @@ TFM_InsuranceEdit::TFM_InsuranceEdit(InsuranceBook& book, QWidget* owner)
     form->addRow(QStringLiteral("结束日期"), endEdit_);
     form->addRow(QStringLiteral("每期保费"), premiumEdit_);
     form->addRow(QStringLiteral("关联帐户"), accountBox("AccountID", book.accounts()));
-    form->addRow(QStringLiteral("备注"), ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
+    form->addRow(QStringLiteral("备注"),
+                 ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
     finish(form, QStringLiteral("确定"), QStringLiteral("取消"));
     connect(startEdit_, &ui::DateEdit::dateChanged, this, &TFM_InsuranceEdit::recomputeEndDate);
     connect(yearsEdit_, &ui::SpinEdit::valueChanged, this, &TFM_InsuranceEdit::recomputeEndDate);
@@ -62,7 +66,8 @@ void TFM_InsuranceEdit::recomputeEndDate() {
 }
 
 void TFM_InsuranceEdit::onOkClicked() {
-    if (!passes(CheckPolicy(nameEdit_->text(), holderBox_->currentText(), premiumEdit_->text()))) return;
+    if (!passes(CheckPolicy(nameEdit_->text(), holderBox_->currentText(), premiumEdit_->text())))
+        return;
     recomputeEndDate();
     rows_.field("PolicyHolder").setAsString(holderBox_->currentText());
     book_.completePolicy(AmountOfText(premiumEdit_->text()), endEdit_->date());
@@ -81,17 +86,19 @@ TFM_InsuranceDetailEdit::TFM_InsuranceDetailEdit(InsuranceBook& book, QWidget* o
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("类别"), kindBox_);
-    form->addRow(QStringLiteral("发生日期"), ui::Named(new ui::DateEdit(source_, "ChargeDate", this), "DBDateEdit1"));
+    form->addRow(QStringLiteral("发生日期"),
+                 ui::Named(new ui::DateEdit(source_, "ChargeDate", this), "DBDateEdit1"));
     form->addRow(QStringLiteral("金额"), moneyEdit_);
     form->addRow(QStringLiteral("所属帐户"), accountBox("AccountID", book.openAccounts()));
-    form->addRow(QStringLiteral("备注"), ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
+    form->addRow(QStringLiteral("备注"),
+                 ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
     finish(form, QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)"));
     connect(okButton, &QPushButton::clicked, this, &TFM_InsuranceDetailEdit::onOkClicked);
 }
 
 void TFM_InsuranceDetailEdit::onOkClicked() {
-    const QString problem = kindBox_->keyValue().isEmpty() ? kChooseMovementKind
-                                                           : CheckPayment(moneyEdit_->text());
+    const QString problem =
+        kindBox_->keyValue().isEmpty() ? kChooseMovementKind : CheckPayment(moneyEdit_->text());
     if (!passes(problem)) return;
     rows_.field("ChargeMoney").setAsFloat(AmountOfText(moneyEdit_->text()));
     postAndClose();

@@ -42,7 +42,8 @@ TFM_Insurance::TFM_Insurance(QWidget* parent)
     policySource_->setDataSet(&book_.policies());
     paymentSource_->setDataSet(&book_.payments());
 
-    static const char* const tools[6] = {"TB_Add", "TB_Delete", "TB_Edit", "TB_Flag", "TB_Print", "TB_Exit"};
+    static const char* const tools[6] = {"TB_Add",  "TB_Delete", "TB_Edit",
+                                         "TB_Flag", "TB_Print",  "TB_Exit"};
     const ListCommands policyCommands{[this] { addPolicy(); }, [this] { editPolicy(); },
                                       [this] { deletePolicy(); }};
     QToolBar* toolBar = ListToolBar(this, tools, policyCommands, [this] { closeWindow(); });
@@ -74,7 +75,8 @@ TFM_Insurance::TFM_Insurance(QWidget* parent)
 
     ListPopup(this, "PM_Insurance", dxDBGrid1, policyCommands, true);
     ListPopup(this, "PM_InsuranceDetail", dxDBGrid2,
-              {[this] { addPayment(); }, [this] { editPayment(); }, [this] { deletePayment(); }}, true);
+              {[this] { addPayment(); }, [this] { editPayment(); }, [this] { deletePayment(); }},
+              true);
 
     PageControl1 = ui::Named(new QTabWidget(this), "PageControl1");
     auto* page = ui::Named(new QWidget(PageControl1), "TabSheet1");
@@ -90,7 +92,8 @@ TFM_Insurance::TFM_Insurance(QWidget* parent)
     layout->addWidget(PageControl1, 2);
 
     // The payments follow the current policy.
-    connect(policySource_, &ui::DataSource::recordChanged, this, [this] { book_.followCurrentPolicy(); });
+    connect(policySource_, &ui::DataSource::recordChanged, this,
+            [this] { book_.followCurrentPolicy(); });
     connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFM_Insurance::editPolicy);
     connect(dxDBGrid2, &ui::TdxDBGrid::rowDoubleClicked, this, &TFM_Insurance::editPayment);
 }
@@ -127,20 +130,23 @@ bool TFM_Insurance::editUntilSaved(engine::Dataset& rows, bool policy,
 
 void TFM_Insurance::addPolicy() {
     if (!book_.appendPolicy()) return;
-    editUntilSaved(book_.policies(), true, [this](const ProposeEntry&) { return book_.savePolicy(); });
+    editUntilSaved(book_.policies(), true,
+                   [this](const ProposeEntry&) { return book_.savePolicy(); });
 }
 
 void TFM_Insurance::editPolicy() {
     if (!book_.editPolicy()) return;
-    editUntilSaved(book_.policies(), true, [this](const ProposeEntry&) { return book_.savePolicy(); });
+    editUntilSaved(book_.policies(), true,
+                   [this](const ProposeEntry&) { return book_.savePolicy(); });
 }
 
 void TFM_Insurance::deletePolicy() { book_.deletePolicy(); }
 
 void TFM_Insurance::addPayment() {
     if (!book_.appendPayment(platform::clock().today())) return;
-    editUntilSaved(book_.payments(), false,
-                   [this](const ProposeEntry& propose) { return book_.savePayment(true, propose); });
+    editUntilSaved(book_.payments(), false, [this](const ProposeEntry& propose) {
+        return book_.savePayment(true, propose);
+    });
 }
 
 void TFM_Insurance::editPayment() {

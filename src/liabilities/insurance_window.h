@@ -40,7 +40,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool editUntilSaved(engine::Dataset& rows, bool policy, const std::function<bool(const ProposeEntry&)>& save);
+    bool editUntilSaved(engine::Dataset& rows, bool policy,
+                        const std::function<bool(const ProposeEntry&)>& save);
     void closeWindow();
 
     InsuranceBook book_;

@@ -103,8 +103,8 @@ bool OnloanRegister::remove() {
 }
 
 void OnloanRegister::reload() {
-    const engine::Value id = rows_.active() && !rows_.isEmpty() ? rows_.field("RecordID").value()
-                                                                 : engine::Value();
+    const engine::Value id =
+        rows_.active() && !rows_.isEmpty() ? rows_.field("RecordID").value() : engine::Value();
     load();
     if (!id.isNull()) rows_.locate("RecordID", id);
 }
@@ -121,17 +121,20 @@ reports::Report OnloanReport(Dataset& rows) {
               reports::Margins::all(ledger::kQuarterInch)};
     const std::vector<Column> columns = {
         {QStringLiteral("序 号"), 12, QStringLiteral("RecID"), {}, Align::Center},
-        {QStringLiteral("日  期"), 22, QStringLiteral("HappenDate"), QStringLiteral("yyyy-MM-dd"), Align::Center},
+        {QStringLiteral("日  期"), 22, QStringLiteral("HappenDate"), QStringLiteral("yyyy-MM-dd"),
+         Align::Center},
         {QStringLiteral("借贷类型"), 16, QStringLiteral("Type"), {}, Align::Center},
         {QStringLiteral("姓  名"), 22, QStringLiteral("Actor")},
-        {QStringLiteral("金  额"), 26, QStringLiteral("Money"), QStringLiteral(",0.00"), Align::Right},
+        {QStringLiteral("金  额"), 26, QStringLiteral("Money"), QStringLiteral(",0.00"),
+         Align::Right},
         Column{QStringLiteral("原因"), 44, QStringLiteral("Source")}.wrapped(),
         Column{QStringLiteral("备注"), 54, QStringLiteral("Remark")}.wrapped(),
     };
     ledger::AddTitledColumns(r, columns);
-    ledger::AddTotalsRow(r.summary, {{QStringLiteral("borrow"), QStringLiteral("借入总计：")},
-                                     {QStringLiteral("Loan"), QStringLiteral("借出总计：")},
-                                     {QStringLiteral("banlance"), QStringLiteral("差额总计：")}},
+    ledger::AddTotalsRow(r.summary,
+                         {{QStringLiteral("borrow"), QStringLiteral("借入总计：")},
+                          {QStringLiteral("Loan"), QStringLiteral("借出总计：")},
+                          {QStringLiteral("banlance"), QStringLiteral("差额总计：")}},
                          total);
     ledger::AddPageNumbers(r.pageFooter);
     r.data = std::make_shared<reports::DatasetSource>(rows);

@@ -31,7 +31,8 @@ const QString kTotalFormat = QStringLiteral("￥,0.00;-￥,0.00");
 
 // ---------------------------------------------------------------- editor
 
-TFm_OnloanEdit::TFm_OnloanEdit(OnloanRegister& list, QWidget* owner) : RowEditorBase(list.rows(), owner) {
+TFm_OnloanEdit::TFm_OnloanEdit(OnloanRegister& list, QWidget* owner)
+    : RowEditorBase(list.rows(), owner) {
     setObjectName(QStringLiteral("Fm_OnloanEdit"));
     setWindowTitle(QStringLiteral("借贷信息维护"));
     auto* tabs = ui::Named(new QTabWidget(this), "PageControl1");
@@ -45,12 +46,16 @@ TFm_OnloanEdit::TFm_OnloanEdit(OnloanRegister& list, QWidget* owner) : RowEditor
     typeBox_->refresh();
     moneyEdit_ = ui::Named(new ui::CalcEdit(source_, "Money", page), "DBCalcEdit1");
     form->addRow(QStringLiteral("序号"), number);
-    form->addRow(QStringLiteral("时间"), ui::Named(new ui::DateEdit(source_, "HappenDate", page), "DBDateEdit1"));
+    form->addRow(QStringLiteral("时间"),
+                 ui::Named(new ui::DateEdit(source_, "HappenDate", page), "DBDateEdit1"));
     form->addRow(QStringLiteral("借贷类型"), typeBox_);
     form->addRow(QStringLiteral("金额"), moneyEdit_);
-    form->addRow(QStringLiteral("姓名"), ui::Named(new ui::DBEdit(source_, "Actor", page), "DBEdit_Actor"));
-    form->addRow(QStringLiteral("原因"), ui::Named(new ui::DBEdit(source_, "Source", page), "DBEdit_Source"));
-    form->addRow(QStringLiteral("备注"), ui::Named(new ui::DBMemo(source_, "Remark", page), "DBMemo1"));
+    form->addRow(QStringLiteral("姓名"),
+                 ui::Named(new ui::DBEdit(source_, "Actor", page), "DBEdit_Actor"));
+    form->addRow(QStringLiteral("原因"),
+                 ui::Named(new ui::DBEdit(source_, "Source", page), "DBEdit_Source"));
+    form->addRow(QStringLiteral("备注"),
+                 ui::Named(new ui::DBMemo(source_, "Remark", page), "DBMemo1"));
     tabs->addTab(page, QStringLiteral("借贷信息"));
     auto* body = new QVBoxLayout;
     body->addWidget(tabs);
@@ -99,14 +104,16 @@ TFm_Onloan::TFm_Onloan(QWidget* parent)
     dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 180)
         ->setFooterText(QStringLiteral("合计："));
     for (const auto& [field, caption] : {std::pair{"borrow", "借入"}, std::pair{"Loan", "借出"}}) {
-        ui::GridColumn* c = dxDBGrid1->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 100);
+        ui::GridColumn* c =
+            dxDBGrid1->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 100);
         c->setDisplayFormat(QStringLiteral(",0.00"));
         c->setFooterSum(kTotalFormat);
     }
     // The amounts are drawn in blue.
     dxDBGrid1->setCellStyleHook([this](int, int column, ui::CellStyle& style) {
         const QString field = dxDBGrid1->column(column)->fieldName();
-        if (field == QLatin1String("borrow") || field == QLatin1String("Loan")) style.foreground = Qt::blue;
+        if (field == QLatin1String("borrow") || field == QLatin1String("Loan"))
+            style.foreground = Qt::blue;
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -133,8 +140,8 @@ void TFm_Onloan::showEvent(QShowEvent* event) {
 
 bool TFm_Onloan::editUntilSaved() {
     return EditUntilSaved(
-        list_.rows(), [this] { return TFm_OnloanEdit(list_, this).exec(); }, [this] { return list_.save(); },
-        [this] { list_.reload(); });
+        list_.rows(), [this] { return TFm_OnloanEdit(list_, this).exec(); },
+        [this] { return list_.save(); }, [this] { list_.reload(); });
 }
 
 void TFm_Onloan::addRow() {

@@ -2,9 +2,10 @@
 // the ledger entry a saved claim or movement proposes, deleting with the movements and the plan,
 // and saves that fail leaving every table as it was.
 
+#include "liabilities/claims_book.h"
+
 #include <gtest/gtest.h>
 
-#include "liabilities/claims_book.h"
 #include "liabilities/claims_fixture.h"
 #include "support/table_rows.h"
 
@@ -128,7 +129,8 @@ TEST_F(ClaimBookTest, AFailedSaveOfAMovementLeavesClaimPlanMovementsAndLedgerAsT
         ASSERT_TRUE(book.load());
         ASSERT_TRUE(book.claims().locate("RecordID", Value(claim)));
         book.followCurrentClaim();
-        const std::string before = storedTables({"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex"});
+        const std::string before =
+            storedTables({"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex"});
         seams.prompter.asked.clear();
         failSavesOf(failing);
         std::vector<LinkedProposal> proposed;
@@ -176,7 +178,8 @@ TEST_F(ClaimBookTest, DeletingAClaimTakesItsMovementsAndPlanAfterTheQuestion) {
     ASSERT_TRUE(book.deleteClaim());
     EXPECT_EQ(seams.prompter.asked.back().text, kDeleteClaimQuestion);
     EXPECT_EQ(rowCount("CreditInfo"), 1);
-    EXPECT_EQ(storedMovements(ClaimSide::Credit), QStringList{QStringLiteral("%1 借出债款 5").arg(kept)});
+    EXPECT_EQ(storedMovements(ClaimSide::Credit),
+              QStringList{QStringLiteral("%1 借出债款 5").arg(kept)});
     EXPECT_EQ(rowCount("CreditPlan"), 1);
     EXPECT_EQ(book.listedClaimId(), kept);
 }

@@ -5,8 +5,8 @@
 #include <QStringList>
 
 #include "ledger/account_fixture.h"
-#include "support/table_rows.h"
 #include "liabilities/claims_rules.h"
+#include "support/table_rows.h"
 
 namespace pelmora::liabilities::test {
 

@@ -1,9 +1,9 @@
 // The rules credits and debts share: the balance, the direction of a movement's ledger entry, the
 // plan's percentage and the editors' checks.
 
-#include <gtest/gtest.h>
-
 #include "liabilities/claims_rules.h"
+
+#include <gtest/gtest.h>
 
 namespace pelmora::liabilities {
 namespace {
@@ -32,13 +32,34 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ClaimBalanceTest,
     ::testing::Values(
         BalanceCase{"CreditWithoutMovements", ClaimSide::Credit, 1000, {}, 1000},
-        BalanceCase{"CreditCollectedAndLentMore", ClaimSide::Credit, 1000, {{kCollected, 300}, {kLent, 200}}, 900},
-        BalanceCase{"CreditAfterTheLentRowIsGone", ClaimSide::Credit, 1000, {{kCollected, 300}}, 700},
-        BalanceCase{"DebtRepaidAndBorrowedMore", ClaimSide::Debt, 5000, {{kRepaid, 1000}, {kBorrowed, 2000}}, 6000},
+        BalanceCase{"CreditCollectedAndLentMore",
+                    ClaimSide::Credit,
+                    1000,
+                    {{kCollected, 300}, {kLent, 200}},
+                    900},
+        BalanceCase{
+            "CreditAfterTheLentRowIsGone", ClaimSide::Credit, 1000, {{kCollected, 300}}, 700},
+        BalanceCase{"DebtRepaidAndBorrowedMore",
+                    ClaimSide::Debt,
+                    5000,
+                    {{kRepaid, 1000}, {kBorrowed, 2000}},
+                    6000},
         // The other side's words, an empty kind and a kind with a trailing blank count neither way.
-        BalanceCase{"CreditIgnoresDebtWords", ClaimSide::Credit, 100, {{kRepaid, 50}, {kBorrowed, 20}}, 100},
-        BalanceCase{"DebtIgnoresEmptyKind", ClaimSide::Debt, 100, {{QString(), 40}, {kRepaid + ' ', 10}}, 100},
-        BalanceCase{"CreditPaidBackInFull", ClaimSide::Credit, 250.5, {{kCollected, 200}, {kCollected, 50.5}}, 0}),
+        BalanceCase{"CreditIgnoresDebtWords",
+                    ClaimSide::Credit,
+                    100,
+                    {{kRepaid, 50}, {kBorrowed, 20}},
+                    100},
+        BalanceCase{"DebtIgnoresEmptyKind",
+                    ClaimSide::Debt,
+                    100,
+                    {{QString(), 40}, {kRepaid + ' ', 10}},
+                    100},
+        BalanceCase{"CreditPaidBackInFull",
+                    ClaimSide::Credit,
+                    250.5,
+                    {{kCollected, 200}, {kCollected, 50.5}},
+                    0}),
     [](const ::testing::TestParamInfo<BalanceCase>& info) { return std::string(info.param.name); });
 
 TEST(ClaimEntryTest, MovementsComeInWhenMoneyIsPaidBackToTheLenderOrBorrowed) {

@@ -7,8 +7,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "ledger/linked_entry_dialog.h"
 #include "ledger/widgets/category_drop_down.h"
@@ -40,11 +40,12 @@ TEST_F(ClaimWindowsTest, ACreditFromCreationThroughPlanAndMovementsToDeletion) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Fm_Credit(), window);
     EXPECT_EQ(window->windowTitle(), "债权管理");
-    EXPECT_EQ(captions(window->claimGrid()),
-              (QStringList{"序号", "日期", "债权人", "债务人", "金额", "余额", "简要说明", "备注"}));
-    EXPECT_EQ(captions(window->movementGrid()),
-              (QStringList{"序号", "类别", "收回金额", "借出金额", "发生日期", "所属帐户", "备注"}));
-    EXPECT_EQ(captions(window->planGrid()), (QStringList{"序号", "日期", "还款百分比(%)", "金额", "备注"}));
+    EXPECT_EQ(captions(window->claimGrid()), (QStringList{"序号", "日期", "债权人", "债务人",
+                                                          "金额", "余额", "简要说明", "备注"}));
+    EXPECT_EQ(captions(window->movementGrid()), (QStringList{"序号", "类别", "收回金额", "借出金额",
+                                                             "发生日期", "所属帐户", "备注"}));
+    EXPECT_EQ(captions(window->planGrid()),
+              (QStringList{"序号", "日期", "还款百分比(%)", "金额", "备注"}));
     EXPECT_FALSE(child<QToolButton>(window, "ToolButton4")->isVisible());
 
     // The new credit: the checks, then the question and its ledger entry.
@@ -128,8 +129,12 @@ TEST_F(ClaimWindowsTest, ACreditFromCreationThroughPlanAndMovementsToDeletion) {
     EXPECT_EQ(ledgerRows().size(), 2);
     Dataset stored;
     EXPECT_EQ(load(stored, "CreditInfo").field("CDBanlance").asCurrency(), 900);
-    EXPECT_EQ(window->movementGrid()->footerValue(window->movementGrid()->columnByField("FirstMoney")), 300);
-    EXPECT_EQ(window->movementGrid()->footerValue(window->movementGrid()->columnByField("SecondMoney")), 200);
+    EXPECT_EQ(
+        window->movementGrid()->footerValue(window->movementGrid()->columnByField("FirstMoney")),
+        300);
+    EXPECT_EQ(
+        window->movementGrid()->footerValue(window->movementGrid()->columnByField("SecondMoney")),
+        200);
 
     // Deleting asks, then takes the movements and the plan with the credit; the ledger keeps its
     // entries.
@@ -147,10 +152,10 @@ TEST_F(ClaimWindowsTest, ADebtFromCreationThroughPlanAndMovementsToDeletion) {
     auto* window = open<TFm_Debt>("N_Debt");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "债务管理");
-    EXPECT_EQ(captions(window->claimGrid()),
-              (QStringList{"序号", "日期", "债务人", "债权人", "金额", "余额", "简要说明", "备注"}));
-    EXPECT_EQ(captions(window->movementGrid()),
-              (QStringList{"序号", "类别", "借入债款", "归还债额", "发生日期", "所属帐户", "备注"}));
+    EXPECT_EQ(captions(window->claimGrid()), (QStringList{"序号", "日期", "债务人", "债权人",
+                                                          "金额", "余额", "简要说明", "备注"}));
+    EXPECT_EQ(captions(window->movementGrid()), (QStringList{"序号", "类别", "借入债款", "归还债额",
+                                                             "发生日期", "所属帐户", "备注"}));
     auto* tabs = child<QTabWidget>(window, "PageControl1");
     EXPECT_EQ(tabs->tabText(0), "还债记录");
     EXPECT_EQ(tabs->tabText(1), "还债计划");
@@ -236,8 +241,8 @@ TEST_F(ClaimWindowsTest, AMovementThatCannotBeSavedChangesNothingAndItsEditorOpe
         child(editor, "BitBtn1")->click();
     });
     trigger(window, "PM_CreditPlan_Add");
-    const std::string before =
-        pelmora::test::storedTables({"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex", "AccountManage"});
+    const std::string before = pelmora::test::storedTables(
+        {"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex", "AccountManage"});
 
     for (const char* failing : {"CreditDetail", "Quorvex"}) {
         SCOPED_TRACE(failing);
@@ -273,7 +278,8 @@ TEST_F(ClaimWindowsTest, AMovementThatCannotBeSavedChangesNothingAndItsEditorOpe
         pelmora::test::allowSaves();
         EXPECT_EQ(shown, 2);
         const QStringList texts = seams.prompter.texts().mid(int(asked));
-        EXPECT_EQ(texts.filter(QStringLiteral("没有保存")).size(), 1) << texts.join('|').toStdString();
+        EXPECT_EQ(texts.filter(QStringLiteral("没有保存")).size(), 1)
+            << texts.join('|').toStdString();
         EXPECT_EQ(texts.contains(kAlsoPostQuestion), ledgerFails);
         EXPECT_EQ(pelmora::test::storedTables(
                       {"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex", "AccountManage"}),
@@ -281,6 +287,25 @@ TEST_F(ClaimWindowsTest, AMovementThatCannotBeSavedChangesNothingAndItsEditorOpe
         EXPECT_TRUE(window->book().movements().isEmpty());
         EXPECT_EQ(window->book().plans().recordCount(), 1);
     }
+}
+
+TEST_F(ClaimWindowsTest, CancellingANewClaimWritesNothingAndAsksNothing) {
+    const std::string before = pelmora::test::storedTables({"DebtInfo", "DebtDetail", "Quorvex"});
+    auto* window = open<TFm_Debt>("N_Debt");
+    ASSERT_NE(window, nullptr);
+    whenModal<TFm_DebtEdit>([](TFm_DebtEdit* editor) {
+        typeInto(editor, "DBCmb_Member", QStringLiteral("张三"));
+        child(editor, "BitBtn2")->click();
+    });
+    child(window, "TB_Add")->click();
+    // Without a claim there is nothing to change, delete or add below.
+    child(window, "TB_Edit")->click();
+    child(window, "TB_Delete")->click();
+    trigger(window, "PM_DebtDetail_Add");
+    trigger(window, "PM_DebtPlan_Add");
+    EXPECT_TRUE(seams.prompter.asked.empty());
+    EXPECT_TRUE(window->book().claims().isEmpty());
+    EXPECT_EQ(pelmora::test::storedTables({"DebtInfo", "DebtDetail", "Quorvex"}), before);
 }
 
 }  // namespace

@@ -18,12 +18,9 @@ TEST(InsuranceEndDateTest, StartPlusWholeYearsClampedToTheMonth) {
         QDate end;
     };
     const Case cases[] = {
-        {QDate(2008, 1, 31), 1, QDate(2009, 1, 31)},
-        {QDate(2008, 2, 29), 1, QDate(2009, 2, 28)},
-        {QDate(2008, 2, 29), 4, QDate(2012, 2, 29)},
-        {QDate(2010, 6, 15), 20, QDate(2030, 6, 15)},
-        {QDate(2010, 6, 15), 0, QDate(2010, 6, 15)},
-        {QDate(), 5, QDate()},
+        {QDate(2008, 1, 31), 1, QDate(2009, 1, 31)}, {QDate(2008, 2, 29), 1, QDate(2009, 2, 28)},
+        {QDate(2008, 2, 29), 4, QDate(2012, 2, 29)}, {QDate(2010, 6, 15), 20, QDate(2030, 6, 15)},
+        {QDate(2010, 6, 15), 0, QDate(2010, 6, 15)}, {QDate(), 5, QDate()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(InsuranceEndDate(c.start, c.years), c.end) << c.start.toString().toStdString();
@@ -38,10 +35,14 @@ TEST(InsuranceListsTest, CodesShowTheirNames) {
         QString name;
     };
     const Case cases[] = {
-        {WaysOfPayment(), 10, QStringLiteral("月缴")},   {WaysOfPayment(), 20, QStringLiteral("季缴")},
-        {WaysOfPayment(), 30, QStringLiteral("半年缴")}, {WaysOfPayment(), 40, QStringLiteral("年缴")},
-        {WaysOfPayment(), 15, QString()},                {ChargeTypes(), 1, QStringLiteral("商保缴费")},
-        {ChargeTypes(), 2, QStringLiteral("商保返还")},  {ChargeTypes(), 0, QString()},
+        {WaysOfPayment(), 10, QStringLiteral("月缴")},
+        {WaysOfPayment(), 20, QStringLiteral("季缴")},
+        {WaysOfPayment(), 30, QStringLiteral("半年缴")},
+        {WaysOfPayment(), 40, QStringLiteral("年缴")},
+        {WaysOfPayment(), 15, QString()},
+        {ChargeTypes(), 1, QStringLiteral("商保缴费")},
+        {ChargeTypes(), 2, QStringLiteral("商保返还")},
+        {ChargeTypes(), 0, QString()},
     };
     for (const Case& c : cases) EXPECT_EQ(NameOfCode(c.list, c.code), c.name) << c.code;
     EXPECT_EQ(PresetInsurers().size(), 12);
@@ -79,7 +80,8 @@ class InsuranceBookTest : public pelmora::liabilities::test::ClaimsTest {
 protected:
     void SetUp() override {
         ClaimsTest::SetUp();
-        for (const char* t : {"Insurance", "InsuranceDetail"}) pelmora::test::createCatalogueTable(t);
+        for (const char* t : {"Insurance", "InsuranceDetail"})
+            pelmora::test::createCatalogueTable(t);
     }
     static int addPolicy(const QString& name, int account, double premium) {
         return pelmora::test::appendRow(kInsuranceTable, [&](engine::Dataset& ds) {

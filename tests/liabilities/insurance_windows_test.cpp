@@ -46,10 +46,10 @@ TEST_F(InsuranceWindowTest, APolicyWithItsEndDateAndTwoPaymentsPostedToTheirAcco
     EXPECT_EQ(FM_Insurance(), window);
     EXPECT_EQ(window->windowTitle(), "商业保险");
     EXPECT_EQ(captions(window->policyGrid()),
-              (QStringList{"序号", "账户名称", "保险公司", "保单号", "投保人", "缴费方式", "起缴日期",
-                           "缴费年限", "结束日期", "每期保费", "关联帐户", "备注"}));
-    EXPECT_EQ(captions(window->paymentGrid()),
-              (QStringList{"序号", "类别", "支出金额", "收入金额", "发生日期", "所属帐户", "备注"}));
+              (QStringList{"序号", "账户名称", "保险公司", "保单号", "投保人", "缴费方式",
+                           "起缴日期", "缴费年限", "结束日期", "每期保费", "关联帐户", "备注"}));
+    EXPECT_EQ(captions(window->paymentGrid()), (QStringList{"序号", "类别", "支出金额", "收入金额",
+                                                            "发生日期", "所属帐户", "备注"}));
     EXPECT_EQ(child<QTabWidget>(window, "PageControl1")->tabText(0), "明细记录");
 
     whenModal<TFM_InsuranceEdit>([&](TFM_InsuranceEdit* editor) {

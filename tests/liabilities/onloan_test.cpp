@@ -30,9 +30,10 @@ TEST(OnloanRulesTest, OnlyBorrowedRowsCountAsBorrowed) {
         const char* type;
         bool borrowed;
     };
-    const Case cases[] = {{"借入", true}, {"借入 ", true}, {" 借入", true}, {"借出", false},
+    const Case cases[] = {{"借入", true}, {"借入 ", true}, {" 借入", true},  {"借出", false},
                           {"", false},    {"借", false},   {"借入款", false}};
-    for (const Case& c : cases) EXPECT_EQ(IsBorrowed(QString::fromUtf8(c.type)), c.borrowed) << c.type;
+    for (const Case& c : cases)
+        EXPECT_EQ(IsBorrowed(QString::fromUtf8(c.type)), c.borrowed) << c.type;
 }
 
 TEST(OnloanRulesTest, ADirectionOfTheListAndAPositiveAmount) {
@@ -42,9 +43,9 @@ TEST(OnloanRulesTest, ADirectionOfTheListAndAPositiveAmount) {
         QString message;
     };
     const Case cases[] = {
-        {"", "100", kChooseOnloanType},       {"借入 ", "100", kChooseOnloanType},
-        {"借出", "", kOnloanAmountEmpty},     {"借出", "0", kAmountNotPositive},
-        {"借入", "-3", kAmountNotPositive},   {"借入", "500", QString()},
+        {"", "100", kChooseOnloanType},     {"借入 ", "100", kChooseOnloanType},
+        {"借出", "", kOnloanAmountEmpty},   {"借出", "0", kAmountNotPositive},
+        {"借入", "-3", kAmountNotPositive}, {"借入", "500", QString()},
         {"借出", "0.5", QString()},
     };
     for (const Case& c : cases)
@@ -84,9 +85,9 @@ protected:
         EXPECT_TRUE(storage::LoadTable(ds, kOnloanTable, QString()));
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())
-            out << QStringList{ds.field("RecordID").asString(), ds.field("UserNum").asString(),
+            out << QStringList{ds.field("RecordID").asString(),   ds.field("UserNum").asString(),
                                ds.field("HappenDate").asString(), ds.field("Type").asString(),
-                               ds.field("Money").asString(), ds.field("Actor").asString(),
+                               ds.field("Money").asString(),      ds.field("Actor").asString(),
                                ds.field("Source").asString()}
                        .join(' ');
         return out;
@@ -98,7 +99,8 @@ protected:
 TEST_F(OnloanTableTest, ATableFromBeforeUsersBecomesTheAdministratorsOnceOnly) {
     writeOldTable();
     ASSERT_TRUE(PrepareOnloanTable());
-    EXPECT_EQ(stored(), (QStringList{"1 1 2006-05-01 借入 500 王五 周转", "2 1 2006-07-09 借出 200 赵六 周转"}));
+    EXPECT_EQ(stored(), (QStringList{"1 1 2006-05-01 借入 500 王五 周转",
+                                     "2 1 2006-07-09 借出 200 赵六 周转"}));
     const std::string upgraded = pelmora::test::storedTables({kOnloanTable});
     ASSERT_TRUE(PrepareOnloanTable());
     EXPECT_EQ(pelmora::test::storedTables({kOnloanTable}), upgraded);
@@ -144,7 +146,8 @@ TEST_F(OnloanWindowTest, TheMenuOpensTheRegisterWhoseRowsNeedADirectionAndAnAmou
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Fm_Onloan(), window);
     EXPECT_EQ(window->windowTitle(), "个人借贷管理");
-    EXPECT_EQ(captions(window->grid()), (QStringList{"序号", "时间", "姓名", "原因", "备注", "借入", "借出"}));
+    EXPECT_EQ(captions(window->grid()),
+              (QStringList{"序号", "时间", "姓名", "原因", "备注", "借入", "借出"}));
 
     whenModal<TFm_OnloanEdit>([](TFm_OnloanEdit* editor) {
         EXPECT_EQ(editor->windowTitle(), "借贷信息维护");

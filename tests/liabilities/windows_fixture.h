@@ -47,9 +47,9 @@ protected:
     // A top-level category of the administrator's defaults of the direction.
     static int categoryOf(const QString& type) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(
-            ds, "HappenType",
-            QStringLiteral("UserNum=1 And ParentNodeID=0 And Type=") + storage::QuotedFilterText(type)));
+        EXPECT_TRUE(storage::LoadTable(ds, "HappenType",
+                                       QStringLiteral("UserNum=1 And ParentNodeID=0 And Type=") +
+                                           storage::QuotedFilterText(type)));
         EXPECT_FALSE(ds.isEmpty()) << type.toStdString();
         return ds.field("RecordID").asInteger();
     }
@@ -75,7 +75,8 @@ protected:
         pelmora::test::typeText(edit, text);
     }
     static void chooseAccount(QWidget* dialog, int account) {
-        child<ui::DBLookupComboBox>(dialog, "DBLkCmb_Account")->setKeyValue(QString::number(account));
+        child<ui::DBLookupComboBox>(dialog, "DBLkCmb_Account")
+            ->setKeyValue(QString::number(account));
     }
     // Confirms the linked-entry dialog with the category, noting its caption.
     void confirmLedgerEntry(int category, QString* caption) {
