@@ -32,6 +32,7 @@
 #include "liabilities/onloan_window.h"
 #include "liabilities/income_tax_dialog.h"
 #include "liabilities/loan_manage_window.h"
+#include "securities/fund_window.h"
 #include "securities/stock_account_window.h"
 #include "securities/stock_charge_set_dialog.h"
 #include "securities/stock_code_window.h"
@@ -407,6 +408,7 @@ void TFm_Main::connectCommands() {
     on("N_StockAccount", [this] { openMaximisedModule<securities::TFM_StockAcount>(); });
     on("N_StockHold", [this] { openMaximisedModule<securities::TFm_StockHold>(); });
     on("N_StockHistory", [this] { openMaximisedModule<securities::TFM_StockHistory>(); });
+    on("N_FundHold", [this] { openMaximisedModule<securities::TFm_OpenEndedFund>(); });
     on("N_StockCode", [this] { securities::ShowStockCodeWindow(this); });
     on("N_StockCharge", [this] { securities::ShowStockChargeSet(this); });
     on("N_StockIncome", [this] { securities::ShowStockIncomeCalc(this); });
