@@ -29,6 +29,9 @@
 #include "ledger/reference_list_window.h"
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
+#include "liabilities/claims_window.h"
+#include "liabilities/insurance_window.h"
+#include "liabilities/onloan_window.h"
 #include "liabilities/income_tax_dialog.h"
 #include "liabilities/loan_manage_window.h"
 #include "securities/fund_window.h"
@@ -131,6 +134,7 @@ void TFm_Main::buildMenus() {
     item(finance, "N_OnLoan", QStringLiteral("个人贷款(&O)"));
     item(finance, "N_Credit", QStringLiteral("债权管理(&C)"));
     item(finance, "N_Debt", QStringLiteral("债务管理(&D)"));
+    item(finance, "M_Onloan", QStringLiteral("个人借贷管理"));
     item(finance, "N_Insurance", QStringLiteral("商业保险"));
     finance->addSeparator();
     QMenu* budget = finance->addMenu(QStringLiteral("收支预算"));
@@ -389,6 +393,16 @@ void TFm_Main::connectCommands() {
     on("N_PassManage", &TFm_Main::N_PassManageClick);
     on("N_OnLoan", [this] {
         openModule<liabilities::TFm_OnLoanManage>([] { return new liabilities::TFm_OnLoanManage; });
+    });
+    on("N_Credit", [this] {
+        openModule<liabilities::TFm_Credit>([] { return new liabilities::TFm_Credit; });
+    });
+    on("N_Debt", [this] { openModule<liabilities::TFm_Debt>([] { return new liabilities::TFm_Debt; }); });
+    on("M_Onloan", [this] {
+        openModule<liabilities::TFm_Onloan>([] { return new liabilities::TFm_Onloan; });
+    });
+    on("N_Insurance", [this] {
+        openModule<liabilities::TFM_Insurance>([] { return new liabilities::TFM_Insurance; });
     });
     on("N_IncomeTax", [this] { liabilities::ShowIncomeTaxCalculator(this); });
     on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });
