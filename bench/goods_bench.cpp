@@ -3,7 +3,8 @@
 //   - GoodsWindow: the goods window "物品管理" made, loaded and shown with its list and footers;
 //   - GoodsSummary / GoodsSummaryWindow: the summary by category alone, and its dialog computed and
 //     shown on its chart page with the pie drawn;
-//   - ImportGoodsSheet: a 5,000-row workbook (物品种类, 物品名称, 购买时间, 简要说明, three quantities,
+//   - ImportGoodsSheet: a 5,000-row workbook (物品种类, 物品名称, 购买时间, 简要说明, three
+//   quantities,
 //     成本, 估值) read, mapped and appended to the goods list, then saved in one unit of work.
 
 #include <benchmark/benchmark.h>
@@ -52,18 +53,21 @@ QTemporaryDir& tempDir() {
 QString masterFile() {
     static const QString path = [] {
         const QString p = tempDir().filePath(QStringLiteral("FinanceData.FDB"));
-        pelmora::bench::openNewDataFile(p, {goods::kGoodsTable, goods::kGoodTypeTable, goods::kLoanTable});
+        pelmora::bench::openNewDataFile(
+            p, {goods::kGoodsTable, goods::kGoodTypeTable, goods::kLoanTable});
         pelmora::appState().CurrentUserNum = kUser;
         pelmora::appState().CurrentUserName = QStringLiteral("admin");
         pelmora::appState().SysCfgPath = tempDir().path() + QStringLiteral("/");
-        pelmora::bench::appendRows(goods::kGoodTypeTable, kUser, kTypes,
-                                   [](Dataset& ds, int i) { ds.field("GoodTypeName").setAsString(typeName(i)); });
+        pelmora::bench::appendRows(goods::kGoodTypeTable, kUser, kTypes, [](Dataset& ds, int i) {
+            ds.field("GoodTypeName").setAsString(typeName(i));
+        });
         for (int user : {kUser, 2}) {
             pelmora::bench::appendRows(goods::kGoodsTable, user, kItems, [](Dataset& ds, int i) {
                 ds.field("GoodsType").setAsString(typeName(i * 7));
                 ds.field("GoodsName").setAsString(QStringLiteral("物品%1").arg(i));
                 ds.field("BuyDate").setAsDate(QDate(2015, 1, 1).addDays(i % 3650));
-                ds.field("Description").setAsString(QStringLiteral("放在储藏室的第%1个箱子里").arg(i % 50));
+                ds.field("Description")
+                    .setAsString(QStringLiteral("放在储藏室的第%1个箱子里").arg(i % 50));
                 ds.field("OriginalAmount").setAsFloat(1 + i % 5);
                 ds.field("UseAmount").setAsFloat(i % 2);
                 ds.field("Amount").setAsFloat(1 + i % 5 - i % 2);
@@ -175,5 +179,6 @@ BENCHMARK(BM_ImportGoodsSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return pelmora::bench::runBenchmarks<QApplication>(argc, argv, &pelmora::platform::installChineseFontSubstitutes);
+    return pelmora::bench::runBenchmarks<QApplication>(
+        argc, argv, &pelmora::platform::installChineseFontSubstitutes);
 }

@@ -34,16 +34,20 @@ int levelOf(const QTreeWidgetItem* item) {
 }  // namespace
 
 TFm_GoodType::TFm_GoodType(QWidget* owner)
-    : QDialog(owner, ui::kDialogFlags), book_(appState().CurrentUserNum), DS_GoodType(new ui::DataSource(this)) {
+    : QDialog(owner, ui::kDialogFlags),
+      book_(appState().CurrentUserNum),
+      DS_GoodType(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_GoodType"));
     setWindowTitle(QStringLiteral("物品分类维护"));
     setFont(ui::FormFont());
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     addButton_ = ui::AddNamedToolButton(toolBar, "TB_Add", QStringLiteral("添加(&A)"));
-    addChildButton_ = ui::AddNamedToolButton(toolBar, "TB_AddChild", QStringLiteral("添加子类(&S)"));
+    addChildButton_ =
+        ui::AddNamedToolButton(toolBar, "TB_AddChild", QStringLiteral("添加子类(&S)"));
     deleteButton_ = ui::AddNamedToolButton(toolBar, "TB_Delete", QStringLiteral("删除(&D)"));
-    QToolButton* exitButton = ui::AddNamedToolButton(toolBar, "TB_Exit", QStringLiteral("退出(&X)"));
+    QToolButton* exitButton =
+        ui::AddNamedToolButton(toolBar, "TB_Exit", QStringLiteral("退出(&X)"));
 
     TreeView1 = ui::Named(new QTreeWidget(this), "TreeView1");
     TreeView1->setHeaderHidden(true);
@@ -90,7 +94,8 @@ TFm_GoodType::TFm_GoodType(QWidget* owner)
     connect(deleteButton_, &QToolButton::clicked, this, &TFm_GoodType::onDeleteClicked);
     connect(exitButton, &QToolButton::clicked, this, &QDialog::accept);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TFm_GoodType::onCurrentItemChanged);
-    connect(TreeView1, &QTreeWidget::customContextMenuRequested, this, &TFm_GoodType::onContextMenu);
+    connect(TreeView1, &QTreeWidget::customContextMenuRequested, this,
+            &TFm_GoodType::onContextMenu);
     connect(nameEdit_, &QLineEdit::editingFinished, this, &TFm_GoodType::onNameEdited);
     connect(saveButton_, &QPushButton::clicked, this, &TFm_GoodType::onSaveClicked);
     connect(cancelButton_, &QPushButton::clicked, this, &TFm_GoodType::onCancelClicked);
@@ -116,8 +121,8 @@ void TFm_GoodType::onCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetIte
         book_.load();
     }
     if (previous && previous != current) {
-        const engine::Value stored =
-            book_.types().lookup("RecordID", engine::Value(ledger::CategoryIdOf(previous)), "GoodTypeName");
+        const engine::Value stored = book_.types().lookup(
+            "RecordID", engine::Value(ledger::CategoryIdOf(previous)), "GoodTypeName");
         if (stored.isBytes()) previous->setText(0, gbk::toUnicode(stored.bytes()));
     }
     updateCommands();
@@ -154,7 +159,8 @@ void TFm_GoodType::addCategory(bool child) {
     item->setData(0, ledger::kCategoryIdRole, id);
     item->setData(0, ledger::kCategoryLevelRole, levelOf(parentItem) + 1);
     if (parentItem) {
-        item->setIcon(0, parentItem->childCount() > 0 ? parentItem->child(0)->icon(0) : parentItem->icon(0));
+        item->setIcon(
+            0, parentItem->childCount() > 0 ? parentItem->child(0)->icon(0) : parentItem->icon(0));
         parentItem->addChild(item);
         parentItem->setExpanded(true);
     } else {

@@ -2,11 +2,11 @@
 // The category dialog TFm_GoodType "物品分类维护": the user's goods categories as a tree of any
 // depth (TreeView1) beside the selected category's "物品分类名称" (Edt_GoodTypeName) and "说明"
 // (Edt_Remark) with "保存(&S)" (Btn_Save), "取消(&C)" (Btn_Cancel) and a status line
-// (Lbl_Status); the tool bar "添加(&A)" (TB_Add, a category beside the selected one), "添加子类(&S)"
-// (TB_AddChild, below it; not below the fourth level), "删除(&D)" (TB_Delete, not for a
-// category with sub-categories), "退出(&X)" (TB_Exit); and the tree's context menu "添加分类",
-// "添加子类" (also below the fourth level), "删除" (N_AddType, N_AddChild, N_Delete), all
-// disabled for a right click beside the nodes. The rules are GoodTypeBook's (goods_types.h).
+// (Lbl_Status); the tool bar "添加(&A)" (TB_Add, a category beside the selected one),
+// "添加子类(&S)" (TB_AddChild, below it; not below the fourth level), "删除(&D)" (TB_Delete, not
+// for a category with sub-categories), "退出(&X)" (TB_Exit); and the tree's context menu
+// "添加分类", "添加子类" (also below the fourth level), "删除" (N_AddType, N_AddChild, N_Delete),
+// all disabled for a right click beside the nodes. The rules are GoodTypeBook's (goods_types.h).
 //
 // Selecting a node reads the categories again and shows the selected one; a name typed but not
 // saved is then dropped, and its node shows the stored name again. Leaving the name field shows

@@ -90,12 +90,15 @@ GoodsBook::GoodsBook(int userNum) : userNum_(userNum) {
 }
 
 bool GoodsBook::load() {
-    if (!storage::LoadTable(goods_, kGoodsTable, userFilter(userNum_)) || !goods_.active()) return false;
+    if (!storage::LoadTable(goods_, kGoodsTable, userFilter(userNum_)) || !goods_.active())
+        return false;
     goods_.setIndexFieldNames("SortNum");
     return true;
 }
 
-bool GoodsBook::applyFilter(const QString& text) { return goods_.active() && goods_.setFilter(text).isOk(); }
+bool GoodsBook::applyFilter(const QString& text) {
+    return goods_.active() && goods_.setFilter(text).isOk();
+}
 
 void GoodsBook::append() {
     if (!goods_.active()) return;
@@ -118,7 +121,8 @@ bool GoodsBook::saveCurrent() {
 }
 
 void GoodsBook::cancel() {
-    if (goods_.state() == Dataset::State::Edit || goods_.state() == Dataset::State::Insert) goods_.cancel();
+    if (goods_.state() == Dataset::State::Edit || goods_.state() == Dataset::State::Insert)
+        goods_.cancel();
 }
 
 void GoodsBook::discardUnsaved() {
@@ -185,28 +189,30 @@ reports::Report GoodsListReport(Dataset& goods, const QString& userName) {
     cellFont.points = 9;
     const QString money = QStringLiteral("0.00;-0.00");
     const double description = width - (14 + 36 + 54 + 26 + 22 + 26 + 26);
-    addRuledColumns(r.columnHeader, r.detail, 0, 16, 8, 6,
-                    {{QStringLiteral("序号"), 14, QStringLiteral("RecID"), {}, Align::Center},
-                     {QStringLiteral("物品种类"), 36, QStringLiteral("GoodsType")},
-                     Column{QStringLiteral("物品名称"), 54, QStringLiteral("GoodsName")}.wrapped(),
-                     {QStringLiteral("购买时间"), 26, QStringLiteral("BuyDate"), QStringLiteral("yyyy-MM-dd"),
-                      Align::Center},
-                     Column{QStringLiteral("简要说明"), description, QStringLiteral("Description")}.wrapped(),
-                     {QStringLiteral("数量"), 22, QStringLiteral("Amount"), {}, Align::Right},
-                     {QStringLiteral("成本"), 26, QStringLiteral("Cost"), money, Align::Right},
-                     {QStringLiteral("估值"), 26, QStringLiteral("Price"), money, Align::Right}},
-                    headFont, cellFont);
+    addRuledColumns(
+        r.columnHeader, r.detail, 0, 16, 8, 6,
+        {{QStringLiteral("序号"), 14, QStringLiteral("RecID"), {}, Align::Center},
+         {QStringLiteral("物品种类"), 36, QStringLiteral("GoodsType")},
+         Column{QStringLiteral("物品名称"), 54, QStringLiteral("GoodsName")}.wrapped(),
+         {QStringLiteral("购买时间"), 26, QStringLiteral("BuyDate"), QStringLiteral("yyyy-MM-dd"),
+          Align::Center},
+         Column{QStringLiteral("简要说明"), description, QStringLiteral("Description")}.wrapped(),
+         {QStringLiteral("数量"), 22, QStringLiteral("Amount"), {}, Align::Right},
+         {QStringLiteral("成本"), 26, QStringLiteral("Cost"), money, Align::Right},
+         {QStringLiteral("估值"), 26, QStringLiteral("Price"), money, Align::Right}},
+        headFont, cellFont);
     r.data = std::make_shared<reports::DatasetSource>(goods);
     return r;
 }
 
 QStringList GoodsExportFieldNames() {
-    return {"RecId", "GoodsType", "GoodsName", "BuyDate", "Description", "OriginalAmount", "UseAmount",
-            "Amount", "Cost", "Price"};
+    return {"RecId",          "GoodsType", "GoodsName", "BuyDate", "Description",
+            "OriginalAmount", "UseAmount", "Amount",    "Cost",    "Price"};
 }
 
 QStringList GoodsExportCaptions() {
-    return {"序号", "物品种类", "物品名称", "购买时间", "简要说明", "初始数量", "使用数量", "剩余数量", "成本", "估值"};
+    return {"序号",     "物品种类", "物品名称", "购买时间", "简要说明",
+            "初始数量", "使用数量", "剩余数量", "成本",     "估值"};
 }
 
 }  // namespace pelmora::goods

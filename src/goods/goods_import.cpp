@@ -14,7 +14,17 @@ using exchange::ImportRow;
 
 namespace {
 
-enum Entry { kType = 1, kName, kBuyDate, kDescription, kOriginalAmount, kUseAmount, kAmount, kCost, kPrice };
+enum Entry {
+    kType = 1,
+    kName,
+    kBuyDate,
+    kDescription,
+    kOriginalAmount,
+    kUseAmount,
+    kAmount,
+    kCost,
+    kPrice
+};
 
 const std::vector<ImportField>& fieldList() {
     static const std::vector<ImportField> fields = {
@@ -34,8 +44,9 @@ const std::vector<ImportField>& fieldList() {
 const ImportField& fieldOf(int entry) { return fieldList()[size_t(entry - 1)]; }
 
 Status withCaption(int entry, const Status& s) {
-    return Status::invalid((fieldOf(entry).InnerFieldName + QStringLiteral("：") + QString::fromStdString(s.message()))
-                               .toStdString());
+    return Status::invalid(
+        (fieldOf(entry).InnerFieldName + QStringLiteral("：") + QString::fromStdString(s.message()))
+            .toStdString());
 }
 
 }  // namespace
@@ -43,7 +54,8 @@ Status withCaption(int entry, const Status& s) {
 std::vector<ImportField> GoodsImportFields() { return fieldList(); }
 
 Status ImportedBuyDate(const QString& cell, QDate& date) {
-    static const QRegularExpression trailingTime(QStringLiteral("\\s+\\d{1,2}:\\d{1,2}(:\\d{1,2}(\\.\\d*)?)?$"));
+    static const QRegularExpression trailingTime(
+        QStringLiteral("\\s+\\d{1,2}:\\d{1,2}(:\\d{1,2}(\\.\\d*)?)?$"));
     QString text = cell.trimmed();
     text.remove(trailingTime);
     static const QRegularExpression eightDigits(QStringLiteral("^\\d{8}$"));
@@ -69,7 +81,9 @@ Status WriteGoodsRow(Dataset& goods, const ImportRow& row, int userNum) {
             goods.field("BuyDate").setAsDate(date);
             continue;
         }
-        if (Status s = exchange::AssignCellText(goods, fieldOf(cell.entry).InnerEnFieldName, cell.text); !s)
+        if (Status s =
+                exchange::AssignCellText(goods, fieldOf(cell.entry).InnerEnFieldName, cell.text);
+            !s)
             return withCaption(cell.entry, s);
     }
     if (goods.field("GoodsName").asString().trimmed().isEmpty())
@@ -85,7 +99,9 @@ exchange::ImportTarget GoodsImportTarget(GoodsBook& book) {
     exchange::ImportTarget target;
     target.dataset = &book.goods();
     target.table = kGoodsTable;
-    target.writeRow = [user](Dataset& goods, const ImportRow& row) { return WriteGoodsRow(goods, row, user); };
+    target.writeRow = [user](Dataset& goods, const ImportRow& row) {
+        return WriteGoodsRow(goods, row, user);
+    };
     target.skipBlankRows = true;
     return target;
 }

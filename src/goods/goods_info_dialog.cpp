@@ -37,7 +37,8 @@ int idOfName(const std::vector<ledger::CategoryNode>& nodes, const QString& name
 
 }  // namespace
 
-TFm_GoodsInfoEdit::TFm_GoodsInfoEdit(GoodsBook& book, ui::DataSource* goods, bool newItem, QWidget* owner)
+TFm_GoodsInfoEdit::TFm_GoodsInfoEdit(GoodsBook& book, ui::DataSource* goods, bool newItem,
+                                     QWidget* owner)
     : QDialog(owner, ui::kDialogFlags), book_(book), goods_(goods), newItem_(newItem) {
     setObjectName(QStringLiteral("Fm_GoodsInfoEdit"));
     setWindowTitle(QStringLiteral("物品信息"));
@@ -67,7 +68,8 @@ TFm_GoodsInfoEdit::TFm_GoodsInfoEdit(GoodsBook& book, ui::DataSource* goods, boo
     costEdit_ = number("Edt_Cost", "Cost");
     form->addRow(QStringLiteral("成本"), costEdit_);
     form->addRow(QStringLiteral("估值"), number("Edt_Price", "Price"));
-    addFinanceBox_ = ui::Named(new QCheckBox(QStringLiteral("同时添加一条收支记录"), page), "Chk_AddFinance");
+    addFinanceBox_ =
+        ui::Named(new QCheckBox(QStringLiteral("同时添加一条收支记录"), page), "Chk_AddFinance");
     form->addRow(addFinanceBox_);
     offerLinkedPayout();
 
@@ -85,7 +87,8 @@ TFm_GoodsInfoEdit::TFm_GoodsInfoEdit(GoodsBook& book, ui::DataSource* goods, boo
             [this](int id, const QString& text) { onCategoryChosen(id, text); });
     connect(okButton_, &QPushButton::clicked, this, &TFm_GoodsInfoEdit::onOkClicked);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(saveAndAddButton_, &QPushButton::clicked, this, &TFm_GoodsInfoEdit::onSaveAndAddClicked);
+    connect(saveAndAddButton_, &QPushButton::clicked, this,
+            &TFm_GoodsInfoEdit::onSaveAndAddClicked);
     showCategory();
 }
 
@@ -98,7 +101,8 @@ void TFm_GoodsInfoEdit::showCategory() {
 
 void TFm_GoodsInfoEdit::offerLinkedPayout() {
     addFinanceBox_->setVisible(newItem_);
-    addFinanceBox_->setChecked(newItem_ && storage::ReadUserSetting(kGoodsAddFinanceKey).trimmed() == QStringLiteral("1"));
+    addFinanceBox_->setChecked(
+        newItem_ && storage::ReadUserSetting(kGoodsAddFinanceKey).trimmed() == QStringLiteral("1"));
 }
 
 void TFm_GoodsInfoEdit::onCategoryChosen(int, const QString& text) {
@@ -107,7 +111,8 @@ void TFm_GoodsInfoEdit::onCategoryChosen(int, const QString& text) {
 
 bool TFm_GoodsInfoEdit::saveItem() {
     QString message = CheckGoodsItem(nameEdit_->text(), amountEdit_->text(), costEdit_->text());
-    if (message.isEmpty() && !buyDateEdit_->isBlank() && !buyDateEdit_->date().isValid()) message = kBadBuyDate;
+    if (message.isEmpty() && !buyDateEdit_->isBlank() && !buyDateEdit_->date().isValid())
+        message = kBadBuyDate;
     if (!message.isEmpty()) {
         platform::prompter().information(message);
         return false;
@@ -115,10 +120,13 @@ bool TFm_GoodsInfoEdit::saveItem() {
     if (!book_.saveCurrent()) return false;
     const bool linked = newItem_ && addFinanceBox_->isChecked();
     if (linked) {
-        const QDate bought = buyDateEdit_->isBlank() ? platform::clock().today() : buyDateEdit_->date();
-        ledger::AddLinkedPayout(-1, -1, 1, ledger::kLinkedGoods, book_.goods().field("Cost").asFloat(), bought, this);
+        const QDate bought =
+            buyDateEdit_->isBlank() ? platform::clock().today() : buyDateEdit_->date();
+        ledger::AddLinkedPayout(-1, -1, 1, ledger::kLinkedGoods,
+                                book_.goods().field("Cost").asFloat(), bought, this);
     }
-    storage::WriteUserSetting(kGoodsAddFinanceKey, linked ? QStringLiteral("1") : QStringLiteral("0"));
+    storage::WriteUserSetting(kGoodsAddFinanceKey,
+                              linked ? QStringLiteral("1") : QStringLiteral("0"));
     return true;
 }
 

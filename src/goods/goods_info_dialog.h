@@ -12,8 +12,9 @@
 // ticked, propose the purchase as a ledger payout through the linked-entry dialog (kind "Goods",
 // record number 1, no member or account, the cost, the purchase date or today), and store the
 // box in GoodsAddFinance ("0" after editing an item). "确定" then closes; "保存并添加" starts
-// the next new item (with the box offered again, also after an edited item). When the save fails the editor stays open with what was typed. "取消(&C)"
-// (BitBtn2) or the close box drop the pending row and anything posted that could not be saved.
+// the next new item (with the box offered again, also after an edited item). When the save fails
+// the editor stays open with what was typed. "取消(&C)" (BitBtn2) or the close box drop the pending
+// row and anything posted that could not be saved.
 
 #include <QDialog>
 #include <vector>
@@ -42,7 +43,8 @@ class TFm_GoodsInfoEdit final : public QDialog {
 public:
     // `goods` is the goods window's data source over book.goods(); newItem tells whether the
     // current row is being inserted.
-    TFm_GoodsInfoEdit(GoodsBook& book, ui::DataSource* goods, bool newItem, QWidget* owner = nullptr);
+    TFm_GoodsInfoEdit(GoodsBook& book, ui::DataSource* goods, bool newItem,
+                      QWidget* owner = nullptr);
     ~TFm_GoodsInfoEdit() override;
 
     void done(int result) override;

@@ -120,7 +120,8 @@ void TFm_GoodsManage::buildGrid() {
     col("OriginalAmount", QStringLiteral("初始数量"), 70);
     col("UseAmount", QStringLiteral("使用数量"), 70);
     col("Amount", QStringLiteral("剩余数量"), 70)->setFooterSum(QString());
-    for (ui::GridColumn* money : {col("Cost", QStringLiteral("成本"), 90), col("Price", QStringLiteral("估值"), 90)}) {
+    for (ui::GridColumn* money :
+         {col("Cost", QStringLiteral("成本"), 90), col("Price", QStringLiteral("估值"), 90)}) {
         money->setDisplayFormat(kMoneyCell);
         money->setFooterSum(kMoneySum);
     }
@@ -128,12 +129,17 @@ void TFm_GoodsManage::buildGrid() {
         dxDBGrid1->hideColumn(col(field, QString::fromLatin1(field), 80));
 
     PopupMenu1 = ui::Named(new QMenu(this), "PopupMenu1");
-    ui::AddNamedMenuItem(PopupMenu1, "N_Add", QStringLiteral("添加"), this, &TFm_GoodsManage::onAddClicked);
-    ui::AddNamedMenuItem(PopupMenu1, "N_Delete", QStringLiteral("删除"), this, &TFm_GoodsManage::onDeleteClicked);
-    ui::AddNamedMenuItem(PopupMenu1, "N_Edit", QStringLiteral("修改"), this, &TFm_GoodsManage::onEditClicked);
+    ui::AddNamedMenuItem(PopupMenu1, "N_Add", QStringLiteral("添加"), this,
+                         &TFm_GoodsManage::onAddClicked);
+    ui::AddNamedMenuItem(PopupMenu1, "N_Delete", QStringLiteral("删除"), this,
+                         &TFm_GoodsManage::onDeleteClicked);
+    ui::AddNamedMenuItem(PopupMenu1, "N_Edit", QStringLiteral("修改"), this,
+                         &TFm_GoodsManage::onEditClicked);
     PopupMenu1->addSeparator();
-    ui::AddNamedMenuItem(PopupMenu1, "N_Up", QStringLiteral("上移"), this, [this] { onMoveClicked(-1); });
-    ui::AddNamedMenuItem(PopupMenu1, "N_Down", QStringLiteral("下移"), this, [this] { onMoveClicked(1); });
+    ui::AddNamedMenuItem(PopupMenu1, "N_Up", QStringLiteral("上移"), this,
+                         [this] { onMoveClicked(-1); });
+    ui::AddNamedMenuItem(PopupMenu1, "N_Down", QStringLiteral("下移"), this,
+                         [this] { onMoveClicked(1); });
     dxDBGrid1->setUserPopupMenu(PopupMenu1);
     connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_GoodsManage::onEditClicked);
 }
@@ -141,7 +147,8 @@ void TFm_GoodsManage::buildGrid() {
 void TFm_GoodsManage::refreshCategories() {
     std::vector<ledger::CategoryNode> nodes;
     nodes.push_back(ledger::CategoryNode{0, 0, 1, kAnyCategory, QString(), QString(), {}});
-    for (ledger::CategoryNode& node : LoadGoodTypeTree(book_.userNum())) nodes.push_back(std::move(node));
+    for (ledger::CategoryNode& node : LoadGoodTypeTree(book_.userNum()))
+        nodes.push_back(std::move(node));
     categoryBox_->setNodes(nodes);
     categoryBox_->setChoice(0, kAnyCategory);
 }
@@ -161,8 +168,9 @@ void TFm_GoodsManage::closeEvent(QCloseEvent* event) {
 }
 
 QString TFm_GoodsManage::filterText() {
-    return GoodsFilterText({beginDateEdit_->date(), endDateEdit_->date(), categoryBox_->categoryText()},
-                           book_.userNum());
+    return GoodsFilterText(
+        {beginDateEdit_->date(), endDateEdit_->date(), categoryBox_->categoryText()},
+        book_.userNum());
 }
 
 void TFm_GoodsManage::openEditor(bool newItem) {
@@ -196,15 +204,16 @@ void TFm_GoodsManage::onPrintClicked() {
 
 void TFm_GoodsManage::onImportClicked() {
     if (!book_.goods().active()) return;
-    const QString path =
-        platform::fileChooser().openFile(QStringLiteral("导入"), QString(), ledger::kSheetFileFilter);
+    const QString path = platform::fileChooser().openFile(QStringLiteral("导入"), QString(),
+                                                          ledger::kSheetFileFilter);
     if (!path.isEmpty()) ShowGoodsImport(book_, path);
 }
 
 void TFm_GoodsManage::onExportClicked() {
     if (!book_.goods().active()) return;
     book_.goods().postOrDrop();
-    exchange::ShowExportToExcelWizard(GoodsExportFieldNames(), GoodsExportCaptions(), book_.goods(), kGoodsExportName);
+    exchange::ShowExportToExcelWizard(GoodsExportFieldNames(), GoodsExportCaptions(), book_.goods(),
+                                      kGoodsExportName);
 }
 
 void TFm_GoodsManage::closeWindow() { ui::CloseModuleWindow(this); }

@@ -68,7 +68,8 @@ void ApplyPercentages(std::vector<GoodsTypeTotal>& totals, PercentBasis basis) {
     int64_t sum = 0;
     for (const GoodsTypeTotal& t : totals) sum += t.unitsBy(basis);
     for (GoodsTypeTotal& t : totals)
-        t.percent = sum > 0 ? PercentText(double(t.unitsBy(basis)) * 100.0 / double(sum)) : QString();
+        t.percent =
+            sum > 0 ? PercentText(double(t.unitsBy(basis)) * 100.0 / double(sum)) : QString();
 }
 
 void FillGoodsSummaryTable(Dataset& table, const std::vector<GoodsTypeTotal>& totals) {
@@ -107,8 +108,8 @@ void WriteSummaryPercentages(Dataset& table, const std::vector<GoodsTypeTotal>& 
     table.enableControls();
 }
 
-std::vector<std::pair<QString, double>> SummaryChartPoints(const std::vector<GoodsTypeTotal>& totals,
-                                                           PercentBasis basis) {
+std::vector<std::pair<QString, double>> SummaryChartPoints(
+    const std::vector<GoodsTypeTotal>& totals, PercentBasis basis) {
     std::vector<std::pair<QString, double>> points;
     points.reserve(totals.size());
     for (const GoodsTypeTotal& t : totals)
@@ -127,7 +128,8 @@ exchange::SheetLayout GoodsSummarySheet() {
         ExportColumn{QStringLiteral("分类名称"), 13, "TypeName", CellType::Text},
         ExportColumn{QStringLiteral("数量"), 13, "Amount", CellType::Number, kSummaryNumberFormat},
         ExportColumn{QStringLiteral("成本"), 13, "Cost", CellType::Money, kSummaryNumberFormat},
-        ExportColumn{QStringLiteral("估值"), 13, "Price", CellType::Money, kSummaryNumberFormat, false},
+        ExportColumn{QStringLiteral("估值"), 13, "Price", CellType::Money, kSummaryNumberFormat,
+                     false},
         ExportColumn{QStringLiteral("百分比"), 13, "Percent", CellType::Text, {}, false},
     };
     return layout;

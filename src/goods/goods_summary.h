@@ -32,7 +32,9 @@ struct GoodsTypeTotal {
     double amount() const;
     double cost() const;
     double price() const;
-    int64_t unitsBy(PercentBasis basis) const { return basis == PercentBasis::Cost ? costUnits : priceUnits; }
+    int64_t unitsBy(PercentBasis basis) const {
+        return basis == PercentBasis::Cost ? costUnits : priceUnits;
+    }
 };
 
 // The totals of the goods in the dataset's view, types in the order in which the view first
@@ -54,8 +56,8 @@ void FillGoodsSummaryTable(engine::Dataset& table, const std::vector<GoodsTypeTo
 void WriteSummaryPercentages(engine::Dataset& table, const std::vector<GoodsTypeTotal>& totals);
 
 // One chart point per total: its name and its cost or value.
-std::vector<std::pair<QString, double>> SummaryChartPoints(const std::vector<GoodsTypeTotal>& totals,
-                                                           PercentBasis basis);
+std::vector<std::pair<QString, double>> SummaryChartPoints(
+    const std::vector<GoodsTypeTotal>& totals, PercentBasis basis);
 
 // The export of the table: caption and merged title "分类汇总情况" over A1:F1, widths A 6 and B to
 // F 13, heads "序号", "分类名称", "数量", "成本", "估值", "百分比" (the first four centred), the

@@ -43,7 +43,8 @@ TFm_GoodsTypeCol::TFm_GoodsTypeCol(QWidget* owner)
     grid_->addColumn(QStringLiteral("TypeName"), QStringLiteral("分类名称"), 140);
     grid_->addColumn(QStringLiteral("Amount"), QStringLiteral("数量"), 90)->setFooterSum(QString());
     for (const auto& [field, caption] : {std::pair{"Cost", "成本"}, std::pair{"Price", "估值"}}) {
-        ui::GridColumn* money = grid_->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 110);
+        ui::GridColumn* money =
+            grid_->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 110);
         money->setDisplayFormat(kMoneyCell);
         money->setFooterSum(kMoneySum);
     }
@@ -51,7 +52,8 @@ TFm_GoodsTypeCol::TFm_GoodsTypeCol(QWidget* owner)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui::ApplyGridColors(grid_);
 
-    auto* basisGroup = ui::Named(new QGroupBox(QStringLiteral("计算百分比"), tablePage), "RadioGroup3");
+    auto* basisGroup =
+        ui::Named(new QGroupBox(QStringLiteral("计算百分比"), tablePage), "RadioGroup3");
     costRadio_ = ui::Named(new QRadioButton(QStringLiteral("按成本"), basisGroup), "RB_Cost");
     priceRadio_ = ui::Named(new QRadioButton(QStringLiteral("按估值"), basisGroup), "RB_Price");
     costRadio_->setChecked(true);
@@ -111,7 +113,9 @@ void TFm_GoodsTypeCol::onBasisChosen() {
     drawChart();
 }
 
-void TFm_GoodsTypeCol::drawChart() { chartPage_->drawSummary(SummaryChartPoints(totals_, basis())); }
+void TFm_GoodsTypeCol::drawChart() {
+    chartPage_->drawSummary(SummaryChartPoints(totals_, basis()));
+}
 
 void TFm_GoodsTypeCol::exportTable() {
     if (!table_.active()) return;

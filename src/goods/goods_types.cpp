@@ -17,9 +17,13 @@ namespace {
 
 QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
 
-QString textOf(const engine::Value& v) { return v.isBytes() ? gbk::toUnicode(v.bytes()) : QString(); }
+QString textOf(const engine::Value& v) {
+    return v.isBytes() ? gbk::toUnicode(v.bytes()) : QString();
+}
 
-int idOf(const engine::Value& v) { return v.isInt() ? int(v.intValue()) : v.isFloat() ? int(v.floatValue()) : 0; }
+int idOf(const engine::Value& v) {
+    return v.isInt() ? int(v.intValue()) : v.isFloat() ? int(v.floatValue()) : 0;
+}
 
 const QString kCheckFailed = QStringLiteral("无法检查该物品分类是否已被使用,没有删除。");
 
@@ -30,13 +34,15 @@ struct TypeRow {
     QString remark;
 };
 
-void addChildren(CategoryNode& node, const QHash<int, std::vector<const TypeRow*>>& byParent, QSet<int>& placed) {
+void addChildren(CategoryNode& node, const QHash<int, std::vector<const TypeRow*>>& byParent,
+                 QSet<int>& placed) {
     const auto it = byParent.constFind(node.id);
     if (it == byParent.constEnd()) return;
     for (const TypeRow* row : *it) {
         if (placed.contains(row->id)) continue;
         placed.insert(row->id);
-        CategoryNode child{row->id, row->parentId, node.level + 1, row->name, QString(), row->remark, {}};
+        CategoryNode child{
+            row->id, row->parentId, node.level + 1, row->name, QString(), row->remark, {}};
         addChildren(child, byParent, placed);
         node.children.push_back(std::move(child));
     }
@@ -124,11 +130,14 @@ QString GoodTypeBook::deleteRefusal(int id) {
                userFilter(userNum_) + QStringLiteral(" And ParentRecordID=%1").arg(id), readable))
         return kGoodTypeHasChildren;
     if (!readable) return kCheckFailed;
-    if (anyRow(kGoodsTable, userFilter(userNum_) + QStringLiteral(" And GoodsType=") + storage::QuotedFilterText(name),
+    if (anyRow(kGoodsTable,
+               userFilter(userNum_) + QStringLiteral(" And GoodsType=") +
+                   storage::QuotedFilterText(name),
                readable))
         return kGoodTypeUsedByGoods;
     if (!readable) return kCheckFailed;
-    if (anyRow(kLoanTable, userFilter(userNum_) + QStringLiteral(" And AssetType=%1").arg(id), readable))
+    if (anyRow(kLoanTable, userFilter(userNum_) + QStringLiteral(" And AssetType=%1").arg(id),
+               readable))
         return kGoodTypeUsedByLoans;
     if (!readable) return kCheckFailed;
     return QString();
@@ -153,7 +162,8 @@ bool GoodTypeBook::save() {
 }
 
 void GoodTypeBook::cancel() {
-    if (types_.state() == Dataset::State::Edit || types_.state() == Dataset::State::Insert) types_.cancel();
+    if (types_.state() == Dataset::State::Edit || types_.state() == Dataset::State::Insert)
+        types_.cancel();
 }
 
 }  // namespace pelmora::goods

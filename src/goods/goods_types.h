@@ -27,8 +27,10 @@ inline const QString kNewGoodTypeName = QStringLiteral("新增分类");
 // The tool button "添加子类(&S)" adds no category below this level.
 inline constexpr int kGoodTypeToolLevels = 4;
 
-inline const QString kGoodTypeUsedByGoods = QStringLiteral("该物品分类在物品管理中已被使用,不能被删除!");
-inline const QString kGoodTypeUsedByLoans = QStringLiteral("该物品分类在个人贷款中已被使用,不能被删除!");
+inline const QString kGoodTypeUsedByGoods =
+    QStringLiteral("该物品分类在物品管理中已被使用,不能被删除!");
+inline const QString kGoodTypeUsedByLoans =
+    QStringLiteral("该物品分类在个人贷款中已被使用,不能被删除!");
 inline const QString kGoodTypeHasChildren = QStringLiteral("该物品分类下还有子类,不能被删除!");
 
 // The tree of the rows in the dataset's view (see above); the cursor is not moved.

@@ -23,18 +23,23 @@ TEST(GoodsFilterTextTest, JoinsTheFilledConditionsAndEndsWithTheUser) {
         {{QDate(2024, 1, 5), {}, {}}, "BuyDate >= '2024-01-05' And  UserNum=3"},
         {{{}, QDate(2024, 12, 31), QStringLiteral("  ")}, "BuyDate <= '2024-12-31' And  UserNum=3"},
         {{QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral(" 家电 ")},
-         "BuyDate >= '2024-01-01' And BuyDate <= '2024-02-01' And GoodsType = '家电' And  UserNum=3"},
+         "BuyDate >= '2024-01-01' And BuyDate <= '2024-02-01' And GoodsType = '家电' And  "
+         "UserNum=3"},
         // A quote in a category name stays part of the name.
         {{{}, {}, QStringLiteral("Tom's 收藏")}, "GoodsType = 'Tom''s 收藏' And  UserNum=3"},
     };
-    for (const Case& c : cases) EXPECT_EQ(GoodsFilterText(c.filter, 3), QString::fromUtf8(c.expected));
+    for (const Case& c : cases)
+        EXPECT_EQ(GoodsFilterText(c.filter, 3), QString::fromUtf8(c.expected));
 }
 
 TEST(GoodsItemCheckTest, NameThenQuantityThenCost) {
     EXPECT_EQ(CheckGoodsItem(QStringLiteral("  "), QString(), QString()), kEnterGoodsName);
-    EXPECT_EQ(CheckGoodsItem(QStringLiteral("冰箱"), QStringLiteral(" "), QString()), kEnterGoodsAmount);
-    EXPECT_EQ(CheckGoodsItem(QStringLiteral("冰箱"), QStringLiteral("1"), QString()), kEnterGoodsCost);
-    EXPECT_EQ(CheckGoodsItem(QStringLiteral("冰箱"), QStringLiteral("1"), QStringLiteral("0")), QString());
+    EXPECT_EQ(CheckGoodsItem(QStringLiteral("冰箱"), QStringLiteral(" "), QString()),
+              kEnterGoodsAmount);
+    EXPECT_EQ(CheckGoodsItem(QStringLiteral("冰箱"), QStringLiteral("1"), QString()),
+              kEnterGoodsCost);
+    EXPECT_EQ(CheckGoodsItem(QStringLiteral("冰箱"), QStringLiteral("1"), QStringLiteral("0")),
+              QString());
 }
 
 class GoodsBookTest : public GoodsTest {
@@ -89,7 +94,8 @@ TEST_F(GoodsBookTest, MovingSwapsPositionsWithTheNeighbourInTheView) {
 
     book.goods().setRecNo(3);
     ASSERT_TRUE(book.move(-1));
-    EXPECT_EQ(book.goods().field("GoodsName").asString(), "丙") << "the cursor stays on the moved item";
+    EXPECT_EQ(book.goods().field("GoodsName").asString(), "丙")
+        << "the cursor stays on the moved item";
     EXPECT_EQ(storedGoods({"GoodsName", "SortNum"}), (QStringList{"乙|", "丙|5", "甲|9"}));
 
     book.goods().first();
@@ -122,7 +128,8 @@ TEST_F(GoodsBookTest, AFailedSaveIsReportedAndCanBeRetriedOrGivenUp) {
     EXPECT_FALSE(book.saveCurrent());
     book.discardUnsaved();
     allowSaves();
-    EXPECT_EQ(names(book.goods()), (QStringList{"甲", "乙"})) << "the list shows the stored rows again";
+    EXPECT_EQ(names(book.goods()), (QStringList{"甲", "乙"}))
+        << "the list shows the stored rows again";
     EXPECT_FALSE(book.goods().hasChanges());
     EXPECT_EQ(book.goods().field("GoodsName").asString(), "乙") << "and stays on the item";
 }
@@ -164,7 +171,8 @@ TEST_F(GoodsTablePreparationTest, AnOlderLayoutIsRebuiltWithEveryRowAndFreshReco
     // The older layout: every field but the three quantities of today.
     std::vector<engine::FieldDef> older;
     for (const engine::FieldDef& f : storage::tableDef(kGoodsTable).fields)
-        if (f.name != "OriginalAmount" && f.name != "RetainAmount" && f.name != "UseAmount") older.push_back(f);
+        if (f.name != "OriginalAmount" && f.name != "RetainAmount" && f.name != "UseAmount")
+            older.push_back(f);
     Dataset old;
     old.setFieldDefs(older);
     old.createDataSet();
@@ -174,7 +182,8 @@ TEST_F(GoodsTablePreparationTest, AnOlderLayoutIsRebuiltWithEveryRowAndFreshReco
         int id, user;
         const char* name;
         std::optional<int> sortNum;
-    } rows[] = {{7, 1, "冰箱", 3}, {9, 2, "别人的电视", std::nullopt}, {12, 1, "书架", std::nullopt}};
+    } rows[] = {
+        {7, 1, "冰箱", 3}, {9, 2, "别人的电视", std::nullopt}, {12, 1, "书架", std::nullopt}};
     for (const auto& r : rows) {
         old.append();
         old.field("RecordID").setAsInteger(r.id);
@@ -199,7 +208,8 @@ TEST_F(GoodsTablePreparationTest, AnOlderLayoutIsRebuiltWithEveryRowAndFreshReco
     EXPECT_EQ(stored, (QStringList{"1|1|冰箱|3|100", "2|2|别人的电视|2|100", "3|1|书架|3|100"}));
     const std::string after = pelmora::test::storedTables({kGoodsTable});
     ASSERT_TRUE(PrepareGoodsTable());
-    EXPECT_EQ(pelmora::test::storedTables({kGoodsTable}), after) << "a table of today's layout is left alone";
+    EXPECT_EQ(pelmora::test::storedTables({kGoodsTable}), after)
+        << "a table of today's layout is left alone";
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ class GoodsTest : public pelmora::test::DataFileTest {
 protected:
     void SetUp() override {
         DataFileTest::SetUp();
-        for (const char* t : {kGoodsTable, kGoodTypeTable, kLoanTable}) pelmora::test::createCatalogueTable(t);
+        for (const char* t : {kGoodsTable, kGoodTypeTable, kLoanTable})
+            pelmora::test::createCatalogueTable(t);
         appState() = AppState{};
         appState().CurrentUserNum = kUser;
         appState().CurrentUserName = QStringLiteral("admin");
@@ -39,8 +40,8 @@ protected:
     static constexpr int kUser = 1;
 
     struct Item {
-        QString type;
-        QString name;
+        QString type{};
+        QString name{};
         double amount = 1;
         double cost = 0;
         double price = 0;
@@ -79,8 +80,8 @@ protected:
     }
     // The stored goods of the user in SortNum order as "name|type|amount|cost|price|date",
     // or the fields asked for.
-    static QStringList storedGoods(const QStringList& fields = {"GoodsName", "GoodsType", "Amount", "Cost", "Price",
-                                                                 "BuyDate"}) {
+    static QStringList storedGoods(const QStringList& fields = {"GoodsName", "GoodsType", "Amount",
+                                                                "Cost", "Price", "BuyDate"}) {
         Dataset ds;
         EXPECT_TRUE(storage::LoadTable(ds, kGoodsTable, QStringLiteral("UserNum=%1").arg(kUser)));
         QStringList out;

@@ -22,13 +22,15 @@ QStringList lines(const std::vector<GoodsTypeTotal>& totals) {
     QStringList out;
     for (const GoodsTypeTotal& t : totals)
         out << QStringLiteral("%1|%2|%3|%4|%5")
-                   .arg(t.typeName, FloatToStr(t.amount()), FloatToStr(t.cost()), FloatToStr(t.price()), t.percent);
+                   .arg(t.typeName, FloatToStr(t.amount()), FloatToStr(t.cost()),
+                        FloatToStr(t.price()), t.percent);
     return out;
 }
 
 class GoodsSummaryTest : public GoodsTest {
 protected:
-    static std::vector<GoodsTypeTotal> summary(const QString& filter = QStringLiteral("UserNum=1")) {
+    static std::vector<GoodsTypeTotal> summary(
+        const QString& filter = QStringLiteral("UserNum=1")) {
         std::vector<GoodsTypeTotal> totals;
         EXPECT_TRUE(LoadGoodsSummary(filter, totals));
         return totals;
@@ -49,13 +51,16 @@ TEST_F(GoodsSummaryTest, EdgeCases) {
           {QStringLiteral("家电"), QStringLiteral("电视"), 1, 1000, 2000},
           {QString(), QStringLiteral("没有分类"), 1, 0, 0}},
          PercentBasis::Cost,
-         {"家电|2|4000|4000|     80.00%", "已删除的分类|2|1000|0|     20.00%", "|1|0|0|      0.00%"}},
+         {"家电|2|4000|4000|     80.00%", "已删除的分类|2|1000|0|     20.00%",
+          "|1|0|0|      0.00%"}},
         {"all costs 0: no shares by cost",
-         {{QStringLiteral("杂项"), QStringLiteral("赠品"), 1, 0, 50}, {QStringLiteral("家电"), QStringLiteral("旧货"), 1, 0, 150}},
+         {{QStringLiteral("杂项"), QStringLiteral("赠品"), 1, 0, 50},
+          {QStringLiteral("家电"), QStringLiteral("旧货"), 1, 0, 150}},
          PercentBasis::Cost,
          {"杂项|1|0|50|", "家电|1|0|150|"}},
         {"all costs 0 but by value",
-         {{QStringLiteral("杂项"), QStringLiteral("赠品"), 1, 0, 50}, {QStringLiteral("家电"), QStringLiteral("旧货"), 1, 0, 150}},
+         {{QStringLiteral("杂项"), QStringLiteral("赠品"), 1, 0, 50},
+          {QStringLiteral("家电"), QStringLiteral("旧货"), 1, 0, 150}},
          PercentBasis::Value,
          {"杂项|1|0|50|     25.00%", "家电|1|0|150|     75.00%"}},
         {"sums in currency precision: each addend rounded to ten-thousandths",
@@ -82,9 +87,11 @@ TEST_F(GoodsSummaryTest, SwitchingTheBasisWorksEverySharesOutAgain) {
     addItem({QStringLiteral("家具"), QStringLiteral("书架"), 1, 100, 0});
     std::vector<GoodsTypeTotal> totals = summary();
     ApplyPercentages(totals, PercentBasis::Cost);
-    EXPECT_EQ(lines(totals), (QStringList{"家电|1|300|100|     75.00%", "家具|1|100|0|     25.00%"}));
+    EXPECT_EQ(lines(totals),
+              (QStringList{"家电|1|300|100|     75.00%", "家具|1|100|0|     25.00%"}));
     ApplyPercentages(totals, PercentBasis::Value);
-    EXPECT_EQ(lines(totals), (QStringList{"家电|1|300|100|    100.00%", "家具|1|100|0|      0.00%"}));
+    EXPECT_EQ(lines(totals),
+              (QStringList{"家电|1|300|100|    100.00%", "家具|1|100|0|      0.00%"}));
 
     Dataset table;
     FillGoodsSummaryTable(table, totals);
@@ -94,23 +101,35 @@ TEST_F(GoodsSummaryTest, SwitchingTheBasisWorksEverySharesOutAgain) {
     EXPECT_EQ(table.recNo(), 2);
     QStringList shown;
     for (table.first(); !table.eof(); table.next())
-        shown << table.field("RecordID").asString() + u'|' + table.field("TypeName").asString() + u'|' +
-                     table.field("Percent").asString();
+        shown << table.field("RecordID").asString() + u'|' + table.field("TypeName").asString() +
+                     u'|' + table.field("Percent").asString();
     EXPECT_EQ(shown, (QStringList{"1|家电|     75.00%", "2|家具|     25.00%"}));
 
     const auto points = SummaryChartPoints(totals, PercentBasis::Value);
     ASSERT_EQ(points.size(), 2u);
-    EXPECT_EQ(points[0], std::make_pair(QStringLiteral("家电"), 100.0)) << "bars and slices by the chosen basis";
+    EXPECT_EQ(points[0], std::make_pair(QStringLiteral("家电"), 100.0))
+        << "bars and slices by the chosen basis";
 }
 
 TEST_F(GoodsSummaryTest, TheWindowsFilterSelectsTheGoods) {
-    addItem({.type = QStringLiteral("家电"), .name = QStringLiteral("冰箱"), .cost = 10, .bought = QDate(2023, 5, 1)});
-    addItem({.type = QStringLiteral("家电"), .name = QStringLiteral("电视"), .cost = 20, .bought = QDate(2024, 5, 1)});
-    addItem({.type = QStringLiteral("O'Neil"), .name = QStringLiteral("球"), .cost = 5, .bought = QDate(2024, 6, 1)});
-    addItem({.type = QStringLiteral("家电"), .name = QStringLiteral("别人的"), .cost = 99, .user = 2});
+    addItem({.type = QStringLiteral("家电"),
+             .name = QStringLiteral("冰箱"),
+             .cost = 10,
+             .bought = QDate(2023, 5, 1)});
+    addItem({.type = QStringLiteral("家电"),
+             .name = QStringLiteral("电视"),
+             .cost = 20,
+             .bought = QDate(2024, 5, 1)});
+    addItem({.type = QStringLiteral("O'Neil"),
+             .name = QStringLiteral("球"),
+             .cost = 5,
+             .bought = QDate(2024, 6, 1)});
+    addItem(
+        {.type = QStringLiteral("家电"), .name = QStringLiteral("别人的"), .cost = 99, .user = 2});
     EXPECT_EQ(lines(summary(GoodsFilterText({QDate(2024, 1, 1), {}, {}}, kUser))),
               (QStringList{"家电|1|20|0|", "O'Neil|1|5|0|"}));
-    EXPECT_EQ(lines(summary(GoodsFilterText({{}, {}, QStringLiteral("O'Neil")}, kUser))), QStringList{"O'Neil|1|5|0|"});
+    EXPECT_EQ(lines(summary(GoodsFilterText({{}, {}, QStringLiteral("O'Neil")}, kUser))),
+              QStringList{"O'Neil|1|5|0|"});
 }
 
 TEST(GoodsPercentTest, SharesOfManyTypesAddUpToOneHundredWithinRounding) {
@@ -134,7 +153,9 @@ TEST(GoodsPercentTest, SharesOfManyTypesAddUpToOneHundredWithinRounding) {
                 ASSERT_EQ(t.percent.size(), 11) << t.percent.toStdString();
                 shares += t.percent.chopped(1).trimmed().toDouble();
             }
-            if (sum > 0) EXPECT_NEAR(shares, 100.0, 0.005 * double(totals.size()) + 1e-9);
+            if (sum > 0) {
+                EXPECT_NEAR(shares, 100.0, 0.005 * double(totals.size()) + 1e-9);
+            }
         }
     }
 }

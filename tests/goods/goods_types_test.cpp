@@ -40,11 +40,13 @@ TEST_F(GoodTypesTest, TheTreeHasAnyDepthInTableOrderAndLeavesOutWhatHangsNowhere
 TEST_F(GoodTypesTest, RowsThatNameEachOtherAsParentsDoNotHangTheBuilder) {
     const int a = addType(QStringLiteral("甲"), 0);
     const int b = addType(QStringLiteral("乙"), a);
-    pelmora::test::editRow(kGoodTypeTable, a, [b](Dataset& ds) { ds.field("ParentRecordID").setAsInteger(b); });
+    pelmora::test::editRow(kGoodTypeTable, a,
+                           [b](Dataset& ds) { ds.field("ParentRecordID").setAsInteger(b); });
     addType(QStringLiteral("丙"));
     const int selfParent = addType(QStringLiteral("丁"));
-    pelmora::test::editRow(kGoodTypeTable, selfParent,
-                           [selfParent](Dataset& ds) { ds.field("ParentRecordID").setAsInteger(selfParent); });
+    pelmora::test::editRow(kGoodTypeTable, selfParent, [selfParent](Dataset& ds) {
+        ds.field("ParentRecordID").setAsInteger(selfParent);
+    });
     EXPECT_EQ(outline(LoadGoodTypeTree(kUser)), "丙(1)");
 }
 

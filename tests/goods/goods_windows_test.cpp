@@ -5,12 +5,12 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QTableWidget>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include "exchange/export_wizard_dialog.h"
@@ -56,7 +56,8 @@ protected:
         return ds.locate("GoodTypeName", name) ? ds.field("RecordID").asInteger() : 0;
     }
     // An item written straight into the goods table (made first when there is none).
-    static int addItem(const QString& type, const QString& name, double cost, double price, int sortNum) {
+    static int addItem(const QString& type, const QString& name, double cost, double price,
+                       int sortNum) {
         EXPECT_TRUE(PrepareGoodsTable());
         return pelmora::test::appendRow(kGoodsTable, [&](Dataset& ds) {
             ds.field("UserNum").setAsInteger(1);
@@ -87,7 +88,8 @@ protected:
         return out;
     }
     // Fills the editor's fields as a user types them.
-    static void typeItem(TFm_GoodsInfoEdit* editor, const QString& name, const QString& amount, const QString& cost) {
+    static void typeItem(TFm_GoodsInfoEdit* editor, const QString& name, const QString& amount,
+                         const QString& cost) {
         typeInto(editor, "Edt_GoodsName", name);
         typeInto(editor, "Edt_Amount", amount);
         typeInto(editor, "Edt_Cost", cost);
@@ -110,14 +112,15 @@ TEST_F(GoodsWindowsTest, TheMenuEntryToolButtonAndNavigatorLinkOpenOneGoodsWindo
 
     QStringList captions;
     for (ui::GridColumn* column : window->grid()->headerColumns()) captions << column->caption();
-    EXPECT_EQ(captions, (QStringList{"序号", "物品种类", "物品名称", "购买时间", "简要说明", "初始数量", "使用数量",
-                                     "剩余数量", "成本", "估值"}));
+    EXPECT_EQ(captions, (QStringList{"序号", "物品种类", "物品名称", "购买时间", "简要说明",
+                                     "初始数量", "使用数量", "剩余数量", "成本", "估值"}));
     EXPECT_TRUE(window->grid()->isFooterVisible());
     QStringList tools;
-    for (const char* name : {"TB_Add", "TB_Delete", "TB_Edit", "TB_Summary", "TB_Print", "TB_Import", "TB_Export", "TB_Exit"})
+    for (const char* name : {"TB_Add", "TB_Delete", "TB_Edit", "TB_Summary", "TB_Print",
+                             "TB_Import", "TB_Export", "TB_Exit"})
         tools << child(window, name)->text();
-    EXPECT_EQ(tools, (QStringList{" 添加(&A) ", "删除(&D)", "修改(&E)", "分类汇总(&C)", "打印(&P)", "导入(&I)", "导出(&O)",
-                                  "退出(&X)"}));
+    EXPECT_EQ(tools, (QStringList{" 添加(&A) ", "删除(&D)", "修改(&E)", "分类汇总(&C)", "打印(&P)",
+                                  "导入(&I)", "导出(&O)", "退出(&X)"}));
     // The filter's tree: four blanks for every category, then the default categories.
     QTreeWidget* tree = window->categoryBox()->tree();
     ASSERT_EQ(tree->topLevelItemCount(), 9);
@@ -161,16 +164,19 @@ TEST_F(GoodsWindowsTest, ItemsAreAddedOneAfterAnotherThroughTheEditor) {
         child(editor, "BitBtn1")->click();
     });
     child(window, "TB_Add")->click();
-    EXPECT_EQ(seams.prompter.texts(), (QStringList{"请填写物品名称！", "请填写数量！", "请填写成本！"}));
-    EXPECT_EQ(stored({"GoodsType", "GoodsName", "BuyDate", "Description", "OriginalAmount", "Amount", "Cost", "Price",
-                      "SortNum", "RecordID"}),
-              (QStringList{"电器类|冰箱|2024-03-05|双开门|1|1|3999|2500.5|1|1", "|电视||||2|2999||2|2"}));
+    EXPECT_EQ(seams.prompter.texts(),
+              (QStringList{"请填写物品名称！", "请填写数量！", "请填写成本！"}));
+    EXPECT_EQ(
+        stored({"GoodsType", "GoodsName", "BuyDate", "Description", "OriginalAmount", "Amount",
+                "Cost", "Price", "SortNum", "RecordID"}),
+        (QStringList{"电器类|冰箱|2024-03-05|双开门|1|1|3999|2500.5|1|1", "|电视||||2|2999||2|2"}));
     EXPECT_EQ(listed(window), (QStringList{"冰箱", "电视"}));
     EXPECT_EQ(storage::ReadUserSetting(kGoodsAddFinanceKey), "0");
 
     // Cancelling a change keeps the stored item.
     whenModal<TFm_GoodsInfoEdit>([](TFm_GoodsInfoEdit* editor) {
-        EXPECT_FALSE(child<QCheckBox>(editor, "Chk_AddFinance")->isVisible()) << "only for new items";
+        EXPECT_FALSE(child<QCheckBox>(editor, "Chk_AddFinance")->isVisible())
+            << "only for new items";
         typeInto(editor, "Edt_GoodsName", QStringLiteral("改了名"));
         child(editor, "BitBtn2")->click();
     });
@@ -205,7 +211,8 @@ TEST_F(GoodsWindowsTest, ATickedBoxProposesThePurchaseAsALedgerPayoutAndIsRememb
     EXPECT_EQ(storage::ReadUserSetting(kGoodsAddFinanceKey), "1");
 
     // Editing an item stores "0", so the next new item starts with the box clear.
-    whenModal<TFm_GoodsInfoEdit>([](TFm_GoodsInfoEdit* editor) { child(editor, "BitBtn1")->click(); });
+    whenModal<TFm_GoodsInfoEdit>(
+        [](TFm_GoodsInfoEdit* editor) { child(editor, "BitBtn1")->click(); });
     child(window, "TB_Edit")->click();
     EXPECT_EQ(storage::ReadUserSetting(kGoodsAddFinanceKey), "0");
 }
@@ -275,10 +282,12 @@ TEST_F(GoodsWindowsTest, TheSummaryFollowsTheFilterBarAndItsBasis) {
         for (table.first(); !table.eof(); table.next())
             shares << table.field("TypeName").asString() + u'|' + table.field("Percent").asString();
         stats::StatChartPage* page = summary->chartPage();
-        for (const chart::ChartPoint& p : page->chart().series().at(0).points) pie.push_back(p.value);
+        for (const chart::ChartPoint& p : page->chart().series().at(0).points)
+            pie.push_back(p.value);
         zoomWithPie = child(page, "Btn_ZoomIn")->isEnabled();
         child<QRadioButton>(page, "RB_Bar")->click();
-        for (const chart::ChartPoint& p : page->chart().series().at(0).points) bars.push_back(p.value);
+        for (const chart::ChartPoint& p : page->chart().series().at(0).points)
+            bars.push_back(p.value);
         zoomWithBars = child(page, "Btn_ZoomIn")->isEnabled();
         EXPECT_EQ(child(page, "Btn_Exit")->text(), "关闭(&C)");
         titleBefore = page->chart().titleText();
@@ -289,7 +298,8 @@ TEST_F(GoodsWindowsTest, TheSummaryFollowsTheFilterBarAndItsBasis) {
         child(summary, "BitBtn2")->click();
     });
     child(window, "TB_Summary")->click();
-    EXPECT_EQ(shares, (QStringList{"电器类|     75.00%", "家俱类|     25.00%", "电器类|     25.00%", "家俱类|     75.00%"}));
+    EXPECT_EQ(shares, (QStringList{"电器类|     75.00%", "家俱类|     25.00%", "电器类|     25.00%",
+                                   "家俱类|     75.00%"}));
     EXPECT_EQ(pie, (std::vector<double>{100, 300}));
     EXPECT_EQ(bars, (std::vector<double>{100, 300})) << "bars by the chosen basis too";
     EXPECT_FALSE(zoomWithPie);
@@ -339,11 +349,13 @@ TEST_F(GoodsWindowsTest, TheCategoryDialogAddsRenamesAndRefusesToDeleteWhatIsUse
     });
     child<shell::ActionLink>(main, "NL_GoodType")->click();
     EXPECT_EQ(seen, (QStringList{"已保存...", "变频空调"}));
-    EXPECT_EQ(seams.prompter.texts(), (QStringList{kGoodTypeHasChildren, "您确信要删除当前记录吗？"}));
+    EXPECT_EQ(seams.prompter.texts(),
+              (QStringList{kGoodTypeHasChildren, "您确信要删除当前记录吗？"}));
     QStringList outline;
     std::function<void(const std::vector<ledger::CategoryNode>&)> walk = [&](const auto& nodes) {
         for (const ledger::CategoryNode& n : nodes) {
-            if (n.id == appliances || n.parentId != 0) outline << QStringLiteral("%1:%2").arg(n.level).arg(n.text);
+            if (n.id == appliances || n.parentId != 0)
+                outline << QStringLiteral("%1:%2").arg(n.level).arg(n.text);
             walk(n.children);
         }
     };
@@ -378,14 +390,16 @@ TEST_F(GoodsWindowsTest, AnImportAppendsEveryRowOrNoneAndTheOtherButtonsOpenThei
 
     QStringList fields;
     whenModal<exchange::TFm_ExportToExcel>([&fields](exchange::TFm_ExportToExcel* wizard) {
-        for (const exchange::InnerField& f : wizard->fieldTable()) fields << f.InnerEnFieldName + u':' + f.InnerFieldName;
+        for (const exchange::InnerField& f : wizard->fieldTable())
+            fields << f.InnerEnFieldName + u':' + f.InnerFieldName;
         EXPECT_EQ(wizard->proposedFileName(), "物品信息.xlsx");
         child(wizard, "Btn_Cancel")->click();
     });
     child(window, "TB_Export")->click();
-    EXPECT_EQ(fields, (QStringList{"RecId:序号", "GoodsType:物品种类", "GoodsName:物品名称", "BuyDate:购买时间",
-                                   "Description:简要说明", "OriginalAmount:初始数量", "UseAmount:使用数量",
-                                   "Amount:剩余数量", "Cost:成本", "Price:估值"}));
+    EXPECT_EQ(fields,
+              (QStringList{"RecId:序号", "GoodsType:物品种类", "GoodsName:物品名称",
+                           "BuyDate:购买时间", "Description:简要说明", "OriginalAmount:初始数量",
+                           "UseAmount:使用数量", "Amount:剩余数量", "Cost:成本", "Price:估值"}));
 
     QString title;
     whenModal<reports::TrbPrintPreview>([&title](reports::TrbPrintPreview* preview) {
