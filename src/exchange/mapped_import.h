@@ -18,7 +18,8 @@
 // field, posting fails) or the save fails, every row appended so far is removed again, the
 // dataset and the data file are as they were before the import, and the result names the sheet
 // row and the reason. Nothing of a failed import can reach the data file through a later,
-// unrelated save. A sheet with a header row only imports nothing, saves and succeeds.
+// unrelated save. A sheet with a header row only imports nothing, saves and succeeds. Blank
+// sheet rows become rows like any other unless the target leaves them out (skipBlankRows).
 //
 // Nothing here shows a window; the texts for the user's message boxes are given below.
 
@@ -104,6 +105,9 @@ struct ImportTarget {
     RowWriter writeRow{};
     // Further datasets saved in the same unit of work after `table` (dataset, table name).
     std::vector<std::pair<engine::Dataset*, std::string>> alsoSave{};
+    // Sheet rows whose every cell is blank (empty or spaces only, mapped or not) are left out
+    // instead of becoming empty rows; they are not counted in rowsImported.
+    bool skipBlankRows = false;
 };
 
 struct ImportResult {

@@ -158,6 +158,31 @@ TEST_F(MappedImportTest, AHeaderOnlySheetImportsNothingAndSucceeds) {
     EXPECT_EQ(stored(1).size(), 1);
 }
 
+// A row whose cells are all blank (the unmapped ones too) is left out only when the target
+// asks for it; a row with text in an unmapped column is not blank.
+TEST_F(MappedImportTest, BlankRowsAreLeftOutWhenTheTargetSaysSo) {
+    const QString path = writeCsv("blanks.csv",
+                                  "收支分类,未知\n"
+                                  "一,\n"
+                                  ",\n"
+                                  " ,  \n"
+                                  ",注\n"
+                                  "二,\n");
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip);
+        const int user = skip ? 21 : 20;
+        ASSERT_TRUE(import.open(path));
+        ImportTarget t = target(user);
+        t.skipBlankRows = skip;
+        const ImportResult result = import.run(t, quiet);
+        ASSERT_TRUE(result.ok()) << result.status.message();
+        EXPECT_EQ(result.rowsImported, skip ? 3 : 5);
+        QStringList sources;
+        for (const QStringList& row : stored(user)) sources << row[1];
+        EXPECT_EQ(sources, skip ? QStringList({"一", "", "二"}) : QStringList({"一", "", " ", "", "二"}));
+    }
+}
+
 TEST_F(MappedImportTest, AFailedSaveImportsNothingAndLeavesNothingToSaveLater) {
     QByteArray rows = "收支分类,备注\n";
     for (int i = 0; i < 2000; ++i) rows += "类" + QByteArray::number(i) + ",第" + QByteArray::number(i * 7919) + "行\n";
