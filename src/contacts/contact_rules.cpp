@@ -93,8 +93,16 @@ ContactSearch::ContactSearch(const QString& key) {
 bool ContactSearch::matches(Dataset& contacts) const {
     if (impossible_) return false;
     if (key_.empty()) return true;
-    for (const char* name : kSearchFields)
-        if (ContainsGbk(contacts.field(name).asBytes(), key_)) return true;
+    if (fieldsOf_ != contacts.schema().get()) {
+        for (size_t i = 0; i < kSearchFields.size(); ++i)
+            fields_[i] = contacts.fieldIndex(kSearchFields[i]);
+        fieldsOf_ = contacts.schema().get();
+    }
+    for (const int field : fields_) {
+        if (field < 0) continue;
+        const engine::Value v = contacts.fieldAt(field).value();
+        if (v.isBytes() && ContainsGbk(v.bytes(), key_)) return true;
+    }
     return false;
 }
 

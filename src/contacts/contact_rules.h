@@ -73,6 +73,9 @@ public:
 private:
     std::string key_;  // GBK
     bool impossible_ = false;
+    // The positions of kSearchFields in the schema last asked about.
+    mutable const void* fieldsOf_ = nullptr;
+    mutable std::array<int, kSearchFields.size()> fields_{};
 };
 
 // True when the GBK text holds `key` starting on a character boundary.
