@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "securities/fund_window.h"
 #include "securities/stock_account_edit_dialog.h"
 #include "securities/stock_accounts.h"
 #include "securities/stock_history_window.h"
@@ -34,6 +35,7 @@ void RecalcStockAccountBalances() {
 void StockAccountsChanged() {
     RefreshStockHistoryAccounts();
     RefreshHoldAccountList();
+    RefreshFundAccounts();
 }
 
 TFM_StockAcount::TFM_StockAcount(QWidget* parent)

@@ -28,8 +28,12 @@
 #include "ledger/reference_list_window.h"
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
+#include "liabilities/claims_window.h"
+#include "liabilities/insurance_window.h"
+#include "liabilities/onloan_window.h"
 #include "liabilities/income_tax_dialog.h"
 #include "liabilities/loan_manage_window.h"
+#include "securities/fund_window.h"
 #include "securities/stock_account_window.h"
 #include "securities/stock_charge_set_dialog.h"
 #include "securities/stock_code_window.h"
@@ -129,6 +133,7 @@ void TFm_Main::buildMenus() {
     item(finance, "N_OnLoan", QStringLiteral("个人贷款(&O)"));
     item(finance, "N_Credit", QStringLiteral("债权管理(&C)"));
     item(finance, "N_Debt", QStringLiteral("债务管理(&D)"));
+    item(finance, "M_Onloan", QStringLiteral("个人借贷管理"));
     item(finance, "N_Insurance", QStringLiteral("商业保险"));
     finance->addSeparator();
     QMenu* budget = finance->addMenu(QStringLiteral("收支预算"));
@@ -388,12 +393,23 @@ void TFm_Main::connectCommands() {
     on("N_OnLoan", [this] {
         openModule<liabilities::TFm_OnLoanManage>([] { return new liabilities::TFm_OnLoanManage; });
     });
+    on("N_Credit", [this] {
+        openModule<liabilities::TFm_Credit>([] { return new liabilities::TFm_Credit; });
+    });
+    on("N_Debt", [this] { openModule<liabilities::TFm_Debt>([] { return new liabilities::TFm_Debt; }); });
+    on("M_Onloan", [this] {
+        openModule<liabilities::TFm_Onloan>([] { return new liabilities::TFm_Onloan; });
+    });
+    on("N_Insurance", [this] {
+        openModule<liabilities::TFM_Insurance>([] { return new liabilities::TFM_Insurance; });
+    });
     on("N_IncomeTax", [this] { liabilities::ShowIncomeTaxCalculator(this); });
     on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });
     on("N_DepositCalc", [this] { liabilities::ShowDepositCalculator(this); });
     on("N_StockAccount", [this] { openMaximisedModule<securities::TFM_StockAcount>(); });
     on("N_StockHold", [this] { openMaximisedModule<securities::TFm_StockHold>(); });
     on("N_StockHistory", [this] { openMaximisedModule<securities::TFM_StockHistory>(); });
+    on("N_FundHold", [this] { openMaximisedModule<securities::TFm_OpenEndedFund>(); });
     on("N_StockCode", [this] { securities::ShowStockCodeWindow(this); });
     on("N_StockCharge", [this] { securities::ShowStockChargeSet(this); });
     on("N_StockIncome", [this] { securities::ShowStockIncomeCalc(this); });

@@ -11,7 +11,6 @@
 
 #include "platform/format.h"
 #include "platform/registry.h"
-#include "securities/loopback_server.h"
 #include "securities/quotes.h"
 #include "securities/stock_account_edit_dialog.h"
 #include "securities/stock_account_window.h"
@@ -26,6 +25,7 @@
 #include "shell/group_bar.h"
 #include "storage/lookups.h"
 #include "support/data_file_fixture.h"
+#include "support/loopback_server.h"
 #include "support/program_windows.h"
 #include "support/table_rows.h"
 #include "support/typing.h"
@@ -33,6 +33,8 @@
 
 namespace pelmora::securities::test {
 namespace {
+
+using pelmora::test::LoopbackServer;
 
 using engine::Dataset;
 using pelmora::test::child;
