@@ -105,12 +105,6 @@ void removeRows(Dataset& ds, const std::vector<uint64_t>& ids) {
     }
 }
 
-bool blankRow(const sheets::SheetData& sheet, int row) {
-    for (int c = 1; c <= sheet.lastColumn(); ++c)
-        if (!sheet.cell(row, c).trimmed().isEmpty()) return false;
-    return true;
-}
-
 ImportResult failed(Status status, int row) {
     ImportResult r;
     r.status = std::move(status);
@@ -124,6 +118,12 @@ bool ImportRow::has(int entry) const {
     for (const Cell& c : cells_)
         if (c.entry == entry) return true;
     return false;
+}
+
+bool ImportRow::blank() const {
+    for (const Cell& c : cells_)
+        if (!c.text.trimmed().isEmpty()) return false;
+    return true;
 }
 
 QString ImportRow::text(int entry) const {
@@ -305,14 +305,14 @@ ImportResult MappedSheetImport::run(const ImportTarget& target, ProgressSink& pr
         ds->postOrDrop();
         DatasetScope scope(*ds);
         for (int r = 2; r <= lastRow && result.ok(); ++r) {
-            if (target.skipBlankRows && blankRow(sheet_, r)) {
-                progress.advance();
-                continue;
-            }
             std::vector<ImportRow::Cell> cells;
             cells.reserve(mapped.size());
             for (const auto& [column, entry] : mapped) cells.push_back({column, entry, sheet_.cell(r, column)});
             const ImportRow row(r, std::move(cells));
+            if (target.skipBlankRows && row.blank()) {
+                progress.advance();
+                continue;
+            }
             Status written;
             try {
                 ds->append();

@@ -18,8 +18,7 @@
 // field, posting fails) or the save fails, every row appended so far is removed again, the
 // dataset and the data file are as they were before the import, and the result names the sheet
 // row and the reason. Nothing of a failed import can reach the data file through a later,
-// unrelated save. A sheet with a header row only imports nothing, saves and succeeds. Blank
-// sheet rows become rows like any other unless the target leaves them out (skipBlankRows).
+// unrelated save. A sheet with a header row only imports nothing, saves and succeeds.
 //
 // Nothing here shows a window; the texts for the user's message boxes are given below.
 
@@ -70,6 +69,8 @@ public:
     const std::vector<Cell>& cells() const { return cells_; }
     // True when some column is mapped to `entry`.
     bool has(int entry) const;
+    // True when every mapped cell is empty or holds blanks only.
+    bool blank() const;
     // The text of the last column mapped to `entry` (later columns win, as they are written
     // later); "" when none is.
     QString text(int entry) const;
@@ -105,8 +106,8 @@ struct ImportTarget {
     RowWriter writeRow{};
     // Further datasets saved in the same unit of work after `table` (dataset, table name).
     std::vector<std::pair<engine::Dataset*, std::string>> alsoSave{};
-    // Sheet rows whose every cell is blank (empty or spaces only, mapped or not) are left out
-    // instead of becoming empty rows; they are not counted in rowsImported.
+    // Sheet rows whose mapped cells are all empty (blank or blanks only) are left out: no row is
+    // appended for them and they are not counted.
     bool skipBlankRows = false;
 };
 

@@ -158,31 +158,6 @@ TEST_F(MappedImportTest, AHeaderOnlySheetImportsNothingAndSucceeds) {
     EXPECT_EQ(stored(1).size(), 1);
 }
 
-// A row whose cells are all blank (the unmapped ones too) is left out only when the target
-// asks for it; a row with text in an unmapped column is not blank.
-TEST_F(MappedImportTest, BlankRowsAreLeftOutWhenTheTargetSaysSo) {
-    const QString path = writeCsv("blanks.csv",
-                                  "收支分类,未知\n"
-                                  "一,\n"
-                                  ",\n"
-                                  " ,  \n"
-                                  ",注\n"
-                                  "二,\n");
-    for (const bool skip : {false, true}) {
-        SCOPED_TRACE(skip);
-        const int user = skip ? 21 : 20;
-        ASSERT_TRUE(import.open(path));
-        ImportTarget t = target(user);
-        t.skipBlankRows = skip;
-        const ImportResult result = import.run(t, quiet);
-        ASSERT_TRUE(result.ok()) << result.status.message();
-        EXPECT_EQ(result.rowsImported, skip ? 3 : 5);
-        QStringList sources;
-        for (const QStringList& row : stored(user)) sources << row[1];
-        EXPECT_EQ(sources, skip ? QStringList({"一", "", "二"}) : QStringList({"一", "", " ", "", "二"}));
-    }
-}
-
 TEST_F(MappedImportTest, AFailedSaveImportsNothingAndLeavesNothingToSaveLater) {
     QByteArray rows = "收支分类,备注\n";
     for (int i = 0; i < 2000; ++i) rows += "类" + QByteArray::number(i) + ",第" + QByteArray::number(i * 7919) + "行\n";
@@ -200,6 +175,19 @@ TEST_F(MappedImportTest, AFailedSaveImportsNothingAndLeavesNothingToSaveLater) {
     ASSERT_TRUE(storage::SaveTable(ledger, "Quorvex"));
     test::openAsDataFile(dataFilePath);
     EXPECT_EQ(stored(1).size(), 1);
+}
+
+TEST_F(MappedImportTest, BlankRowsAreSkippedWhenTheTargetAsks) {
+    // Row 3 is empty and row 4 holds blanks in its mapped cells; column 3 is not mapped.
+    ASSERT_TRUE(import.open(writeCsv("blank.csv", "收支分类,备注,未知\n甲,一,x\n,,\n  , ,y\n乙,二,\n")));
+    ImportTarget skipping = target(4);
+    skipping.skipBlankRows = true;
+    const ImportResult result = import.run(skipping, quiet);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.rowsImported, 2);
+    EXPECT_EQ(stored(4), (QList<QStringList>{{"", "甲", "", "", "", "一"}, {"", "乙", "", "", "", "二"}}));
+    ASSERT_TRUE(import.run(target(5), quiet).ok());
+    EXPECT_EQ(stored(5).size(), 4) << "without it every row is appended";
 }
 
 TEST_F(MappedImportTest, UserChoicesAndCaseDecideTheMap) {
