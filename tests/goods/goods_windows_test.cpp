@@ -2,7 +2,9 @@
 // goods under the default goods categories.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include "goods/goods_types.h"
 #include "ledger/linked_entry_dialog.h"
 #include "ledger/widgets/category_drop_down.h"
+#include "ledger/widgets/category_tree_items.h"
 #include "platform/sheets_test_support.h"
 #include "reports/print_preview_window.h"
 #include "shell/group_bar.h"
@@ -363,6 +366,60 @@ TEST_F(GoodsWindowsTest, TheCategoryDialogAddsRenamesAndRefusesToDeleteWhatIsUse
     EXPECT_EQ(outline, (QStringList{"1:电器类", "2:新增分类", "3:新增分类", "4:变频空调"}));
     // The goods window's filter shows the new categories.
     EXPECT_EQ(window->categoryBox()->tree()->topLevelItem(4)->child(0)->text(0), "新增分类");
+}
+
+TEST_F(GoodsWindowsTest, TheCategoryTreeStartsAgainFromNothingAndItsMenuGoesDeeper) {
+    // The user has deleted every category.
+    Dataset types;
+    ASSERT_TRUE(storage::LoadTable(types, kGoodTypeTable, QStringLiteral("UserNum=1")));
+    while (!types.isEmpty()) types.del();
+    ASSERT_TRUE(storage::SaveTable(types, kGoodTypeTable));
+    QStringList seen;
+    whenModal<TFm_GoodType>([&](TFm_GoodType* dialog) {
+        QTreeWidget* tree = dialog->tree();
+        EXPECT_EQ(tree->topLevelItemCount(), 0);
+        EXPECT_TRUE(child(dialog, "TB_Add")->isEnabled());
+        EXPECT_FALSE(child(dialog, "TB_AddChild")->isEnabled());
+        child(dialog, "TB_Add")->click();
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        for (int level = 2; level <= 4; ++level) child(dialog, "TB_AddChild")->click();
+        EXPECT_FALSE(child(dialog, "TB_AddChild")->isEnabled());
+
+        auto* menu = child<QMenu>(dialog, "PopupMenu1");
+        auto rightClick = [tree](const QPoint& at) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                    tree->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(tree->viewport(), &event);
+        };
+        auto enabled = [menu] {
+            QString states;
+            for (QAction* a : menu->actions()) states += a->isEnabled() ? u'1' : u'0';
+            return states;
+        };
+        // On the fourth level the menu still adds below it, and a node with children cannot go.
+        rightClick(tree->visualItemRect(tree->currentItem()).center());
+        seen << enabled();
+        child<QAction>(menu, "N_AddChild")->trigger();
+        EXPECT_EQ(tree->currentItem()->data(0, ledger::kCategoryLevelRole).toInt(), 5);
+        rightClick(tree->visualItemRect(tree->topLevelItem(0)).center());
+        seen << enabled();
+        EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+        rightClick(QPoint(5, tree->viewport()->height() - 5));  // beside the nodes
+        seen << enabled();
+        menu->hide();
+
+        typeInto(dialog, "Edt_GoodTypeName", QStringLiteral("不要了"));
+        child(dialog, "Btn_Cancel")->click();
+        seen << tree->currentItem()->text(0) << child<QLabel>(dialog, "Lbl_Status")->text();
+        child(dialog, "TB_Exit")->click();
+    });
+    main->findChild<QAction*>(QStringLiteral("N_GoodType"))->trigger();
+    EXPECT_EQ(seen, (QStringList{"111", "110", "000", "新增分类", "已取消..."}));
+    int depth = 0;
+    for (auto nodes = LoadGoodTypeTree(1); !nodes.empty();
+         nodes = std::move(nodes.front().children))
+        ++depth;
+    EXPECT_EQ(depth, 5);
 }
 
 TEST_F(GoodsWindowsTest, AnImportAppendsEveryRowOrNoneAndTheOtherButtonsOpenTheirWindows) {
