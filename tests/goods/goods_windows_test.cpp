@@ -1,6 +1,7 @@
 // The goods windows inside the real program: the administrator of a new data file keeps his
 // goods under the default goods categories.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,7 +13,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTreeWidget>
 
 #include "exchange/export_wizard_dialog.h"
@@ -434,7 +434,10 @@ TEST_F(GoodsWindowsTest, AnImportAppendsEveryRowOrNoneAndTheOtherButtonsOpenThei
         seams.files.paths = {path};
         whenModal<TFm_ImportGoodsFromExcel>([&](TFm_ImportGoodsFromExcel* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "导入物品");
-            mapHead = child<QTableWidget>(dialog, "Grid_Map")->horizontalHeaderItem(2)->text();
+            mapHead = child<QAbstractItemView>(dialog, "Grid_Map")
+                          ->model()
+                          ->headerData(2, Qt::Horizontal)
+                          .toString();
             child(dialog, "Btn_Import")->click();
         });
         child(window, "TB_Import")->click();
