@@ -1,13 +1,14 @@
 // Office Open XML workbooks: the package's relationships lead from the root to the workbook, its
 // first worksheet, the shared strings and the styles; the styles' number formats tell which
-// numbers are dates.
+// numbers are dates. Every part is parsed as it is unpacked, never held whole, and what is kept
+// of the strings and cells is counted against the limits of sheet_data.h.
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
-#include <QStringList>
 #include <QXmlStreamReader>
+#include <memory>
 #include <vector>
 
 #include "platform/sheets/cell_text.h"
@@ -38,6 +39,24 @@ QString resolvePart(const QString& folder, QString target) {
     return QDir::cleanPath(folder.isEmpty() ? target : folder + u'/' + target);
 }
 
+// The XML of one part, parsed as the part is unpacked.
+class PartXml {
+public:
+    // False when the package has no such part or it cannot be opened.
+    bool open(const XlsxPackage& package, const QString& name) {
+        if (!package.openStream(name, stream_)) return false;
+        xml.setDevice(stream_.get());
+        return true;
+    }
+    // After parsing: whether the XML or the packed data were damaged.
+    bool damaged() const { return xml.hasError() || (stream_ && stream_->damaged()); }
+
+    QXmlStreamReader xml;
+
+private:
+    std::unique_ptr<XlsxPackage::PartStream> stream_;
+};
+
 // The relationships of a part, keyed by id; relationships of a package part `part` are stored in
 // "<folder>/_rels/<file>.rels" and their targets are relative to the part's folder.
 bool readRelationships(const XlsxPackage& package, const QString& part,
@@ -46,9 +65,9 @@ bool readRelationships(const XlsxPackage& package, const QString& part,
     const QString relsName = (folder.isEmpty() ? QString() : folder + u'/') +
                              QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) +
                              QStringLiteral(".rels");
-    QByteArray bytes;
-    if (!package.read(relsName, bytes)) return false;
-    QXmlStreamReader xml(bytes);
+    PartXml rels;
+    if (!rels.open(package, relsName)) return false;
+    QXmlStreamReader& xml = rels.xml;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
             continue;
@@ -60,7 +79,7 @@ bool readRelationships(const XlsxPackage& package, const QString& part,
         out.insert(id, {attributes.value(QLatin1String("Type")).toString(),
                         resolvePart(folder, attributes.value(QLatin1String("Target")).toString())});
     }
-    return !xml.hasError();
+    return !rels.damaged();
 }
 
 // Strings in these parts may hold characters XML cannot carry, written as "_xHHHH_".
@@ -109,21 +128,43 @@ QString readStringItem(QXmlStreamReader& xml) {
     return decodeEscapes(text);
 }
 
-bool readSharedStrings(const QByteArray& bytes, QStringList& out) {
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-            out.append(readStringItem(xml));
+// The shared strings in one buffer, 8 bytes of position each.
+class SharedStrings {
+public:
+    qsizetype size() const { return qsizetype(spans_.size()); }
+    QStringView at(qsizetype i) const {
+        return QStringView(text_).mid(spans_[size_t(i)].first, spans_[size_t(i)].second);
     }
-    return !xml.hasError();
+    void append(const QString& s) {
+        spans_.emplace_back(quint32(text_.size()), quint32(s.size()));
+        text_.append(s);
+    }
+
+private:
+    QString text_;
+    std::vector<std::pair<quint32, quint32>> spans_;
+};
+
+// Ok, Corrupt (damaged; the caller gives the message) or TooLarge.
+Status readSharedStrings(PartXml& part, const QString& path, SharedStrings& out) {
+    SheetLimiter limiter(path);
+    QXmlStreamReader& xml = part.xml;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si") continue;
+        const QString item = readStringItem(xml);
+        if (out.size() >= kMaxSheetCells) return Status::tooLarge(messages::tooMuchText(path));
+        if (Status s = limiter.admitText(item.size()); !s) return s;
+        out.append(item);
+    }
+    return part.damaged() ? Status::corrupt(std::string()) : Status::ok();
 }
 
 // For each cell format (the cells' s attribute), whether it shows numbers as dates.
-bool readDateStyles(const QByteArray& bytes, std::vector<bool>& out) {
+bool readDateStyles(PartXml& part, std::vector<bool>& out) {
     QHash<int, QString> customFormats;
     std::vector<int> formatIds;
     bool inCellFormats = false;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader& xml = part.xml;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -145,7 +186,7 @@ bool readDateStyles(const QByteArray& bytes, std::vector<bool>& out) {
         out.push_back(custom != customFormats.cend() ? isDateFormatCode(*custom)
                                                      : isBuiltInDateFormat(id));
     }
-    return !xml.hasError();
+    return !part.damaged();
 }
 
 // "BC12" gives column 55 and row 12; false for anything else or positions beyond a sheet.
@@ -167,8 +208,8 @@ struct WorkbookInfo {
     QStringList sheetIds;  // relationship ids of the sheets, in tab order
 };
 
-bool readWorkbook(const QByteArray& bytes, WorkbookInfo& out) {
-    QXmlStreamReader xml(bytes);
+bool readWorkbook(PartXml& part, WorkbookInfo& out) {
+    QXmlStreamReader& xml = part.xml;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const QXmlStreamAttributes attributes = xml.attributes();
@@ -181,17 +222,20 @@ bool readWorkbook(const QByteArray& bytes, WorkbookInfo& out) {
             }
         }
     }
-    return !xml.hasError();
+    return !part.damaged();
 }
 
 class SheetParser {
 public:
-    SheetParser(const QStringList& strings, const std::vector<bool>& dateStyles, bool date1904)
+    SheetParser(const SharedStrings& strings, const std::vector<bool>& dateStyles, bool date1904)
         : strings_(strings), dateStyles_(dateStyles), date1904_(date1904) {}
 
-    // Fills `out` from the worksheet part; false when it is damaged.
-    bool parse(const QByteArray& bytes, SheetData& out) {
-        QXmlStreamReader xml(bytes);
+    // Fills `out` from the worksheet part. Ok, Corrupt (damaged; the caller gives the message)
+    // or TooLarge, refused before the cell past the limit is kept.
+    Status parse(PartXml& part, const QString& path, SheetData& out) {
+        const Status damaged = Status::corrupt(std::string());
+        SheetLimiter limiter(path);
+        QXmlStreamReader& xml = part.xml;
         int row = 0;
         int column = 0;
         while (!xml.atEnd()) {
@@ -200,21 +244,23 @@ public:
                 const auto number = xml.attributes().value(QLatin1String("r"));
                 row = number.isEmpty() ? row + 1 : number.toInt();
                 column = 0;
-                if (row < 1 || row > kMaxRows) return false;
+                if (row < 1 || row > kMaxRows) return damaged;
             } else if (xml.name() == u"c") {
                 const QXmlStreamAttributes attributes = xml.attributes();
                 const auto ref = attributes.value(QLatin1String("r"));
                 if (ref.isEmpty())
                     ++column;
                 else if (!parseCellReference(ref, row, column))
-                    return false;
-                if (row < 1 || column < 1 || column > kMaxColumns) return false;
+                    return damaged;
+                if (row < 1 || column < 1 || column > kMaxColumns) return damaged;
                 QString text;
-                if (!readCell(xml, attributes, text)) return false;
+                if (!readCell(xml, attributes, text)) return damaged;
+                if (Status admitted = limiter.admit(row, column, text.size()); !admitted)
+                    return admitted;
                 out.setCell(row, column, text);
             }
         }
-        return !xml.hasError();
+        return part.damaged() ? damaged : Status::ok();
     }
 
 private:
@@ -241,7 +287,7 @@ private:
             bool ok = false;
             const int index = value.trimmed().toInt(&ok);
             if (!ok || index < 0 || index >= strings_.size()) return false;
-            text = strings_[index];
+            text = strings_.at(index).toString();
         } else if (type == u"str" || type == u"e") {
             text = decodeEscapes(value);
         } else if (type == u"b") {
@@ -279,7 +325,7 @@ private:
         return text;
     }
 
-    const QStringList& strings_;
+    const SharedStrings& strings_;
     const std::vector<bool>& dateStyles_;
     bool date1904_;
 };
@@ -300,10 +346,11 @@ Status readXlsx(const QString& path, SheetData& out) {
             if (relation.type.endsWith(u"/officeDocument")) workbookPart = relation.target;
         }
     }
-    QByteArray bytes;
-    if (Status read = package.read(workbookPart, bytes); !read) return damaged();
     WorkbookInfo workbook;
-    if (!readWorkbook(bytes, workbook)) return damaged();
+    {
+        PartXml part;
+        if (!part.open(package, workbookPart) || !readWorkbook(part, workbook)) return damaged();
+    }
 
     QHash<QString, Relationship> relations;
     readRelationships(package, workbookPart, relations);
@@ -327,22 +374,26 @@ Status readXlsx(const QString& path, SheetData& out) {
         if (!package.contains(sheetPart)) return Status::corrupt(messages::noWorksheet(path));
     }
 
-    QStringList strings;
+    // A failure of the strings, styles or sheet is damage, unless it is a limit.
+    const auto failed = [&](const Status& s) {
+        out.clear();
+        return s.code() == Status::Code::TooLarge ? s : damaged();
+    };
+    SharedStrings strings;
     if (package.contains(stringsPart)) {
-        if (Status read = package.read(stringsPart, bytes); !read) return damaged();
-        if (!readSharedStrings(bytes, strings)) return damaged();
+        PartXml part;
+        if (!part.open(package, stringsPart)) return damaged();
+        if (Status read = readSharedStrings(part, path, strings); !read) return failed(read);
     }
     std::vector<bool> dateStyles;
     if (package.contains(stylesPart)) {
-        if (Status read = package.read(stylesPart, bytes); !read) return damaged();
-        if (!readDateStyles(bytes, dateStyles)) return damaged();
+        PartXml part;
+        if (!part.open(package, stylesPart) || !readDateStyles(part, dateStyles)) return damaged();
     }
-    if (Status read = package.read(sheetPart, bytes); !read) return damaged();
+    PartXml part;
+    if (!part.open(package, sheetPart)) return damaged();
     SheetParser parser(strings, dateStyles, workbook.date1904);
-    if (!parser.parse(bytes, out)) {
-        out.clear();
-        return damaged();
-    }
+    if (Status parsed = parser.parse(part, path, out); !parsed) return failed(parsed);
     return Status::ok();
 }
 
