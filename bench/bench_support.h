@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "base/status.h"
 #include "engine/dataset.h"
-#include "engine/status.h"
 #include "storage/catalogue.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"

@@ -8,10 +8,10 @@
 #include <QImage>
 
 #include "bench_support.h"
+#include "calendar/lunar_calendar.h"
+#include "calendar/widgets/yf_calendar.h"
 #include "engine/dataset.h"
 #include "platform/widgets/qt_seams.h"
-#include "tools/lunar_calendar.h"
-#include "tools/widgets/yf_calendar.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <QTextDocument>
 
 #include "bench_support.h"
+#include "documents/documents.h"
+#include "documents/widgets/rich_editor.h"
 #include "engine/dataset.h"
 #include "platform/rtf.h"
 #include "platform/widgets/qt_seams.h"
 #include "storage/catalogue.h"
-#include "tools/documents.h"
-#include "tools/widgets/rich_editor.h"
 
 namespace {
 

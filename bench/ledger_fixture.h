@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "base/gbk.h"
+#include "base/status.h"
 #include "bench_support.h"
 #include "engine/dataset.h"
 #include "engine/schema.h"
-#include "engine/status.h"
 #include "engine/value.h"
-#include "platform/gbk.h"
 #include "platform/sheets/sheet_writer.h"
 #include "storage/table_access.h"
 

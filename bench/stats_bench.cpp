@@ -13,9 +13,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "base/gbk.h"
 #include "bench_support.h"
 #include "ledger_fixture.h"
-#include "platform/gbk.h"
 #include "platform/widgets/qt_seams.h"
 #include "stats/finance_stat_window.h"
 #include "stats/ledger_stats.h"

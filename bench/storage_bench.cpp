@@ -18,9 +18,9 @@
 #include <random>
 #include <string>
 
+#include "base/gbk.h"
 #include "bench_support.h"
 #include "ledger_fixture.h"
-#include "platform/gbk.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
 

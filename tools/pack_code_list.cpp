@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/gbk.h"
 #include "engine/packet.h"
 #include "engine/row.h"
-#include "platform/gbk.h"
 #include "storage/catalogue.h"
 
 namespace {

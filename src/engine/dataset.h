@@ -22,11 +22,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/status.h"
 #include "engine/filter.h"
 #include "engine/id_set.h"
 #include "engine/row.h"
 #include "engine/schema.h"
-#include "engine/status.h"
 #include "engine/table_state.h"
 #include "engine/value.h"
 

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/gbk.h"
 #include "engine/row.h"
 #include "engine/schema.h"
 #include "engine/value.h"
-#include "platform/gbk.h"
 
 namespace pelmora::engine {
 

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace pelmora::engine {
 

@@ -1,6 +1,6 @@
 #include "engine/id_set.h"
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace pelmora::engine {
 

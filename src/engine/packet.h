@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/status.h"
 #include "engine/row.h"
 #include "engine/schema.h"
-#include "engine/status.h"
 
 namespace pelmora::engine {
 

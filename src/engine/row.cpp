@@ -4,8 +4,8 @@
 #include <limits>
 #include <new>
 
+#include "base/status.h"
 #include "engine/schema.h"
-#include "engine/status.h"
 
 namespace pelmora::engine {
 

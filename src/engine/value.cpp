@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/dates.h"
+#include "base/day_number.h"
 
 namespace pelmora::engine {
 

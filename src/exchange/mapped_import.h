@@ -28,8 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/status.h"
 #include "engine/dataset.h"
-#include "engine/status.h"
 #include "exchange/progress_sink.h"
 #include "platform/sheets/sheet_reader.h"
 

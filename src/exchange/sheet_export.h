@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "engine/dataset.h"
-#include "engine/status.h"
 #include "exchange/progress_sink.h"
 
 namespace pelmora::exchange {

@@ -2,8 +2,8 @@
 
 #include <map>
 
+#include "base/gbk.h"
 #include "engine/value.h"
-#include "platform/gbk.h"
 #include "storage/table_access.h"
 
 namespace pelmora::ledger {

@@ -4,12 +4,12 @@
 #include <QTime>
 #include <cmath>
 
+#include "base/gbk.h"
 #include "exchange/mapped_import.h"
 #include "ledger/account_balance.h"
 #include "ledger/ledger_book.h"
 #include "platform/convert_error.h"
 #include "platform/dates.h"
-#include "platform/gbk.h"
 #include "platform/sheets/sheet_reader.h"
 
 namespace pelmora::ledger {

@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace pelmora::ledger {
 

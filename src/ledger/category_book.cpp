@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QSet>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/seams.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <algorithm>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "storage/table_access.h"
 
 namespace pelmora::ledger {

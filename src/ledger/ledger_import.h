@@ -34,7 +34,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "engine/status.h"
+#include "base/status.h"
 #include "exchange/mapped_import.h"
 #include "exchange/progress_sink.h"
 #include "ledger/ledger_book.h"

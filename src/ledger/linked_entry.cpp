@@ -1,7 +1,7 @@
 #include "ledger/linked_entry.h"
 
+#include "base/gbk.h"
 #include "ledger/account_balance.h"
-#include "platform/gbk.h"
 #include "storage/app_state.h"
 #include "storage/settings.h"
 
@@ -46,9 +46,13 @@ QString CheckLinkedEntry(const QString& source, int account, const QString& amou
 int PostLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry) {
     const std::vector<int> ids = AddLedgerEntries(appState().CurrentUserNum, {entry});
     if (ids.empty()) return 0;
+    RememberLinkedEntry(kind, recordNumber, entry);
+    return ids.front();
+}
+
+void RememberLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry) {
     storage::WriteUserSetting(LinkedAccountKey(kind, recordNumber), QString::number(entry.account));
     storage::WriteUserSetting(LinkedSourceKey(kind, recordNumber), QString::number(entry.happenTypeNum));
-    return ids.front();
 }
 
 LedgerEntry EntryOfRecord(const TFinanceRecord& r) {

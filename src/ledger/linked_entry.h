@@ -59,6 +59,9 @@ QString CheckLinkedEntry(const QString& source, int account, const QString& amou
 // Posts a confirmed entry of the current user and remembers its category and account under the
 // kind and record number. The new row's RecordID, 0 when nothing was saved (the user was told).
 int PostLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry);
+// Remembers the entry's category and account under the kind and record number, as a post does:
+// for a caller that posted a confirmed entry itself, once its unit of work was committed.
+void RememberLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry);
 
 // The entry a plan's record describes: "支出" for an empty type, no account or member for ids
 // below 1, the texts cut to their field sizes.

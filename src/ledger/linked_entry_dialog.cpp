@@ -110,6 +110,11 @@ void TFm_AddPayOut::onOkClicked() {
         platform::prompter().information(problem);
         return;
     }
+    if (confirmOnly_) {
+        confirmed_ = e;
+        accept();
+        return;
+    }
     const int id = PostLinkedEntry(kind_, recordNumber_, e);
     if (id <= 0) return;  // the user was told; the dialog stays open with the entry
     posted_ = id;
@@ -121,23 +126,30 @@ void TFm_AddPayOut::onOkClicked() {
 
 namespace {
 
+// Shows the dialog prefilled as the callers ask; `confirmed`, when given, receives the entry of a
+// confirm-only dialog.
+int showLinked(const QString& type, int member, int account, int recordNumber, const QString& kind,
+               double amount, const QDate& date, QWidget* owner,
+               std::optional<LedgerEntry>* confirmed = nullptr) {
+    TFm_AddPayOut dialog(type, owner);
+    LedgerEntry e;
+    e.date = date;
+    e.type = type;
+    e.money = amount;
+    e.account = account;
+    e.familyMember = member;
+    dialog.setEntry(e, kind, recordNumber);
+    dialog.applyRememberedDefaults();
+    dialog.setWindowTitle(LinkedEntryCaption(kind, type == kIncome));
+    dialog.setConfirmOnly(confirmed != nullptr);
+    dialog.exec();
+    if (confirmed) *confirmed = dialog.confirmed();
+    return dialog.result();
+}
+
 int addLinked(const QString& type, int member, int account, int recordNumber, const QString& kind,
               double amount, const QDate& date, QWidget* owner) {
-    int result = 0;
-    {
-        TFm_AddPayOut dialog(type, owner);
-        LedgerEntry e;
-        e.date = date;
-        e.type = type;
-        e.money = amount;
-        e.account = account;
-        e.familyMember = member;
-        dialog.setEntry(e, kind, recordNumber);
-        dialog.applyRememberedDefaults();
-        dialog.setWindowTitle(LinkedEntryCaption(kind, type == kIncome));
-        dialog.exec();
-        result = dialog.result();
-    }
+    const int result = showLinked(type, member, account, recordNumber, kind, amount, date, owner);
     // Whatever the user did: the caller's account is recomputed and the totals are shown anew.
     if (account > 0) MarkAccountsStale(appState().CurrentUserNum, {account});
     RefreshAccountList();
@@ -155,6 +167,14 @@ int AddLinkedPayout(int member, int account, int recordNumber, const QString& ki
 int AddLinkedIncome(int member, int account, int recordNumber, const QString& kind, double amount,
                     const QDate& date, QWidget* owner) {
     return addLinked(kIncome, member, account, recordNumber, kind, amount, date, owner);
+}
+
+std::optional<LedgerEntry> AskLinkedIncome(int member, int account, int recordNumber,
+                                           const QString& kind, double amount, const QDate& date,
+                                           QWidget* owner) {
+    std::optional<LedgerEntry> confirmed;
+    showLinked(kIncome, member, account, recordNumber, kind, amount, date, owner, &confirmed);
+    return confirmed;
 }
 
 int ExecuteFinancePlan(const TFinanceRecord& record, QWidget* owner) {

@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <optional>
 #include <vector>
 
 #include "engine/dataset.h"
@@ -53,6 +54,12 @@ public:
     // Labels the date "发生日期" (a plan's occurrence).
     void setPlanDateLabel();
 
+    // OK only checks the entry and closes, posting nothing: for a caller that posts the confirmed
+    // entry (confirmed()) itself, with rows of its own in one unit of work.
+    void setConfirmOnly(bool on) { confirmOnly_ = on; }
+    // The entry as the user confirmed it; none until OK was accepted.
+    const std::optional<LedgerEntry>& confirmed() const { return confirmed_; }
+
     // The RecordID of the posted entry; 0 until one was posted.
     int result() const { return posted_; }
 
@@ -66,6 +73,8 @@ private:
     QString kind_;
     int recordNumber_ = 0;
     int posted_ = 0;
+    bool confirmOnly_ = false;
+    std::optional<LedgerEntry> confirmed_;
     engine::Dataset accounts_, members_;
     QLabel* dateLabel_;
     ui::DateEdit* dateEdit_;
@@ -83,6 +92,13 @@ int AddLinkedPayout(int member, int account, int recordNumber, const QString& ki
                     const QDate& date, QWidget* owner = nullptr);
 int AddLinkedIncome(int member, int account, int recordNumber, const QString& kind, double amount,
                     const QDate& date, QWidget* owner = nullptr);
+
+// The dialog of AddLinkedIncome for an entry the caller posts itself (AddLedgerEntries inside its
+// own unit of work, then RememberLinkedEntry once that unit was committed): OK checks the entry
+// and closes. The confirmed entry; none when the user cancelled. Nothing is written or marked.
+std::optional<LedgerEntry> AskLinkedIncome(int member, int account, int recordNumber,
+                                           const QString& kind, double amount, const QDate& date,
+                                           QWidget* owner = nullptr);
 
 // A plan's entry shown for the user to confirm (caption "执行收支计划--" + type). The new row's
 // RecordID, 0 when cancelled.

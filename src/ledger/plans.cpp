@@ -2,9 +2,9 @@
 
 #include <map>
 
+#include "base/gbk.h"
 #include "ledger/account_balance.h"
 #include "ledger/plan_schedule.h"
-#include "platform/gbk.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
 

@@ -11,9 +11,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/gbk.h"
 #include "ledger/account_balance.h"
 #include "ledger/account_manage_window.h"
-#include "platform/gbk.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
@@ -21,11 +21,11 @@
 #include "ui/controls/date_edit.h"
 #include "ui/controls/number_edit.h"
 #include "ui/data_source.h"
+#include "ui/form_parts.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/named_widgets.h"
-#include "ui/form_parts.h"
 
 namespace pelmora::ledger {
 // ---------------------------------------------------------------- the form

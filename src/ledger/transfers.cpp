@@ -23,17 +23,23 @@ int currentUser() { return appState().CurrentUserNum; }
 
 QString userFilter() { return QStringLiteral("UserNum=%1").arg(currentUser()); }
 
-void writeBooking(Dataset& ds, int transferId, const TTransferRecord& r, int account,
+// The one writer of a booking row's fields.
+void writeBooking(Dataset& ds, int transferId, double money, const QDateTime& date, int account,
                   const QString& type, const QString& remark) {
     ds.field("UserNum").setAsInteger(currentUser());
     ds.field("TransferID").setAsInteger(transferId);
-    ds.field("Money").setAsCurrency(r.Money);
-    ds.field("RecordDate").setAsQDateTime(r.TransferDate);
+    ds.field("Money").setAsCurrency(money);
+    ds.field("RecordDate").setAsQDateTime(date);
     ds.field("Account").setAsString(account > 0 ? QString::number(account) : QString());
     ds.field("Type").setAsString(type);
     ds.field("Source").setAsString(QStringLiteral("转帐"));
     ds.field("RecordType").setAsInteger(4);
     ds.field("Remark").setAsString(remark);
+}
+
+void writeBooking(Dataset& ds, int transferId, const TTransferRecord& r, int account,
+                  const QString& type, const QString& remark) {
+    writeBooking(ds, transferId, r.Money, r.TransferDate, account, type, remark);
 }
 
 void writeTransfer(Dataset& ds, const TTransferRecord& r) {
@@ -166,6 +172,40 @@ bool DeleteTransfer(int transferId) {
         }
         return (!bookings.active() || storage::SaveTable(bookings, kTransferDetailTable)) &&
                MarkAccountsStale(currentUser(), marks);
+    });
+}
+
+int AddSecuritiesBooking(const SecuritiesBooking& b) {
+    int id = 0;
+    const bool saved = inOneUnit([&] {
+        Dataset bookings;
+        // Holds none of the stored rows; unfiltered, so the new row stays in view with its id.
+        if (!storage::LoadMatchingRows(bookings, kTransferDetailTable, QStringLiteral("RecordID<0")) ||
+            !bookings.active() || !bookings.setFiltered(false))
+            return false;
+        bookings.append();
+        writeBooking(bookings, 0, b.money, QDateTime(b.date, QTime(0, 0)), b.account, b.type, b.remark);
+        bookings.post();
+        id = bookings.field("RecordID").asInteger();
+        return storage::SaveTable(bookings, kTransferDetailTable) &&
+               MarkAccountsStale(currentUser(), {b.account});
+    });
+    return saved ? id : 0;
+}
+
+bool DeleteSecuritiesBooking(int bookingId) {
+    return inOneUnit([&] {
+        Dataset bookings;
+        if (!storage::LoadMatchingRows(bookings, kTransferDetailTable,
+                                       userFilter() + QStringLiteral(" And RecordID=%1").arg(bookingId)))
+            return false;
+        if (!bookings.active() || bookings.isEmpty()) return true;
+        // A booking of a transfer between two accounts is not the securities side's to delete.
+        if (bookings.field("TransferID").asInteger() != 0) return true;
+        const int account = AccountIdOfText(bookings.field("Account").asString());
+        bookings.del();
+        return storage::SaveTable(bookings, kTransferDetailTable) &&
+               MarkAccountsStale(currentUser(), {account});
     });
 }
 

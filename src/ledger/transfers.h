@@ -8,6 +8,7 @@
 // marks of the accounts involved reach the data file together, or nothing does (the tables and
 // the callers' datasets are then as before). The functions tell the user about a failure.
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -60,6 +61,24 @@ bool ChangeTransfer(int transferId, const TTransferRecord& record);
 // Deletes the current user's transfer `transferId`, all its booking rows, and marks the accounts
 // they booked. False when nothing was deleted.
 bool DeleteTransfer(int transferId);
+
+// The bank side of a transfer between a bank account and a securities account: a booking row of
+// the current user with TransferID 0 (no TransferInfo row belongs to it), RecordType 4 and
+// Source "转帐". The securities transfers write and delete it inside their own unit of work.
+struct SecuritiesBooking {
+    int account = 0;  // the bank account's RecordID
+    QDate date;
+    QString type;     // "收入" (money back from the securities account) or "支出"
+    double money = 0;
+    QString remark;
+};
+// Appends the booking row and marks its account, inside the caller's unit of work when there is
+// one. The row's RecordID; 0 when nothing was saved (the user was told).
+int AddSecuritiesBooking(const SecuritiesBooking& booking);
+// Deletes the current user's securities booking row (TransferID 0) with this RecordID and marks
+// its account. True when the row is gone or was never there; false when the table could not be
+// read or written. A booking row of a transfer between two accounts is left alone.
+bool DeleteSecuritiesBooking(int bookingId);
 
 enum class BookingDeleteResult { Deleted, NotFound, SecuritiesSide, Failed };
 inline const QString kSecuritiesSideMessage = QStringLiteral(

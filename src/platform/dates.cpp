@@ -1,7 +1,5 @@
 #include "platform/dates.h"
 
-#include <cmath>
-
 #include "platform/convert_error.h"
 #include "platform/seams.h"
 
@@ -115,18 +113,6 @@ QDate TextToDate(const QString& text) {
 bool IsBlankMaskedDate(const QString& text) {
     const QString trimmed = text.trimmed();
     return trimmed == QLatin1String("-  -") || trimmed == QLatin1String("/  /");
-}
-
-bool IsDateDayNumber(double dayNumber) {
-    // 1 January 0001 and 1 January 10000, counted from 30 December 1899. NaN fails both tests.
-    constexpr double first = -693593;
-    constexpr double end = 2958466;
-    return dayNumber >= first && dayNumber < end;
-}
-
-QDate DayNumberToDate(double dayNumber) {
-    if (!IsDateDayNumber(dayNumber)) return QDate();
-    return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(dayNumber)));
 }
 
 int YearOfDate(const QDate& date) { return date.year(); }

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QTime>
 
+// Day numbers (IsDateDayNumber, DayNumberToDate) come with it.
+#include "base/day_number.h"
+
 namespace pelmora {
 
 // Format texts use Qt's date-format letters, which for these formats read the same as the
@@ -51,14 +54,6 @@ QDate TextToDate(const QString& text);
 // True when the trimmed text of a masked date edit is the bare mask ("-  -" or "/  /"), that is
 // when no date was typed.
 bool IsBlankMaskedDate(const QString& text);
-
-// Day numbers: how the data file and spreadsheet files keep dates and times, as whole days since
-// 30 December 1899 plus the time of day as the fraction (-1.25 is 28 December 1899, 18:00). Only
-// the day numbers of 1 January 0001 to 31 December 9999 are dates; NaN, infinite and all other
-// numbers, which damaged or hostile files may hold, are none.
-bool IsDateDayNumber(double dayNumber);
-// The date of a day number; an invalid date when it is no date.
-QDate DayNumberToDate(double dayNumber);
 
 int YearOfDate(const QDate& date);
 // 1..12.

@@ -410,4 +410,15 @@ int64_t FloorShares(double value) {
     return static_cast<int64_t>(floored);
 }
 
+int64_t MoneyUnits(double amount) {
+    if (std::isnan(amount)) return 0;
+    const double scaled = amount * 10000.0;
+    constexpr double limit = 9223372036854775808.0;
+    if (scaled >= limit) return std::numeric_limits<int64_t>::max();
+    if (scaled <= -limit) return std::numeric_limits<int64_t>::min();
+    return std::llround(scaled);
+}
+
+double MoneyOfUnits(int64_t units) { return double(units) / 10000.0; }
+
 }  // namespace pelmora

@@ -65,4 +65,11 @@ double FloorCents(double value);
 // int64_t give its nearest end.
 int64_t FloorShares(double value);
 
+// Amounts in whole ten-thousandths, the currency precision of the data file: for sums of many
+// amounts that must not drift and for comparing amounts exactly. MoneyUnits(0.1) is 1000,
+// MoneyUnits(-2.00005) is -20001 (half away from zero); NaN gives 0 and values beyond the range
+// of int64_t its nearest end.
+int64_t MoneyUnits(double amount);
+double MoneyOfUnits(int64_t units);
+
 }  // namespace pelmora

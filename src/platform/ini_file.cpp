@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 
 namespace pelmora::platform {
 namespace {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 
 namespace pelmora::rtf {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 
 namespace pelmora {
 namespace {

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/seams.h"
 #include "platform/text.h"
 #include "securities/quotes.h"

@@ -27,19 +27,19 @@
 #include "shell/mdi_wallpaper.h"
 #include "shell/option_dialog.h"
 #include "shell/skin_preview.h"
+#include "shell/startup.h"
 #include "shell/year_end.h"
 #include "shell/year_end_dialog.h"
-#include "shell/startup.h"
 #include "storage/app_state.h"
 #include "storage/data_module.h"
 #include "storage/settings.h"
-#include "tools/pass_manage_window.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "users/input_pass_dialog.h"
 #include "users/lock_window.h"
 #include "users/login_dialog.h"
 #include "users/login_log.h"
+#include "vault/pass_manage_window.h"
 
 namespace pelmora::shell {
 namespace {

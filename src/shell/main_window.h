@@ -59,6 +59,15 @@ public:
         MDIClient->setActiveSubWindow(sub);
         return window;
     }
+    // The same for a window made with its default constructor that opens maximised; an open one
+    // only comes forward.
+    template <class W>
+    W* openMaximisedModule() {
+        const bool open = ui::FindMDIChild<W>(MDIClient, {}, false) != nullptr;
+        W* window = openModule<W>([] { return new W; });
+        if (!open) window->parentWidget()->showMaximized();
+        return window;
+    }
 
     // Log in (at start-up, after a restore): LoggedIn := False, then the modal login dialog
     // owned by this window; afterwards the log-in or log-out state with its user pane, and the

@@ -12,6 +12,10 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
+#include "calendar/calendar_window.h"
+#include "certificates/cert_manage_window.h"
+#include "documents/data_manage_window.h"
+#include "documents/note_main_window.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/custom_field_dialog.h"
 #include "ledger/happen_type_window.h"
@@ -21,8 +25,10 @@
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
 #include "liabilities/income_tax_dialog.h"
+#include "securities/stock_account_window.h"
 #include "securities/stock_charge_set_dialog.h"
 #include "securities/stock_code_window.h"
+#include "securities/stock_history_window.h"
 #include "securities/stock_income_calc_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
@@ -30,10 +36,6 @@
 #include "shell/main_window.h"
 #include "stats/statistics_hooks_install.h"
 #include "storage/app_state.h"
-#include "tools/calendar_window.h"
-#include "tools/cert_manage_window.h"
-#include "tools/data_manage_window.h"
-#include "tools/note_main_window.h"
 #include "ui/named_widgets.h"
 #include "users/edit_pass_dialog.h"
 #include "users/lock_window.h"
@@ -380,6 +382,8 @@ void TFm_Main::connectCommands() {
     on("N_IncomeTax", [this] { liabilities::ShowIncomeTaxCalculator(this); });
     on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });
     on("N_DepositCalc", [this] { liabilities::ShowDepositCalculator(this); });
+    on("N_StockAccount", [this] { openMaximisedModule<securities::TFM_StockAcount>(); });
+    on("N_StockHistory", [this] { openMaximisedModule<securities::TFM_StockHistory>(); });
     on("N_StockCode", [this] { securities::ShowStockCodeWindow(this); });
     on("N_StockCharge", [this] { securities::ShowStockChargeSet(this); });
     on("N_StockIncome", [this] { securities::ShowStockIncomeCalc(this); });
@@ -394,18 +398,8 @@ void TFm_Main::connectCommands() {
     on("N_Restore", &TFm_Main::N_RestoreClick);
     on("N_LoginLog", [this] { users::ShowLoginLog(this); });
     on("N_HappenType", [this] { ledger::ShowCategoryTree(this); });
-    on("N_AccountManage", [this] {
-        // The register opens maximised; an open one only comes forward.
-        const bool open = ui::FindMDIChild<ledger::TFm_AccountManage>(MDIClient, {}, false) != nullptr;
-        auto* window = openModule<ledger::TFm_AccountManage>([] { return new ledger::TFm_AccountManage; });
-        if (!open) window->parentWidget()->showMaximized();
-    });
-    on("N_Quorvex", [this] {
-        // The ledger opens maximised; an open one only comes forward.
-        const bool open = ui::FindMDIChild<ledger::TFm_Quorvex>(MDIClient, {}, false) != nullptr;
-        auto* window = openModule<ledger::TFm_Quorvex>([] { return new ledger::TFm_Quorvex; });
-        if (!open) window->parentWidget()->showMaximized();
-    });
+    on("N_AccountManage", [this] { openMaximisedModule<ledger::TFm_AccountManage>(); });
+    on("N_Quorvex", [this] { openMaximisedModule<ledger::TFm_Quorvex>(); });
     // The ledger's writers refresh the month totals in the status bar.
     ledger::ledgerHooks().showMonthTotals = [] { shell::ShowMonthTotals(); };
     on("N_CustomField", [this] { ledger::ShowCustomFieldSettings(this); });

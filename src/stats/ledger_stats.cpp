@@ -5,9 +5,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/gbk.h"
 #include "ledger/custom_fields.h"
 #include "platform/format.h"
-#include "platform/gbk.h"
 #include "storage/table_access.h"
 
 namespace pelmora::stats {
@@ -15,10 +15,6 @@ namespace pelmora::stats {
 namespace {
 
 constexpr char kQuorvex[] = "Quorvex";
-
-// An amount in whole ten-thousandths, the ledger's currency precision.
-int64_t units(double money) { return std::isfinite(money) ? std::llround(money * 10000.0) : 0; }
-double fromUnits(int64_t u) { return double(u) / 10000.0; }
 
 // The fields a computation reads from the ledger's rows, by index.
 struct LedgerColumns {
@@ -108,12 +104,12 @@ void AddToMonths(engine::Dataset& ledger, std::vector<MonthTotal>& months) {
         if (!yearMonthOf(row, f.date, year, month)) continue;
         const int i = year * 12 + month - 1 - firstIndex;
         if (i < 0 || size_t(i) >= months.size()) continue;
-        (isIncome(row, f.type) ? income : payout)[size_t(i)] += units(moneyOf(row, f.money));
+        (isIncome(row, f.type) ? income : payout)[size_t(i)] += MoneyUnits(moneyOf(row, f.money));
         booked[size_t(i)] = 1;
     }
     for (size_t i = 0; i < months.size(); ++i) {
-        months[i].income += fromUnits(income[i]);
-        months[i].payout += fromUnits(payout[i]);
+        months[i].income += MoneyOfUnits(income[i]);
+        months[i].payout += MoneyOfUnits(payout[i]);
         months[i].booked = months[i].booked || booked[i];
     }
 }
@@ -210,7 +206,7 @@ std::vector<CategoryTotal> TotalByCategory(engine::Dataset& ledger, const Custom
         auto [it, added] = byName.try_emplace(name, sums.size());
         if (added) sums.push_back({name});
         Sums& s = sums[it->second];
-        s.money += units(moneyOf(row, f.money));
+        s.money += MoneyUnits(moneyOf(row, f.money));
         for (size_t i = 0; i < 5; ++i) {
             if (!columns.shown[i] || f.custom[i] < 0 || row.isNull(f.custom[i])) continue;
             s.custom[i] += CustomFieldNumber(gbk::toUnicode(row.bytesAt(f.custom[i])));
@@ -220,8 +216,8 @@ std::vector<CategoryTotal> TotalByCategory(engine::Dataset& ledger, const Custom
     for (const Sums& s : sums) total += s.money;
     out.reserve(sums.size());
     for (const Sums& s : sums) {
-        CategoryTotal c{gbk::toUnicode(s.name), fromUnits(s.money), s.custom, {}};
-        if (total > 0) c.percent = PercentText(c.money, fromUnits(total));
+        CategoryTotal c{gbk::toUnicode(s.name), MoneyOfUnits(s.money), s.custom, {}};
+        if (total > 0) c.percent = PercentText(c.money, MoneyOfUnits(total));
         out.push_back(std::move(c));
     }
     return out;
@@ -289,7 +285,7 @@ bool ComputeYearTable(int userNum, int year, YearType type, std::vector<YearRow>
                         sums.emplace_back();
                         booked.emplace_back();
                     }
-                    const int64_t amount = units(moneyOf(row, f.money));
+                    const int64_t amount = MoneyUnits(moneyOf(row, f.money));
                     sums[it->second][m] += isIncome(row, f.type) ? amount : -amount;
                     booked[it->second][m] = true;
                 }
@@ -303,10 +299,10 @@ bool ComputeYearTable(int userNum, int year, YearType type, std::vector<YearRow>
         r.booked = booked[i];
         int64_t total = 0;
         for (size_t m = 0; m < 12; ++m) {
-            r.months[m] = fromUnits(sums[i][m]);
+            r.months[m] = MoneyOfUnits(sums[i][m]);
             total += sums[i][m];
         }
-        r.total = fromUnits(total);
+        r.total = MoneyOfUnits(total);
         r.shown = std::fabs(r.total) >= 0.001;
         out.push_back(std::move(r));
     }

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace pelmora::storage {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "storage/table_check.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "engine/dataset.h"
-#include "engine/status.h"
 #include "engine/table_state.h"
 #include "storage/table_layout.h"
 

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/text.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <string>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/hotkey.h"
 #include "platform/ini_file.h"
 #include "storage/app_state.h"

@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "base/gbk.h"
 #include "engine/zstream.h"
-#include "platform/gbk.h"
 #include "platform/seams.h"
 
 namespace pelmora::storage {

@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <algorithm>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "base/gbk.h"
 #include "platform/format.h"
-#include "platform/gbk.h"
 
 namespace pelmora::ui {
 

@@ -1,6 +1,6 @@
 #include "users/user_login.h"
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
 #include "platform/text.h"

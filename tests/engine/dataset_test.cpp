@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 
 namespace pelmora::engine {
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace pelmora::engine {
 namespace {

@@ -2,9 +2,9 @@
 // Accounts, ledger rows and transfer booking rows written straight into the tables, for the
 // account, transfer and statement tests. Today is the scripted clock's 2024-03-15.
 
+#include "base/gbk.h"
 #include "ledger/account_balance.h"
 #include "ledger/ledger_fixture.h"
-#include "platform/gbk.h"
 #include "storage/table_access.h"
 
 namespace pelmora::ledger::test {

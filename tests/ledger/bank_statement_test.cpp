@@ -3,9 +3,9 @@
 
 #include "ledger/bank_statement_import.h"
 
+#include "base/gbk.h"
 #include "ledger/account_balance.h"
 #include "ledger/ledger_fixture.h"
-#include "platform/gbk.h"
 #include "platform/sheets_test_support.h"
 
 namespace pelmora::ledger::test {

@@ -279,5 +279,29 @@ TEST(FloorShares, CountsWholeShares) {
     }
 }
 
+TEST(MoneyUnits, KeepsAmountsInWholeTenThousandths) {
+    const struct {
+        double amount;
+        int64_t units;
+    } cases[] = {
+        {0.1, 1000},
+        {0.1 + 0.2, 3000},
+        {-2.00005, -20001},
+        {1293.5, 12935000},
+        {6.4675, 64675},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {1e300, std::numeric_limits<int64_t>::max()},
+        {-1e300, std::numeric_limits<int64_t>::min()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.amount));
+        EXPECT_EQ(MoneyUnits(c.amount), c.units);
+    }
+    // Ten thousand additions of a cent that a double would drift on add up exactly.
+    int64_t sum = 0;
+    for (int i = 0; i < 10000; ++i) sum += MoneyUnits(0.01);
+    EXPECT_EQ(MoneyOfUnits(sum), 100.0);
+}
+
 }  // namespace
 }  // namespace pelmora

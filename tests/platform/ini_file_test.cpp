@@ -1,6 +1,6 @@
 #include "platform/ini_file.h"
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 
 #include <gtest/gtest.h>
 

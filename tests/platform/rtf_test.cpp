@@ -10,7 +10,7 @@
 #include <QTextList>
 #include <QUrl>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "support/fuzz.h"
 
 namespace pelmora::rtf {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets_test_support.h"
 #include "support/zip_parts.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "reports/engine/render.h"
 
 namespace pelmora::reports {

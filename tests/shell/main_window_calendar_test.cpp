@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "calendar/calendar_window.h"
+#include "calendar/diary.h"
+#include "calendar/diary_rows.h"
+#include "calendar/widgets/yf_calendar.h"
 #include "shell/group_bar.h"
 #include "shell/main_window.h"
 #include "shell/shell_fixture.h"
-#include "tools/calendar_window.h"
-#include "tools/diary.h"
-#include "tools/diary_rows.h"
-#include "tools/widgets/yf_calendar.h"
 
 namespace pelmora::shell::test {
 namespace {

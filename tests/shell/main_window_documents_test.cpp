@@ -6,16 +6,16 @@
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 
+#include "documents/data_manage_window.h"
+#include "documents/documents.h"
+#include "documents/note_dialogs.h"
+#include "documents/note_main_window.h"
+#include "documents/notes.h"
+#include "documents/widgets/rich_editor.h"
+#include "platform/rtf.h"
 #include "shell/group_bar.h"
 #include "shell/main_window.h"
 #include "shell/shell_fixture.h"
-#include "tools/data_manage_window.h"
-#include "tools/documents.h"
-#include "tools/note_main_window.h"
-#include "tools/note_dialogs.h"
-#include "tools/notes.h"
-#include "platform/rtf.h"
-#include "tools/widgets/rich_editor.h"
 #include "ui/controls/db_tree.h"
 
 namespace pelmora::shell::test {

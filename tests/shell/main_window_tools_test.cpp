@@ -5,11 +5,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "certificates/cert_manage_window.h"
 #include "shell/group_bar.h"
 #include "support/program_windows.h"
-#include "tools/cert_manage_window.h"
-#include "tools/pass_manage_window.h"
 #include "users/input_pass_dialog.h"
+#include "vault/pass_manage_window.h"
 
 namespace pelmora::shell::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QProcess>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/registry.h"
 #include "shell/shell_fixture.h"
 #include "shell/shell_window.h"

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace pelmora::storage {
 namespace {

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "base/gbk.h"
 #include "engine/zstream.h"
-#include "platform/gbk.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "base/gbk.h"
 #include "engine/dataset.h"
-#include "platform/gbk.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "storage/app_state.h"

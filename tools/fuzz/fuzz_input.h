@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/status.h"
+#include "base/status.h"
 #include "platform/sheets/sheet_reader.h"
 
 namespace pelmora::fuzz {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace pelmora::sheets {
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace pelmora::sheets {
 

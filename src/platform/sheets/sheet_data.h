@@ -7,7 +7,7 @@
 #include <QtGlobal>
 #include <vector>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace pelmora::sheets {
 

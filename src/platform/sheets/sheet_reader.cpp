@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "platform/sheets/sheet_messages.h"
 
 namespace pelmora::sheets {

@@ -15,7 +15,7 @@
 
 #include <QString>
 
-#include "engine/status.h"
+#include "base/status.h"
 #include "platform/sheets/sheet_data.h"
 
 namespace pelmora::sheets {

@@ -8,7 +8,7 @@
 #include <QIODevice>
 #include <QString>
 
-#include "engine/status.h"
+#include "base/status.h"
 #include "platform/sheets/sheet_reader.h"
 
 namespace pelmora::sheets {

@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace pelmora::sheets {
 

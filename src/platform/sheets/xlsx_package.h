@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 struct zip;
 struct zip_file;

@@ -5,8 +5,8 @@
 #include <QTime>
 #include <cmath>
 
+#include "base/gbk.h"
 #include "engine/dataset.h"
-#include "platform/gbk.h"
 
 namespace pelmora::reports {
 namespace {

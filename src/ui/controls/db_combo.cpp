@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 #include "ui/combo_fill.h"
 
 namespace pelmora::ui {

@@ -5,7 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 
 namespace pelmora::ui {
 

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 
 namespace pelmora::ui {
 

@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <unordered_set>
 
-#include "engine/status.h"
+#include "base/status.h"
 #include "ui/grid/column_chooser.h"
 #include "ui/grid/column_menu.h"
 #include "ui/grid/grid_footer.h"

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "engine/status.h"
+#include "base/status.h"
 
 namespace pelmora::ui {
 

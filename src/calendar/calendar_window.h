@@ -1,0 +1,90 @@
+#pragma once
+// The perpetual calendar TFm_Calendar "万年历": a module window (one at a time, an MDI child of
+// the main window) with the month grid and the lunar date of the current day in its title
+// line on page 0, and the logged-in user's diary as a list on page 1. Diary entries are
+// written in TFm_DiaryDetail, one per date.
+
+#include <QWidget>
+
+#include "calendar/diary.h"
+#include "engine/dataset.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QToolBar;
+
+namespace pelmora::ui {
+class DataSource;
+class TdxDBGrid;
+}  // namespace pelmora::ui
+
+namespace pelmora::tools {
+
+class TyfCalendar;
+
+class TFm_Calendar final : public QWidget {
+    Q_OBJECT
+public:
+    // Loads the logged-in user's diary (an unreadable table gives an empty diary in which
+    // nothing can be added) and shows the current month of today.
+    explicit TFm_Calendar(QWidget* parent = nullptr);
+    ~TFm_Calendar() override;
+
+    engine::Dataset CDS_Diary;
+    DiaryBook& diary() { return book_; }
+    TyfCalendar* calendar() const { return Calendar1; }
+    // 0 the calendar page, 1 the list page.
+    int currentPage() const;
+    QString titleText() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildCalendarPage();
+    QWidget* buildListPage();
+    // The long date and the lunar year, month and day of the grid's date.
+    void showTitle();
+    // "添加日记" on the calendar page (button, menu, double click): the entry of the grid's
+    // date, or a new one, in the editor.
+    void onAddDiaryClicked();
+    // "添加日记(&A)" on the list page: the same for today.
+    void onListAddClicked();
+    // "修改日记(&E)": the current entry in the editor; nothing when the list is empty.
+    void onListEditClicked();
+    // "删除日记(&D)": the current entry after "您确信要删除当前记录吗？".
+    void onListDeleteClicked();
+    void openEditor();
+    void closeWindow();
+
+    DiaryBook book_;
+    ui::DataSource* DS_Diary;
+    QStackedWidget* Notebook1;
+    TyfCalendar* Calendar1 = nullptr;
+    QLabel* titleLabel = nullptr;
+    QPushButton* prevYearButton = nullptr;
+    QPushButton* prevMonthButton = nullptr;
+    QPushButton* nextMonthButton = nullptr;
+    QPushButton* nextYearButton = nullptr;
+    QPushButton* addDiaryButton = nullptr;
+    QPushButton* todayButton = nullptr;
+    QPushButton* listViewButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    QMenu* calendarMenu = nullptr;
+    QAction* menuAddDiary = nullptr;
+    QToolBar* listToolBar = nullptr;
+    QAction* listAddAction = nullptr;
+    QAction* listDeleteAction = nullptr;
+    QAction* listEditAction = nullptr;
+    QAction* calendarViewAction = nullptr;
+    QAction* listExitAction = nullptr;
+    ui::TdxDBGrid* dxDBGrid1 = nullptr;
+};
+
+// The open calendar window, or null.
+TFm_Calendar* Fm_Calendar();
+
+}  // namespace pelmora::tools

@@ -1,0 +1,141 @@
+#pragma once
+// The documents window TFm_DataManage "资料管理": a module window (one at a time, opened
+// maximised) with the tree of the user's documents on the left and, on the right, the rich-text
+// editor of the current document, its attachment list and the search results, and a status
+// bar. The rules are in DocumentBook (documents.h).
+
+#include <QWidget>
+
+#include "documents/documents.h"
+#include "engine/dataset.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QStackedWidget;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace pelmora::ui {
+class DataSource;
+class DBTreeView;
+class TdxDBGrid;
+}  // namespace pelmora::ui
+
+namespace pelmora::tools {
+
+class TRichEditor;
+
+class TFm_DataManage final : public QWidget {
+    Q_OBJECT
+public:
+    // Brings the table to the current layout, loads the user's documents (creating the first
+    // one) and shows the first document.
+    explicit TFm_DataManage(QWidget* parent = nullptr);
+    ~TFm_DataManage() override;
+
+    engine::Dataset CDS_DataManage;
+    engine::Dataset CDS_Accessories;
+    engine::Dataset CDS_Result;
+    DocumentBook& book() { return book_; }
+    ui::DBTreeView* tree() const { return DBTreeView1; }
+    TRichEditor* richEditor() const { return RichEditor; }
+    QTreeWidget* attachmentList() const { return ListView1; }
+    // The attachment list's styles: details in ListView1, the others in a list view over the
+    // same items and selection.
+    enum class AttachmentView { List, LargeIcons, SmallIcons, Details };
+    AttachmentView attachmentView() const { return attachmentView_; }
+    QListView* attachmentIconView() const { return attachmentIcons; }
+    ui::TdxDBGrid* resultList() const { return ResultGrid; }
+    QWidget* attachmentPanel() const { return AttachmentPanel; }
+    QWidget* resultPanel() const { return ResultPanel; }
+    QTimer* autoSaveTimer() const { return AutoSaveTimer; }
+    // "无标题" until a file is opened into a document or the editor's text is written to one.
+    const QString& documentFileName() const { return documentFileName_; }
+
+    // The commands, as their buttons and menu items run them.
+    void onSaveClicked();
+    void onAutoSave();
+    void onOpenClicked();
+    void onSearchClicked();
+    void onAddSiblingClicked();
+    void onAddChildClicked();
+    void onDeleteNodeClicked();
+    void onAddAttachmentClicked();
+    void onViewAttachmentClicked();
+    void onSaveAttachmentClicked();
+    void onDeleteAttachmentClicked();
+    void onAttachmentRemarkClicked();
+    // Makes the current result's document current and finds its keyword in the editor.
+    void openCurrentResult();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // The window opens maximised in its frame.
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildLeft();
+    QWidget* buildRight();
+    void buildAttachmentPanel(QWidget* parent);
+    void buildResultPanel(QWidget* parent);
+    void setAttachmentView(AttachmentView style);
+    void buildStatusBar();
+    // The current document's text into the editor and its attachments into the list.
+    void showCurrentDocument();
+    void rebuildAttachmentList();
+    // The record id of the selected attachment; 0 when none is selected.
+    int selectedAttachment() const;
+    // Writes the editor's text to the current document when it holds changes; true when
+    // nothing is pending afterwards.
+    bool saveIfModified();
+    void saveEditor();
+    // Writes the editor's text to the document's file (plain text for a .txt file, rich text
+    // otherwise). While the document has no file, a save dialog asks for one, and an existing
+    // file is replaced only after "覆盖 %s" is answered Yes.
+    void saveTextToFile();
+    void refreshStatus();
+    void onAutoSaveToggled(bool on);
+    void onSaveMinuteEdited(const QString& text);
+
+    DocumentBook book_;
+    ui::DataSource* DS_DataManage;
+    ui::DataSource* DS_Result;
+    ui::DBTreeView* DBTreeView1 = nullptr;
+    TRichEditor* RichEditor = nullptr;
+    QWidget* AttachmentPanel = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QListView* attachmentIcons = nullptr;
+    QStackedWidget* attachmentViews = nullptr;
+    AttachmentView attachmentView_ = AttachmentView::Details;
+    QWidget* ResultPanel = nullptr;
+    ui::TdxDBGrid* ResultGrid = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* caretPane = nullptr;
+    QLabel* modifiedPane = nullptr;
+    QLabel* keyboardPane = nullptr;
+    QLabel* resultPane = nullptr;
+    QLabel* attachmentPane = nullptr;
+    QCheckBox* autoSaveBox = nullptr;
+    QLineEdit* saveMinuteEdit = nullptr;
+    QTimer* AutoSaveTimer = nullptr;
+    QMenu* treeMenu = nullptr;
+    QMenu* attachmentMenu = nullptr;
+    QString documentFileName_;
+    int shownNode_ = 0;
+    bool searched_ = false;
+    bool shownOnce_ = false;
+};
+
+// The open documents window; null when none is open.
+TFm_DataManage* Fm_DataManage();
+
+}  // namespace pelmora::tools

@@ -1,0 +1,165 @@
+#include "documents/note_dialogs.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/gbk.h"
+#include "documents/widgets/rich_editor.h"
+#include "platform/seams.h"
+#include "ui/form_style.h"
+
+namespace pelmora::tools {
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, bool masked = false) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (masked) e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+}  // namespace
+
+TFm_AddNote::TFm_AddNote(NoteBook& book, int recordId, int category, QWidget* parent)
+    : QDialog(parent, ui::kSizableDialogFlags), book_(book), recordId_(recordId) {
+    setObjectName(QStringLiteral("Fm_AddNote"));
+    setWindowTitle(QStringLiteral("家庭记事维护"));
+    setFont(ui::FormFont());
+    Edt_Subject = edit(this, "Edt_Subject");
+    Edt_Date = new QDateEdit(this);
+    Edt_Date->setObjectName(QStringLiteral("Edt_Date"));
+    Edt_Date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    Edt_Date->setCalendarPopup(true);
+    Cmb_Property = new QComboBox(this);
+    Cmb_Property->setObjectName(QStringLiteral("Cmb_Property"));
+    Cmb_Property->setEditable(true);
+    Cmb_Property->addItems({QStringLiteral("重要记事"), QStringLiteral("一般记事")});
+    Cmb_NoteType = new QComboBox(this);
+    Cmb_NoteType->setObjectName(QStringLiteral("Cmb_NoteType"));
+    engine::Dataset& types = book_.categories();
+    for (int pos = 0; pos < types.recordCount(); ++pos) {
+        const engine::Value id = types.valueAt(pos, types.fieldIndex("RecordID"));
+        const engine::Value name = types.valueAt(pos, types.fieldIndex("TypeName"));
+        Cmb_NoteType->addItem(name.isNull() ? QString() : gbk::toUnicode(name.bytes()), int(id.intValue()));
+    }
+    RichEditor = new TRichEditor(this);
+    Lbl_Count = new QLabel(this);
+    Lbl_Count->setObjectName(QStringLiteral("Lbl_Count"));
+
+    engine::Dataset& notes = book_.notes();
+    if (recordId_ && notes.locate("RecordID", engine::Value(recordId_))) {
+        Edt_Subject->setText(notes.field("Subject").asString());
+        Edt_Date->setDate(notes.field("NodeDate").asDate());
+        Cmb_Property->setEditText(notes.field("Property").asString());
+        category = notes.field("NoteType").asInteger();
+        RichEditor->setContent(QByteArray::fromStdString(notes.field("Content").asBytes()));
+    } else {
+        recordId_ = 0;
+        Edt_Date->setDate(platform::clock().today());
+        Cmb_Property->setEditText(QString());
+    }
+    Cmb_NoteType->setCurrentIndex(Cmb_NoteType->findData(category));
+    connect(RichEditor, &TRichEditor::textChanged, this, &TFm_AddNote::updateCount);
+    updateCount();
+
+    auto* ok = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    auto* cancel = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    connect(ok, &QPushButton::clicked, this, &TFm_AddNote::onOkClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("主题"), Edt_Subject);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("日期"), this));
+    row->addWidget(Edt_Date);
+    row->addWidget(new QLabel(QStringLiteral("性质"), this));
+    row->addWidget(Cmb_Property);
+    row->addWidget(new QLabel(QStringLiteral("所在分组"), this));
+    row->addWidget(Cmb_NoteType, 1);
+    fields->addRow(row);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Lbl_Count, 1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(RichEditor, 1);
+    layout->addLayout(buttons);
+    resize(640, 480);
+}
+
+void TFm_AddNote::updateCount() {
+    QString text = RichEditor->plainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    Lbl_Count->setText(NoteWordCountText(text));
+}
+
+void TFm_AddNote::onOkClicked() {
+    NoteFields f;
+    f.subject = Edt_Subject->text();
+    f.date = Edt_Date->date();
+    f.property = Cmb_Property->currentText();
+    f.category = Cmb_NoteType->currentData().toInt();
+    f.content = RichEditor->content();
+    if (book_.saveNote(recordId_, f)) accept();
+}
+
+TFm_NoteSetPass::TFm_NoteSetPass(NoteBook& book, int categoryId, QWidget* parent)
+    : QDialog(parent, ui::kDialogFlags), book_(book), categoryId_(categoryId) {
+    setObjectName(QStringLiteral("Fm_NoteSetPass"));
+    setWindowTitle(QStringLiteral("设置访问密码"));
+    setFont(ui::FormFont());
+    Edt_OldPass = edit(this, "Edt_OldPass", true);
+    Edt_NewPass = edit(this, "Edt_NewPass", true);
+    Edt_Confirm = edit(this, "Edt_Confirm", true);
+    auto* note = new QLabel(
+        QStringLiteral("注意:如果要修改密码,则必须提供旧密码,如果没有设置\n旧密码,刚不需要输入旧密码"), this);
+    auto* ok = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    auto* cancel = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    connect(ok, &QPushButton::clicked, this, &TFm_NoteSetPass::onOkClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("输入旧密码"), Edt_OldPass);
+    form->addRow(QStringLiteral("输入新密码"), Edt_NewPass);
+    form->addRow(QStringLiteral("确认新密码"), Edt_Confirm);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+}
+
+void TFm_NoteSetPass::onOkClicked() {
+    const NoteBook::PasswordResult r =
+        book_.setPassword(categoryId_, Edt_OldPass->text(), Edt_NewPass->text(), Edt_Confirm->text());
+    if (r == NoteBook::PasswordResult::Saved) accept();
+}
+
+bool ShowNoteEditor(NoteBook& book, int recordId, int category, QWidget* parent) {
+    TFm_AddNote dialog(book, recordId, category, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void ShowNotePasswordDialog(NoteBook& book, int categoryId, QWidget* parent) {
+    TFm_NoteSetPass dialog(book, categoryId, parent);
+    dialog.exec();
+}
+
+}  // namespace pelmora::tools

@@ -1,0 +1,436 @@
+#include "documents/widgets/rich_editor.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFontComboBox>
+#include <QFontDialog>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/rtf.h"
+#include "platform/seams.h"
+#include "storage/app_state.h"
+#include "ui/form_style.h"
+
+namespace pelmora::tools {
+
+namespace {
+
+QAction* action(QObject* parent, const char* name, const QString& caption, bool checkable = false) {
+    auto* a = new QAction(caption, parent);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(caption);
+    a->setCheckable(checkable);
+    return a;
+}
+
+QIcon swatch(const QColor& color, const QColor& frame) {
+    QPixmap pixmap(20, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(frame);
+    p.setBrush(color.isValid() ? QBrush(color) : QBrush(Qt::white));
+    p.drawRect(0, 0, 19, 13);
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+const std::vector<HighlightColor>& highlightColors() {
+    static const std::vector<HighlightColor> colors = {
+        {QStringLiteral("Black"), QColor(0x00, 0x00, 0x00)},
+        {QStringLiteral("Maroon"), QColor(0x80, 0x00, 0x00)},
+        {QStringLiteral("Green"), QColor(0x00, 0x80, 0x00)},
+        {QStringLiteral("Olive"), QColor(0x80, 0x80, 0x00)},
+        {QStringLiteral("Navy"), QColor(0x00, 0x00, 0x80)},
+        {QStringLiteral("Purple"), QColor(0x80, 0x00, 0x80)},
+        {QStringLiteral("Teal"), QColor(0x00, 0x80, 0x80)},
+        {QStringLiteral("Gray"), QColor(0x80, 0x80, 0x80)},
+        {QStringLiteral("Silver"), QColor(0xC0, 0xC0, 0xC0)},
+        {QStringLiteral("Red"), QColor(0xFF, 0x00, 0x00)},
+        {QStringLiteral("Lime"), QColor(0x00, 0xFF, 0x00)},
+        {QStringLiteral("Yellow"), QColor(0xFF, 0xFF, 0x00)},
+        {QStringLiteral("Blue"), QColor(0x00, 0x00, 0xFF)},
+        {QStringLiteral("Fuchsia"), QColor(0xFF, 0x00, 0xFF)},
+        {QStringLiteral("Aqua"), QColor(0x00, 0xFF, 0xFF)},
+        {QStringLiteral("White"), QColor(0xFF, 0xFF, 0xFF)},
+        {QStringLiteral("Automatic"), QColor()},
+    };
+    return colors;
+}
+
+// ---------------------------------------------------------------- TRichEdit
+
+TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
+    setObjectName(QStringLiteral("RichEdit1"));
+    setAcceptRichText(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    viewport()->setMouseTracking(true);
+}
+
+QString TRichEdit::linkAt(const QPoint& pos) const { return anchorAt(pos); }
+
+void TRichEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || textCursor().hasSelection()) return;
+    const QString href = anchorAt(event->position().toPoint());
+    if (!href.isEmpty()) platform::launcher().openUrl(href);
+}
+
+void TRichEdit::mouseMoveEvent(QMouseEvent* event) {
+    QTextEdit::mouseMoveEvent(event);
+    viewport()->setCursor(anchorAt(event->position().toPoint()).isEmpty() ? Qt::IBeamCursor
+                                                                          : Qt::PointingHandCursor);
+}
+
+void TRichEdit::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    Q_EMIT focusGained();
+}
+
+// ---------------------------------------------------------------- TRichEditor
+
+TRichEditor::TRichEditor(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("RichEditor"));
+    RichEdit1 = new TRichEdit(this);
+    // New text starts in the forms' font at 9 points ("MS Sans Serif" of the old program is
+    // drawn with the program's CJK font).
+    RichEdit1->document()->setDefaultFont(ui::FormFont(9));
+    formatToolBar = new QToolBar(this);
+    formatToolBar->setObjectName(QStringLiteral("ToolBar_Format"));
+    formatToolBar->setIconSize(QSize(16, 16));
+    editorMenu = new QMenu(this);
+    editorMenu->setObjectName(QStringLiteral("PM_Editor"));
+    buildToolBar();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(formatToolBar);
+    layout->addWidget(RichEdit1, 1);
+
+    connect(RichEdit1, &QTextEdit::cursorPositionChanged, this, [this] {
+        syncToolBar();
+        Q_EMIT caretMoved();
+    });
+    connect(RichEdit1, &QTextEdit::currentCharFormatChanged, this, [this] { syncToolBar(); });
+    connect(RichEdit1, &QTextEdit::selectionChanged, this, &TRichEditor::caretMoved);
+    connect(RichEdit1, &QTextEdit::textChanged, this, &TRichEditor::textChanged);
+    connect(RichEdit1->document(), &QTextDocument::modificationChanged, this,
+            &TRichEditor::modificationChanged);
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { editorMenu->popup(RichEdit1->mapToGlobal(pos)); });
+    syncToolBar();
+}
+
+void TRichEditor::buildToolBar() {
+    QToolBar* bar = formatToolBar;
+    QAction* cut = action(bar, "TB_Cut", QStringLiteral("剪切"));
+    QAction* copy = action(bar, "TB_Copy", QStringLiteral("复制"));
+    QAction* paste = action(bar, "TB_Paste", QStringLiteral("粘贴"));
+    QAction* undo = action(bar, "TB_Undo", QStringLiteral("撤消"));
+    connect(cut, &QAction::triggered, RichEdit1, &QTextEdit::cut);
+    connect(copy, &QAction::triggered, RichEdit1, &QTextEdit::copy);
+    connect(paste, &QAction::triggered, RichEdit1, &QTextEdit::paste);
+    connect(undo, &QAction::triggered, RichEdit1, &QTextEdit::undo);
+    bar->addActions({cut, copy, paste, undo});
+    bar->addSeparator();
+
+    fontNameBox = new QFontComboBox(bar);
+    fontNameBox->setObjectName(QStringLiteral("FontName"));
+    fontNameBox->setMaximumWidth(160);
+    connect(fontNameBox, &QFontComboBox::textActivated, this, &TRichEditor::setFontFamily);
+    bar->addWidget(fontNameBox);
+    fontSizeBox = new QSpinBox(bar);
+    fontSizeBox->setObjectName(QStringLiteral("FontSize"));
+    fontSizeBox->setRange(1, 1638);
+    fontSizeBox->setValue(9);
+    connect(fontSizeBox, &QSpinBox::valueChanged, this, [this](int points) {
+        if (!syncing_) setFontPointSize(points);
+    });
+    bar->addWidget(fontSizeBox);
+
+    boldAction = action(bar, "TB_Bold", QStringLiteral("粗体"), true);
+    italicAction = action(bar, "TB_Italic", QStringLiteral("斜体"), true);
+    underlineAction = action(bar, "TB_Underline", QStringLiteral("下划线"), true);
+    connect(boldAction, &QAction::triggered, this, &TRichEditor::setBold);
+    connect(italicAction, &QAction::triggered, this, &TRichEditor::setItalic);
+    connect(underlineAction, &QAction::triggered, this, &TRichEditor::setUnderline);
+    QFont boldFont;
+    boldFont.setBold(true);
+    boldAction->setFont(boldFont);
+    bar->addActions({boldAction, italicAction, underlineAction});
+
+    QAction* fontAction = action(bar, "TB_Font", QStringLiteral("字体"));
+    connect(fontAction, &QAction::triggered, this, &TRichEditor::onFontDialog);
+    bar->addAction(fontAction);
+
+    // The highlight colours: 17 radio items with a swatch; the current one is checked when the
+    // menu opens.
+    highlightMenu = new QMenu(bar);
+    highlightMenu->setObjectName(QStringLiteral("PM_Highlight"));
+    highlightGroup = new QActionGroup(highlightMenu);
+    highlightGroup->setExclusive(true);
+    const QColor frame = palette().color(QPalette::Text);
+    for (const HighlightColor& c : highlightColors()) {
+        QAction* item = highlightMenu->addAction(swatch(c.color, frame), c.name);
+        item->setCheckable(true);
+        item->setData(c.color);
+        highlightGroup->addAction(item);
+        connect(item, &QAction::triggered, this, [this, color = c.color] { setHighlight(color); });
+    }
+    connect(highlightMenu, &QMenu::aboutToShow, this, &TRichEditor::onHighlightMenuAboutToShow);
+    QAction* highlight = action(bar, "TB_Highlight", QStringLiteral("背景色"));
+    highlight->setMenu(highlightMenu);
+    bar->addAction(highlight);
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(highlight)))
+        button->setPopupMode(QToolButton::InstantPopup);
+
+    alignLeftAction = action(bar, "TB_AlignLeft", QStringLiteral("左对齐"), true);
+    alignCenterAction = action(bar, "TB_AlignCenter", QStringLiteral("居中"), true);
+    alignRightAction = action(bar, "TB_AlignRight", QStringLiteral("右对齐"), true);
+    auto* alignGroup = new QActionGroup(bar);
+    for (QAction* a : {alignLeftAction, alignCenterAction, alignRightAction}) alignGroup->addAction(a);
+    connect(alignLeftAction, &QAction::triggered, this, [this] { setAlignment(Qt::AlignLeft); });
+    connect(alignCenterAction, &QAction::triggered, this, [this] { setAlignment(Qt::AlignHCenter); });
+    connect(alignRightAction, &QAction::triggered, this, [this] { setAlignment(Qt::AlignRight); });
+    bar->addActions({alignLeftAction, alignCenterAction, alignRightAction});
+    bulletsAction = action(bar, "TB_Bullets", QStringLiteral("项目符号"), true);
+    connect(bulletsAction, &QAction::triggered, this, &TRichEditor::setBullets);
+    bar->addAction(bulletsAction);
+    QAction* picture = action(bar, "TB_InsertPicture", QStringLiteral("插入图片"));
+    connect(picture, &QAction::triggered, this, &TRichEditor::onInsertPicture);
+    bar->addAction(picture);
+
+    QAction* menuFont = action(editorMenu, "N_Font", QStringLiteral("字体"));
+    QAction* menuCut = action(editorMenu, "N_Cut", QStringLiteral("剪切"));
+    QAction* menuCopy = action(editorMenu, "N_Copy", QStringLiteral("复制"));
+    QAction* menuPaste = action(editorMenu, "N_Paste", QStringLiteral("粘贴"));
+    connect(menuFont, &QAction::triggered, this, &TRichEditor::onFontDialog);
+    connect(menuCut, &QAction::triggered, RichEdit1, &QTextEdit::cut);
+    connect(menuCopy, &QAction::triggered, RichEdit1, &QTextEdit::copy);
+    connect(menuPaste, &QAction::triggered, RichEdit1, &QTextEdit::paste);
+    editorMenu->addActions({menuFont, menuCut, menuCopy, menuPaste});
+}
+
+void TRichEditor::setContent(const QByteArray& stored) {
+    ++syncing_;
+    // The text is read into a document of its own and then shown: reading into the document on
+    // screen would lay it out again after every run.
+    auto* doc = new QTextDocument(this);
+    doc->setDefaultFont(ui::FormFont(9));
+    doc->setUndoRedoEnabled(false);
+    const rtf::ReadReport report = rtf::read(stored, *doc);
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(false);
+    // The edit frees the document it made itself; the ones made here are freed here.
+    QTextDocument* old = RichEdit1->document();
+    const bool ours = old->parent() == this;
+    RichEdit1->setDocument(doc);
+    if (ours) delete old;
+    connect(doc, &QTextDocument::modificationChanged, this, &TRichEditor::modificationChanged);
+    QTextCursor c = RichEdit1->textCursor();
+    c.movePosition(QTextCursor::Start);
+    RichEdit1->setTextCursor(c);
+    --syncing_;
+    syncToolBar();
+    Q_EMIT modificationChanged(false);
+    if (report.picturesLeftOut > 0)
+        platform::prompter().information(rtf::picturesLeftOutText(report));
+}
+
+QByteArray TRichEditor::content() const { return rtf::write(*RichEdit1->document()); }
+QString TRichEditor::plainText() const { return RichEdit1->toPlainText(); }
+bool TRichEditor::isModified() const { return RichEdit1->document()->isModified(); }
+void TRichEditor::setModified(bool modified) { RichEdit1->document()->setModified(modified); }
+
+void TRichEditor::setReadOnly(bool readOnly) {
+    RichEdit1->setReadOnly(readOnly);
+    // A read-only view still opens links: the text stays selectable by mouse.
+    if (readOnly) RichEdit1->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    formatToolBar->setVisible(!readOnly);
+}
+
+int TRichEditor::caretLine() const { return RichEdit1->textCursor().blockNumber() + 1; }
+int TRichEditor::caretColumn() const { return RichEdit1->textCursor().positionInBlock() + 1; }
+
+void TRichEditor::mergeFormat(const QTextCharFormat& format) {
+    QTextCursor c = RichEdit1->textCursor();
+    if (c.hasSelection()) c.mergeCharFormat(format);
+    RichEdit1->mergeCurrentCharFormat(format);
+}
+
+void TRichEditor::setFontFamily(const QString& family) {
+    if (syncing_ || family.isEmpty()) return;
+    QTextCharFormat f;
+    f.setFontFamilies(QStringList{family});
+    mergeFormat(f);
+}
+
+void TRichEditor::setFontPointSize(int points) {
+    if (points <= 0) return;
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    mergeFormat(f);
+}
+
+void TRichEditor::setBold(bool on) {
+    QTextCharFormat f;
+    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    mergeFormat(f);
+}
+
+void TRichEditor::setItalic(bool on) {
+    QTextCharFormat f;
+    f.setFontItalic(on);
+    mergeFormat(f);
+}
+
+void TRichEditor::setUnderline(bool on) {
+    QTextCharFormat f;
+    f.setFontUnderline(on);
+    mergeFormat(f);
+}
+
+void TRichEditor::setHighlight(const QColor& color) {
+    if (color.isValid()) {
+        QTextCharFormat f;
+        f.setBackground(color);
+        mergeFormat(f);
+        return;
+    }
+    // "Automatic": no background at all.
+    QTextCursor c = RichEdit1->textCursor();
+    auto clear = [](QTextCharFormat f) {
+        f.clearBackground();
+        return f;
+    };
+    if (c.hasSelection()) {
+        const int start = c.selectionStart(), end = c.selectionEnd();
+        for (int pos = start; pos < end; ++pos) {
+            QTextCursor one(RichEdit1->document());
+            one.setPosition(pos);
+            one.setPosition(pos + 1, QTextCursor::KeepAnchor);
+            one.setCharFormat(clear(one.charFormat()));
+        }
+    }
+    RichEdit1->setCurrentCharFormat(clear(RichEdit1->currentCharFormat()));
+}
+
+QColor TRichEditor::currentHighlight() const {
+    const QTextCharFormat f = RichEdit1->currentCharFormat();
+    if (!f.hasProperty(QTextFormat::BackgroundBrush) || f.background().style() == Qt::NoBrush)
+        return {};
+    return f.background().color();
+}
+
+void TRichEditor::onHighlightMenuAboutToShow() {
+    const QColor current = currentHighlight();
+    for (QAction* item : highlightGroup->actions()) {
+        const QColor c = item->data().value<QColor>();
+        item->setChecked(c.isValid() == current.isValid() && (!c.isValid() || c.rgb() == current.rgb()));
+    }
+}
+
+void TRichEditor::setAlignment(Qt::Alignment alignment) {
+    RichEdit1->setAlignment(alignment);
+    syncToolBar();
+}
+
+void TRichEditor::setBullets(bool on) {
+    QTextCursor c = RichEdit1->textCursor();
+    c.beginEditBlock();
+    if (on) {
+        if (!c.currentList()) {
+            QTextListFormat lf;
+            lf.setStyle(QTextListFormat::ListDisc);
+            c.createList(lf);
+        }
+    } else if (QTextList* list = c.currentList()) {
+        const QTextBlock first = RichEdit1->document()->findBlock(c.selectionStart());
+        const QTextBlock last = RichEdit1->document()->findBlock(c.selectionEnd());
+        for (QTextBlock b = first; b.isValid(); b = b.next()) {
+            if (b.textList()) b.textList()->remove(b);
+            QTextCursor bc(b);
+            QTextBlockFormat bf = b.blockFormat();
+            bf.setIndent(0);
+            bc.setBlockFormat(bf);
+            if (b == last) break;
+        }
+        (void)list;
+    }
+    c.endEditBlock();
+    syncToolBar();
+}
+
+bool TRichEditor::insertPictureFile(const QString& path) {
+    QImage image;
+    if (path.isEmpty() || !image.load(path)) return false;
+    const QString name = QStringLiteral("picture:%1").arg(++pictures_);
+    RichEdit1->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(image.width());
+    f.setHeight(image.height());
+    RichEdit1->textCursor().insertImage(f);
+    return true;
+}
+
+void TRichEditor::onInsertPicture() {
+    const QString path = platform::fileChooser().openFile(
+        QStringLiteral("插入图片"), appState().AppPath,
+        QStringLiteral("图片文件 (*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif"));
+    if (path.isEmpty()) return;
+    if (!insertPictureFile(path)) platform::prompter().information(QStringLiteral("无法读取图片文件！"));
+}
+
+bool TRichEditor::find(const QString& text) {
+    if (text.isEmpty()) return false;
+    if (RichEdit1->find(text)) return true;
+    QTextCursor c = RichEdit1->textCursor();
+    c.movePosition(QTextCursor::Start);
+    RichEdit1->setTextCursor(c);
+    return RichEdit1->find(text);
+}
+
+void TRichEditor::onFontDialog() {
+    bool ok = false;
+    const QFont font =
+        QFontDialog::getFont(&ok, RichEdit1->currentCharFormat().font(), this, QStringLiteral("字体"));
+    if (!ok) return;
+    QTextCharFormat f;
+    f.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+    mergeFormat(f);
+}
+
+void TRichEditor::syncToolBar() {
+    ++syncing_;
+    const QTextCharFormat f = RichEdit1->currentCharFormat();
+    const QFont font = f.font();
+    boldAction->setChecked(font.bold());
+    italicAction->setChecked(font.italic());
+    underlineAction->setChecked(font.underline());
+    const double points = f.fontPointSize() > 0 ? f.fontPointSize() : font.pointSizeF();
+    if (points > 0) fontSizeBox->setValue(qRound(points));
+    fontNameBox->setCurrentFont(font);
+    const Qt::Alignment a = RichEdit1->alignment() & Qt::AlignHorizontal_Mask;
+    alignCenterAction->setChecked(a & Qt::AlignHCenter);
+    alignRightAction->setChecked(a & Qt::AlignRight);
+    alignLeftAction->setChecked(!(a & (Qt::AlignHCenter | Qt::AlignRight)));
+    bulletsAction->setChecked(RichEdit1->textCursor().currentList() != nullptr);
+    --syncing_;
+}
+
+}  // namespace pelmora::tools

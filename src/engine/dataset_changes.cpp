@@ -1,0 +1,394 @@
+#include "engine/dataset.h"
+
+#include <unordered_map>
+
+#include "base/gbk.h"
+#include "engine/dataset_text.h"
+
+namespace pelmora::engine {
+
+// ---------------------------------------------------------------- binding and change log
+
+Status Dataset::attach(std::shared_ptr<BoundTable> table, std::string filter, bool matchingOnly) {
+    const TableState& st = table->state();
+    std::unique_ptr<Filter> only;
+    if (matchingOnly && !(!trimBlanks(filter).empty() && st.schema && Filter::compile(filter, *st.schema, only)))
+        only.reset();
+    std::vector<RowPtr> rows;
+    if (only) {
+        for (const auto& chunk : st.chunks)
+            for (uint32_t i : MatchingRows(*chunk, st.schema, filter, *only)) rows.push_back(chunk->rows[i]);
+    } else {
+        rows = table == binding_ ? rowsOfChunks(st) : st.allRows();
+    }
+    binding_ = std::move(table);
+    if (state_ != State::Inactive) close();
+    filterText_ = std::move(filter);
+    filtered_ = !trimBlanks(filterText_).empty();
+    attachingChunks_ = only ? nullptr : &st.chunks;
+    Status s = setRows(st.schema, st.indexes, std::move(rows));
+    attachingChunks_ = nullptr;
+    if (!only)
+        for (const auto& chunk : st.chunks) rowsChunks_.push_back({chunk, chunk->rows.size()});
+    replace_ = false;
+    localCounter_ = 0;
+    return s;
+}
+
+std::vector<RowPtr> Dataset::rowsOfChunks(const TableState& st) {
+    // Where each chunk that the rows still hold, unchanged, begins in rows_.
+    std::unordered_map<const Chunk*, size_t> heldAt;
+    size_t offset = 0;
+    for (const HeldChunk& held : rowsChunks_) {
+        if (const auto chunk = held.chunk.lock()) heldAt.emplace(chunk.get(), offset);
+        offset += held.rows;
+    }
+    if (state_ != State::Browse || hasChanges() || offset != rows_.size()) heldAt.clear();
+    std::vector<RowPtr> rows;
+    rows.reserve(st.rowCount());
+    for (const auto& chunk : st.chunks) {
+        const auto it = heldAt.find(chunk.get());
+        if (it == heldAt.end()) {
+            rows.insert(rows.end(), chunk->rows.begin(), chunk->rows.end());
+            continue;
+        }
+        for (size_t i = 0; i < chunk->rows.size(); ++i) rows.push_back(std::move(rows_[it->second + i]));
+    }
+    return rows;
+}
+
+ChangeSet Dataset::changeSet(bool forceReplace) const {
+    ChangeSet cs;
+    cs.replace = replace_ || forceReplace;
+    cs.schema = schema_ ? schema_ : std::make_shared<const Schema>(fieldDefs_);
+    cs.indexes = indexDefs_;
+    cs.autoIncCounter = binding_ ? std::max(localCounter_, binding_->handedOut()) : localCounter_;
+    if (cs.replace) {
+        cs.rows.reserve(liveRows_);
+        for (const RowPtr& r : rows_)
+            if (r) cs.rows.push_back(r);
+        return cs;
+    }
+    if (inserted_.empty() && modifiedIds_.empty()) {
+        cs.deleted = deleted_;
+        return cs;
+    }
+    // The posted positions, in stored order, find every changed row unless the log was restored
+    // from elsewhere; then (the counts tell) all rows are visited.
+    std::vector<size_t> at = postedAt_;
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    for (size_t pos : at) {
+        const RowPtr& r = pos < rows_.size() ? rows_[pos] : RowPtr();
+        if (!r) continue;
+        if (inserted_.count(r->rowId())) cs.inserted.push_back(r);
+        else if (modifiedIds_.count(r->rowId())) cs.modified.push_back(r);
+    }
+    if (cs.inserted.size() != inserted_.size() || cs.modified.size() != modifiedIds_.size()) {
+        cs.inserted.clear();
+        cs.modified.clear();
+        for (const RowPtr& r : rows_) {
+            if (!r) continue;
+            if (inserted_.count(r->rowId())) cs.inserted.push_back(r);
+            else if (modifiedIds_.count(r->rowId())) cs.modified.push_back(r);
+        }
+    }
+    cs.deleted = deleted_;
+    return cs;
+}
+
+namespace {
+void renameRows(std::vector<RowPtr>& rows, const std::unordered_map<uint64_t, RowPtr>& byOld) {
+    for (RowPtr& r : rows)
+        if (r) {
+            auto it = byOld.find(r->rowId());
+            if (it != byOld.end()) r = it->second;
+        }
+}
+}  // namespace
+
+ChangeLogSnapshot Dataset::changesSaved(std::shared_ptr<BoundTable> table,
+                                        const std::vector<std::pair<uint64_t, RowPtr>>& renamed) {
+    if (!renamed.empty()) {
+        std::unordered_map<uint64_t, RowPtr> byOld;
+        for (const auto& [id, row] : renamed) byOld.emplace(id, row);
+        renameRows(rows_, byOld);
+        rowsChunks_.clear();
+        calcCacheRow_ = nullptr;
+    }
+    ChangeLogSnapshot log{replace_, std::move(inserted_), std::move(modifiedIds_),
+                          std::move(deleted_)};
+    binding_ = std::move(table);
+    replace_ = false;
+    inserted_.clear();
+    modifiedIds_.clear();
+    deleted_.clear();
+    postedAt_.clear();
+    return log;
+}
+
+void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<BoundTable> binding,
+                               const std::vector<std::pair<uint64_t, RowPtr>>& renamed) {
+    // Rows and changes made since the save follow the rows back to their ids before it.
+    std::unordered_map<uint64_t, uint64_t> oldIdOf;
+    if (!renamed.empty()) {
+        std::unordered_map<uint64_t, RowPtr> byNew;
+        for (const auto& [oldId, row] : renamed) {
+            byNew.emplace(row->rowId(), Row::withId(*row, oldId));
+            oldIdOf.emplace(row->rowId(), oldId);
+        }
+        renameRows(rows_, byNew);
+        rowsChunks_.clear();
+        calcCacheRow_ = nullptr;
+    }
+    auto before = [&oldIdOf](uint64_t id) {
+        auto it = oldIdOf.find(id);
+        return it == oldIdOf.end() ? id : it->second;
+    };
+    // A pending edit of a renamed row posts under the row's id before the save.
+    if (editOld_ && before(editOld_->rowId()) != editOld_->rowId())
+        editOld_ = Row::withId(*editOld_, before(editOld_->rowId()));
+    binding_ = std::move(binding);
+    if (replace_ || log.replace) {
+        // The rows will replace the table as a whole: every row is saved again.
+        replace_ = true;
+        inserted_.clear();
+        modifiedIds_.clear();
+        deleted_.clear();
+        postedAt_.clear();
+        return;
+    }
+    // The undone save's changes are unsaved again, together with the changes made since: a row
+    // inserted by the undone save stays an insert (and, deleted since, is forgotten), a row
+    // changed by it stays changed unless deleted since.
+    IdSet inserted = log.inserted, modified = log.modified;
+    std::vector<uint64_t> deleted = log.deleted;
+    for (uint64_t id : inserted_) inserted.insert(before(id));
+    for (uint64_t id : modifiedIds_)
+        if (!inserted.count(before(id))) modified.insert(before(id));
+    for (uint64_t id : deleted_) {
+        const uint64_t old = before(id);
+        if (inserted.erase(old)) continue;
+        modified.erase(old);
+        deleted.push_back(old);
+    }
+    inserted_ = std::move(inserted);
+    modifiedIds_ = std::move(modified);
+    deleted_ = std::move(deleted);
+}
+
+bool Dataset::hasChanges() const {
+    return replace_ ? active() : (!inserted_.empty() || !modifiedIds_.empty() || !deleted_.empty());
+}
+
+void Dataset::mergeChangeLog() {
+    inserted_.clear();
+    modifiedIds_.clear();
+    deleted_.clear();
+    postedAt_.clear();
+}
+
+void Dataset::postOrDrop() {
+    if (state_ == State::Edit || state_ == State::Insert) {
+        if (modified_) post();
+        else cancel();
+    }
+}
+
+// ---------------------------------------------------------------- editing
+
+void Dataset::append() {
+    requireActive();
+    checkBrowseMode();
+    buf_.assign(size_t(dataFieldCount()), Value());
+    editOld_ = RowPtr();
+    insertHint_ = -1;
+    modified_ = false;
+    state_ = State::Insert;
+    notify(DatasetEvent::Kind::StateChanged);
+}
+
+void Dataset::insert() {
+    requireActive();
+    checkBrowseMode();
+    buf_.assign(size_t(dataFieldCount()), Value());
+    editOld_ = RowPtr();
+    insertHint_ = view_.empty() ? -1 : cur_;
+    modified_ = false;
+    state_ = State::Insert;
+    notify(DatasetEvent::Kind::StateChanged);
+}
+
+void Dataset::edit() {
+    requireActive();
+    if (state_ == State::Edit || state_ == State::Insert) return;
+    const Row* r = currentRow();
+    if (!r) {
+        insert();
+        return;
+    }
+    editOld_ = RowPtr(r);
+    buf_.resize(size_t(dataFieldCount()));
+    for (int f = 0; f < dataFieldCount(); ++f) buf_[size_t(f)] = r->valueAt(f, schema_->at(f).type);
+    modified_ = false;
+    state_ = State::Edit;
+    notify(DatasetEvent::Kind::StateChanged);
+}
+
+int64_t Dataset::nextAutoInc() {
+    if (binding_) return binding_->reserveAutoInc();
+    return ++localCounter_;
+}
+
+void Dataset::post() {
+    if (state_ != State::Edit && state_ != State::Insert) return;
+    const int ai = schema_->autoIncField();
+    if (ai >= 0) {
+        Value& v = buf_[size_t(ai)];
+        if (v.isNull()) v = Value(nextAutoInc());
+        else if (binding_) binding_->noteAutoInc(v.intValue());
+        else localCounter_ = std::max(localCounter_, v.intValue());
+    }
+    for (int f = 0; f < dataFieldCount(); ++f)
+        if (schema_->at(f).required && buf_[size_t(f)].isNull())
+            throw EngineError("Field '" + schema_->at(f).name + "' must have a value");
+    rowsChunks_.clear();
+    if (state_ == State::Edit) {
+        const uint64_t id = editOld_->rowId();
+        RowPtr row = Row::make(*schema_, buf_, id);
+        size_t pos = view_[size_t(cur_)];
+        rows_[pos] = row;
+        if (!replace_ && !inserted_.count(id)) modifiedIds_.insert(id);
+        if (!replace_) postedAt_.push_back(pos);
+        state_ = State::Browse;
+        editOld_ = RowPtr();
+        buf_.clear();
+        modified_ = false;
+        placeRow(pos, cur_, -1);
+    } else {
+        RowPtr row = Row::make(*schema_, buf_, newRowId());
+        rows_.push_back(row);
+        ++liveRows_;
+        if (!replace_) {
+            inserted_.insert(row->rowId());
+            postedAt_.push_back(rows_.size() - 1);
+        }
+        state_ = State::Browse;
+        buf_.clear();
+        modified_ = false;
+        placeRow(rows_.size() - 1, -1, insertHint_);
+    }
+    notify(DatasetEvent::Kind::StateChanged);
+}
+
+void Dataset::setFloatAt(int viewPos, int field, double value) {
+    requireActive();
+    checkBrowseMode();
+    if (viewPos < 0 || viewPos >= int(view_.size())) throw EngineError("row position out of range");
+    if (field < 0 || field >= dataFieldCount() || !isFloatType(schema_->at(field).type))
+        throw EngineError("not a float field");
+    replaceRowAt(viewPos, Row::withFloatAt(*rows_[view_[size_t(viewPos)]], field, value));
+}
+
+void Dataset::setBytesAt(int viewPos, int field, std::string_view bytes) {
+    requireActive();
+    checkBrowseMode();
+    if (viewPos < 0 || viewPos >= int(view_.size())) throw EngineError("row position out of range");
+    if (field < 0 || field >= dataFieldCount() || !isBytesType(schema_->at(field).type))
+        throw EngineError("not a string, memo or blob field");
+    const FieldDef& def = schema_->at(field);
+    if (def.type == FieldType::String && def.size > 0 && bytes.size() > size_t(def.size))
+        bytes = gbk::cutBytes(bytes, size_t(def.size));
+    replaceRowAt(viewPos, Row::withBytesAt(*rows_[view_[size_t(viewPos)]], *schema_, field, bytes));
+}
+
+void Dataset::replaceRowAt(int viewPos, RowPtr row) {
+    const size_t pos = view_[size_t(viewPos)];
+    const uint64_t id = row->rowId();
+    rows_[pos] = std::move(row);
+    rowsChunks_.clear();
+    if (!replace_ && !inserted_.count(id)) modifiedIds_.insert(id);
+    if (!replace_) postedAt_.push_back(pos);
+    placeRow(pos, viewPos, -1);
+    notify(DatasetEvent::Kind::StateChanged);
+}
+
+// Puts a posted row where the view's filter and order want it and moves the cursor to it.
+void Dataset::placeRow(size_t rowPos, int oldViewPos, int insertHint) {
+    calcCacheRow_ = nullptr;
+    const bool visible = passesFilter(rowPos);
+    if (oldViewPos >= 0) {
+        bool inPlace = visible;
+        if (inPlace && !order_.empty()) {
+            uint32_t p = uint32_t(rowPos);
+            if (oldViewPos > 0 && !lessInView(view_[size_t(oldViewPos) - 1], p)) inPlace = false;
+            if (oldViewPos + 1 < int(view_.size()) && !lessInView(p, view_[size_t(oldViewPos) + 1]))
+                inPlace = false;
+        }
+        if (inPlace) {
+            notify(DatasetEvent::Kind::RowChanged, oldViewPos);
+            setCursor(oldViewPos);
+            return;
+        }
+        view_.erase(view_.begin() + oldViewPos);
+        notify(DatasetEvent::Kind::RowRemoved, oldViewPos);
+        if (!visible) {
+            setCursor(oldViewPos);
+            return;
+        }
+    }
+    if (!visible) {
+        setCursor(cur_);
+        return;
+    }
+    int at;
+    if (!order_.empty()) {
+        auto it = std::upper_bound(view_.begin(), view_.end(), uint32_t(rowPos),
+                                   [this](uint32_t a, uint32_t b) { return lessInView(a, b); });
+        at = int(it - view_.begin());
+    } else {
+        at = insertHint >= 0 && insertHint <= int(view_.size()) ? insertHint : int(view_.size());
+    }
+    view_.insert(view_.begin() + at, uint32_t(rowPos));
+    notify(DatasetEvent::Kind::RowInserted, at);
+    setCursor(at);
+}
+
+void Dataset::cancel() {
+    if (state_ != State::Edit && state_ != State::Insert) return;
+    state_ = State::Browse;
+    buf_.clear();
+    editOld_ = RowPtr();
+    modified_ = false;
+    calcCacheRow_ = nullptr;
+    notify(DatasetEvent::Kind::StateChanged);
+    notify(DatasetEvent::Kind::RowChanged, cur_);
+}
+
+void Dataset::del() {
+    requireActive();
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == State::Edit) cancel();
+    if (view_.empty()) throw EngineError("Cannot perform this operation on an empty dataset");
+    const size_t pos = view_[size_t(cur_)];
+    const uint64_t id = rows_[pos]->rowId();
+    if (!replace_) {
+        if (inserted_.erase(id) == 0) {
+            modifiedIds_.erase(id);
+            deleted_.push_back(id);
+        }
+    }
+    rows_[pos] = RowPtr();
+    rowsChunks_.clear();
+    --liveRows_;
+    const int at = cur_;
+    view_.erase(view_.begin() + at);
+    calcCacheRow_ = nullptr;
+    notify(DatasetEvent::Kind::RowRemoved, at);
+    setCursor(at);
+}
+
+}  // namespace pelmora::engine

@@ -1,0 +1,78 @@
+#include "securities/stock_journal_kinds.h"
+
+namespace pelmora::securities {
+
+QString HistoryTypeOf(JournalKind kind) {
+    switch (kind) {
+        case JournalKind::Buy:
+            return QStringLiteral("证券买入");
+        case JournalKind::Sell:
+            return QStringLiteral("证券卖出");
+        case JournalKind::Dividend:
+            return QStringLiteral("分红");
+        case JournalKind::BonusShares:
+            return QStringLiteral("送股");
+        case JournalKind::RightsShares:
+            return QStringLiteral("配股");
+        case JournalKind::TransferIn:
+            return QStringLiteral("资金转入");
+        case JournalKind::TransferOut:
+            return QStringLiteral("资金转出");
+        case JournalKind::FundSubscribe:
+            return QStringLiteral("基金申购");
+        case JournalKind::FundRedeem:
+            return QStringLiteral("基金赎回");
+        case JournalKind::FundSplit:
+            return QStringLiteral("基金拆分");
+        case JournalKind::FundDividend:
+            return QStringLiteral("基金分红");
+    }
+    return {};
+}
+
+std::optional<JournalKind> JournalKindOf(const QString& historyType) {
+    for (JournalKind kind : kAllJournalKinds)
+        if (HistoryTypeOf(kind) == historyType) return kind;
+    return std::nullopt;
+}
+
+int MoneySignOf(JournalKind kind) {
+    switch (kind) {
+        case JournalKind::Sell:
+        case JournalKind::Dividend:
+        case JournalKind::TransferIn:
+        case JournalKind::FundRedeem:
+        case JournalKind::FundDividend:
+            return 1;
+        case JournalKind::Buy:
+        case JournalKind::RightsShares:
+        case JournalKind::TransferOut:
+        case JournalKind::FundSubscribe:
+            return -1;
+        case JournalKind::BonusShares:
+        case JournalKind::FundSplit:
+            return 0;
+    }
+    return 0;
+}
+
+double SignedMoneyOf(JournalKind kind, double amount) {
+    const int sign = MoneySignOf(kind);
+    return sign == 0 ? 0.0 : sign * amount;
+}
+
+bool IsFundKind(JournalKind kind) {
+    return kind == JournalKind::FundSubscribe || kind == JournalKind::FundRedeem ||
+           kind == JournalKind::FundSplit || kind == JournalKind::FundDividend;
+}
+
+bool IsHoldingKind(JournalKind kind) {
+    return kind == JournalKind::Buy || kind == JournalKind::Sell || kind == JournalKind::Dividend ||
+           kind == JournalKind::BonusShares || kind == JournalKind::RightsShares;
+}
+
+bool IsTransferKind(JournalKind kind) {
+    return kind == JournalKind::TransferIn || kind == JournalKind::TransferOut;
+}
+
+}  // namespace pelmora::securities

@@ -1,0 +1,231 @@
+#include "securities/stock_transfer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ledger/account_balance.h"
+#include "ledger/transfers.h"
+#include "platform/format.h"
+#include "securities/stock_accounts.h"
+#include "storage/table_access.h"
+
+namespace pelmora::securities {
+
+using engine::Dataset;
+
+namespace {
+
+const QString kStockTransferDeleteFailed =
+    QStringLiteral("资金转帐没有删除：数据文件写入失败，各帐户没有改变。");
+
+QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+
+// Loads a table so that it holds none of the stored rows and shows every row appended to it.
+bool loadForAppend(Dataset& ds, const char* table) {
+    return storage::LoadMatchingRows(ds, table, QStringLiteral("RecordID<0")) && ds.active() &&
+           ds.setFiltered(false);
+}
+
+std::vector<PastTransfer> pastTransfers(Dataset& transfers) {
+    std::vector<PastTransfer> out;
+    if (!transfers.active()) return out;
+    for (transfers.first(); !transfers.eof(); transfers.next()) {
+        const QString type = transfers.field("TransferType").asString();
+        if (type != TransferTypeOf(TransferDirection::In) &&
+            type != TransferTypeOf(TransferDirection::Out))
+            continue;
+        PastTransfer p;
+        p.date = transfers.field("TransferDate").asDate();
+        p.recordId = transfers.field("RecordID").asInteger();
+        p.direction = type == TransferTypeOf(TransferDirection::In) ? TransferDirection::In
+                                                                    : TransferDirection::Out;
+        p.money = transfers.field("Money").asCurrency();
+        out.push_back(p);
+    }
+    return out;
+}
+
+}  // namespace
+
+QString TransferTypeOf(TransferDirection direction) {
+    return direction == TransferDirection::In ? QStringLiteral("转入") : QStringLiteral("转出");
+}
+
+QString CheckTransferAmount(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return kAmountEmpty;
+    bool number = false;
+    const double value = t.toDouble(&number);
+    if (number && std::isfinite(value) && MoneyUnits(value) == 0) return kAmountZero;
+    if (!number || !std::isfinite(value) || value < 0) return kAmountNotPositive;
+    return {};
+}
+
+double RemainingPrincipal(std::vector<PastTransfer> transfers, const QDate& date) {
+    // An undated transfer sorts first, as the earliest.
+    auto key = [](const PastTransfer& p) {
+        return std::make_pair(p.date.isValid() ? p.date.toJulianDay() : INT64_MIN, p.recordId);
+    };
+    std::sort(transfers.begin(), transfers.end(),
+              [&](const PastTransfer& a, const PastTransfer& b) { return key(a) < key(b); });
+    int64_t principal = 0;
+    for (const PastTransfer& p : transfers) {
+        if (date.isValid() && p.date.isValid() && p.date > date) break;
+        const int64_t money = MoneyUnits(p.money);
+        if (p.direction == TransferDirection::In)
+            principal += money;
+        else
+            principal -= std::clamp<int64_t>(money, 0, principal);
+    }
+    return MoneyOfUnits(principal);
+}
+
+TransferSplit SplitTransfer(TransferDirection direction, double amount, double principal) {
+    if (direction == TransferDirection::In) return {amount, 0};
+    const int64_t total = MoneyUnits(amount);
+    const int64_t covered = std::clamp<int64_t>(MoneyUnits(principal), 0, total);
+    return {MoneyOfUnits(covered), MoneyOfUnits(total - covered)};
+}
+
+QString BankSideRemark(TransferDirection direction, const QString& accountName) {
+    return direction == TransferDirection::In
+               ? QStringLiteral("帐户转帐转证券帐户(") + accountName + QStringLiteral(")")
+               : QStringLiteral("帐户转帐从证券帐户(") + accountName + QStringLiteral(")转入");
+}
+
+QString PlanStockTransfer(int userNum, const StockTransferRequest& request,
+                          StockTransferPlan& plan) {
+    const storage::DataFile* file = storage::containerDataSet();
+    for (const char* table :
+         {kStockAccountTable, kStockHistoryTable, kStockTransferTable, ledger::kTransferDetailTable,
+          ledger::kQuorvexTable, ledger::kAccountTable})
+        if (!file || !file->hasTable(table)) return kNoTransferTables;
+    Dataset account;
+    if (!storage::LoadMatchingRows(
+            account, kStockAccountTable,
+            userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(request.stockAccountId)))
+        return kNoTransferTables;
+    if (!account.active() || account.isEmpty()) return kNoSuchStockAccount;
+    const int bank = account.field("BankAcountID").asInteger();
+    Dataset banks;
+    if (!storage::LoadMatchingRows(
+            banks, ledger::kAccountTable,
+            userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(bank)))
+        return kNoTransferTables;
+    if (bank <= 0 || !banks.active() || banks.isEmpty()) return kNoBankAccount;
+    // An account whose balance was never computed has nothing known to take out.
+    if (request.direction == TransferDirection::Out && account.field("Balance").isNull())
+        return kNoMoneyToMoveOut;
+    Dataset transfers;
+    if (!storage::LoadMatchingRows(transfers, kStockTransferTable,
+                                   QStringLiteral("StockAccountID=%1").arg(request.stockAccountId)))
+        return kNoTransferTables;
+    plan.request = request;
+    plan.userNum = userNum;
+    plan.bankAccountId = bank;
+    plan.accountName = account.field("AcountName").asString();
+    const double principal = RemainingPrincipal(pastTransfers(transfers), request.date);
+    plan.split = SplitTransfer(request.direction, request.amount, principal);
+    return {};
+}
+
+std::optional<PostedStockTransfer> PostStockTransfer(
+    const StockTransferPlan& plan, const std::optional<ledger::LedgerEntry>& income) {
+    const StockTransferRequest& r = plan.request;
+    const bool in = r.direction == TransferDirection::In;
+    PostedStockTransfer posted;
+    const bool offered = plan.split.profit > 0;
+    const bool withIncome = offered && income.has_value();
+    posted.incomeDeclined = offered && !withIncome;
+    // Money whose income entry was not confirmed goes back to the bank with the principal.
+    posted.bankPart = posted.incomeDeclined ? r.amount : plan.split.bankPart;
+    const bool saved = storage::SaveInOneUnit(
+        [&] {
+            Dataset journal;
+            if (!LoadJournalForAppend(journal)) return false;
+            JournalEntry e;
+            e.stockAccountId = r.stockAccountId;
+            e.kind = in ? JournalKind::TransferIn : JournalKind::TransferOut;
+            e.date = r.date;
+            e.amount = r.amount;
+            e.accountText = QString::number(plan.bankAccountId);
+            posted.historyId = AppendJournalRow(journal, plan.userNum, e);
+            if (!storage::SaveTable(journal, kStockHistoryTable)) return false;
+
+            if (MoneyUnits(posted.bankPart) > 0) {
+                ledger::SecuritiesBooking b;
+                b.account = plan.bankAccountId;
+                b.date = r.date;
+                b.type = in ? ledger::kPayout : ledger::kIncome;
+                b.money = posted.bankPart;
+                b.remark = BankSideRemark(r.direction, plan.accountName);
+                posted.bookingId = ledger::AddSecuritiesBooking(b);
+                if (posted.bookingId <= 0) return false;
+            }
+
+            posted.financeId = offered ? 0 : -1;
+            if (withIncome) {
+                const std::vector<int> ids = ledger::AddLedgerEntries(plan.userNum, {*income});
+                if (ids.empty()) return false;
+                posted.financeId = ids.front();
+            }
+            posted.type = posted.financeId > 0 ? (posted.bookingId > 0 ? 3 : 2) : 1;
+
+            Dataset transfers;
+            if (!loadForAppend(transfers, kStockTransferTable)) return false;
+            transfers.append();
+            transfers.field("UserNum").setAsInteger(plan.userNum);
+            transfers.field("StockAccountID").setAsInteger(r.stockAccountId);
+            transfers.field("TransferDate").setAsDate(r.date);
+            transfers.field("TransferType").setAsString(TransferTypeOf(r.direction));
+            transfers.field("Money").setAsCurrency(r.amount);
+            transfers.field("TransferID").setAsInteger(posted.bookingId);
+            transfers.field("StockHistoryID").setAsInteger(posted.historyId);
+            transfers.field("FinanceID").setAsInteger(posted.financeId);
+            transfers.field("Remark").setAsString(r.remark);
+            transfers.field("Type").setAsInteger(posted.type);
+            transfers.post();
+            posted.transferId = transfers.field("RecordID").asInteger();
+            return storage::SaveTable(transfers, kStockTransferTable) &&
+                   StoreStockAccountBalance(plan.userNum, r.stockAccountId) &&
+                   ledger::MarkAccountsStale(plan.userNum, {plan.bankAccountId});
+        },
+        kStockTransferSaveFailed);
+    if (!saved) return std::nullopt;
+    return posted;
+}
+
+bool DeleteStockTransfer(int userNum, int transferId, const QDate& today) {
+    Dataset transfers;
+    if (!storage::LoadMatchingRows(transfers, kStockTransferTable,
+                                   QStringLiteral("RecordID=%1").arg(transferId)) ||
+        !transfers.active() || transfers.isEmpty())
+        return false;
+    const int stockAccountId = transfers.field("StockAccountID").asInteger();
+    const int bookingId = transfers.field("TransferID").asInteger();
+    const int financeId = transfers.field("FinanceID").asInteger();
+    const int historyId = transfers.field("StockHistoryID").asInteger();
+    return storage::SaveInOneUnit(
+        [&] {
+            transfers.del();
+            if (!storage::SaveTable(transfers, kStockTransferTable)) return false;
+            if (bookingId > 0 && !ledger::DeleteSecuritiesBooking(bookingId)) return false;
+            if (financeId > 0 && !ledger::DeleteLedgerEntries(userNum, {financeId}, today).ok)
+                return false;
+            if (historyId > 0) {
+                Dataset journal;
+                if (!storage::LoadMatchingRows(
+                        journal, kStockHistoryTable,
+                        userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(historyId)))
+                    return false;
+                if (journal.active() && !journal.isEmpty()) {
+                    journal.del();
+                    if (!storage::SaveTable(journal, kStockHistoryTable)) return false;
+                }
+            }
+            return StoreStockAccountBalance(userNum, stockAccountId);
+        },
+        kStockTransferDeleteFailed);
+}
+
+}  // namespace pelmora::securities

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "platform/format.h"
+#include "securities/stock_account_fixture.h"
+
+namespace pelmora::securities::test {
+namespace {
+
+using engine::Value;
+
+TEST(JournalKindTest, EveryKindHasItsStoredTextAndSign) {
+    const struct {
+        JournalKind kind;
+        const char16_t* text;
+        int sign;
+        bool fund, holding, transfer;
+    } cases[] = {
+        {JournalKind::Buy, u"证券买入", -1, false, true, false},
+        {JournalKind::Sell, u"证券卖出", 1, false, true, false},
+        {JournalKind::Dividend, u"分红", 1, false, true, false},
+        {JournalKind::BonusShares, u"送股", 0, false, true, false},
+        {JournalKind::RightsShares, u"配股", -1, false, true, false},
+        {JournalKind::TransferIn, u"资金转入", 1, false, false, true},
+        {JournalKind::TransferOut, u"资金转出", -1, false, false, true},
+        {JournalKind::FundSubscribe, u"基金申购", -1, true, false, false},
+        {JournalKind::FundRedeem, u"基金赎回", 1, true, false, false},
+        {JournalKind::FundSplit, u"基金拆分", 0, true, false, false},
+        {JournalKind::FundDividend, u"基金分红", 1, true, false, false},
+    };
+    ASSERT_EQ(std::size(cases), std::size(kAllJournalKinds));
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(HistoryTypeOf(c.kind), text);
+        EXPECT_EQ(JournalKindOf(text), c.kind);
+        EXPECT_EQ(MoneySignOf(c.kind), c.sign);
+        EXPECT_EQ(SignedMoneyOf(c.kind, 12.5), c.sign * 12.5);
+        EXPECT_EQ(IsFundKind(c.kind), c.fund);
+        EXPECT_EQ(IsHoldingKind(c.kind), c.holding);
+        EXPECT_EQ(IsTransferKind(c.kind), c.transfer);
+    }
+    for (const QString& other : {QString(), QStringLiteral("分红 "), QStringLiteral("买入")})
+        EXPECT_FALSE(JournalKindOf(other).has_value()) << other.toStdString();
+}
+
+TEST_F(StockAccountTest, BalanceIsTheJournalSumOverEveryMovementKind) {
+    const int bank = addAccount(QStringLiteral("工行"));
+    const int a = addStockAccount(QStringLiteral("A"), bank);
+    const int b = addStockAccount(QStringLiteral("B"), bank, std::nullopt);
+    const int idle = addStockAccount(QStringLiteral("C"), bank, 55.0);
+    const int other = addStockAccount(QStringLiteral("D"), bank, 0.0, 2);
+    // Amounts chosen so that a sum of doubles would drift: 0.1 + 0.2 is no 0.3.
+    const struct {
+        JournalKind kind;
+        double amount;
+    } rows[] = {
+        {JournalKind::TransferIn, 10000.1},  {JournalKind::Buy, 5015.2},
+        {JournalKind::Sell, 2990.3},         {JournalKind::Dividend, 225},
+        {JournalKind::BonusShares, 301},     {JournalKind::RightsShares, 1500},
+        {JournalKind::FundSubscribe, 10000}, {JournalKind::FundRedeem, 1293.5},
+        {JournalKind::FundSplit, 1500},      {JournalKind::FundDividend, 6.4675},
+        {JournalKind::TransferOut, 400.1},
+    };
+    int64_t expected = 0;
+    for (const auto& r : rows) {
+        addJournal(a, r.kind, r.amount);
+        expected += MoneySignOf(r.kind) * MoneyUnits(r.amount);
+    }
+    addJournal(b, JournalKind::TransferIn, 0.1);
+    addJournal(b, JournalKind::TransferIn, 0.2);
+    addJournal(other, JournalKind::TransferIn, 999, today(), {}, 2);
+
+    Dataset accounts;
+    ASSERT_TRUE(storage::LoadTable(accounts, kStockAccountTable, QStringLiteral("UserNum=1")));
+    ASSERT_TRUE(accounts.locate("RecordID", Value(b)));
+    ASSERT_TRUE(RecalcStockAccountBalances(accounts, kUser));
+    // The account that was current stays current.
+    EXPECT_EQ(accounts.field("RecordID").asInteger(), b);
+    EXPECT_EQ(stockAccountValue(a, "Balance").floatValue(), MoneyOfUnits(expected));
+    EXPECT_EQ(stockAccountValue(a, "Balance").floatValue(), -2399.9325);
+    EXPECT_EQ(stockAccountValue(b, "Balance").floatValue(), 0.3);
+    EXPECT_EQ(stockAccountValue(idle, "Balance").floatValue(), 0.0);
+    // Another user's account is not among the rows recomputed.
+    EXPECT_EQ(stockAccountValue(other, "Balance").floatValue(), 0.0);
+
+    // One account alone, as a writer stores it, gives the same figure.
+    addJournal(a, JournalKind::TransferIn, 0.9325);
+    ASSERT_TRUE(StoreStockAccountBalance(kUser, a));
+    EXPECT_EQ(stockAccountValue(a, "Balance").floatValue(), -2399.0);
+}
+
+TEST_F(StockAccountTest, AnUnreadableJournalChangesNoBalance) {
+    const int a = addStockAccount(QStringLiteral("A"), 0, 12.0);
+    addJournal(a, JournalKind::TransferIn, 100);
+    pelmora::test::damageTable(dataFilePath, kStockHistoryTable);
+    Dataset accounts;
+    ASSERT_TRUE(storage::LoadTable(accounts, kStockAccountTable, QStringLiteral("UserNum=1")));
+    EXPECT_FALSE(RecalcStockAccountBalances(accounts, kUser));
+    EXPECT_FALSE(accounts.hasChanges());
+    EXPECT_EQ(stockAccountValue(a, "Balance").floatValue(), 12.0);
+}
+
+TEST_F(StockAccountTest, AnAccountThatAnythingNamesIsInUse) {
+    const struct {
+        const char* what;
+        std::function<void(int account)> add;
+        StockAccountUse use;
+    } cases[] = {
+        {"nothing", [](int) {}, StockAccountUse::Unused},
+        {"journal", [](int a) { addJournal(a, JournalKind::TransferIn, 1); },
+         StockAccountUse::Journal},
+        {"stock holding",
+         [](int a) {
+             addRowWith(kStockHoldTable, {{"UserNum", kUser}, {"StockAcountID", a}});
+         },
+         StockAccountUse::Holdings},
+        {"fund holding",
+         [](int a) {
+             addRowWith(kFundHoldTable, {{"UserNum", kUser}, {"StockAcountID", a}});
+         },
+         StockAccountUse::Holdings},
+        {"holding movement",
+         [](int a) {
+             addRowWith(kStockHoldDetailTable, {{"StockAcountID", a}});
+         },
+         StockAccountUse::Holdings},
+        {"transfer",
+         [](int a) {
+             addRowWith(kStockTransferTable, {{"UserNum", kUser}, {"StockAccountID", a}});
+         },
+         StockAccountUse::Transfers},
+    };
+    for (const auto& c : cases) {
+        const int account = addStockAccount(QString::fromLatin1(c.what), 0);
+        c.add(account);
+        EXPECT_EQ(StockAccountUseOf(kUser, account), c.use) << c.what;
+    }
+}
+
+TEST_F(StockAccountTest, AJournalRowWithAnOwnerIsDeletedOnlyWhereItsOwnerIs) {
+    const int a = addStockAccount(QStringLiteral("A"), 0);
+    const int transferRow = addJournal(a, JournalKind::TransferIn, 100);
+    addRowWith(kStockTransferTable, {{"StockAccountID", a}, {"StockHistoryID", transferRow}});
+    const int tradeRow = addJournal(a, JournalKind::Buy, 100);
+    addRowWith(kStockHoldDetailTable, {{"StockAcountID", a}, {"HistoryID", tradeRow}});
+    const int holding = addRowWith(kFundHoldTable, {{"UserNum", kUser}, {"StockAcountID", a}});
+    const int fundRow =
+        addJournal(a, JournalKind::FundSubscribe, 100, today(), QString::number(holding));
+    // A fund row whose holding was redeemed in full and deleted is the journal's alone.
+    const int orphanFundRow =
+        addJournal(a, JournalKind::FundDividend, 5, today(), QStringLiteral("9999"));
+    const int plainRow = addJournal(a, JournalKind::TransferIn, 1);
+
+    const struct {
+        int row;
+        JournalOwner owner;
+        QString message;
+    } cases[] = {
+        {transferRow, JournalOwner::Transfer, kJournalOfTransfer},
+        {tradeRow, JournalOwner::Holding, kJournalOfHolding},
+        {fundRow, JournalOwner::Fund, kJournalOfFund},
+        {orphanFundRow, JournalOwner::None, QString()},
+        {plainRow, JournalOwner::None, QString()},
+    };
+    Dataset journal;
+    ASSERT_TRUE(storage::LoadTable(journal, kStockHistoryTable, QString()));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(journal.locate("RecordID", Value(c.row)));
+        const JournalOwner owner =
+            JournalOwnerOf(kUser, c.row, a, journal.field("HistoryType").asString(),
+                           journal.field("StockType").asString());
+        EXPECT_EQ(owner, c.owner) << c.row;
+        EXPECT_EQ(JournalOwnerMessage(owner), c.message) << c.row;
+    }
+}
+
+}  // namespace
+}  // namespace pelmora::securities::test
