@@ -196,4 +196,11 @@ QString cutText(const QString& text, int maxBytes) {
     return text.left(i);
 }
 
+Fit fitOf(const QString& text, int maxBytes) {
+    if (isAscii(text)) return {false, maxBytes > 0 && text.size() > maxBytes};
+    const std::string bytes = fromUnicode(text);
+    // Whatever does not come back as it went in was changed by the conversion.
+    return {toUnicode(bytes) != text, maxBytes > 0 && bytes.size() > size_t(maxBytes)};
+}
+
 }  // namespace pelmora::gbk
