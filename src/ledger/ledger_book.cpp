@@ -107,7 +107,8 @@ void WriteLedgerRow(Dataset& ds, int userNum, const LedgerEntry& e) {
     const double money = e.money.value_or(0);
     const bool income = e.type == kIncome;
     ds.field(income ? "Income" : "PayOut").setAsCurrency(money);
-    ds.field("banlance").setAsCurrency(income ? money : -money);
+    // A payout of 0 is +0 here too: a negative zero would show as "-0.00".
+    ds.field("banlance").setAsCurrency(income || money == 0 ? money + 0.0 : -money);
     // An account the user no longer has keeps the name the row was saved with.
     const QString accountName =
         e.account > 0 ? nameOf(userNum, kAccountTable, "AccountAlias", e.account) : e.unlinkedAccountName;
