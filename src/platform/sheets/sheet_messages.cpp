@@ -1,6 +1,7 @@
 #include "platform/sheets/sheet_messages.h"
 
 #include <QDir>
+#include <cmath>
 
 #include "platform/sheets/sheet_data.h"
 
@@ -73,9 +74,11 @@ std::string tooMuchText(const QString& path) {
 }
 
 std::string fileTooLarge(const QString& path, qint64 bytes, qint64 limit) {
-    const auto megabytes = [](qint64 n) { return QString::number(double(n) / (1 << 20), 'f', 1); };
+    // The size rounded up to a tenth, so that a file past the limit never reads as equal to it.
+    const QString size = QString::number(std::ceil(double(bytes) * 10 / (1 << 20)) / 10, 'f', 1);
     return QString::fromUtf8("文件“%1”有%2MB，超过了本程序能读取的%3MB。")
-        .arg(QDir::toNativeSeparators(path), megabytes(bytes), megabytes(limit))
+        .arg(QDir::toNativeSeparators(path), size)
+        .arg(limit >> 20)
         .toStdString();
 }
 

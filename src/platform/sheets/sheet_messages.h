@@ -30,7 +30,7 @@ std::string tooManyColumns(const QString& path, int column);
 std::string tooManyCells(const QString& path, int rows, int columns);
 // "文件“…”中的文字超过了本程序能读取的32000000个字符。"
 std::string tooMuchText(const QString& path);
-// "文件“…”有N MB，超过了本程序能读取的M MB。"
+// "文件“…”有64.1MB，超过了本程序能读取的64MB。" (`limit` in whole megabytes)
 std::string fileTooLarge(const QString& path, qint64 bytes, qint64 limit);
 // "无法读取.xls文件：找不到读取程序“…”。"
 std::string xlsReaderMissing(const QString& program);

@@ -98,7 +98,8 @@ Status readCsv(const QString& path, SheetData& out) {
         return Status::tooLarge(messages::fileTooLarge(path, file.size(), kMaxCsvBytes));
     QString text;
     {
-        const QByteArray bytes = file.read(kMaxCsvBytes + 1);
+        // One byte more than the file had, to see whether it grew past the limit meanwhile.
+        const QByteArray bytes = file.read(file.size() + 1);
         if (file.error() != QFileDevice::NoError)
             return Status::ioError(messages::cannotRead(path));
         if (bytes.size() > kMaxCsvBytes)  // grew while it was being read
