@@ -231,6 +231,17 @@ TEST(Rtf, PlainTextIsShownAsText) {
     }
 }
 
+// Reads, as a document and as plain text, and writes `runs` mutations of `bytes`.
+void readMutations(const QByteArray& bytes, test::Mutator& mutator, int runs) {
+    for (int run = 0; run < runs; ++run) {
+        const QByteArray mutated = mutator.mutate(bytes);
+        QTextDocument doc;
+        read(mutated, doc);
+        plainText(mutated);
+        write(doc);
+    }
+}
+
 TEST(Rtf, DamagedRtfOpensAsTextWithoutACrash) {
     const QByteArray deep = "{\\rtf1 " + QByteArray(200000, '{') + "text";
     const QByteArray cases[] = {
@@ -274,18 +285,11 @@ TEST(Rtf, DamagedRtfOpensAsTextWithoutACrash) {
             read(bytes.left(cut), doc);
             plainText(bytes.left(cut));
         }
-        for (int run = 0; run < test::fuzzRuns(60); ++run) {
-            const QByteArray mutated = mutator.mutate(bytes);
-            QTextDocument doc;
-            read(mutated, doc);
-            plainText(mutated);
-            write(doc);
-        }
+        readMutations(bytes, mutator, test::fuzzRuns(60));
     }
 }
 
-// The hostile files of the fuzz corpus, as they are and mutated: no crash, and what they are
-// about holds.
+// The hostile files of the fuzz corpus, as they are and mutated, read and write without harm.
 TEST(Rtf, TheFuzzCorpusReadsWithoutHarm) {
     const QStringList corpus = test::fuzzCorpus("rtf");
     ASSERT_FALSE(corpus.isEmpty());
@@ -299,13 +303,7 @@ TEST(Rtf, TheFuzzCorpusReadsWithoutHarm) {
         QTextDocument doc;
         read(bytes, doc);
         write(doc);
-        for (int run = 0; run < test::fuzzRuns(40); ++run) {
-            const QByteArray mutated = mutator.mutate(bytes);
-            QTextDocument other;
-            read(mutated, other);
-            plainText(mutated);
-            write(other);
-        }
+        readMutations(bytes, mutator, test::fuzzRuns(40));
     }
 }
 
