@@ -14,14 +14,19 @@
 #include "platform/sheets/cell_text.h"
 #include "platform/sheets/sheet_messages.h"
 #include "platform/sheets/sheet_reader.h"
+#include "platform/sheets/xlsx_cells.h"
 #include "platform/sheets/xlsx_package.h"
 
 namespace pelmora::sheets {
 
 namespace {
 
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
+using xlsx::CellValues;
+using xlsx::decodeEscapes;
+using xlsx::kMaxColumns;
+using xlsx::kMaxRows;
+using xlsx::parseCellReference;
+using xlsx::SharedStrings;
 
 struct Relationship {
     QString type;    // the relationship type URI
@@ -82,26 +87,6 @@ bool readRelationships(const XlsxPackage& package, const QString& part,
     return !rels.damaged();
 }
 
-// Strings in these parts may hold characters XML cannot carry, written as "_xHHHH_".
-QString decodeEscapes(const QString& text) {
-    if (!text.contains(u"_x")) return text;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
-            bool ok = false;
-            const uint code = text.mid(i + 2, 4).toUInt(&ok, 16);
-            if (ok) {
-                out += QChar(static_cast<char16_t>(code));
-                i += 6;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 // The text of a string item (<si> or <is>) whose start tag has just been read: the <t> texts of
 // the item and its runs, without phonetic runs. Leaves the reader on the item's end tag.
 QString readStringItem(QXmlStreamReader& xml) {
@@ -127,23 +112,6 @@ QString readStringItem(QXmlStreamReader& xml) {
     }
     return decodeEscapes(text);
 }
-
-// The shared strings in one buffer, 8 bytes of position each.
-class SharedStrings {
-public:
-    qsizetype size() const { return qsizetype(spans_.size()); }
-    QStringView at(qsizetype i) const {
-        return QStringView(text_).mid(spans_[size_t(i)].first, spans_[size_t(i)].second);
-    }
-    void append(const QString& s) {
-        spans_.emplace_back(quint32(text_.size()), quint32(s.size()));
-        text_.append(s);
-    }
-
-private:
-    QString text_;
-    std::vector<std::pair<quint32, quint32>> spans_;
-};
 
 // Ok, Corrupt (damaged; the caller gives the message) or TooLarge.
 Status readSharedStrings(PartXml& part, const QString& path, SharedStrings& out) {
@@ -189,20 +157,6 @@ bool readDateStyles(PartXml& part, std::vector<bool>& out) {
     return !part.damaged();
 }
 
-// "BC12" gives column 55 and row 12; false for anything else or positions beyond a sheet.
-bool parseCellReference(QStringView ref, int& row, int& column) {
-    qsizetype i = 0;
-    column = 0;
-    while (i < ref.size() && i < 3 && ref[i].isLetter() && ref[i].unicode() < 128) {
-        column = column * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
-        ++i;
-    }
-    if (i == 0 || column > kMaxColumns) return false;
-    bool ok = false;
-    row = ref.mid(i).toInt(&ok);
-    return ok && row >= 1 && row <= kMaxRows;
-}
-
 struct WorkbookInfo {
     bool date1904 = false;
     QStringList sheetIds;  // relationship ids of the sheets, in tab order
@@ -225,16 +179,16 @@ bool readWorkbook(PartXml& part, WorkbookInfo& out) {
     return !part.damaged();
 }
 
+// The general parser of worksheet parts, for every form of XML (xlsx::scanWorksheet reads the
+// usual form faster).
 class SheetParser {
 public:
-    SheetParser(const SharedStrings& strings, const std::vector<bool>& dateStyles, bool date1904)
-        : strings_(strings), dateStyles_(dateStyles), date1904_(date1904) {}
+    explicit SheetParser(const CellValues& values) : values_(values) {}
 
     // Fills `out` from the worksheet part. Ok, Corrupt (damaged; the caller gives the message)
     // or TooLarge, refused before the cell past the limit is kept.
-    Status parse(PartXml& part, const QString& path, SheetData& out) {
+    Status parse(PartXml& part, SheetLimiter& limiter, SheetData& out) {
         const Status damaged = Status::corrupt(std::string());
-        SheetLimiter limiter(path);
         QXmlStreamReader& xml = part.xml;
         int row = 0;
         int column = 0;
@@ -280,54 +234,10 @@ private:
             else
                 xml.skipCurrentElement();
         }
-        if (type == u"inlineStr") {
-            text = inlineText;
-        } else if (type == u"s") {
-            if (value.isEmpty()) return true;
-            bool ok = false;
-            const int index = value.trimmed().toInt(&ok);
-            if (!ok || index < 0 || index >= strings_.size()) return false;
-            text = strings_.at(index).toString();
-        } else if (type == u"str" || type == u"e") {
-            text = decodeEscapes(value);
-        } else if (type == u"b") {
-            if (!value.isEmpty())
-                text = value.trimmed() == u"0" ? QStringLiteral("False") : QStringLiteral("True");
-        } else if (type == u"d") {
-            text = isoDateText(value);
-        } else {
-            text = numericText(value, style);
-        }
-        return true;
+        return values_.textOf(type, style, value, inlineText, text);
     }
 
-    QString numericText(const QString& value, int style) const {
-        if (value.isEmpty()) return QString();
-        bool ok = false;
-        const double number = value.trimmed().toDouble(&ok);
-        if (!ok) return value;
-        const bool isDate = style >= 0 && static_cast<size_t>(style) < dateStyles_.size() &&
-                            dateStyles_[static_cast<size_t>(style)];
-        return isDate ? serialDateText(number, date1904_) : numberText(number);
-    }
-
-    static QString isoDateText(const QString& value) {
-        const QString trimmed = value.trimmed();
-        QDateTime stamp = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
-        if (!stamp.isValid()) {
-            const QDate date = QDate::fromString(trimmed, Qt::ISODate);
-            return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : value;
-        }
-        QString text = stamp.date().toString(QStringLiteral("yyyy-MM-dd"));
-        const QTime time = stamp.time();
-        if (time.hour() || time.minute() || time.second())
-            text += u' ' + time.toString(QStringLiteral("HH:mm:ss"));
-        return text;
-    }
-
-    const SharedStrings& strings_;
-    const std::vector<bool>& dateStyles_;
-    bool date1904_;
+    const CellValues& values_;
 };
 
 }  // namespace
@@ -390,10 +300,25 @@ Status readXlsx(const QString& path, SheetData& out) {
         PartXml part;
         if (!part.open(package, stylesPart) || !readDateStyles(part, dateStyles)) return damaged();
     }
+    const CellValues values(strings, dateStyles, workbook.date1904);
+    {
+        std::unique_ptr<XlsxPackage::PartStream> stream;
+        if (!package.openStream(sheetPart, stream)) return damaged();
+        SheetLimiter limiter(path);
+        bool unsupported = false;
+        if (Status scanned = xlsx::scanWorksheet(*stream, values, limiter, out, unsupported);
+            !scanned)
+            return failed(scanned);
+        if (!unsupported)
+            return stream->damaged() ? failed(Status::corrupt(std::string())) : Status::ok();
+    }
+    // A form the fast parser leaves to the general one: read the part again from its start.
+    out.clear();
     PartXml part;
     if (!part.open(package, sheetPart)) return damaged();
-    SheetParser parser(strings, dateStyles, workbook.date1904);
-    if (Status parsed = parser.parse(part, path, out); !parsed) return failed(parsed);
+    SheetLimiter limiter(path);
+    if (Status parsed = SheetParser(values).parse(part, limiter, out); !parsed)
+        return failed(parsed);
     return Status::ok();
 }
 
