@@ -101,6 +101,19 @@ QDate ImportedDate(const QString& cell, const QDate& today) {
     static const QRegularExpression eightDigits(QStringLiteral("^\\d{8}$"));
     QString text = cell.trimmed();
     if (text.isEmpty()) return today;
+    // The usual form "2024-03-06" is read at once.
+    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
+        const auto number = [&text](int from, int length) {
+            int n = 0;
+            for (int i = from; i < from + length; ++i) {
+                if (text[i] < u'0' || text[i] > u'9') return -1;
+                n = n * 10 + (text[i].unicode() - u'0');
+            }
+            return n;
+        };
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        if (date.isValid()) return date;
+    }
     text.remove(trailingTime);
     const QChar separator = dateTimeFormats().dateSeparator;
     text.replace(QLatin1Char('-'), separator);
