@@ -16,11 +16,9 @@ using engine::Value;
 
 namespace {
 
-const QString kSaveFailed = QStringLiteral("收支记录保存失败，数据未作改动。");
-
 QString userFilter(int userNum) { return QStringLiteral("UserNum=") + QString::number(userNum); }
 
-bool inOneUnit(const std::function<bool()>& work) { return storage::SaveInOneUnit(work, kSaveFailed); }
+bool inOneUnit(const std::function<bool()>& work) { return storage::SaveInOneUnit(work, kLedgerSaveFailed); }
 
 // The names of the user's accounts and members by RecordID, for the display copies: each table
 // is read once, when a row first needs a name of it, however many rows are written.
