@@ -17,8 +17,11 @@
 #include "budgets/budget_set_dialog.h"
 #include "calendar/calendar_window.h"
 #include "certificates/cert_manage_window.h"
+#include "contacts/customer_info_window.h"
 #include "documents/data_manage_window.h"
 #include "documents/note_main_window.h"
+#include "goods/good_type_dialog.h"
+#include "goods/goods_manage_window.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/custom_field_dialog.h"
 #include "ledger/happen_type_window.h"
@@ -423,6 +426,8 @@ void TFm_Main::connectCommands() {
     on("N_Restore", &TFm_Main::N_RestoreClick);
     on("N_LoginLog", [this] { users::ShowLoginLog(this); });
     on("N_HappenType", [this] { ledger::ShowCategoryTree(this); });
+    on("N_GoodsManage", [this] { openMaximisedModule<goods::TFm_GoodsManage>(); });
+    on("N_GoodType", [this] { goods::ShowGoodTypeDialog(this); });
     on("N_AccountManage", [this] { openMaximisedModule<ledger::TFm_AccountManage>(); });
     on("N_Quorvex", [this] { openMaximisedModule<ledger::TFm_Quorvex>(); });
     // The ledger's writers refresh the month totals in the status bar.
@@ -437,6 +442,7 @@ void TFm_Main::connectCommands() {
         openModule<budgets::TFm_BudgetManage>([] { return new budgets::TFm_BudgetManage; });
     });
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
+    on("N_CustomerInfo", [this] { contacts::ShowCustomerInfo(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);
     on("N_Cascade", [this] { MDIClient->cascadeSubWindows(); });
