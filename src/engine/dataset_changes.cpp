@@ -93,13 +93,17 @@ ChangeSet Dataset::changeSet(bool forceReplace) const {
         if (!fields.empty()) cs.modified.push_back({r.get(), loaded->get(), std::move(fields)});
     };
     // The posted positions, in stored order, find every changed row unless the log was restored
-    // from elsewhere; then (the counts tell) all rows are visited.
-    std::vector<size_t> at = postedAt_;
-    if (!std::is_sorted(at.begin(), at.end())) std::sort(at.begin(), at.end());
-    at.erase(std::unique(at.begin(), at.end()), at.end());
-    for (size_t pos : at)
-        if (pos < rows_.size() && rows_[pos]) take(rows_[pos]);
-    if (insertedSeen != inserted_.size() || modifiedSeen != modifiedFrom_.size()) {
+    // from elsewhere; then (the counts tell) all rows are visited. When many rows were posted,
+    // one walk over all rows costs less than sorting their positions.
+    const bool few = postedAt_.size() * 8 < rows_.size();
+    if (few) {
+        std::vector<size_t> at = postedAt_;
+        if (!std::is_sorted(at.begin(), at.end())) std::sort(at.begin(), at.end());
+        at.erase(std::unique(at.begin(), at.end()), at.end());
+        for (size_t pos : at)
+            if (pos < rows_.size() && rows_[pos]) take(rows_[pos]);
+    }
+    if (!few || insertedSeen != inserted_.size() || modifiedSeen != modifiedFrom_.size()) {
         cs.inserted.clear();
         cs.modified.clear();
         for (const RowPtr& r : rows_)
