@@ -36,6 +36,11 @@ struct ContainerRow {
 
 class UnitOfWork;
 
+// The largest data file the program is made for: every table is held in memory while it is used,
+// and many decades of a household's entries take a small part of it. Restores refuse an archive
+// whose data file would be larger than twice this.
+inline constexpr uint64_t kLargestDataFile = uint64_t(1) << 30;
+
 class DataFile {
 public:
     // Creates an empty data file at `path` when no file of that name exists; an existing file

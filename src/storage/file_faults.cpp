@@ -189,6 +189,24 @@ constexpr const char* kVfsName = "pelmora";
 
 }  // namespace
 
+std::string FileErrorReason(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "磁盘已满";
+        case EDQUOT:
+            return "磁盘配额已用完";
+        case EACCES:
+        case EPERM:
+            return "没有写入权限";
+        case EROFS:
+            return "磁盘是只读的";
+        case EIO:
+            return "读写磁盘时出错";
+        default:
+            return "磁盘可能已满或不能写入";
+    }
+}
+
 void SetFileFaults(FileFaults faults) { installedFaults() = std::move(faults); }
 
 int InjectedFault(FileOperation op, const std::string& path) {

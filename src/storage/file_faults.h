@@ -29,6 +29,10 @@ void SetFileFaults(FileFaults faults);
 // The error number an operation fails with under the installed faults; 0 without any.
 int InjectedFault(FileOperation op, const std::string& path);
 
+// The operating system's reason for a failed file operation in words for the user ("磁盘已满" for
+// ENOSPC, "没有写入权限" for EACCES ...); a general one for 0 or an error number not named.
+std::string FileErrorReason(int error);
+
 // The name of the VFS that every database of the program is opened with (registered with
 // SQLite on first use).
 const char* DataFileVfs();

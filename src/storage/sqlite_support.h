@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/status.h"
+#include "storage/file_faults.h"
 
 namespace pelmora::storage::detail {
 
@@ -27,18 +28,15 @@ inline std::string sqliteReason(sqlite3* db) {
     const int code = sqlite3_errcode(db);
     // SQLite keeps the system's error number of a failed open, read or write only.
     if (code == SQLITE_IOERR || code == SQLITE_CANTOPEN) {
-        switch (sqlite3_system_errno(db)) {
+        const int error = sqlite3_system_errno(db);
+        switch (error) {
             case ENOSPC:
-                return "磁盘已满，数据文件不能再增大。";
             case EDQUOT:
-                return "磁盘配额已用完，数据文件不能再增大。";
             case EACCES:
             case EPERM:
-                return "没有权限写入数据文件或它所在的文件夹。";
             case EROFS:
-                return "数据文件所在的磁盘是只读的。";
             case EIO:
-                return "读写磁盘时出错。";
+                return FileErrorReason(error) + "。";
             default:
                 break;
         }
