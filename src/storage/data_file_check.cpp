@@ -1,9 +1,13 @@
 // The full check of a data file, and the conversion of files written before the segment maps
 // held checksums (docs/data-file.md, "Checking a file").
 
+#include <QFile>
+#include <algorithm>
+#include <thread>
 #include <unordered_map>
 
 #include "storage/data_file.h"
+#include "storage/file_faults.h"
 #include "storage/sqlite_support.h"
 
 namespace pelmora::storage {
@@ -21,10 +25,9 @@ struct DataFile::CheckedTable {
 
 namespace {
 
-// The segments read before the batch is checked: enough to keep every core busy, few enough to
-// bound the memory of a check to a few tens of megabytes whatever the file's size.
-constexpr size_t kBatchBytes = 32u << 20;
-constexpr size_t kBatchSegments = 512;
+// Readers of the segments: one per core at most, each given at least a few dozen segments.
+const size_t kMaxReaders = std::max(1u, std::thread::hardware_concurrency());
+constexpr size_t kSegmentsPerReader = 32;
 
 Status damagedTable(const std::string& name, const QString& title, const std::string& why) {
     const std::string who = title.isEmpty() ? "表 " + name : "表“" + title.toStdString() + "”（" + name + "）";
@@ -80,48 +83,63 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
         if (rc != SQLITE_DONE) return rc == SQLITE_CORRUPT ? damagedStructure(db_) : ioError(db_);
     }
 
-    // The segments in stored order, a batch at a time, each batch checked on all cores.
-    struct Item {
-        const Owner* owner;
-        std::string content;
-    };
-    std::vector<Item> batch;
-    size_t batchBytes = 0;
-    auto checkBatch = [&]() -> Status {
-        std::vector<Status> results(batch.size());
-        std::vector<uint32_t> checksums(batch.size());
-        parallelFor(batch.size(), [&](size_t i) {
-            const CheckedTable& t = tables[batch[i].owner->table];
-            const SegmentRef& ref = t.map.segments[batch[i].owner->entry];
-            results[i] = checkSegment(batch[i].content, ref, t.map, t.checked);
-            if (out && !t.map.hasChecksums()) checksums[i] = PartChecksum(batch[i].content);
-        });
-        for (size_t i = 0; i < batch.size(); ++i) {
-            CheckedTable& t = tables[batch[i].owner->table];
-            if (!results[i]) return damagedTable(t.name, t.title, results[i].message());
-            if (out && !t.map.hasChecksums()) t.map.segments[batch[i].owner->entry].checksum = checksums[i];
-        }
-        batch.clear();
-        batchBytes = 0;
-        return Status::ok();
-    };
+    // The segments in stored order, split into ranges of keys that threads read at once, each
+    // through a connection of its own (SQLite lets readers share the file); inside a transaction
+    // of this connection, only it sees what is to be checked, and it reads them all.
+    int64_t lowest = 0, highest = -1;
     {
-        Stmt seg(db_, "SELECT SegmentID, Content FROM CDS_Segment");
-        if (!seg.ok()) return damagedStructure(db_);
+        Stmt range(db_, "SELECT min(SegmentID), max(SegmentID) FROM CDS_Segment");
+        if (!range.ok() || range.step() != SQLITE_ROW) return damagedStructure(db_);
+        if (sqlite3_column_type(range.get(), 0) != SQLITE_NULL) {
+            lowest = sqlite3_column_int64(range.get(), 0);
+            highest = sqlite3_column_int64(range.get(), 1);
+        }
+    }
+    // Reads and checks the segments of keys from `from` up to `to` (not included) through `db`.
+    auto scan = [&](sqlite3* db, int64_t from, int64_t to) -> Status {
+        Stmt seg(db, "SELECT SegmentID, Content FROM CDS_Segment WHERE SegmentID >= ? AND SegmentID < ?");
+        if (!seg.ok()) return damagedStructure(db);
+        seg.bindInt(1, from);
+        seg.bindInt(2, to);
         int rc;
         while ((rc = seg.step()) == SQLITE_ROW) {
             // A segment that no map names is never read: it holds nothing of any table.
             const auto it = owners.find(sqlite3_column_int64(seg.get(), 0));
             if (it == owners.end()) continue;
-            it->second.seen = true;
-            batch.push_back({&it->second, seg.columnBytes(1)});
-            batchBytes += batch.back().content.size();
-            if (batchBytes >= kBatchBytes || batch.size() >= kBatchSegments)
-                if (Status s = checkBatch(); !s) return s;
+            Owner& owner = it->second;
+            owner.seen = true;
+            CheckedTable& t = tables[owner.table];
+            SegmentRef& ref = t.map.segments[owner.entry];
+            // The bytes where SQLite holds them, not copied: checked before the next step.
+            const void* p = sqlite3_column_blob(seg.get(), 1);
+            const std::string_view bytes(static_cast<const char*>(p), size_t(sqlite3_column_bytes(seg.get(), 1)));
+            if (Status s = checkSegment(bytes, ref, t.map, t.checked); !s)
+                return damagedTable(t.name, t.title, s.message());
+            if (out && !t.map.hasChecksums()) ref.checksum = PartChecksum(bytes);
         }
-        if (rc != SQLITE_DONE) return rc == SQLITE_CORRUPT ? damagedStructure(db_) : ioError(db_);
-        if (Status s = checkBatch(); !s) return s;
-    }
+        return rc == SQLITE_DONE ? Status::ok() : rc == SQLITE_CORRUPT ? damagedStructure(db) : ioError(db);
+    };
+    const bool ownConnections = sqlite3_get_autocommit(db_) != 0;
+    const size_t threads =
+        !ownConnections || highest < lowest ? 1 : std::min<size_t>(kMaxReaders, 1 + owners.size() / kSegmentsPerReader);
+    std::vector<Status> results(threads);
+    const uint64_t span = highest < lowest ? 0 : uint64_t(highest - lowest) + 1;
+    parallelFor(threads, [&](size_t k) {
+        const int64_t from = lowest + int64_t(span * k / threads);
+        const int64_t to = lowest + int64_t(span * (k + 1) / threads);
+        sqlite3* db = db_;
+        if (ownConnections &&
+            sqlite3_open_v2(QFile::encodeName(path_).constData(), &db, SQLITE_OPEN_READONLY,
+                            DataFileVfs()) != SQLITE_OK) {
+            results[k] = ioError(db);
+            sqlite3_close(db);
+            return;
+        }
+        results[k] = scan(db, from, to);
+        if (ownConnections) sqlite3_close(db);
+    });
+    for (const Status& s : results)
+        if (!s) return s;
     for (const auto& [key, owner] : owners)
         if (!owner.seen) {
             const CheckedTable& t = tables[owner.table];

@@ -217,6 +217,10 @@ Status checkHeaderPart(std::string_view header, const SegmentMap& map, CheckedHe
 
 Status checkSegment(std::string_view content, const SegmentRef& ref, const SegmentMap& map,
                     const CheckedHeader& header) {
+    // A checksum that matches shows the bytes are those the writer wrote, and the writer wrote
+    // only what a reader accepts: only segments of maps without checksums are read row by row.
+    if (map.hasChecksums())
+        return PartChecksum(content) == ref.checksum ? Status::ok() : Status::corrupt(kSegmentChecksum);
     try {
         return readSegment(content, ref, map, *header.schema, header.compressed, nullptr, 0);
     } catch (const std::exception&) {

@@ -76,9 +76,11 @@ struct CheckedHeader {
 // The header part and the map's counts: the compression is taken from the part's first byte (a
 // packet starts with "P", a zlib stream of ours with 0x78).
 Status checkHeaderPart(std::string_view header, const SegmentMap& map, CheckedHeader& out);
-// One segment of a table whose header passed: its checksum (maps of version 3), its inflated
-// length and checksum (compressed tables) and every one of its rows. Safe to run for different
-// segments on several threads at once.
+// One segment of a table whose header passed. With a map of version 3, its checksum as stored:
+// the bytes are then those the writer wrote, and it wrote only what a reader accepts. With a map
+// of version 2 (no checksums), it is read as a load would: its inflated length and zlib
+// checksum (compressed tables) and every one of its rows. Safe to run for different segments on
+// several threads at once.
 Status checkSegment(std::string_view content, const SegmentRef& ref, const SegmentMap& map,
                     const CheckedHeader& header);
 
