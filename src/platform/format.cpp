@@ -400,6 +400,16 @@ double FloorTo(double value, int decimals) {
 
 double FloorCents(double value) { return FloorTo(value, 2); }
 
+int64_t UnitsToWholeCents(int64_t units) {
+    const int64_t rest = units % 100;  // without adding first, so the ends of the range cannot overflow
+    return units / 100 + (rest >= 50 ? 1 : rest <= -50 ? -1 : 0);
+}
+
+double UnitsToCents(int64_t units) {
+    const int64_t cents = UnitsToWholeCents(units);
+    return cents == 0 ? 0.0 : double(cents) / 100.0;
+}
+
 int64_t FloorShares(double value) {
     if (std::isnan(value)) return 0;
     const double floored = FloorTo(value, 0);

@@ -71,5 +71,12 @@ int64_t FloorShares(double value);
 // of int64_t its nearest end.
 int64_t MoneyUnits(double amount);
 double MoneyOfUnits(int64_t units);
+// A sum of ten-thousandths rounded half away from zero to whole cents: 123490 gives 1235.
+int64_t UnitsToWholeCents(int64_t units);
+// An amount rounded half away from zero to whole cents, counted in cents: 1.15 gives 115.
+inline int64_t MoneyCents(double money) { return UnitsToWholeCents(MoneyUnits(money)); }
+// A sum of ten-thousandths rounded half away from zero to whole cents, as an amount: 123490
+// (12.349) gives 12.35, 1.15 summed as 11500 stays 1.15, -50 (-0.005) gives -0.01.
+double UnitsToCents(int64_t units);
 
 }  // namespace pelmora

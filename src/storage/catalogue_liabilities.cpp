@@ -255,7 +255,9 @@ TableDef budgetDetail() {
             Auto("DetailID"),
             I("BudgetID"),
             I("HappenTypeNum"),  // -1 income total, -2 expense total, 0 difference, else category
-            S("HappenTypeName", 20),
+            // A category's name whole, as HappenType.TypeName holds it; older files stored 20
+            // bytes (widened by the table check).
+            S("HappenTypeName", 100),
             I("ParentHappenTypeNum"),
             C("BudgetValue"),
             C("BudgetValue1"),

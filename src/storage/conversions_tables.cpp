@@ -1,7 +1,8 @@
-// Upgrades of the contacts, the fund list and the loan terms, and the tables created together with their first
+// Upgrades of the contacts, the fund list, the loan terms and the yearly budget rows, and the tables created together with their first
 // rows: credits and debts from the legacy borrow/lend register, the rate history, the stock
 // transfers, the new family notes and the holding movements.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/seams.h"
@@ -51,6 +52,19 @@ void convertFundCodes(TDM_Main& dm) {
         }
     };
     save(rebuild(dm, "FundCode", stored, rules), "FundCode");
+}
+
+void widenBudgetDetail(TDM_Main& dm) {
+    Dataset stored;
+    if (!loadAll(stored, "BudgetDetail")) return;
+    const int f = stored.fieldIndex("HappenTypeName");
+    const TableDef& def = tableDef("BudgetDetail");
+    const auto wanted = std::find_if(def.fields.begin(), def.fields.end(),
+                                     [](const engine::FieldDef& d) { return d.name == "HappenTypeName"; });
+    if (f < 0 || wanted == def.fields.end() || stored.schema()->at(f).size >= wanted->size) return;
+    RebuildRules rules;
+    rules.includeFirst = true;
+    save(rebuild(dm, "BudgetDetail", stored, rules), "BudgetDetail");
 }
 
 void renewOldMonths(TDM_Main& dm) {

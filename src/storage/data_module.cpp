@@ -114,6 +114,11 @@ const std::map<std::string, Visit, std::less<>>& visits() {
              convertFundCodes(dm);
              installCodeList(dm, def);
          }},
+        {"BudgetDetail",
+         [](TDM_Main& dm, const TableDef& def) {
+             widenBudgetDetail(dm);
+             ensureTable(dm, def);
+         }},
         {"CustomerFieldName", &createCustomerFieldName},
         {"StockHoldDetail", &createStockHoldDetail},
     };

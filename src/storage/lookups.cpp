@@ -135,6 +135,21 @@ int MonthsOfType(int type) {
     return systemMonths.value_or(0);
 }
 
+namespace {
+
+// The manual price chosen so far for a code: an undated row counts as older than every dated
+// one, and a later row of the same date wins.
+struct PriceChoice {
+    bool dated = false;
+    double day = 0;
+    double price = 0;
+};
+bool replacesChoice(const PriceChoice& best, bool dated, double day) {
+    return !(best.dated && (!dated || day < best.day));
+}
+
+}  // namespace
+
 double LastStockPrice(const QString& code) {
     Dataset ds;
     if (!loadScratch(ds, "StockPrice", currentUserFilter())) return 0;
@@ -142,40 +157,58 @@ double LastStockPrice(const QString& code) {
     const Field fDate = ds.field("StockDate");
     const Field fPrice = ds.field("StockPrice");
     const std::string wanted = gbk::fromUnicode(code);
-    bool found = false;
-    bool bestDated = false;
-    double bestDay = 0;
-    double price = 0;
+    std::optional<PriceChoice> best;
     for (ds.first(); !ds.eof(); ds.next()) {
         if (fCode.isNull() || fCode.asBytes() != wanted) continue;
-        // An undated row counts as older than every dated one; a later row of the same date wins.
         const bool dated = !fDate.isNull();
         const double day = dated ? fDate.asDateTime() : 0;
-        if (found && (bestDated && (!dated || day < bestDay))) continue;
-        found = true;
-        bestDated = dated;
-        bestDay = day;
-        price = fPrice.asFloat();
+        if (best && !replacesChoice(*best, dated, day)) continue;
+        best = PriceChoice{dated, day, fPrice.asFloat()};
     }
-    return price;
+    return best ? best->price : 0;
 }
 
-QString HappenTypeDescendants(int categoryId) {
+QHash<QString, double> LatestStockPrices() {
+    QHash<QString, double> prices;
     Dataset ds;
-    if (!loadScratch(ds, "HappenType", QString())) return QString();
+    if (!loadScratch(ds, "StockPrice", currentUserFilter())) return prices;
+    const Field fCode = ds.field("StockCode");
+    const Field fDate = ds.field("StockDate");
+    const Field fPrice = ds.field("StockPrice");
+    QHash<QString, PriceChoice> best;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (fCode.isNull()) continue;
+        const QString code = fCode.asString();
+        const bool dated = !fDate.isNull();
+        const double day = dated ? fDate.asDateTime() : 0;
+        const auto found = best.constFind(code);
+        if (found != best.cend() && !replacesChoice(*found, dated, day)) continue;
+        best.insert(code, PriceChoice{dated, day, fPrice.asFloat()});
+    }
+    for (auto it = best.cbegin(); it != best.cend(); ++it) prices.insert(it.key(), it->price);
+    return prices;
+}
+
+bool CategoryLinks::load() {
+    children_.clear();
+    Dataset ds;
+    if (!LoadTable(ds, "HappenType", QString())) return false;
+    if (!ds.active()) return true;
     const Field fId = ds.field("RecordID");
     const Field fParent = ds.field("ParentNodeID");
-    std::unordered_map<int, std::vector<int>> children;
-    for (ds.first(); !ds.eof(); ds.next()) children[fParent.asInteger()].push_back(fId.asInteger());
+    for (ds.first(); !ds.eof(); ds.next()) children_[fParent.asInteger()].push_back(fId.asInteger());
+    return true;
+}
 
-    QString out;
+std::vector<int> CategoryLinks::descendants(int categoryId) const {
+    std::vector<int> out;
     std::unordered_set<int> seen{categoryId};
     // Depth first: a stack of the children still to visit, each level pushed in reverse so
     // that the first child comes off first.
     std::vector<int> pending;
     auto pushChildren = [&](int id) {
-        auto it = children.find(id);
-        if (it == children.end()) return;
+        auto it = children_.find(id);
+        if (it == children_.end()) return;
         for (auto c = it->second.rbegin(); c != it->second.rend(); ++c) pending.push_back(*c);
     };
     pushChildren(categoryId);
@@ -183,9 +216,17 @@ QString HappenTypeDescendants(int categoryId) {
         const int id = pending.back();
         pending.pop_back();
         if (!seen.insert(id).second) continue;
-        out += QLatin1Char(',') + QString::number(id);
+        out.push_back(id);
         pushChildren(id);
     }
+    return out;
+}
+
+QString HappenTypeDescendants(int categoryId) {
+    CategoryLinks links;
+    if (!links.load()) return QString();
+    QString out;
+    for (int id : links.descendants(categoryId)) out += QLatin1Char(',') + QString::number(id);
     if (!out.isEmpty()) out += QLatin1Char(',');
     return out;
 }

@@ -11,7 +11,10 @@
 // empty result as well. An empty text key matches nothing.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <unordered_map>
+#include <vector>
 
 namespace pelmora::engine {
 class Dataset;
@@ -52,6 +55,9 @@ int MonthsOfType(int type);
 // whatever the order of entry; among rows of the same date the one entered last. 0 when the
 // user has no row for the code.
 double LastStockPrice(const QString& code);
+// The same price of every code the current user has priced, read in one pass: for windows that
+// show many codes at once. Codes without a row are absent.
+QHash<QString, double> LatestStockPrices();
 
 // ---- category tree (HappenType; ids are unique over all users, so no user filter)
 // The ids of every category below the given one, depth first (each child followed by its own
@@ -59,6 +65,19 @@ double LastStockPrice(const QString& code);
 // Empty text for a leaf or an unknown id. Every id appears once even in damaged data whose
 // parent links form a cycle.
 QString HappenTypeDescendants(int categoryId);
+// The parent links of every category, read once: for work that needs the descendants of many
+// categories without loading the table for each.
+class CategoryLinks {
+public:
+    // Reads HappenType. False when it could not be read (LoadTable has reported it); a data file
+    // without the table gives no links.
+    bool load();
+    // The ids HappenTypeDescendants lists, in its order.
+    std::vector<int> descendants(int categoryId) const;
+
+private:
+    std::unordered_map<int, std::vector<int>> children_;
+};
 // The TypeName of every category from the top one down to the given one, each followed by
 // "-->" ("日常支出-->餐饮-->早餐-->"). Empty text when the id does not exist. The walk up follows
 // ParentNodeID while it is greater than 0 and names an existing row; in damaged data whose

@@ -95,6 +95,9 @@ void renewOldMonths(TDM_Main& dm);        // the loan terms of version 1.21 drop
 // six digits, so a whole number of up to six digits gets its leading zeros back (1 gives
 // "000001"); any other number keeps its plain decimal text.
 void convertFundCodes(TDM_Main& dm);
+// A yearly budget table whose category names are narrower than the categories' own: rebuilt in
+// the current layout, every row and its DetailID kept.
+void widenBudgetDetail(TDM_Main& dm);
 
 // ---- creation of a table together with its first rows
 

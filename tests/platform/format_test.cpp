@@ -303,5 +303,32 @@ TEST(MoneyUnits, KeepsAmountsInWholeTenThousandths) {
     EXPECT_EQ(MoneyOfUnits(sum), 100.0);
 }
 
+TEST(MoneyUnits, SumsRoundOnceToWholeCents) {
+    const struct {
+        int64_t units;
+        int64_t cents;
+        double amount;
+    } cases[] = {
+        {MoneyUnits(1.15), 115, 1.15},  // floor(1.15 * 100) / 100 would lose the cent
+        {MoneyUnits(12.345) + MoneyUnits(0.004), 1235, 12.35},
+        {49, 0, 0.0},
+        {50, 1, 0.01},
+        {-49, 0, 0.0},  // never -0.00
+        {-50, -1, -0.01},
+        // The ends of the range (…807 and …808 below zero) round without overflowing.
+        {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max() / 100, 0},
+        {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::min() / 100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.units));
+        EXPECT_EQ(UnitsToWholeCents(c.units), c.cents);
+        if (c.amount != 0 || c.cents == 0) {
+            EXPECT_EQ(UnitsToCents(c.units), c.amount);
+        }
+    }
+    EXPECT_FALSE(std::signbit(UnitsToCents(-49)));
+    EXPECT_EQ(MoneyCents(-0.005), -1);
+}
+
 }  // namespace
 }  // namespace pelmora

@@ -568,5 +568,38 @@ TEST_F(TableCheckTest, AConversionThatFailsLeavesEveryTableItChangesAsStored) {
     }
 }
 
+// Yearly budget rows of older files kept category names of 20 bytes: the table is widened to the
+// categories' own size, rows and ids kept, and later rows continue the numbering.
+TEST_F(TableCheckTest, YearlyBudgetNamesAreWidenedToTheCategoriesSize) {
+    std::vector<FieldDef> old = currentLayout("BudgetDetail");
+    for (FieldDef& f : old)
+        if (f.name == "HappenTypeName") f.size = 20;
+    store("BudgetDetail", old,
+          {{{"DetailID", "4"}, {"BudgetID", "1"}, {"HappenTypeName", "A家庭日常生活必需品采购"}, {"Type", "2"}},
+           {{"DetailID", "9"}, {"BudgetID", "1"}, {"HappenTypeName", "收入"}, {"Type", "0"}}});
+    EXPECT_EQ(rows("BudgetDetail", {"HappenTypeName"}).front().front(), "A家庭日常生活必需品")
+        << "the old size cuts on a character boundary";
+    runCheck();
+    EXPECT_TRUE(seams.prompter.asked.empty());
+    EXPECT_EQ(rows("BudgetDetail", {"DetailID", "HappenTypeName", "Type"}),
+              (Rows{{"4", "A家庭日常生活必需品", "2"}, {"9", "收入", "0"}}));
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "BudgetDetail", {}));
+    EXPECT_EQ(ds.field("HappenTypeName").size(), 100);
+    ds.last();
+    ds.edit();
+    ds.field("HappenTypeName").setAsString(QStringLiteral("家庭日常生活必需品采购与维修"));
+    ds.post();
+    ds.append();
+    ds.field("BudgetID").setAsInteger(1);
+    ds.post();
+    EXPECT_GT(ds.field("DetailID").asInteger(), 9);
+    ASSERT_TRUE(SaveTable(ds, "BudgetDetail"));
+    EXPECT_EQ(rows("BudgetDetail", {"HappenTypeName"}).at(1).front(), "家庭日常生活必需品采购与维修");
+    const QString stamped = versionOf("BudgetDetail");
+    runCheck();
+    EXPECT_EQ(versionOf("BudgetDetail"), stamped) << "a widened table is left alone";
+}
+
 }  // namespace
 }  // namespace pelmora::storage::test

@@ -163,6 +163,7 @@ void TdxDBGrid::clearColumns() {
     groupColumns_.clear();
     groupOrders_.clear();
     sortColumns_.clear();
+    bands_.clear();
     order_.clear();
     std::vector<GridColumn*> old;
     old.swap(columns_);

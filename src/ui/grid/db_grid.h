@@ -12,7 +12,8 @@
 //   - DisCount, the row count in the footer, and ShowRecorderSum, which keeps the columns'
 //     own footer summaries while the count is on;
 //   - the hint "拖动字段到此处按照字段分组" in the empty group panel;
-//   - the export of the rows to a workbook (.xlsx) or an HTML table (.htm).
+//   - the export of the rows to a workbook (.xlsx) or an HTML table (.htm);
+//   - bands: captions in a strip above the column captions, each over a group of columns.
 //
 // The grid follows the dataset's cursor both ways: clicking a row moves the cursor there, and
 // moving the cursor makes that row current (opening its group when it is collapsed). The grid
@@ -53,6 +54,13 @@ class GridHeader;
 class GridView;
 class GroupPanel;
 
+// A band of the header: its caption stands over the captions of its columns. Columns stay the
+// grid's; a band only groups them.
+struct GridBand {
+    QString caption;
+    std::vector<GridColumn*> columns;
+};
+
 class TdxDBGrid : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool NotShowSysMenu READ notShowSysMenu WRITE setNotShowSysMenu)
@@ -89,6 +97,18 @@ public:
     void hideColumn(GridColumn* column);
     // Shows a hidden column before `before` (nullptr: after the last column).
     void showColumn(GridColumn* column, GridColumn* before = nullptr);
+
+    // ---- bands
+    // Replaces the bands. While there is one, the header has a strip above the column captions
+    // in which each band's caption stands over its columns (over each run of them that lies
+    // side by side, should the user have moved one away); a column in no band spans the strip
+    // and the caption row. Columns of other grids are ignored; clearing the columns clears the
+    // bands. Beside a frozen band, the frozen columns keep the caption "冻结字段" over them.
+    void setBands(std::vector<GridBand> bands);
+    const std::vector<GridBand>& bands() const { return bands_; }
+    bool hasBands() const { return !bands_.empty(); }
+    // The position of the column's band in bands(), -1 when it is in none.
+    int bandOf(const GridColumn* column) const;
 
     // ---- the program's properties (plain stored values; see the class comment)
     // DisCount and ShowRecorderSum take effect at the next recomputation of the footer (any
@@ -187,6 +207,9 @@ public:
     bool isEditable() const { return editable_; }
     void setEditable(bool on);
     void setCellStyleHook(CellStyleHook hook);
+    // Narrows in-place editing further: a cell of an editable column may be edited only when
+    // the hook (row: the dataset view position; column: the grid column's index) says so.
+    void setCellEditableHook(CellEditableHook hook);
 
     // ---- colours (ApplyGridColors sets them from the skin)
     QColor groupPanelColor() const { return groupPanelColor_; }
@@ -308,6 +331,7 @@ private:
     bool frozenBand_ = false, allowGrouping_ = true, multiSelect_ = true, editable_ = false;
     QColor groupPanelColor_, groupNodeColor_, headerColor_;
     std::vector<GroupSummaryItem> groupSummaries_;
+    std::vector<GridBand> bands_;
 
     // The dataset's own order, restored when the grid's sorting and grouping are cleared.
     std::string baseIndexFieldNames_, baseIndexName_;

@@ -34,7 +34,20 @@ void GridHeader::setBand(bool visible, const QString& caption) {
     viewport()->update();
 }
 
-int GridHeader::bandHeight() const { return band_ ? fontMetrics().height() + 8 : 0; }
+bool GridHeader::showsColumnBands() const { return !frozen_ && grid_->hasBands(); }
+
+int GridHeader::bandHeight() const { return band_ || showsColumnBands() ? fontMetrics().height() + 8 : 0; }
+
+bool GridHeader::underBand(int logicalIndex) const {
+    if (!showsColumnBands()) return band_;
+    return grid_->bandOf(grid_->column(logicalIndex)) >= 0;
+}
+
+bool GridHeader::inBandStrip(const QPoint& pos) const {
+    if (pos.y() >= bandHeight()) return false;
+    const int logical = logicalIndexAt(pos.x());
+    return logical < 0 || underBand(logical);
+}
 
 QSize GridHeader::sizeHint() const {
     QSize s = QHeaderView::sizeHint();
@@ -43,13 +56,50 @@ QSize GridHeader::sizeHint() const {
 }
 
 void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-    QHeaderView::paintSection(painter, rect.adjusted(0, bandHeight(), 0, 0), logicalIndex);
+    const int top = underBand(logicalIndex) ? bandHeight() : 0;
+    QHeaderView::paintSection(painter, rect.adjusted(0, top, 0, 0), logicalIndex);
+}
+
+void GridHeader::paintColumnBands(QPainter& p) {
+    // Runs of visible sections side by side that belong to one band share one caption.
+    int runBand = -1;
+    int runLeft = 0;
+    int runRight = 0;
+    auto flush = [&] {
+        if (runBand < 0) return;
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = QRect(runLeft, 0, runRight - runLeft, bandHeight());
+        opt.text = grid_->bands()[size_t(runBand)].caption;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::OnlyOneSection;
+        opt.section = 0;
+        style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+        runBand = -1;
+    };
+    for (int v = 0; v < count(); ++v) {
+        const int logical = logicalIndex(v);
+        if (isSectionHidden(logical)) continue;
+        const int band = grid_->bandOf(grid_->column(logical));
+        const int left = sectionViewportPosition(logical);
+        const int right = left + sectionSize(logical);
+        if (band != runBand || left != runRight) flush();
+        if (band < 0) continue;
+        if (runBand < 0) {
+            runBand = band;
+            runLeft = left;
+        }
+        runRight = right;
+    }
+    flush();
 }
 
 void GridHeader::paintEvent(QPaintEvent* e) {
     QHeaderView::paintEvent(e);
     QPainter p(viewport());
-    if (band_) {
+    if (showsColumnBands()) {
+        paintColumnBands(p);
+    } else if (band_) {
         QStyleOptionHeader opt;
         initStyleOption(&opt);
         opt.rect = QRect(-offset(), 0, qMax(length(), frozen_ ? viewport()->width() : 0), bandHeight());
@@ -77,7 +127,7 @@ bool GridHeader::nearSectionEdge(int x) const {
 
 void GridHeader::mousePressEvent(QMouseEvent* e) {
     pressed_ = -1;
-    if (e->position().y() < bandHeight()) return;  // the band strip only takes right clicks
+    if (inBandStrip(e->position().toPoint())) return;  // the band strip only takes right clicks
     const int x = int(e->position().x());
     if (e->button() == Qt::LeftButton && !nearSectionEdge(x)) {
         const int logical = logicalIndexAt(x);
@@ -110,12 +160,12 @@ void GridHeader::mouseReleaseEvent(QMouseEvent* e) {
     pressed_ = -1;
     if (e->button() == Qt::RightButton) {
         const QPoint global = e->globalPosition().toPoint();
-        const int logical = e->position().y() < bandHeight() ? -1 : logicalIndexAt(int(e->position().x()));
+        const int logical = inBandStrip(e->position().toPoint()) ? -1 : logicalIndexAt(int(e->position().x()));
         if (GridColumn* col = grid_->column(logical)) grid_->columnRightClicked(col, global);
         else grid_->otherRightClicked(global);
         return;
     }
-    if (e->position().y() < bandHeight()) return;
+    if (inBandStrip(e->position().toPoint())) return;
     QHeaderView::mouseReleaseEvent(e);
 }
 

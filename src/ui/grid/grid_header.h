@@ -2,7 +2,9 @@
 // The column header of a grid view. Clicking a section sorts by it; dragging a section moves the
 // column (within the header, into or out of the frozen band, onto the group panel or into the
 // column chooser); a right click opens the grid's column menu. While the grid shows bands, a
-// strip above the sections carries the band's caption ("冻结字段" over the frozen band).
+// strip above the sections carries the band's caption ("冻结字段" over the frozen band). The
+// grid's column bands (TdxDBGrid::setBands) stand in that strip over their columns in the main
+// header; a column in no band then spans the strip and the caption row.
 
 #include <QHeaderView>
 
@@ -18,7 +20,10 @@ public:
 
     bool isFrozenSide() const { return frozen_; }
     void setBand(bool visible, const QString& caption);
+    // The height of the band strip; 0 without one.
     int bandHeight() const;
+    // The section's caption sits below the band strip (else it spans the whole height).
+    bool underBand(int logicalIndex) const;
     QSize sizeHint() const override;
 
 protected:
@@ -37,6 +42,11 @@ private:
     // insertion mark stands.
     GridColumn* dropTarget(int x, int* markX) const;
     bool nearSectionEdge(int x) const;
+    // The grid's column bands are drawn here (the main header of a grid that has some).
+    bool showsColumnBands() const;
+    void paintColumnBands(QPainter& p);
+    // A press or release at the point belongs to the band strip (not to a section).
+    bool inBandStrip(const QPoint& pos) const;
 
     TdxDBGrid* grid_;
     bool frozen_;

@@ -365,7 +365,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     const int col = index.column();
     if (col < int(looks_.size()) && looks_[size_t(col)].editable) {
         const int row = viewRowOf(index);
-        if (row >= 0 && (source_->flags(source_->index(row, col)) & Qt::ItemIsEditable))
+        if (row >= 0 && (source_->flags(source_->index(row, col)) & Qt::ItemIsEditable) &&
+            (!editableHook_ || editableHook_(row, col)))
             f |= Qt::ItemIsEditable;
     }
     return f;

@@ -27,6 +27,9 @@ struct CellStyle {
 // Called for each data cell drawn, with the row's position in the dataset's view and the
 // column's index in the grid; it may read the dataset (valueAt) but must not move it.
 using CellStyleHook = std::function<void(int row, int column, CellStyle& style)>;
+// Whether a cell of an editable column may be edited, by the row's position in the dataset's
+// view and the column's index in the grid.
+using CellEditableHook = std::function<bool(int row, int column)>;
 
 // A group summary: the item plus the column whose field and format it uses when the item names
 // no field of its own.
@@ -62,6 +65,7 @@ public:
     // Changes one column's look without resetting (caption, alignment, check value).
     void setColumnLook(int column, ColumnLook look);
     void setCellStyleHook(CellStyleHook hook);
+    void setCellEditableHook(CellEditableHook hook) { editableHook_ = std::move(hook); }
     void setGroupSummaries(std::vector<GroupSummary> summaries);
 
     // The source columns to group by, first level first; empty: a flat list. Resets the model.
@@ -120,6 +124,7 @@ private:
     DatasetModel* source_;
     std::vector<ColumnLook> looks_;
     CellStyleHook hook_;
+    CellEditableHook editableHook_;
     std::vector<GroupSummary> groupSummaries_;
     std::vector<int> groupColumns_;
     std::vector<Node> nodes_;

@@ -1,0 +1,130 @@
+#include "budgets/budget_detail_dialog.h"
+
+#include <QAbstractItemDelegate>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <string>
+
+#include "budgets/widgets/budget_tree_grid.h"
+#include "platform/seams.h"
+#include "storage/app_state.h"
+#include "ui/data_source.h"
+#include "ui/form_parts.h"
+#include "ui/form_style.h"
+#include "ui/grid/db_grid.h"
+#include "ui/grid/grid_colors.h"
+#include "ui/named_widgets.h"
+
+namespace pelmora::budgets {
+
+namespace {
+
+std::string amountField(int month) { return "BudgetValue" + std::to_string(month); }
+
+bool editing(const engine::Dataset& ds) {
+    return ds.state() == engine::Dataset::State::Edit || ds.state() == engine::Dataset::State::Insert;
+}
+
+}  // namespace
+
+TFm_BudgetDetail::TFm_BudgetDetail(int budgetId, const QString& title, QWidget* owner)
+    : QDialog(owner, ui::kSizableDialogFlags),
+      detail_(appState().CurrentUserNum, budgetId),
+      DS_Tree(new ui::DataSource(this)) {
+    setObjectName(QStringLiteral("Fm_BudgetDetail"));
+    setWindowTitle(QStringLiteral("预算明细"));
+    setFont(ui::FormFont());
+    resize(1000, 480);
+
+    titleLabel = ui::Named(new QLabel(title, this), "Label1");
+    QFont bold = titleLabel->font();
+    bold.setBold(true);
+    titleLabel->setFont(bold);
+    syncButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("同步分类"));
+    closeButton = ui::NamedButton(this, "BitBtn2", QStringLiteral("关闭"));
+
+    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    dxDBGrid1->setDataSource(DS_Tree);
+    dxDBGrid1->addColumn(QStringLiteral("HappenTypeName"), QStringLiteral("分类名称"), 140);
+    for (int m = 1; m <= 12; ++m) {
+        ui::GridColumn* c = dxDBGrid1->addColumn(QString::fromStdString(amountField(m)), MonthCaptions()[size_t(m - 1)], 70);
+        c->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+        c->setReadOnly(false);
+    }
+    dxDBGrid1->setEditable(true);
+    dxDBGrid1->setAllowGrouping(false);
+    dxDBGrid1->setCellEditableHook([this](int row, int) {
+        const int f = tree_.fieldIndex("Type");
+        const engine::Value type = f < 0 ? engine::Value() : tree_.valueAt(row, f);
+        return type.isInt() && IsEditableBudgetRow(int(type.intValue()));
+    });
+    ColourBudgetTotals(dxDBGrid1, tree_);
+    ui::ApplyGridColors(dxDBGrid1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(titleLabel);
+    layout->addWidget(dxDBGrid1, 1);
+    layout->addLayout(ui::ButtonRow({syncButton, closeButton}));
+
+    connect(syncButton, &QPushButton::clicked, this, &TFm_BudgetDetail::onSyncClicked);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DS_Tree, &ui::DataSource::stateChanged, this, &TFm_BudgetDetail::onStateChanged);
+    // A value committed from the cell editor is posted at once, which stores it.
+    connect(dxDBGrid1->view()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { if (editing(tree_)) tree_.post(); }, Qt::QueuedConnection); });
+
+    detail_.load();
+    showRows(0);
+}
+
+TFm_BudgetDetail::~TFm_BudgetDetail() {
+    dxDBGrid1->setDataSource(nullptr);
+    DS_Tree->setDataSet(nullptr);
+}
+
+void TFm_BudgetDetail::showRows(int detailId) {
+    DS_Tree->setDataSet(nullptr);
+    FillBudgetTreeTable(tree_, BudgetTree(detail_.rows()));
+    if (detailId) tree_.locate("DetailID", engine::Value(detailId));
+    DS_Tree->setDataSet(&tree_);
+}
+
+void TFm_BudgetDetail::onStateChanged() {
+    if (applying_ || !tree_.active()) return;
+    if (editing(tree_)) {
+        editedDetailId_ = tree_.field("DetailID").asInteger();
+        return;
+    }
+    if (editedDetailId_ == 0) return;
+    // Not while the dataset is still inside its post.
+    QMetaObject::invokeMethod(this, &TFm_BudgetDetail::applyEdit, Qt::QueuedConnection);
+}
+
+void TFm_BudgetDetail::applyEdit() {
+    const int detailId = editedDetailId_;
+    editedDetailId_ = 0;
+    if (!detailId || !tree_.active() || editing(tree_)) return;
+    applying_ = true;
+    if (tree_.locate("DetailID", engine::Value(detailId))) {
+        MonthAmounts amounts;
+        for (int m = 1; m <= 12; ++m) {
+            const engine::Field f = tree_.field(amountField(m));
+            if (!f.isNull()) amounts[size_t(m - 1)] = f.asFloat();
+        }
+        detail_.setAmounts(detailId, amounts);
+    }
+    showRows(detailId);
+    applying_ = false;
+}
+
+void TFm_BudgetDetail::onSyncClicked() {
+    if (editing(tree_)) tree_.post();
+    applyEdit();
+    if (!detail_.syncCategories()) return;
+    showRows(0);
+    platform::prompter().warning(QStringLiteral("同步完成"));
+}
+
+}  // namespace pelmora::budgets
