@@ -3,8 +3,12 @@
 
 #include "goods/goods_book.h"
 
+#include <QTemporaryDir>
+
 #include "goods/goods_fixture.h"
+#include "reports/engine/render.h"
 #include "storage/catalogue.h"
+#include "support/pdf_text.h"
 
 namespace pelmora::goods::test {
 namespace {
@@ -152,6 +156,41 @@ TEST_F(GoodsBookTest, DeletingAsksFirstAndAFailedDeleteKeepsTheRowListed) {
     EXPECT_TRUE(book.remove());
     EXPECT_EQ(storedGoods({"GoodsName"}), QStringList{"乙"});
     EXPECT_EQ(seams.prompter.texts().first(), "您确信要删除当前记录吗？");
+}
+
+TEST_F(GoodsBookTest, ThePrintedListShowsTheItemsInTheViewUnderTheUsersTitle) {
+    if (!pelmora::test::PdfToTextAvailable()) GTEST_SKIP() << "pdftotext is not installed";
+    addItem({.type = QStringLiteral("电器类"),
+             .name = QStringLiteral("冰箱"),
+             .amount = 2,
+             .cost = 3999.5,
+             .price = 2500,
+             .sortNum = 1,
+             .bought = QDate(2021, 5, 1)});
+    addItem({.type = QStringLiteral("家俱类"),
+             .name = QStringLiteral("书架"),
+             .cost = 800,
+             .sortNum = 2});
+    addItem({.name = QStringLiteral("别人的"), .user = 2});
+    GoodsBook book(kUser);
+    ASSERT_TRUE(book.load());
+    ASSERT_TRUE(book.applyFilter(GoodsFilterText({{}, {}, QStringLiteral("电器类")}, kUser)));
+    const reports::Report report = GoodsListReport(book.goods(), QStringLiteral("张三"));
+    EXPECT_EQ(report.title, "(张三)物品列表");
+    EXPECT_EQ(report.page.paper, reports::Paper::Letter);
+    EXPECT_EQ(report.page.orientation, reports::Orientation::Landscape);
+    EXPECT_EQ(report.page.margins, reports::Margins::all(0.25));
+
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("goods.pdf"));
+    ASSERT_EQ(reports::RenderReportToPdf(report, pdf), 1);
+    const QString text = pelmora::test::PdfPages(pdf).value(0);
+    for (const char* expected :
+         {"(张三)物品列表", "序号", "物品种类", "物品名称", "购买时间", "简要说明", "数量", "成本",
+          "估值", "电器类", "冰箱", "2021-05-01", "3999.50", "2500.00"})
+        EXPECT_TRUE(pelmora::test::PdfTextHolds(text, QString::fromUtf8(expected))) << expected;
+    for (const char* absent : {"书架", "别人的"})
+        EXPECT_FALSE(pelmora::test::PdfTextHolds(text, QString::fromUtf8(absent))) << absent;
 }
 
 class GoodsTablePreparationTest : public pelmora::test::DataFileTest {

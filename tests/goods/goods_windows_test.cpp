@@ -1,8 +1,11 @@
 // The goods windows inside the real program: the administrator of a new data file keeps his
 // goods under the default goods categories.
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +13,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTreeWidget>
 
 #include "exchange/export_wizard_dialog.h"
@@ -22,6 +24,7 @@
 #include "goods/goods_types.h"
 #include "ledger/linked_entry_dialog.h"
 #include "ledger/widgets/category_drop_down.h"
+#include "ledger/widgets/category_tree_items.h"
 #include "platform/sheets_test_support.h"
 #include "reports/print_preview_window.h"
 #include "shell/group_bar.h"
@@ -365,6 +368,60 @@ TEST_F(GoodsWindowsTest, TheCategoryDialogAddsRenamesAndRefusesToDeleteWhatIsUse
     EXPECT_EQ(window->categoryBox()->tree()->topLevelItem(4)->child(0)->text(0), "新增分类");
 }
 
+TEST_F(GoodsWindowsTest, TheCategoryTreeStartsAgainFromNothingAndItsMenuGoesDeeper) {
+    // The user has deleted every category.
+    Dataset types;
+    ASSERT_TRUE(storage::LoadTable(types, kGoodTypeTable, QStringLiteral("UserNum=1")));
+    while (!types.isEmpty()) types.del();
+    ASSERT_TRUE(storage::SaveTable(types, kGoodTypeTable));
+    QStringList seen;
+    whenModal<TFm_GoodType>([&](TFm_GoodType* dialog) {
+        QTreeWidget* tree = dialog->tree();
+        EXPECT_EQ(tree->topLevelItemCount(), 0);
+        EXPECT_TRUE(child(dialog, "TB_Add")->isEnabled());
+        EXPECT_FALSE(child(dialog, "TB_AddChild")->isEnabled());
+        child(dialog, "TB_Add")->click();
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        for (int level = 2; level <= 4; ++level) child(dialog, "TB_AddChild")->click();
+        EXPECT_FALSE(child(dialog, "TB_AddChild")->isEnabled());
+
+        auto* menu = child<QMenu>(dialog, "PopupMenu1");
+        auto rightClick = [tree](const QPoint& at) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                    tree->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(tree->viewport(), &event);
+        };
+        auto enabled = [menu] {
+            QString states;
+            for (QAction* a : menu->actions()) states += a->isEnabled() ? u'1' : u'0';
+            return states;
+        };
+        // On the fourth level the menu still adds below it, and a node with children cannot go.
+        rightClick(tree->visualItemRect(tree->currentItem()).center());
+        seen << enabled();
+        child<QAction>(menu, "N_AddChild")->trigger();
+        EXPECT_EQ(tree->currentItem()->data(0, ledger::kCategoryLevelRole).toInt(), 5);
+        rightClick(tree->visualItemRect(tree->topLevelItem(0)).center());
+        seen << enabled();
+        EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+        rightClick(QPoint(5, tree->viewport()->height() - 5));  // beside the nodes
+        seen << enabled();
+        menu->hide();
+
+        typeInto(dialog, "Edt_GoodTypeName", QStringLiteral("不要了"));
+        child(dialog, "Btn_Cancel")->click();
+        seen << tree->currentItem()->text(0) << child<QLabel>(dialog, "Lbl_Status")->text();
+        child(dialog, "TB_Exit")->click();
+    });
+    main->findChild<QAction*>(QStringLiteral("N_GoodType"))->trigger();
+    EXPECT_EQ(seen, (QStringList{"111", "110", "000", "新增分类", "已取消..."}));
+    int depth = 0;
+    for (auto nodes = LoadGoodTypeTree(1); !nodes.empty();
+         nodes = std::move(nodes.front().children))
+        ++depth;
+    EXPECT_EQ(depth, 5);
+}
+
 TEST_F(GoodsWindowsTest, AnImportAppendsEveryRowOrNoneAndTheOtherButtonsOpenTheirWindows) {
     TFm_GoodsManage* window = openGoods();
     ASSERT_NE(window, nullptr);
@@ -377,7 +434,10 @@ TEST_F(GoodsWindowsTest, AnImportAppendsEveryRowOrNoneAndTheOtherButtonsOpenThei
         seams.files.paths = {path};
         whenModal<TFm_ImportGoodsFromExcel>([&](TFm_ImportGoodsFromExcel* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "导入物品");
-            mapHead = child<QTableWidget>(dialog, "Grid_Map")->horizontalHeaderItem(2)->text();
+            mapHead = child<QAbstractItemView>(dialog, "Grid_Map")
+                          ->model()
+                          ->headerData(2, Qt::Horizontal)
+                          .toString();
             child(dialog, "Btn_Import")->click();
         });
         child(window, "TB_Import")->click();

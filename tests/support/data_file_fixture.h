@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -93,6 +95,14 @@ protected:
         openAsDataFile(dataFilePath);
     }
     void TearDown() override { storage::releaseContainerDataSet(); }
+
+    // Writes a file of the test's folder and returns its path.
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()) << path.toStdString();
+        return path;
+    }
 
     QTemporaryDir dir;
     QString dataFilePath;
