@@ -6,6 +6,7 @@
 
 #include "base/gbk.h"
 #include "exchange/progress_sink.h"
+#include "goods/goods_summary.h"
 #include "ledger/account_balance.h"
 #include "liabilities/claims_rules.h"
 #include "liabilities/loan_book.h"
@@ -21,8 +22,6 @@ using engine::Dataset;
 using engine::Value;
 
 namespace {
-
-constexpr char kGoodsTable[] = "GoodsManage";
 
 QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
 
@@ -158,7 +157,13 @@ bool IsLiability(Item item) {
     return item == Item::CreditCards || item == Item::Debts || item == Item::Loans;
 }
 
-int64_t GoodsValueUnits(int userNum) { return sumOfField(kGoodsTable, "Price", userNum); }
+int64_t GoodsValueUnits(int userNum) {
+    std::vector<goods::GoodsTypeTotal> totals;
+    goods::LoadGoodsSummary(userFilter(userNum), totals);
+    int64_t units = 0;
+    for (const goods::GoodsTypeTotal& t : totals) units += t.priceUnits;
+    return units;
+}
 
 SheetInputs ReadSheetInputs(int userNum, const QDate& today, exchange::ProgressSink& progress) {
     SheetInputs in;

@@ -76,8 +76,8 @@ struct SheetInputs {
 // looked up for him). `progress` advances once per item.
 SheetInputs ReadSheetInputs(int userNum, const QDate& today, exchange::ProgressSink& progress);
 
-// The goods' value: Σ Price of the user's GoodsManage rows, in ten-thousandths; 0 when the data
-// file has no goods table or it cannot be read.
+// The goods' value: Σ Price (估值) of the user's GoodsManage rows, as the goods summary totals
+// it, in ten-thousandths; 0 when the data file has no goods table or it cannot be read.
 int64_t GoodsValueUnits(int userNum);
 
 // A holding whose web quote gave no price: named in the sheet's note.

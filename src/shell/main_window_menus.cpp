@@ -20,6 +20,8 @@
 #include "certificates/cert_manage_window.h"
 #include "documents/data_manage_window.h"
 #include "documents/note_main_window.h"
+#include "goods/good_type_dialog.h"
+#include "goods/goods_manage_window.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/custom_field_dialog.h"
 #include "ledger/happen_type_window.h"
@@ -424,6 +426,8 @@ void TFm_Main::connectCommands() {
     on("N_Restore", &TFm_Main::N_RestoreClick);
     on("N_LoginLog", [this] { users::ShowLoginLog(this); });
     on("N_HappenType", [this] { ledger::ShowCategoryTree(this); });
+    on("N_GoodsManage", [this] { openMaximisedModule<goods::TFm_GoodsManage>(); });
+    on("N_GoodType", [this] { goods::ShowGoodTypeDialog(this); });
     on("N_AccountManage", [this] { openMaximisedModule<ledger::TFm_AccountManage>(); });
     on("N_Quorvex", [this] { openMaximisedModule<ledger::TFm_Quorvex>(); });
     // The ledger's writers refresh the month totals in the status bar.
