@@ -48,7 +48,24 @@ QStringList shownRows(TFm_BalanceSheet* w) {
 
 class BalanceSheetProgramTest : public pelmora::test::ProgramWindowTest {};
 
-TEST_F(BalanceSheetProgramTest, TheMenuEntryOpensTheSheetWithTheWorkedCase) {
+// The worked case opened from the menu: cash 1,000 (in one case cached at 0 but marked stale, its
+// opening 1,000 and no movements), deposits 5,000 and 20,000, a credit card at −500, securities
+// cash 3,000 and 1,000 shares of 600000 at 10.50 (from the quote, or stored when the quote
+// fails), goods 2,000, a credit of 900, a debt of 1,500, a loan with 8,000 principal open.
+struct WorkedCase {
+    const char* name;
+    bool staleCash;
+    double storedPrice;
+    LoopbackServer::Response quote;
+    const char* note;
+};
+void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.name; }
+
+class WorkedCaseTest : public BalanceSheetProgramTest,
+                       public ::testing::WithParamInterface<WorkedCase> {};
+
+TEST_P(WorkedCaseTest, TheMenuEntryOpensTheSheetWithTheWorkedCase) {
+    const WorkedCase& c = GetParam();
     pelmora::test::createCatalogueTable("GoodsManage");
     const int user = appState().CurrentUserNum;
     auto add = [user](const char* table, auto fill) {
@@ -60,16 +77,20 @@ TEST_F(BalanceSheetProgramTest, TheMenuEntryOpensTheSheetWithTheWorkedCase) {
     const std::pair<const char*, double> accounts[] = {
         {"现金", 1000}, {"活期", 5000}, {"定期", 20000}, {"信用卡", -500}};
     for (auto [type, balance] : accounts) {
+        const bool stale = c.staleCash && balance == 1000;
         add("AccountManage", [&](engine::Dataset& ds) {
             ds.field("AccountType").setAsString(QString::fromUtf8(type));
-            ds.field("Balance").setAsCurrency(balance);
+            ds.field("Balance").setAsCurrency(stale ? 0 : balance);
+            ds.field("Money").setAsCurrency(stale ? balance : 0);
+            ds.field("IsReCalcBalance").setAsInteger(stale ? 1 : 0);
         });
     }
     add("StockAccount", [](engine::Dataset& ds) { ds.field("Balance").setAsCurrency(3000); });
-    add("StockHold", [](engine::Dataset& ds) {
+    add("StockHold", [&](engine::Dataset& ds) {
         ds.field("StockCode").setAsString(QStringLiteral("600000"));
         ds.field("StockName").setAsString(QStringLiteral("浦发银行"));
         ds.field("Count").setAsInteger(1000);
+        ds.field("NewPrice").setAsCurrency(c.storedPrice);
     });
     add("GoodsManage", [](engine::Dataset& ds) { ds.field("Price").setAsCurrency(2000); });
     add("CreditInfo", [](engine::Dataset& ds) { ds.field("CDBanlance").setAsCurrency(900); });
@@ -83,7 +104,7 @@ TEST_F(BalanceSheetProgramTest, TheMenuEntryOpensTheSheetWithTheWorkedCase) {
         ds.field("Accrual").setAsCurrency(400);
         ds.field("BGiveBack").setAsInteger(0);
     });
-    LoopbackServer server({{quotePath(QStringLiteral("600000"), ".SS"), {200, "<b>10.50</b>"}}});
+    LoopbackServer server({{quotePath(QStringLiteral("600000"), ".SS"), c.quote}});
     platform::WriteRegSetting(securities::kQuoteServerSetting, server.base());
 
     bool ran = false;
@@ -92,7 +113,7 @@ TEST_F(BalanceSheetProgramTest, TheMenuEntryOpensTheSheetWithTheWorkedCase) {
         EXPECT_EQ(w->windowTitle(), "资产负债");
         EXPECT_TRUE(QTest::qWaitFor([w] { return w->complete(); }, 5000));
         QStringList captions;
-        for (ui::GridColumn* c : w->grid()->headerColumns()) captions << c->caption();
+        for (ui::GridColumn* col : w->grid()->headerColumns()) captions << col->caption();
         EXPECT_EQ(captions, QStringList({"序号", "项目名称", "资产", "负债"}));
         EXPECT_EQ(shownRows(w), QStringList({"1 现金 1000.00 0.00", "2 存款 25000.00 0.00",
                                              "3 信用卡 0.00 500.00", "4 证券资产 13500.00 0.00",
@@ -106,7 +127,7 @@ TEST_F(BalanceSheetProgramTest, TheMenuEntryOpensTheSheetWithTheWorkedCase) {
         EXPECT_EQ(panel(w, "Pnl_TotalAssets"), "42400.00");
         EXPECT_EQ(panel(w, "Pnl_TotalLiabilities"), "10000.00");
         EXPECT_EQ(panel(w, "Pnl_NetAssets"), "32400.00");
-        EXPECT_EQ(panel(w, "Lbl_QuoteNote"), "");
+        EXPECT_EQ(panel(w, "Lbl_QuoteNote"), QString::fromUtf8(c.note));
         EXPECT_EQ(child(w, "BitBtn1")->text(), "关闭(&C)");
         child(w, "BitBtn1")->click();
     });
@@ -116,6 +137,18 @@ TEST_F(BalanceSheetProgramTest, TheMenuEntryOpensTheSheetWithTheWorkedCase) {
     entry->trigger();
     EXPECT_TRUE(ran);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorkedCaseTest,
+    ::testing::Values(WorkedCase{"Quoted", false, 0, {200, "<b>10.50</b>"}, ""},
+                      WorkedCase{
+                          "QuoteFailing",
+                          false,
+                          10.5,
+                          {500, "<b>11.00</b>"},
+                          "数据不完整，以下证券未取得最新价格：浦发银行(600000，按最近价格计)"},
+                      WorkedCase{"StaleCashAccount", true, 0, {200, "<b>10.50</b>"}, ""}),
+    [](const ::testing::TestParamInfo<WorkedCase>& info) { return info.param.name; });
 
 TEST_F(BalanceSheetProgramTest, ClosingWhileQuotesAreRunningGivesThemUp) {
     const int user = appState().CurrentUserNum;
