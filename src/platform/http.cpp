@@ -23,6 +23,10 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr size_t kMaxBody = 16u << 20;
+// A batch opens at most this many connections to one server at a time; the rest of its requests
+// wait inside libcurl for a free one (still under the batch's time limit), so that many holdings
+// never open hundreds of sockets at once.
+constexpr long kBatchConnectionsPerHost = 16;
 
 void initCurl() {
     static std::once_flag init;
@@ -100,6 +104,8 @@ public:
         : deadline_(SteadyClock::now() + std::chrono::milliseconds(std::max(overallMs, 0))) {
         initCurl();
         multi_ = curl_multi_init();
+        if (multi_)
+            curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kBatchConnectionsPerHost);
         if (multi_) worker_ = std::thread([this] { run(); });
     }
     ~CurlBatch() override { cancel(); }

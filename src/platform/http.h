@@ -2,7 +2,8 @@
 // The program's HTTP client on libcurl. A single GET runs on a worker thread with a time-out while
 // the calling thread shows the busy cursor and keeps painting without taking input; a batch
 // (platform/http_batch.h) runs many GETs side by side in one libcurl multi handle, driven by a
-// worker thread of its own, and hands each answer back to the batch's thread as it comes in.
+// worker thread of its own, at most 16 connections to one server at a time, and hands each answer
+// back to the batch's thread as it comes in.
 
 #include <memory>
 

@@ -73,6 +73,22 @@ TEST(CurlBatch, RequestsRunSideBySide) {
     }
 }
 
+TEST(CurlBatch, ManyRequestsShareAFewConnectionsToTheirServer) {
+    // Forty answers held back 100 ms each: never more than sixteen connections at once, and
+    // all of them answered well inside the batch's time.
+    std::map<std::string, LoopbackServer::Response> routes;
+    for (int n = 0; n < 40; ++n) routes[path(n)] = {200, QByteArray::number(n), 100};
+    LoopbackServer server(std::move(routes));
+    std::unique_ptr<HttpBatch> batch = startCurlBatch(5000);
+    Answers answers(*batch);
+    for (int n = 0; n < 40; ++n) batch->get(n, url(server, n));
+    ASSERT_TRUE(answers.waitFor(40, 8000));
+    for (const auto& [tag, reply] : answers.byTag)
+        EXPECT_TRUE(reply.ok()) << tag << " " << reply.error.toStdString();
+    EXPECT_GT(server.peakConnections(), 1);
+    EXPECT_LE(server.peakConnections(), 16);
+}
+
 TEST(CurlBatch, TheTimeLimitGivesUpWhatIsStillRunningAndWhatComesAfter) {
     LoopbackServer server({{path(1), {200, "fast"}}, {path(2), {200, "never", 0, true}}});
     std::unique_ptr<HttpBatch> batch = startCurlBatch(400);

@@ -46,6 +46,9 @@ public:
     QString base() const;
     // The paths asked for, in order.
     std::vector<std::string> requests() const;
+    // The most connections that were open at one time, as the server sees them (never more than
+    // the client had open).
+    int peakConnections() const { return peak_; }
 
     // An address on the loopback interface where nothing listens.
     static QString refusingBase();
@@ -60,6 +63,8 @@ private:
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
+    std::atomic<int> open_{0};
+    std::atomic<int> peak_{0};
     std::vector<std::thread> connections_;  // touched by the accepting thread only
     std::thread thread_;
 };
@@ -125,6 +130,9 @@ inline void LoopbackServer::run() {
         if (!loopback_detail::readable(listener_, 20)) continue;
         const int client = ::accept(listener_, nullptr, nullptr);
         if (client < 0) continue;
+        const int open = ++open_;
+        for (int peak = peak_; open > peak && !peak_.compare_exchange_weak(peak, open);) {
+        }
         connections_.emplace_back([this, client] {
             serve(client);
             ::close(client);
@@ -134,6 +142,17 @@ inline void LoopbackServer::run() {
 }
 
 inline void LoopbackServer::serve(int client) {
+    // The connection counts as open until its answer starts on its way: from then on the
+    // client may close it and open the next one before this thread ends.
+    struct Open {
+        std::atomic<int>& count;
+        bool counted = true;
+        void release() {
+            if (counted) --count;
+            counted = false;
+        }
+        ~Open() { release(); }
+    } open{open_};
     std::string request;
     char buffer[1024];
     while (request.find("\r\n\r\n") == std::string::npos && loopback_detail::readable(client, 2000)) {
@@ -158,6 +177,7 @@ inline void LoopbackServer::serve(int client) {
                              " X\r\nContent-Type: text/html\r\nContent-Length: " +
                              std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n";
     const std::string reply = head + response.body.toStdString();
+    open.release();
     ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
 }
 
