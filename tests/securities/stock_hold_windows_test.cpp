@@ -336,6 +336,35 @@ TEST_F(HoldWindowTest, FeesFollowTheNumbersAtOkAndFeesTypedOverAreKept) {
     EXPECT_EQ(holding(), (std::pair{3000, 10.0}));
 }
 
+// The growth board (创业板) has no fee row: the fee edits keep what they hold, the user types
+// the fees, and the trade stores the market under the name the fee rules went by.
+TEST_F(HoldWindowTest, AGrowthBoardTradeTakesTheFeesTypedAndStoresItsMarket) {
+    useQuoteServer(LoopbackServer::refusingBase());
+    const QString growth = QStringLiteral("300750");
+    TFm_StockHold* w = openHoldings();
+    whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) {
+        typeInto(d, "Edt_Price", QStringLiteral("10"));
+        typeInto(d, "Edt_Code", growth);
+        typeInto(d, "Edt_Count", QStringLiteral("1000"));
+        EXPECT_EQ(text(d, "Edt_Commision"), QStringLiteral("0"));
+        EXPECT_EQ(text(d, "Edt_StampTax"), QStringLiteral("0"));
+        EXPECT_EQ(text(d, "Edt_Transfer"), QStringLiteral("0"));
+        EXPECT_EQ(text(d, "Edt_Total"), QStringLiteral("10000.00"));
+        typeInto(d, "Edt_Commision", QStringLiteral("5"));
+        EXPECT_EQ(text(d, "Edt_Total"), QStringLiteral("10005.00"));
+        // Leaving the count again computes nothing over the fee typed.
+        typeInto(d, "Edt_Count", QStringLiteral("1000"));
+        EXPECT_EQ(text(d, "Edt_Commision"), QStringLiteral("5"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Buy")->click();
+    EXPECT_EQ(journal().back().second, -10005.0);
+    Dataset rows;
+    ASSERT_TRUE(storage::LoadTable(rows, kStockHistoryTable, QStringLiteral("UserNum=1")));
+    EXPECT_EQ(rows.field("StockType").asString(), QStringLiteral("创业板"));
+    EXPECT_EQ(w->book().holdings().field("StockType").asString(), QStringLiteral("创业板"));
+}
+
 TEST_F(HoldWindowTest, RefusedAndFailedSalesKeepTheDialogWithWhatWasTyped) {
     useQuoteServer(LoopbackServer::refusingBase());
     ASSERT_TRUE(PostTrade(1, [&] {
