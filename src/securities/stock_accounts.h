@@ -85,13 +85,12 @@ inline const QString kStockAccountInUse = QStringLiteral("该股票帐户正在�
 
 // Who owns a journal row besides the journal: a transfer between the bank and the securities
 // account (StockTransfer.StockHistoryID), a holding movement written with a trade or a dividend
-// (StockHoldDetail.HistoryID), or, for a fund row, the fund holding its StockType names. Such a
-// row is deleted only with its owner, where the owner is deleted.
+// (StockHoldDetail.HistoryID), or, for a fund row, the fund holding it is a row of (a holding of
+// its account and its code that its StockType names, FundHoldingIdOf). Such a row is deleted
+// only with its owner, where the owner is deleted.
 enum class JournalOwner { None, Transfer, Holding, Fund, Unreadable };
-// The owner of the user's journal row `historyId` of `stockAccountId`, of kind `historyType` and
-// StockType `stockType`.
-JournalOwner JournalOwnerOf(int userNum, int historyId, int stockAccountId,
-                            const QString& historyType, const QString& stockType);
+// The owner of the user's journal row `historyId`; None when there is no such row.
+JournalOwner JournalOwnerOf(int userNum, int historyId);
 // The refusal to show for a row that has an owner (where to delete it instead); empty for None.
 QString JournalOwnerMessage(JournalOwner owner);
 
