@@ -1,6 +1,5 @@
 #include "securities/stock_account_window.h"
 
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -17,6 +16,7 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/mdi.h"
 #include "ui/named_widgets.h"
 
 namespace pelmora::securities {
@@ -62,12 +62,7 @@ TFM_StockAcount::TFM_StockAcount(QWidget* parent)
     // The list has no printed form: the button stays hidden.
     ui::AddNamedToolButton(toolBar, "TB_Print", QStringLiteral("打印(&P)"));
     toolBar->actions().last()->setVisible(false);
-    tool("TB_Exit", QStringLiteral("退出(&X)"), [this] {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->close();
-        else
-            close();
-    });
+    tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     book_->load();
     source_->setDataSet(&book_->dataSet());
