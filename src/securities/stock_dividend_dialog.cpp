@@ -125,6 +125,8 @@ void TFm_CutAMelon::onHoldingChosen(int index) {
         return;
     codeEdit_->setText(holdings.field("StockCode").asString());
     countEdit_->setText(holdings.field("Count").asString());
+    // The totals follow the holding chosen: OK books them on its shares, so totals left from
+    // another holding would show amounts that are not the ones written.
     computeTotals();
 }
 

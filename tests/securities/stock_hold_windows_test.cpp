@@ -365,6 +365,47 @@ TEST_F(HoldWindowTest, AGrowthBoardTradeTakesTheFeesTypedAndStoresItsMarket) {
     EXPECT_EQ(w->book().holdings().field("StockType").asString(), QStringLiteral("创业板"));
 }
 
+// Choosing another holding in the dividend dialog moves the holdings window to it, and the
+// totals follow its shares, which OK books them on.
+TEST_F(HoldWindowTest, TheDividendTotalsFollowTheHoldingChosen) {
+    for (const auto& [code, count] :
+         {std::pair{kCode, 1000}, std::pair{QStringLiteral("000001"), 500}}) {
+        TradeRequest r;
+        r.stockAccountId = account;
+        r.date = QDate(2024, 3, 1);
+        r.code = code;
+        r.count = count;
+        r.price = 10;
+        ASSERT_TRUE(PostTrade(1, r));
+    }
+    TFm_StockHold* w = openHoldings();
+    whenModal<TFm_CutAMelon>([&](TFm_CutAMelon* d) {
+        auto* holdings = child<QComboBox>(d, "ComboBox1");
+        ASSERT_EQ(holdings->count(), 2);
+        auto choose = [&](int index) {
+            holdings->setCurrentIndex(index);
+            QMetaObject::invokeMethod(holdings, "activated", Q_ARG(int, index));
+        };
+        choose(0);
+        child<QCheckBox>(d, "CheckBox1")->setChecked(true);
+        child<QCheckBox>(d, "CheckBox2")->setChecked(true);
+        typeInto(d, "Edt_Cash", QStringLiteral("2.5"));
+        typeInto(d, "Edt_Bonus", QStringLiteral("3"));
+        EXPECT_EQ(text(d, "Edt_CashTotal"), QStringLiteral("225"));
+        EXPECT_EQ(text(d, "Edt_BonusTotal"), QStringLiteral("300"));
+        choose(1);
+        EXPECT_EQ(w->book().currentCode(), QStringLiteral("000001"));
+        EXPECT_EQ(text(d, "Edt_Count"), QStringLiteral("500"));
+        EXPECT_EQ(text(d, "Edt_CashTotal"), QStringLiteral("112.5"));
+        EXPECT_EQ(text(d, "Edt_BonusTotal"), QStringLiteral("150"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Dividend")->click();
+    EXPECT_EQ(journal().back(), (std::pair{HistoryTypeOf(JournalKind::BonusShares), 0.0}));
+    EXPECT_EQ(holding(QStringLiteral("000001")), (std::pair{650, 500 * 10.0 / 650}));
+    EXPECT_EQ(holding(), (std::pair{1000, 10.0}));
+}
+
 TEST_F(HoldWindowTest, RefusedAndFailedSalesKeepTheDialogWithWhatWasTyped) {
     useQuoteServer(LoopbackServer::refusingBase());
     ASSERT_TRUE(PostTrade(1, [&] {
