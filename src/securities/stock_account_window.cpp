@@ -49,9 +49,7 @@ TFM_StockAcount::TFM_StockAcount(QWidget* parent)
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
-        QToolButton* b = ui::AddNamedToolButton(toolBar, name, text);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
+        return ui::AddNamedToolButton(toolBar, name, text, this, slot);
     };
     tool("TB_Add", QStringLiteral(" 添加(&A) "), &TFM_StockAcount::onAddClicked);
     tool("TB_Delete", QStringLiteral("删除(&D)"), &TFM_StockAcount::onDeleteClicked);

@@ -24,9 +24,10 @@ std::optional<bool> anyRow(const char* table, const QString& filter) {
 
 // ---------------------------------------------------------------- the journal's rows
 
-bool LoadTableForAppend(Dataset& ds, const char* table) {
-    return storage::LoadMatchingRows(ds, table, QStringLiteral("RecordID<0")) && ds.active() &&
-           ds.setFiltered(false);
+bool LoadTableForAppend(Dataset& ds, const char* table, const char* keyField) {
+    return storage::LoadMatchingRows(ds, table,
+                                     QString::fromLatin1(keyField) + QStringLiteral("<0")) &&
+           ds.active() && ds.setFiltered(false);
 }
 
 bool LoadJournalForAppend(Dataset& journal) { return LoadTableForAppend(journal, kStockHistoryTable); }

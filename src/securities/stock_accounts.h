@@ -46,10 +46,10 @@ struct JournalEntry {
     QString remark;
 };
 
-// Loads a securities table (one with a RecordID) for appending: it holds none of the stored
-// rows and shows every row it is given, so a new row stays current with the RecordID its post
+// Loads a securities table for appending: it holds none of the stored rows (none has a key
+// below 0) and shows every row it is given, so a new row stays current with the key its post
 // gave it. False when the table could not be read or the data file has none.
-bool LoadTableForAppend(engine::Dataset& ds, const char* table);
+bool LoadTableForAppend(engine::Dataset& ds, const char* table, const char* keyField = "RecordID");
 // The same for the journal.
 bool LoadJournalForAppend(engine::Dataset& journal);
 // The one writer of a journal row: appends the entry as a row of the user to `journal`, posts it

@@ -51,7 +51,7 @@ TFM_StockHistory::TFM_StockHistory(QWidget* parent)
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
-        connect(ui::AddNamedToolButton(toolBar, name, text), &QToolButton::clicked, this, slot);
+        return ui::AddNamedToolButton(toolBar, name, text, this, slot);
     };
     tool("TB_DateEdit", QStringLiteral("调整交易日期"), &TFM_StockHistory::onDateEditClicked);
     tool("TB_Delete", QStringLiteral("删除(&D)"), &TFM_StockHistory::onDeleteClicked);

@@ -58,7 +58,7 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
-        connect(ui::AddNamedToolButton(toolBar, name, text), &QToolButton::clicked, this, slot);
+        return ui::AddNamedToolButton(toolBar, name, text, this, slot);
     };
     tool("TB_Buy", QStringLiteral("买入(&A) "), &TFm_StockHold::onBuyClicked);
     tool("TB_Sale", QStringLiteral("卖出(&D)"), &TFm_StockHold::onSaleClicked);

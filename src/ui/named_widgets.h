@@ -61,4 +61,13 @@ inline QToolButton* AddNamedToolButton(QToolBar* bar, const char* name, const QS
     return b;
 }
 
+// The same, calling `slot` (a member function of `receiver` or a callable) when it is clicked.
+template <class Receiver, class Slot>
+QToolButton* AddNamedToolButton(QToolBar* bar, const char* name, const QString& text,
+                                const Receiver* receiver, Slot slot) {
+    QToolButton* b = AddNamedToolButton(bar, name, text);
+    QObject::connect(b, &QToolButton::clicked, receiver, slot);
+    return b;
+}
+
 }  // namespace pelmora::ui
