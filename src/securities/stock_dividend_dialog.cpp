@@ -104,6 +104,8 @@ TFm_CutAMelon::TFm_CutAMelon(StockHoldBook& book, QWidget* owner)
     layout->addLayout(form);
     layout->addWidget(group);
     layout->addLayout(ui::ButtonRow({ok, cancel}));
+    // Each kind's box, then its amount per 10 shares, then the next kind.
+    ui::TabFollowsLayout(layout);
 
     connect(holdingCombo_, qOverload<int>(&QComboBox::activated), this,
             &TFm_CutAMelon::onHoldingChosen);
