@@ -115,15 +115,15 @@ void GridModel::rebuild() {
     buildLevel(0, -1, 0, source_->rowCount(), fields);
 }
 
-void GridModel::buildLevel(int level, int parent, int first, int end, const std::vector<int>& fields) {
-    Dataset* ds = dataset();
+void GridModel::buildLevel(int level, int parent, int first, int end,
+                           const std::vector<int>& fields) {
     const int f = fields[size_t(level)];
     const bool last = level + 1 == int(fields.size());
     int row = first;
     while (row < end) {
-        engine::Value key = ds->valueAt(row, f);
+        engine::Value key = source_->cellValue(row, f);
         int next = row + 1;
-        while (next < end && ds->valueAt(next, f) == key) ++next;
+        while (next < end && source_->cellValue(next, f) == key) ++next;
         const int id = int(nodes_.size());
         Node n;
         n.level = level;
@@ -328,12 +328,17 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         case Qt::ForegroundRole:
         case Qt::FontRole:
         case Qt::DecorationRole: {
-            if (!hook_) return {};
+            // The hook reads the dataset by view position; a row being added has none yet.
+            const int pos = source_->viewPosOf(row);
+            if (!hook_ || pos < 0) return {};
             CellStyle style;
-            hook_(row, col, style);
-            if (role == Qt::BackgroundRole) return style.background.isValid() ? QVariant(style.background) : QVariant();
-            if (role == Qt::ForegroundRole) return style.foreground.isValid() ? QVariant(style.foreground) : QVariant();
-            if (role == Qt::DecorationRole) return style.icon.isNull() ? QVariant() : QVariant(style.icon);
+            hook_(pos, col, style);
+            if (role == Qt::BackgroundRole)
+                return style.background.isValid() ? QVariant(style.background) : QVariant();
+            if (role == Qt::ForegroundRole)
+                return style.foreground.isValid() ? QVariant(style.foreground) : QVariant();
+            if (role == Qt::DecorationRole)
+                return style.icon.isNull() ? QVariant() : QVariant(style.icon);
             if (!style.bold) return {};
             QFont f;
             f.setBold(true);
@@ -365,8 +370,9 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     const int col = index.column();
     if (col < int(looks_.size()) && looks_[size_t(col)].editable) {
         const int row = viewRowOf(index);
+        const int pos = source_->viewPosOf(row);
         if (row >= 0 && (source_->flags(source_->index(row, col)) & Qt::ItemIsEditable) &&
-            (!editableHook_ || editableHook_(row, col)))
+            (!editableHook_ || pos < 0 || editableHook_(pos, col)))
             f |= Qt::ItemIsEditable;
     }
     return f;
