@@ -46,6 +46,7 @@
 #include "ui/grid/grid_colors.h"
 #include "ui/input_query.h"
 #include "ui/named_widgets.h"
+#include "ui/tool_bar_rows.h"
 
 namespace pelmora::tools {
 
@@ -205,9 +206,9 @@ QWidget* TFm_DataManage::buildRight() {
     });
 
     RichEditor = new TRichEditor(right);
-    // The auto-save switch and its minutes ("每     分钟") at the end of the formatting bar.
-    QToolBar* formatBar = RichEditor->formatBar();
-    formatBar->addSeparator();
+    // The auto-save switch and its minutes ("每     分钟") after the formatting bars.
+    auto* formatBar = new QToolBar(RichEditor);
+    formatBar->setObjectName(QStringLiteral("ToolBar_AutoSave"));
     autoSaveBox = new QCheckBox(QStringLiteral("自动保存"), formatBar);
     autoSaveBox->setObjectName(QStringLiteral("CB_AutoSave"));
     formatBar->addWidget(autoSaveBox);
@@ -218,6 +219,7 @@ QWidget* TFm_DataManage::buildRight() {
     saveMinuteEdit->setMaximumWidth(40);
     formatBar->addWidget(saveMinuteEdit);
     formatBar->addWidget(new QLabel(QStringLiteral(" 分钟"), formatBar));
+    RichEditor->toolBarRows()->addToolBar(formatBar);
 
     auto* ctrlS = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), RichEditor->editor());
     ctrlS->setContext(Qt::WidgetShortcut);
