@@ -120,6 +120,12 @@ bool ImportRow::has(int entry) const {
     return false;
 }
 
+bool ImportRow::blank() const {
+    for (const Cell& c : cells_)
+        if (!c.text.trimmed().isEmpty()) return false;
+    return true;
+}
+
 QString ImportRow::text(int entry) const {
     QString out;
     for (const Cell& c : cells_)
@@ -303,6 +309,10 @@ ImportResult MappedSheetImport::run(const ImportTarget& target, ProgressSink& pr
             cells.reserve(mapped.size());
             for (const auto& [column, entry] : mapped) cells.push_back({column, entry, sheet_.cell(r, column)});
             const ImportRow row(r, std::move(cells));
+            if (target.skipBlankRows && row.blank()) {
+                progress.advance();
+                continue;
+            }
             Status written;
             try {
                 ds->append();

@@ -69,6 +69,8 @@ public:
     const std::vector<Cell>& cells() const { return cells_; }
     // True when some column is mapped to `entry`.
     bool has(int entry) const;
+    // True when every mapped cell is empty or holds blanks only.
+    bool blank() const;
     // The text of the last column mapped to `entry` (later columns win, as they are written
     // later); "" when none is.
     QString text(int entry) const;
@@ -104,6 +106,9 @@ struct ImportTarget {
     RowWriter writeRow{};
     // Further datasets saved in the same unit of work after `table` (dataset, table name).
     std::vector<std::pair<engine::Dataset*, std::string>> alsoSave{};
+    // Sheet rows whose mapped cells are all empty (blank or blanks only) are left out: no row is
+    // appended for them and they are not counted.
+    bool skipBlankRows = false;
 };
 
 struct ImportResult {

@@ -17,8 +17,10 @@ void paintPending() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInp
 
 }  // namespace
 
+ProgressWindowSink::ProgressWindowSink() : title_(kExportProgressTitle) {}
+
 void ProgressWindowSink::begin(int maximum, int position, const QString& tip) {
-    ui::ShowProgress(maximum, kExportProgressTitle, tip);
+    ui::ShowProgress(maximum, title_, tip);
     position_ = position;
     if (position_ != 0) ui::Fm_Progress()->setProgressWithoutInput(position_);
     sincePaint_.start();

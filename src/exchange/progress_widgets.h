@@ -13,10 +13,12 @@ class QProgressBar;
 
 namespace pelmora::exchange {
 
-// ShowProgress with the title "数据导出" on begin(), HideProgress on end(). The bar and the tip
-// repaint at most every 50 ms; user input waits until the work is done.
+// ShowProgress with the title (by default "数据导出") on begin(), HideProgress on end(). The bar
+// and the tip repaint at most every 50 ms; user input waits until the work is done.
 class ProgressWindowSink final : public ProgressSink {
 public:
+    ProgressWindowSink();
+    explicit ProgressWindowSink(QString title) : title_(std::move(title)) {}
     void begin(int maximum, int position, const QString& tip) override;
     void setTip(const QString& tip) override;
     void advance() override;
@@ -24,6 +26,7 @@ public:
     void end() override;
 
 private:
+    QString title_;
     int position_ = 0;
     QElapsedTimer sincePaint_;
 };

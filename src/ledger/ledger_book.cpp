@@ -15,11 +15,9 @@ using engine::Value;
 
 namespace {
 
-const QString kSaveFailed = QStringLiteral("收支记录保存失败，数据未作改动。");
-
 QString userFilter(int userNum) { return QStringLiteral("UserNum=") + QString::number(userNum); }
 
-bool inOneUnit(const std::function<bool()>& work) { return storage::SaveInOneUnit(work, kSaveFailed); }
+bool inOneUnit(const std::function<bool()>& work) { return storage::SaveInOneUnit(work, kLedgerSaveFailed); }
 
 // The user's rows of a table keyed by RecordID, for the display copies.
 QString nameOf(int userNum, const char* table, const char* nameField, int id) {

@@ -34,6 +34,8 @@ RecordKind RecordKindOf(engine::Dataset& quorvex);
 inline const QString kOpeningSource = QStringLiteral("开户");
 inline const QString kOpeningRemark = QStringLiteral("开户时初始结余额");
 inline const QString kAdjustSource = QStringLiteral("调整余额");
+// How a failed commit of ledger rows is reported (as an error).
+inline const QString kLedgerSaveFailed = QStringLiteral("收支记录保存失败，数据未作改动。");
 
 // What the ledger window, the entry editor and other writers tell about one entry.
 struct LedgerEntry {

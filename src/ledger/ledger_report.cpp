@@ -34,16 +34,11 @@ Report LedgerReport(engine::Dataset& view, const QString& userName) {
         {QStringLiteral("收支分类"), 36, QStringLiteral("Source")},
     };
     AddTitledColumns(r, columns);
-    r.summary.height = 8;
-    const std::pair<const char*, QString> sums[] = {{"Income", QStringLiteral("收入总计：")},
-                                                    {"PayOut", QStringLiteral("支出总计：")},
-                                                    {"banlance", QStringLiteral("差额总计：")}};
-    double x = 0;
-    for (const auto& [field, caption] : sums) {
-        r.summary.label({x, 2, 22, 5}, caption);
-        r.summary.total({x + 22, 2, 38, 5}, QString::fromLatin1(field), TotalKind::Sum, kTotal);
-        x += 62;
-    }
+    AddTotalsRow(r.summary,
+                 {{QStringLiteral("Income"), QStringLiteral("收入总计：")},
+                  {QStringLiteral("PayOut"), QStringLiteral("支出总计：")},
+                  {QStringLiteral("banlance"), QStringLiteral("差额总计：")}},
+                 kTotal);
     AddPageNumbers(r.pageFooter);
     r.data = std::make_shared<reports::DatasetSource>(view);
     return r;

@@ -4,6 +4,7 @@
 #include "ledger/account_balance.h"
 #include "storage/app_state.h"
 #include "storage/settings.h"
+#include "storage/table_access.h"
 
 namespace pelmora::ledger {
 
@@ -43,9 +44,16 @@ QString CheckLinkedEntry(const QString& source, int account, const QString& amou
     return {};
 }
 
-int PostLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry) {
-    const std::vector<int> ids = AddLedgerEntries(appState().CurrentUserNum, {entry});
-    if (ids.empty()) return 0;
+int PostLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry,
+                    const LinkedSaves& alongside) {
+    std::vector<int> ids;
+    const bool ok = storage::SaveInOneUnit(
+        [&] {
+            ids = AddLedgerEntries(appState().CurrentUserNum, {entry});
+            return !ids.empty() && (!alongside || alongside());
+        },
+        kLedgerSaveFailed);
+    if (!ok) return 0;
     RememberLinkedEntry(kind, recordNumber, entry);
     return ids.front();
 }

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,9 +57,16 @@ inline const QString kEnterAmount = QStringLiteral("请输入金额！");
 // show, or an empty text when the entry may be posted.
 QString CheckLinkedEntry(const QString& source, int account, const QString& amountText);
 
-// Posts a confirmed entry of the current user and remembers its category and account under the
-// kind and record number. The new row's RecordID, 0 when nothing was saved (the user was told).
-int PostLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry);
+// The caller's own saves that belong with a linked entry (say, the instalment it pays marked
+// repaid): run inside the entry's unit of work after the entry was written; false when they
+// failed (having told the user), and then nothing is posted.
+using LinkedSaves = std::function<bool()>;
+
+// Posts a confirmed entry of the current user, with the caller's saves when given, and
+// remembers its category and account under the kind and record number. The new row's RecordID,
+// 0 when nothing was saved (the user was told).
+int PostLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry,
+                    const LinkedSaves& alongside = {});
 // Remembers the entry's category and account under the kind and record number, as a post does:
 // for a caller that posted a confirmed entry itself, once its unit of work was committed.
 void RememberLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry);

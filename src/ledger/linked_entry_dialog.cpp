@@ -119,7 +119,7 @@ void TFm_AddPayOut::onOkClicked() {
         accept();
         return;
     }
-    const int id = PostLinkedEntry(kind_, recordNumber_, e);
+    const int id = PostLinkedEntry(kind_, recordNumber_, e, alongside_);
     if (id <= 0) return;  // the user was told; the dialog stays open with the entry
     posted_ = id;
     ReloadLedgerView();
@@ -130,10 +130,10 @@ void TFm_AddPayOut::onOkClicked() {
 
 namespace {
 
-// Shows the dialog prefilled as the callers ask; `confirmed`, when given, receives the entry of a
-// confirm-only dialog.
+// Shows the dialog prefilled as the callers ask, with the caller's saves that go with a posted
+// entry; `confirmed`, when given, receives the entry of a confirm-only dialog.
 int showLinked(const QString& type, int member, int account, int recordNumber, const QString& kind,
-               double amount, const QDate& date, QWidget* owner,
+               double amount, const QDate& date, QWidget* owner, const LinkedSaves& alongside = {},
                std::optional<LedgerEntry>* confirmed = nullptr) {
     TFm_AddPayOut dialog(type, owner);
     LedgerEntry e;
@@ -146,14 +146,15 @@ int showLinked(const QString& type, int member, int account, int recordNumber, c
     dialog.applyRememberedDefaults();
     dialog.setWindowTitle(LinkedEntryCaption(kind, type == kIncome));
     dialog.setConfirmOnly(confirmed != nullptr);
+    dialog.setAlongside(alongside);
     dialog.exec();
     if (confirmed) *confirmed = dialog.confirmed();
     return dialog.result();
 }
 
 int addLinked(const QString& type, int member, int account, int recordNumber, const QString& kind,
-              double amount, const QDate& date, QWidget* owner) {
-    const int result = showLinked(type, member, account, recordNumber, kind, amount, date, owner);
+              double amount, const QDate& date, QWidget* owner, const LinkedSaves& alongside) {
+    const int result = showLinked(type, member, account, recordNumber, kind, amount, date, owner, alongside);
     // Whatever the user did: the caller's account is recomputed and the totals are shown anew.
     if (account > 0) MarkAccountsStale(appState().CurrentUserNum, {account});
     RefreshAccountList();
@@ -164,20 +165,20 @@ int addLinked(const QString& type, int member, int account, int recordNumber, co
 }  // namespace
 
 int AddLinkedPayout(int member, int account, int recordNumber, const QString& kind, double amount,
-                    const QDate& date, QWidget* owner) {
-    return addLinked(kPayout, member, account, recordNumber, kind, amount, date, owner);
+                    const QDate& date, QWidget* owner, const LinkedSaves& alongside) {
+    return addLinked(kPayout, member, account, recordNumber, kind, amount, date, owner, alongside);
 }
 
 int AddLinkedIncome(int member, int account, int recordNumber, const QString& kind, double amount,
-                    const QDate& date, QWidget* owner) {
-    return addLinked(kIncome, member, account, recordNumber, kind, amount, date, owner);
+                    const QDate& date, QWidget* owner, const LinkedSaves& alongside) {
+    return addLinked(kIncome, member, account, recordNumber, kind, amount, date, owner, alongside);
 }
 
 std::optional<LedgerEntry> AskLinkedIncome(int member, int account, int recordNumber,
                                            const QString& kind, double amount, const QDate& date,
                                            QWidget* owner) {
     std::optional<LedgerEntry> confirmed;
-    showLinked(kIncome, member, account, recordNumber, kind, amount, date, owner, &confirmed);
+    showLinked(kIncome, member, account, recordNumber, kind, amount, date, owner, {}, &confirmed);
     return confirmed;
 }
 

@@ -53,6 +53,8 @@ public:
     void applyRememberedDefaults();
     // Labels the date "发生日期" (a plan's occurrence).
     void setPlanDateLabel();
+    // The caller's saves that go into the confirmed entry's unit of work (PostLinkedEntry).
+    void setAlongside(LinkedSaves alongside) { alongside_ = std::move(alongside); }
 
     // OK only checks the entry and closes, posting nothing: for a caller that posts the confirmed
     // entry (confirmed()) itself, with rows of its own in one unit of work.
@@ -73,6 +75,7 @@ private:
     QString kind_;
     int recordNumber_ = 0;
     int posted_ = 0;
+    LinkedSaves alongside_;
     bool confirmOnly_ = false;
     std::optional<LedgerEntry> confirmed_;
     engine::Dataset accounts_, members_;
@@ -88,10 +91,12 @@ private:
 };
 
 // A payout ("支出") or an income ("收入") entry confirmed through the dialog (see above).
+// `alongside`, when given, are the caller's own saves that must reach the data file together
+// with the entry (setAlongside).
 int AddLinkedPayout(int member, int account, int recordNumber, const QString& kind, double amount,
-                    const QDate& date, QWidget* owner = nullptr);
+                    const QDate& date, QWidget* owner = nullptr, const LinkedSaves& alongside = {});
 int AddLinkedIncome(int member, int account, int recordNumber, const QString& kind, double amount,
-                    const QDate& date, QWidget* owner = nullptr);
+                    const QDate& date, QWidget* owner = nullptr, const LinkedSaves& alongside = {});
 
 // The dialog of AddLinkedIncome for an entry the caller posts itself (AddLedgerEntries inside its
 // own unit of work, then RememberLinkedEntry once that unit was committed): OK checks the entry

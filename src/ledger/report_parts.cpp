@@ -19,6 +19,16 @@ void AddTitledColumns(reports::Report& r, const std::vector<reports::Column>& co
     reports::addRuledColumns(r.columnHeader, r.detail, 0, 0, 7, 6, columns);
 }
 
+void AddTotalsRow(reports::Band& band, const std::vector<TotalCaption>& totals, const QString& format) {
+    band.height = 8;
+    double x = 0;
+    for (const TotalCaption& t : totals) {
+        band.label({x, 2, 22, 5}, t.caption);
+        band.total({x + 22, 2, 38, 5}, t.field, reports::TotalKind::Sum, format);
+        x += 62;
+    }
+}
+
 void AddPageNumbers(reports::Band& footer) {
     using reports::SystemVariable;
     footer.height = 7;

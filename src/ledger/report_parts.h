@@ -18,6 +18,14 @@ void AddPageTitle(reports::Report& r, double width);
 // The page title over `columns`, and the columns ruled in the column header and the detail band.
 void AddTitledColumns(reports::Report& r, const std::vector<reports::Column>& columns);
 
+// A row of totals in `band` (the summary): each caption followed by the sum of its field in the
+// format, 62 mm apart from the left edge.
+struct TotalCaption {
+    QString field;
+    QString caption;
+};
+void AddTotalsRow(reports::Band& band, const std::vector<TotalCaption>& totals, const QString& format);
+
 // "第 n 页 共 m 页" in `footer`.
 void AddPageNumbers(reports::Band& footer);
 

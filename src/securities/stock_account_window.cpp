@@ -6,9 +6,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "securities/fund_window.h"
 #include "securities/stock_account_edit_dialog.h"
 #include "securities/stock_accounts.h"
 #include "securities/stock_history_window.h"
+#include "securities/stock_hold_window.h"
 #include "securities/stock_transfer_dialog.h"
 #include "storage/app_state.h"
 #include "ui/data_source.h"
@@ -30,7 +32,11 @@ void RecalcStockAccountBalances() {
     if (g_instance) g_instance->RecalcStockAccountBalances();
 }
 
-void StockAccountsChanged() { RefreshStockHistoryAccounts(); }
+void StockAccountsChanged() {
+    RefreshStockHistoryAccounts();
+    RefreshHoldAccountList();
+    RefreshFundAccounts();
+}
 
 TFM_StockAcount::TFM_StockAcount(QWidget* parent)
     : QWidget(parent),

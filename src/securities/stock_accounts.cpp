@@ -24,10 +24,12 @@ std::optional<bool> anyRow(const char* table, const QString& filter) {
 
 // ---------------------------------------------------------------- the journal's rows
 
-bool LoadJournalForAppend(Dataset& journal) {
-    return storage::LoadMatchingRows(journal, kStockHistoryTable, QStringLiteral("RecordID<0")) &&
-           journal.active() && journal.setFiltered(false);
+bool LoadTableForAppend(Dataset& ds, const char* table) {
+    return storage::LoadMatchingRows(ds, table, QStringLiteral("RecordID<0")) && ds.active() &&
+           ds.setFiltered(false);
 }
+
+bool LoadJournalForAppend(Dataset& journal) { return LoadTableForAppend(journal, kStockHistoryTable); }
 
 int AppendJournalRow(Dataset& journal, int userNum, const JournalEntry& e) {
     journal.append();

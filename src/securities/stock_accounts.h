@@ -46,9 +46,11 @@ struct JournalEntry {
     QString remark;
 };
 
-// Loads the journal for appending: it holds none of the stored rows and shows every row it is
-// given, so a new row stays current with the RecordID its post gave it. False when the table
-// could not be read or the data file has none.
+// Loads a securities table (one with a RecordID) for appending: it holds none of the stored
+// rows and shows every row it is given, so a new row stays current with the RecordID its post
+// gave it. False when the table could not be read or the data file has none.
+bool LoadTableForAppend(engine::Dataset& ds, const char* table);
+// The same for the journal.
 bool LoadJournalForAppend(engine::Dataset& journal);
 // The one writer of a journal row: appends the entry as a row of the user to `journal`, posts it
 // and returns its RecordID. Saving is the caller's, inside its unit of work.

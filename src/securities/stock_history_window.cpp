@@ -11,7 +11,9 @@
 
 #include "securities/stock_account_window.h"
 #include "securities/stock_accounts.h"
+#include "securities/fund_window.h"
 #include "securities/stock_date_edit_dialog.h"
+#include "securities/widgets/stock_account_selector.h"
 #include "storage/app_state.h"
 #include "ui/combo_fill.h"
 #include "ui/data_source.h"
@@ -124,17 +126,7 @@ void TFM_StockHistory::showEvent(QShowEvent* event) {
 
 void TFM_StockHistory::refreshAccounts() {
     const int chosen = journal_->accountShown();
-    ui::FreeComboIds(accountCombo_);
-    accountCombo_->clear();
-    ui::FillComboWithIds(accountCombo_, kStockAccountTable, "RecordID", "", journal_->accounts(),
-                         "AcountName");
-    // No entry stands for all accounts: the journal is always one account's.
-    if (accountCombo_->count() > 0) accountCombo_->removeItem(0);
-    int index = 0;
-    for (int i = 0; i < accountCombo_->count(); ++i)
-        if (chosen > 0 && ui::comboId(accountCombo_, i).toInt() == chosen) index = i;
-    accountCombo_->setCurrentIndex(accountCombo_->count() > 0 ? index : -1);
-    const int shown = ui::ChosenComboId(accountCombo_);
+    const int shown = FillStockAccountSelector(accountCombo_, journal_->accounts(), chosen);
     if (shown != chosen || !journal_->journal().active()) journal_->showAccount(shown);
 }
 
@@ -153,7 +145,7 @@ void TFM_StockHistory::onDeleteClicked() {
 void TFM_StockHistory::onDateEditClicked() {
     if (!journal_->beginDateEdit()) return;
     TFm_StockDateEdit dialog(*journal_, source_, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) RefreshFundHoldings();
 }
 
 }  // namespace pelmora::securities

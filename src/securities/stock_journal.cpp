@@ -1,6 +1,7 @@
 #include "securities/stock_journal.h"
 
 #include "platform/seams.h"
+#include "securities/fund_operations.h"
 #include "securities/stock_accounts.h"
 #include "storage/table_access.h"
 
@@ -72,8 +73,11 @@ bool StockJournal::acceptDateEdit() {
         platform::prompter().information(kTradeDateRequired);
         return false;
     }
+    // A fund row's date orders the replay of its holding.
+    const int id = currentId();
+    if (!FundMoveDateAllowed(userNum_, id, journal_.field("StockDate").asDate())) return false;
     if (journal_.state() != Dataset::State::Browse) journal_.post();
-    return storage::SaveTable(journal_, kStockHistoryTable);
+    return storage::SaveTable(journal_, kStockHistoryTable) && RebuildFundHoldingOfRow(userNum_, id);
 }
 
 void StockJournal::cancelDateEdit() {

@@ -38,9 +38,10 @@ public:
 
     // 调整交易日期: the current row in edit state for the date dialog; false when there is none.
     bool beginDateEdit();
-    // The dialog's OK: a blank date is refused (the row stays in edit state); otherwise the row
-    // is posted and the journal saved. False when refused or not saved (the user was told; the
-    // date typed stays for a retry).
+    // The dialog's OK: a blank date is refused (the row stays in edit state), and so is a date
+    // of a fund row that would have its holding redeem units it did not hold then; otherwise the
+    // row is posted, the journal saved and a fund row's holding rebuilt. False when refused or
+    // not saved (the user was told; the date typed stays for a retry).
     bool acceptDateEdit();
     // The dialog's cancel or close: drops the edit, and after a failed save loads the stored rows
     // again.

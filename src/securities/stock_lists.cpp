@@ -66,14 +66,14 @@ bool AddToWatchList(const QString& code, const QString& name, const QString& py,
     return storage::SaveTable(ds, kCustomStockTable);
 }
 
-QStringList WatchListItems() {
+QStringList WatchListItems() { return WatchListItemsOf(kCustomStockTable, "StockCode", "StockName"); }
+
+QStringList WatchListItemsOf(const std::string& table, const char* codeField, const char* nameField) {
     QStringList items;
     engine::Dataset ds;
-    if (!storage::LoadTable(ds, kCustomStockTable, CurrentUserFilter()) || !ds.active())
-        return items;
+    if (!storage::LoadTable(ds, table, CurrentUserFilter()) || !ds.active()) return items;
     for (ds.first(); !ds.eof(); ds.next())
-        items << ds.field("StockCode").asString() + QLatin1Char(':') +
-                     ds.field("StockName").asString();
+        items << ds.field(codeField).asString() + QLatin1Char(':') + ds.field(nameField).asString();
     return items;
 }
 

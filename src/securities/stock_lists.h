@@ -50,6 +50,8 @@ bool AddToWatchList(const QString& code, const QString& name, const QString& py,
 
 // The items of the price editor's drop-down: "code:name" for each of the user's watch-list rows.
 QStringList WatchListItems();
+// The same for any watch list: the current user's rows of `table`, in stored order.
+QStringList WatchListItemsOf(const std::string& table, const char* codeField, const char* nameField);
 // Splits such an item at the first ":" into code and name (the name empty without ":").
 std::pair<QString, QString> SplitWatchListItem(const QString& item);
 

@@ -20,12 +20,6 @@ const QString kStockTransferDeleteFailed =
 
 QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
 
-// Loads a table so that it holds none of the stored rows and shows every row appended to it.
-bool loadForAppend(Dataset& ds, const char* table) {
-    return storage::LoadMatchingRows(ds, table, QStringLiteral("RecordID<0")) && ds.active() &&
-           ds.setFiltered(false);
-}
-
 std::vector<PastTransfer> pastTransfers(Dataset& transfers) {
     std::vector<PastTransfer> out;
     if (!transfers.active()) return out;
@@ -172,7 +166,7 @@ std::optional<PostedStockTransfer> PostStockTransfer(
             posted.type = posted.financeId > 0 ? (posted.bookingId > 0 ? 3 : 2) : 1;
 
             Dataset transfers;
-            if (!loadForAppend(transfers, kStockTransferTable)) return false;
+            if (!LoadTableForAppend(transfers, kStockTransferTable)) return false;
             transfers.append();
             transfers.field("UserNum").setAsInteger(plan.userNum);
             transfers.field("StockAccountID").setAsInteger(r.stockAccountId);

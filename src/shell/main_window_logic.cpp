@@ -52,6 +52,7 @@ const std::vector<QString>& CommandsEnabledWhenLoggedIn() {
         QStringLiteral("N_Calendar"),     QStringLiteral("N_FundHold"),
         QStringLiteral("N_YearEnd"),      QStringLiteral("N_History"),
         QStringLiteral("N_LoginLog"),     QStringLiteral("N_BalanceSheet"),
+        QStringLiteral("M_Onloan"),
     };
     return names;
 }

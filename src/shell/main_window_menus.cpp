@@ -17,8 +17,11 @@
 #include "budgets/budget_set_dialog.h"
 #include "calendar/calendar_window.h"
 #include "certificates/cert_manage_window.h"
+#include "contacts/customer_info_window.h"
 #include "documents/data_manage_window.h"
 #include "documents/note_main_window.h"
+#include "goods/good_type_dialog.h"
+#include "goods/goods_manage_window.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/custom_field_dialog.h"
 #include "ledger/happen_type_window.h"
@@ -27,11 +30,17 @@
 #include "ledger/reference_list_window.h"
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
+#include "liabilities/claims_window.h"
+#include "liabilities/insurance_window.h"
+#include "liabilities/onloan_window.h"
 #include "liabilities/income_tax_dialog.h"
+#include "liabilities/loan_manage_window.h"
+#include "securities/fund_window.h"
 #include "securities/stock_account_window.h"
 #include "securities/stock_charge_set_dialog.h"
 #include "securities/stock_code_window.h"
 #include "securities/stock_history_window.h"
+#include "securities/stock_hold_window.h"
 #include "securities/stock_income_calc_dialog.h"
 #include "shell/about_dialog.h"
 #include "shell/artwork.h"
@@ -126,6 +135,7 @@ void TFm_Main::buildMenus() {
     item(finance, "N_OnLoan", QStringLiteral("个人贷款(&O)"));
     item(finance, "N_Credit", QStringLiteral("债权管理(&C)"));
     item(finance, "N_Debt", QStringLiteral("债务管理(&D)"));
+    item(finance, "M_Onloan", QStringLiteral("个人借贷管理"));
     item(finance, "N_Insurance", QStringLiteral("商业保险"));
     finance->addSeparator();
     QMenu* budget = finance->addMenu(QStringLiteral("收支预算"));
@@ -382,11 +392,26 @@ void TFm_Main::connectCommands() {
         openModule<tools::TFm_CertManage>([] { return new tools::TFm_CertManage; });
     });
     on("N_PassManage", &TFm_Main::N_PassManageClick);
+    on("N_OnLoan", [this] {
+        openModule<liabilities::TFm_OnLoanManage>([] { return new liabilities::TFm_OnLoanManage; });
+    });
+    on("N_Credit", [this] {
+        openModule<liabilities::TFm_Credit>([] { return new liabilities::TFm_Credit; });
+    });
+    on("N_Debt", [this] { openModule<liabilities::TFm_Debt>([] { return new liabilities::TFm_Debt; }); });
+    on("M_Onloan", [this] {
+        openModule<liabilities::TFm_Onloan>([] { return new liabilities::TFm_Onloan; });
+    });
+    on("N_Insurance", [this] {
+        openModule<liabilities::TFM_Insurance>([] { return new liabilities::TFM_Insurance; });
+    });
     on("N_IncomeTax", [this] { liabilities::ShowIncomeTaxCalculator(this); });
     on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });
     on("N_DepositCalc", [this] { liabilities::ShowDepositCalculator(this); });
     on("N_StockAccount", [this] { openMaximisedModule<securities::TFM_StockAcount>(); });
+    on("N_StockHold", [this] { openMaximisedModule<securities::TFm_StockHold>(); });
     on("N_StockHistory", [this] { openMaximisedModule<securities::TFM_StockHistory>(); });
+    on("N_FundHold", [this] { openMaximisedModule<securities::TFm_OpenEndedFund>(); });
     on("N_StockCode", [this] { securities::ShowStockCodeWindow(this); });
     on("N_StockCharge", [this] { securities::ShowStockChargeSet(this); });
     on("N_StockIncome", [this] { securities::ShowStockIncomeCalc(this); });
@@ -401,6 +426,8 @@ void TFm_Main::connectCommands() {
     on("N_Restore", &TFm_Main::N_RestoreClick);
     on("N_LoginLog", [this] { users::ShowLoginLog(this); });
     on("N_HappenType", [this] { ledger::ShowCategoryTree(this); });
+    on("N_GoodsManage", [this] { openMaximisedModule<goods::TFm_GoodsManage>(); });
+    on("N_GoodType", [this] { goods::ShowGoodTypeDialog(this); });
     on("N_AccountManage", [this] { openMaximisedModule<ledger::TFm_AccountManage>(); });
     on("N_Quorvex", [this] { openMaximisedModule<ledger::TFm_Quorvex>(); });
     // The ledger's writers refresh the month totals in the status bar.
@@ -415,6 +442,7 @@ void TFm_Main::connectCommands() {
         openModule<budgets::TFm_BudgetManage>([] { return new budgets::TFm_BudgetManage; });
     });
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
+    on("N_CustomerInfo", [this] { contacts::ShowCustomerInfo(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);
     on("N_Cascade", [this] { MDIClient->cascadeSubWindows(); });

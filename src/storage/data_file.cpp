@@ -655,6 +655,7 @@ UnitOfWork::UnitOfWork(DataFile& file) : file_(&file) {
     file.openUnit_ = this;
     file.staged_.clear();
     file.unitFailed_ = false;
+    file.unitFailureShown_ = false;
     if (Status s = file.begin(); !s) file.unitFailed(s);
 }
 

@@ -103,6 +103,14 @@ public:
     // Runs SQL on the database: for tests (simulating a full disk) and maintenance tools.
     Status execSql(const std::string& sql);
 
+    // While a unit of work is open: whether the user has been shown that it failed. Once a write
+    // in a unit fails, every later write in it fails with the same status; the first report is
+    // the only one (SaveTable notes it here). False outside a unit.
+    bool unitFailureShown() const { return openUnit_ && unitFailureShown_; }
+    void noteUnitFailureShown() {
+        if (openUnit_) unitFailureShown_ = true;
+    }
+
 private:
     friend class UnitOfWork;
     explicit DataFile(QString path, sqlite3* db);
@@ -158,6 +166,7 @@ private:
     UnitOfWork* openUnit_ = nullptr;
     std::vector<Staged> staged_;
     bool unitFailed_ = false;
+    bool unitFailureShown_ = false;
     Status unitFailure_;
 };
 

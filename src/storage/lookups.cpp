@@ -135,6 +135,21 @@ int MonthsOfType(int type) {
     return systemMonths.value_or(0);
 }
 
+namespace {
+
+// The manual price chosen so far for a code: an undated row counts as older than every dated
+// one, and a later row of the same date wins.
+struct PriceChoice {
+    bool dated = false;
+    double day = 0;
+    double price = 0;
+};
+bool replacesChoice(const PriceChoice& best, bool dated, double day) {
+    return !(best.dated && (!dated || day < best.day));
+}
+
+}  // namespace
+
 double LastStockPrice(const QString& code) {
     Dataset ds;
     if (!loadScratch(ds, "StockPrice", currentUserFilter())) return 0;
@@ -142,22 +157,36 @@ double LastStockPrice(const QString& code) {
     const Field fDate = ds.field("StockDate");
     const Field fPrice = ds.field("StockPrice");
     const std::string wanted = gbk::fromUnicode(code);
-    bool found = false;
-    bool bestDated = false;
-    double bestDay = 0;
-    double price = 0;
+    std::optional<PriceChoice> best;
     for (ds.first(); !ds.eof(); ds.next()) {
         if (fCode.isNull() || fCode.asBytes() != wanted) continue;
-        // An undated row counts as older than every dated one; a later row of the same date wins.
         const bool dated = !fDate.isNull();
         const double day = dated ? fDate.asDateTime() : 0;
-        if (found && (bestDated && (!dated || day < bestDay))) continue;
-        found = true;
-        bestDated = dated;
-        bestDay = day;
-        price = fPrice.asFloat();
+        if (best && !replacesChoice(*best, dated, day)) continue;
+        best = PriceChoice{dated, day, fPrice.asFloat()};
     }
-    return price;
+    return best ? best->price : 0;
+}
+
+QHash<QString, double> LatestStockPrices() {
+    QHash<QString, double> prices;
+    Dataset ds;
+    if (!loadScratch(ds, "StockPrice", currentUserFilter())) return prices;
+    const Field fCode = ds.field("StockCode");
+    const Field fDate = ds.field("StockDate");
+    const Field fPrice = ds.field("StockPrice");
+    QHash<QString, PriceChoice> best;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (fCode.isNull()) continue;
+        const QString code = fCode.asString();
+        const bool dated = !fDate.isNull();
+        const double day = dated ? fDate.asDateTime() : 0;
+        const auto found = best.constFind(code);
+        if (found != best.cend() && !replacesChoice(*found, dated, day)) continue;
+        best.insert(code, PriceChoice{dated, day, fPrice.asFloat()});
+    }
+    for (auto it = best.cbegin(); it != best.cend(); ++it) prices.insert(it.key(), it->price);
+    return prices;
 }
 
 bool CategoryLinks::load() {

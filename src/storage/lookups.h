@@ -11,6 +11,7 @@
 // empty result as well. An empty text key matches nothing.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,9 @@ int MonthsOfType(int type);
 // whatever the order of entry; among rows of the same date the one entered last. 0 when the
 // user has no row for the code.
 double LastStockPrice(const QString& code);
+// The same price of every code the current user has priced, read in one pass: for windows that
+// show many codes at once. Codes without a row are absent.
+QHash<QString, double> LatestStockPrices();
 
 // ---- category tree (HappenType; ids are unique over all users, so no user filter)
 // The ids of every category below the given one, depth first (each child followed by its own

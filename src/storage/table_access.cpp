@@ -92,8 +92,11 @@ bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate) {
     if (!file) return false;
     Status s = file->save(ds, fileType, deflate);
     if (s) return true;
-    if (s.code() == Status::Code::IoError)
+    // Inside a unit of work that failed already, the failure was shown when it happened.
+    if (s.code() == Status::Code::IoError && !file->unitFailureShown()) {
         platform::prompter().error(kWriteFailed + "\n" + QString::fromStdString(s.message()));
+        file->noteUnitFailureShown();
+    }
     return false;
 }
 

@@ -48,7 +48,8 @@ bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& f
 // Stores the dataset as the table and writes the data file. Does nothing when the data file
 // has no such table. A write failure is shown as an error ("数据文件写入失败，本次修改没有保存！"
 // and the reason, in Chinese); the dataset keeps its unsaved changes and the data file its last
-// committed state. True when the table was written.
+// committed state. Inside a unit of work only its first failure is shown: the later saves in it
+// fail as well, without a message of their own. True when the table was written.
 bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate = true);
 // Creates the table, empty, from the dataset's own definitions when the data file lacks it.
 void EnsureTable(Dataset& ds, const std::string& fileType, const QString& title);

@@ -23,6 +23,7 @@
 #include "reports/scripted_printers.h"
 #include "storage/app_state.h"
 #include "support/data_file_fixture.h"
+#include "support/input_answers.h"
 #include "support/pdf_text.h"
 #include "support/scripted_seams.h"
 #include "ui/controls/db_tree.h"
@@ -34,18 +35,7 @@ namespace {
 using engine::Dataset;
 using platform::Answer;
 
-// Answers the next InputQueryEx with `text` (OK).
-void answerInput(const QString& text) {
-    QTimer::singleShot(0, [text] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QStringLiteral("InputQueryEx") && w->isVisible()) {
-                w->findChild<QLineEdit*>(QStringLiteral("Edit"))->setText(text);
-                QMetaObject::invokeMethod(w, "accept");
-                return;
-            }
-        }
-    });
-}
+using pelmora::test::answerInput;
 
 class DataManageWindowTest : public test::DataFileTest {
 protected:
@@ -258,7 +248,7 @@ TEST_F(DataManageWindowTest, AttachmentMenuSavesRemarksAndDeletes) {
     EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("车险 2024"));
     EXPECT_EQ(storedRemarks(), QStringList{QStringLiteral("车险 2024")});
     list->setCurrentItem(list->topLevelItem(0));
-    answerInput(QString());
+    answerInput(QStringLiteral(""));  // OK with the box emptied
     run("N_AttachmentRemark");
     EXPECT_EQ(storedRemarks(), QStringList{QString()}) << "an empty remark clears it";
 

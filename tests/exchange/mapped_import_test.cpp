@@ -177,6 +177,19 @@ TEST_F(MappedImportTest, AFailedSaveImportsNothingAndLeavesNothingToSaveLater) {
     EXPECT_EQ(stored(1).size(), 1);
 }
 
+TEST_F(MappedImportTest, BlankRowsAreSkippedWhenTheTargetAsks) {
+    // Row 3 is empty and row 4 holds blanks in its mapped cells; column 3 is not mapped.
+    ASSERT_TRUE(import.open(writeCsv("blank.csv", "收支分类,备注,未知\n甲,一,x\n,,\n  , ,y\n乙,二,\n")));
+    ImportTarget skipping = target(4);
+    skipping.skipBlankRows = true;
+    const ImportResult result = import.run(skipping, quiet);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.rowsImported, 2);
+    EXPECT_EQ(stored(4), (QList<QStringList>{{"", "甲", "", "", "", "一"}, {"", "乙", "", "", "", "二"}}));
+    ASSERT_TRUE(import.run(target(5), quiet).ok());
+    EXPECT_EQ(stored(5).size(), 4) << "without it every row is appended";
+}
+
 TEST_F(MappedImportTest, UserChoicesAndCaseDecideTheMap) {
     ASSERT_TRUE(import.open(writeCsv("map.csv", "收入,memo,不导入,Remark\n5,甲,乙,丙\n")));
     MappedSheetImport latin(std::vector<ImportField>{{"Remark", "MEMO"}});

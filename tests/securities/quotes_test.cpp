@@ -6,11 +6,13 @@
 
 #include "platform/http.h"
 #include "platform/registry.h"
-#include "securities/loopback_server.h"
 #include "securities/securities_fixture.h"
+#include "support/loopback_server.h"
 
 namespace pelmora::securities::test {
 namespace {
+
+using pelmora::test::LoopbackServer;
 
 using Requests = std::vector<std::string>;
 

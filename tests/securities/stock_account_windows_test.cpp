@@ -35,6 +35,7 @@ using engine::Dataset;
 using engine::Value;
 using pelmora::test::Answer;
 using pelmora::test::child;
+using pelmora::test::typeInto;
 using pelmora::test::whenModal;
 
 class StockWindowTest : public pelmora::test::ProgramWindowTest {
@@ -50,13 +51,6 @@ protected:
         return FM_StockHistory();
     }
 
-    static void type(QWidget* window, const char* name, const QString& text) {
-        auto* edit = child<QLineEdit>(window, name);
-        edit->setFocus();
-        edit->selectAll();
-        pelmora::test::typeText(edit, text);
-        edit->clearFocus();
-    }
 
     // A bank account of the user, as the register stores one.
     static int addBank(const QString& alias, double opening) {
@@ -72,7 +66,7 @@ protected:
     // Adds a securities account through " 添加(&A) " and the editor.
     void addAccount(TFM_StockAcount* w, const QString& name, const QString& bank) {
         whenModal<TFM_StockAcountEdit>([&](TFM_StockAcountEdit* e) {
-            type(e, "DBEdit_AcountName", name);
+            typeInto(e, "DBEdit_AcountName", name);
             auto* banks = child<QComboBox>(e, "DBLkCmb_BankAcountID");
             banks->setCurrentIndex(banks->findText(bank));
             QMetaObject::invokeMethod(banks, "activated", Q_ARG(int, banks->currentIndex()));
@@ -88,7 +82,7 @@ protected:
         whenModal<TFm_StockTransfer>([&](TFm_StockTransfer* t) {
             EXPECT_EQ(t->windowTitle(), QStringLiteral("资金转帐"));
             child<QRadioButton>(t, in ? "RadioButton1" : "RadioButton2")->setChecked(true);
-            type(t, "DBCalcEdit1", amount);
+            typeInto(t, "DBCalcEdit1", amount);
             if (more)
                 more(t);
             else
@@ -188,10 +182,10 @@ TEST_F(StockWindowTest, TheEditorWantsANameAndStoresAPickedBrokerAsListed) {
     EXPECT_EQ(w->CDS_StockAccount().recordCount(), 0) << "a cancelled add leaves no row";
 
     whenModal<TFM_StockAcountEdit>([&](TFM_StockAcountEdit* e) {
-        type(e, "DBEdit_AcountName", QStringLiteral("  "));
+        typeInto(e, "DBEdit_AcountName", QStringLiteral("  "));
         child(e, "BitBtn1")->click();
         EXPECT_TRUE(e->isVisible()) << "a blank name is no name";
-        type(e, "DBEdit_AcountName", QStringLiteral("国信"));
+        typeInto(e, "DBEdit_AcountName", QStringLiteral("国信"));
         auto* brokers = child<ui::DBComboBox>(e, "DBCmb_OpenAccountDept");
         ASSERT_EQ(brokers->count(), 52);
         EXPECT_EQ(brokers->itemText(0), QStringLiteral("广发证券"));
@@ -219,7 +213,7 @@ TEST_F(StockWindowTest, AFailedSaveKeepsTheEditorOpenAndItsCancelLeavesNothingBe
     TFM_StockHistory* journal = openJournal();
     TFM_StockAcount* w = openAccounts();
     whenModal<TFM_StockAcountEdit>([&](TFM_StockAcountEdit* e) {
-        type(e, "DBEdit_AcountName", QStringLiteral("国信"));
+        typeInto(e, "DBEdit_AcountName", QStringLiteral("国信"));
         pelmora::test::failSavesOf(kStockAccountTable);
         child(e, "BitBtn1")->click();
         pelmora::test::allowSaves();
@@ -253,7 +247,7 @@ TEST_F(StockWindowTest, ATransferThroughTheDialogBooksBothSidesAndItsDeletionRes
     transfer(w, true, QStringLiteral("0.00"), [&](TFm_StockTransfer* t) {
         EXPECT_EQ(child<QLineEdit>(t, "Edt_BankAccount")->text(), QStringLiteral("工行"));
         child(t, "BitBtn1")->click();
-        type(t, "DBCalcEdit1", QStringLiteral("-5"));
+        typeInto(t, "DBCalcEdit1", QStringLiteral("-5"));
         child(t, "BitBtn1")->click();
         EXPECT_TRUE(t->isVisible());
         child(t, "BitBtn2")->click();

@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry.h"
-#include "securities/loopback_server.h"
 #include "securities/quotes.h"
 #include "securities/securities_fixture.h"
 #include "securities/stock_lists.h"
 #include "storage/table_access.h"
+#include "support/loopback_server.h"
 
 namespace pelmora::securities::test {
 namespace {
+
+using pelmora::test::LoopbackServer;
 
 using Rows = std::vector<QString>;
 

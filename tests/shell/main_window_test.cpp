@@ -110,6 +110,7 @@ const Entry kMenuEntries[] = {
     {"N_OnLoan", "个人贷款(&O)", Switch::WithLogin},
     {"N_Credit", "债权管理(&C)", Switch::WithLogin},
     {"N_Debt", "债务管理(&D)", Switch::WithLogin},
+    {"M_Onloan", "个人借贷管理", Switch::WithLogin},
     {"N_Insurance", "商业保险", Switch::Never},
     {"N_MonthBudgetSet", "月度预算设置", Switch::Never},
     {"N_MonthBudgetExec", "月度预算执行情况", Switch::Never},

@@ -198,6 +198,11 @@ TEST_F(LookupsTest, LastStockPriceIsTheUsersLatestDatedPriceWhateverTheEntryOrde
         {"no price at all", "601398", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(LastStockPrice(c.code), c.expected) << c.what;
+    // Read in one pass for every code, the same prices.
+    const QHash<QString, double> all = LatestStockPrices();
+    for (const auto& c : cases)
+        EXPECT_EQ(all.value(QString::fromLatin1(c.code)), c.expected) << c.what;
+    EXPECT_EQ(all.size(), 2);
 }
 
 TEST_F(LookupsTest, CategoryDescendantsAndPathFollowTheParentLinks) {

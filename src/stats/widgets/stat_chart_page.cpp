@@ -116,6 +116,8 @@ void StatChartPage::enableZoom(bool enabled) {
     undoZoomButton->setEnabled(enabled && chart().zoomed());
 }
 
+void StatChartPage::setExitCaption(const QString& caption) { exitButton->setText(caption); }
+
 void StatChartPage::drawSummary(const std::vector<std::pair<QString, double>>& points) {
     const bool pie = firstChoice();
     enableZoom(!pie);

@@ -38,6 +38,8 @@ public:
     // The zoom buttons: the pie disables all three, bars enable 放大 and 缩小 (and 恢复 while
     // zoomed).
     void enableZoom(bool enabled);
+    // The caption of the button that closes the window ("退出" until changed).
+    void setExitCaption(const QString& caption);
     // A summary's chart for the present choice: one point per (label, value) of a pie, with the
     // zoom buttons disabled, or of bars.
     void drawSummary(const std::vector<std::pair<QString, double>>& points);

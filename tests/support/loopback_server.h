@@ -1,6 +1,7 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 for the tests of the web requests: it answers GET requests from
-// a table of paths (path and query as sent) and logs every path it was asked for. It runs on a
+// A small HTTP server on 127.0.0.1 for the tests of the web requests (quotes, the stock list; the
+// registry value QuoteServer points at its base()): it answers GET requests from a table of paths
+// (path and query as sent) and logs every path it was asked for. It runs on a
 // thread of its own from construction to destruction, and stops by itself after 30 seconds.
 
 #include <arpa/inet.h>
@@ -19,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-namespace pelmora::securities::test {
+namespace pelmora::test {
 
 class LoopbackServer {
 public:
@@ -150,4 +151,4 @@ inline void LoopbackServer::serve(int client) {
 }
 
 
-}  // namespace pelmora::securities::test
+}  // namespace pelmora::test

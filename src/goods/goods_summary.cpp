@@ -1,0 +1,138 @@
+#include "goods/goods_summary.h"
+
+#include <unordered_map>
+
+#include "base/gbk.h"
+#include "goods/goods_book.h"
+#include "platform/format.h"
+#include "storage/table_access.h"
+
+namespace pelmora::goods {
+
+using engine::Dataset;
+using engine::FieldDef;
+using engine::FieldType;
+using engine::Value;
+
+namespace {
+
+int64_t unitsOf(const Value& v) {
+    if (v.isFloat()) return MoneyUnits(v.floatValue());
+    if (v.isInt()) return MoneyUnits(double(v.intValue()));
+    return 0;
+}
+
+}  // namespace
+
+double GoodsTypeTotal::amount() const { return MoneyOfUnits(amountUnits); }
+double GoodsTypeTotal::cost() const { return MoneyOfUnits(costUnits); }
+double GoodsTypeTotal::price() const { return MoneyOfUnits(priceUnits); }
+
+std::vector<GoodsTypeTotal> SummarizeGoods(Dataset& goods) {
+    std::vector<GoodsTypeTotal> totals;
+    if (!goods.active()) return totals;
+    const int type = goods.fieldIndex("GoodsType");
+    const int amount = goods.fieldIndex("Amount");
+    const int cost = goods.fieldIndex("Cost");
+    const int price = goods.fieldIndex("Price");
+    if (type < 0 || amount < 0 || cost < 0 || price < 0) return totals;
+    std::unordered_map<std::string, size_t> byName;
+    const int rows = goods.recordCount();
+    for (int pos = 0; pos < rows; ++pos) {
+        const Value name = goods.valueAt(pos, type);
+        const std::string key = name.isBytes() ? name.bytes() : std::string();
+        auto [it, added] = byName.try_emplace(key, totals.size());
+        if (added) {
+            totals.emplace_back();
+            totals.back().typeName = gbk::toUnicode(key);
+        }
+        GoodsTypeTotal& t = totals[it->second];
+        t.amountUnits += unitsOf(goods.valueAt(pos, amount));
+        t.costUnits += unitsOf(goods.valueAt(pos, cost));
+        t.priceUnits += unitsOf(goods.valueAt(pos, price));
+    }
+    return totals;
+}
+
+bool LoadGoodsSummary(const QString& filter, std::vector<GoodsTypeTotal>& out) {
+    out.clear();
+    Dataset goods;
+    if (!storage::LoadMatchingRows(goods, kGoodsTable, filter)) return false;
+    out = SummarizeGoods(goods);
+    return true;
+}
+
+QString PercentText(double percent) { return FormatPrintf("%10.2f", percent) + QLatin1Char('%'); }
+
+void ApplyPercentages(std::vector<GoodsTypeTotal>& totals, PercentBasis basis) {
+    int64_t sum = 0;
+    for (const GoodsTypeTotal& t : totals) sum += t.unitsBy(basis);
+    for (GoodsTypeTotal& t : totals)
+        t.percent =
+            sum > 0 ? PercentText(double(t.unitsBy(basis)) * 100.0 / double(sum)) : QString();
+}
+
+void FillGoodsSummaryTable(Dataset& table, const std::vector<GoodsTypeTotal>& totals) {
+    table.close();
+    table.setFieldDefs({FieldDef{"RecordID", FieldType::AutoInc, 0, false},
+                        FieldDef{"TypeName", FieldType::String, 50, false},
+                        FieldDef{"Amount", FieldType::Float, 0, false},
+                        FieldDef{"Cost", FieldType::Currency, 0, false},
+                        FieldDef{"Price", FieldType::Currency, 0, false},
+                        FieldDef{"Percent", FieldType::String, 20, false}});
+    table.setIndexDefs({});
+    table.createDataSet();
+    table.disableControls();
+    for (const GoodsTypeTotal& t : totals) {
+        table.append();
+        table.field("TypeName").setAsString(t.typeName);
+        table.field("Amount").setAsFloat(t.amount());
+        table.field("Cost").setAsCurrency(t.cost());
+        table.field("Price").setAsCurrency(t.price());
+        table.field("Percent").setAsString(t.percent);
+        table.post();
+    }
+    table.first();
+    table.enableControls();
+}
+
+void WriteSummaryPercentages(Dataset& table, const std::vector<GoodsTypeTotal>& totals) {
+    if (!table.active()) return;
+    table.postOrDrop();
+    const int percent = table.fieldIndex("Percent");
+    const int current = table.recNo();
+    table.disableControls();
+    for (int pos = 0; pos < table.recordCount() && size_t(pos) < totals.size(); ++pos)
+        table.setBytesAt(pos, percent, gbk::fromUnicode(totals[size_t(pos)].percent));
+    if (current > 0) table.setRecNo(current);
+    table.enableControls();
+}
+
+std::vector<std::pair<QString, double>> SummaryChartPoints(
+    const std::vector<GoodsTypeTotal>& totals, PercentBasis basis) {
+    std::vector<std::pair<QString, double>> points;
+    points.reserve(totals.size());
+    for (const GoodsTypeTotal& t : totals)
+        points.emplace_back(t.typeName, basis == PercentBasis::Cost ? t.cost() : t.price());
+    return points;
+}
+
+exchange::SheetLayout GoodsSummarySheet() {
+    using exchange::CellType;
+    using exchange::ExportColumn;
+    exchange::SheetLayout layout;
+    layout.caption = QStringLiteral("分类汇总情况");
+    layout.title = layout.caption;
+    layout.columns = {
+        ExportColumn{QStringLiteral("序号"), 6, "RecordID", CellType::Auto},
+        ExportColumn{QStringLiteral("分类名称"), 13, "TypeName", CellType::Text},
+        ExportColumn{QStringLiteral("数量"), 13, "Amount", CellType::Number, kSummaryNumberFormat},
+        ExportColumn{QStringLiteral("成本"), 13, "Cost", CellType::Money, kSummaryNumberFormat},
+        ExportColumn{QStringLiteral("估值"), 13, "Price", CellType::Money, kSummaryNumberFormat,
+                     false},
+        ExportColumn{QStringLiteral("百分比"), 13, "Percent", CellType::Text, {}, false},
+    };
+    return layout;
+}
+
+}  // namespace pelmora::goods

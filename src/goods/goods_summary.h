@@ -1,0 +1,68 @@
+#pragma once
+// The goods summary by category without its window: quantity, cost and value totalled per goods
+// type, each type's share of the total by cost or by value, the summary table the dialog shows,
+// its chart points and the layout of its spreadsheet export.
+//
+// One total per distinct GoodsType text (also a name no category carries any more, and the
+// empty text), in the order in which each text first occurs among the goods in stored order.
+// Sums are kept in the currency precision (whole ten-thousandths, each addend rounded to it),
+// the quantities too. A share is the type's cost (or value) / the sum over all types × 100,
+// written "%10.2f%" (ten characters, blanks in front, two decimals, then "%"); every share is
+// empty when that sum is not above 0. Shares are worked out again whenever the basis changes.
+
+#include <QString>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/dataset.h"
+#include "exchange/sheet_export.h"
+
+namespace pelmora::goods {
+
+enum class PercentBasis { Cost, Value };
+
+struct GoodsTypeTotal {
+    QString typeName;
+    int64_t amountUnits = 0;  // ten-thousandths
+    int64_t costUnits = 0;
+    int64_t priceUnits = 0;
+    QString percent;
+
+    double amount() const;
+    double cost() const;
+    double price() const;
+    int64_t unitsBy(PercentBasis basis) const {
+        return basis == PercentBasis::Cost ? costUnits : priceUnits;
+    }
+};
+
+// The totals of the goods in the dataset's view, types in the order in which the view first
+// shows them (stored order, as LoadGoodsSummary loads them). Shares are left empty.
+std::vector<GoodsTypeTotal> SummarizeGoods(engine::Dataset& goods);
+// Loads the goods that the filter text selects (the goods window's filter) and totals them.
+// False when the goods cannot be read (the user was told); a data file without the goods table
+// gives no totals.
+bool LoadGoodsSummary(const QString& filter, std::vector<GoodsTypeTotal>& out);
+// Sets every total's share by the basis.
+void ApplyPercentages(std::vector<GoodsTypeTotal>& totals, PercentBasis basis);
+// "%10.2f%" of a share.
+QString PercentText(double percent);
+
+// The summary table: RecordID (序号, from 1), TypeName, Amount, Cost, Price, Percent; rebuilt
+// from the totals (the dataset is created afresh).
+void FillGoodsSummaryTable(engine::Dataset& table, const std::vector<GoodsTypeTotal>& totals);
+// Writes the totals' shares into the table's rows (row k from total k); the current row stays.
+void WriteSummaryPercentages(engine::Dataset& table, const std::vector<GoodsTypeTotal>& totals);
+
+// One chart point per total: its name and its cost or value.
+std::vector<std::pair<QString, double>> SummaryChartPoints(
+    const std::vector<GoodsTypeTotal>& totals, PercentBasis basis);
+
+// The export of the table: caption and merged title "分类汇总情况" over A1:F1, widths A 6 and B to
+// F 13, heads "序号", "分类名称", "数量", "成本", "估值", "百分比" (the first four centred), the
+// quantity, cost and value in "#,##0.00;-#,##0.00".
+exchange::SheetLayout GoodsSummarySheet();
+inline const QString kSummaryNumberFormat = QStringLiteral("#,##0.00;-#,##0.00");
+
+}  // namespace pelmora::goods

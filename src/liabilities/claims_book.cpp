@@ -1,0 +1,306 @@
+#include "liabilities/claims_book.h"
+
+#include "base/gbk.h"
+#include "ledger/account_balance.h"
+#include "liabilities/claims_saving.h"
+#include "platform/seams.h"
+#include "storage/lookups.h"
+#include "storage/table_access.h"
+
+namespace pelmora::liabilities {
+
+using engine::Dataset;
+using engine::FieldType;
+using engine::Value;
+
+namespace {
+
+QString claimFilter(int claimId) { return QStringLiteral(" CDID=%1").arg(claimId); }
+
+}  // namespace
+
+ClaimBook::ClaimBook(ClaimSide side, int userNum) : terms_(TermsOf(side)), userNum_(userNum) {
+    claims_.addCalculatedField("RecID", FieldType::Integer);
+    claims_.setOnCalcFields([](Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
+
+    movements_.addCalculatedField("RecID", FieldType::Integer);
+    movements_.addCalculatedField("FirstMoney", FieldType::Currency);
+    movements_.addCalculatedField("SecondMoney", FieldType::Currency);
+    movements_.addLookupField("AccountAlias", FieldType::String, 50, "AcountID", &accounts_,
+                              "RecordID", "AccountAlias");
+    const std::string firstKind = gbk::fromUnicode(terms_.firstColumnKind);
+    movements_.setOnCalcFields([firstKind](Dataset& ds) {
+        ds.field("RecID").setAsInteger(ds.recNo());
+        const engine::Field money = ds.field("Money");
+        if (money.isNull()) return;
+        const bool first = ds.field("Action").asBytes() == firstKind;
+        ds.field(first ? "FirstMoney" : "SecondMoney").setAsCurrency(money.asCurrency());
+    });
+
+    plans_.addCalculatedField("RecID", FieldType::Integer);
+    plans_.setOnCalcFields([](Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
+}
+
+bool ClaimBook::load() {
+    const QString user = QString::number(userNum_);
+    storage::LoadTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
+    storage::LoadTable(openAccounts_, ledger::kAccountTable,
+                       QStringLiteral("(IsLogout is null) And UserNum=") + user);
+    if (openAccounts_.active()) openAccounts_.setIndexFieldNames("OrderNum");
+    if (!storage::LoadTable(claims_, terms_.infoTable, QStringLiteral("UserNum=") + user) ||
+        !claims_.active())
+        return false;
+    recalcAllBalances();
+    claims_.first();
+    loadLowerLists();
+    return true;
+}
+
+int ClaimBook::currentClaimId() {
+    if (!claims_.active() || claims_.isEmpty()) return 0;
+    return claims_.field("RecordID").asInteger();
+}
+
+void ClaimBook::loadLowerLists() {
+    listedId_ = currentClaimId();
+    // A table the data file lacks would leave a list as it was: close them first.
+    movements_.close();
+    plans_.close();
+    if (listedId_ == 0) return;
+    storage::LoadMatchingRows(movements_, terms_.detailTable, claimFilter(listedId_));
+    storage::LoadMatchingRows(plans_, terms_.planTable, claimFilter(listedId_));
+}
+
+void ClaimBook::followCurrentClaim() {
+    if (currentClaimId() != listedId_) loadLowerLists();
+}
+
+// ---------------------------------------------------------------- claims
+
+bool ClaimBook::appendClaim(const QDate& today) {
+    if (!claims_.active()) return false;
+    claims_.postOrDrop();
+    claims_.append();
+    claims_.field("UserNum").setAsInteger(userNum_);
+    claims_.field("CDDate").setAsDate(today);
+    return true;
+}
+
+bool ClaimBook::editClaim() { return EditCurrentRow(claims_); }
+
+void ClaimBook::completeClaim(double opening) {
+    if (!IsPendingRow(claims_)) return;
+    claims_.field("CDMoney").setAsCurrency(opening);
+    const int member = storage::MemberIdOf(claims_.field("FmailyMemberName").asString().trimmed());
+    if (member > 0)
+        claims_.field("FamilyMemberID").setAsInteger(member);
+    else
+        claims_.field("FamilyMemberID").clear();
+    const int id = claims_.field("RecordID").asInteger();
+    claims_.field("CDBanlance").setAsCurrency(id > 0 ? storedBalance(id, opening) : opening);
+}
+
+bool ClaimBook::saveClaim(bool isNew, const ProposeEntry& propose) {
+    std::function<void()> alongside;
+    if (isNew && propose) {
+        LinkedProposal p;
+        p.income = terms_.newClaimIsIncome;
+        p.member = IdOrUnknown(claims_.field("FamilyMemberID"));
+        p.account = IdOrUnknown(claims_.field(terms_.accountField));
+        p.recordNumber = -1;
+        p.kind = terms_.linkedKind;
+        p.amount = claims_.field("CDMoney").asCurrency();
+        p.date = claims_.field("CDDate").asDate();
+        alongside = [propose, p] { propose(p); };
+    }
+    const bool saved =
+        SaveTogether([this] { return storage::SaveTable(claims_, terms_.infoTable); }, alongside);
+    if (saved) loadLowerLists();
+    return saved;
+}
+
+bool ClaimBook::deleteClaim() {
+    const int id = currentClaimId();
+    if (id == 0) return false;
+    if (!platform::prompter().confirm(kDeleteClaimQuestion)) return false;
+    const bool deleted = SaveTogether([&] {
+        if (!DeleteRowsWhere(terms_.detailTable, claimFilter(id)) ||
+            !DeleteRowsWhere(terms_.planTable, claimFilter(id)))
+            return false;
+        claims_.del();
+        return storage::SaveTable(claims_, terms_.infoTable);
+    });
+    if (!deleted) {
+        reload();
+        return false;
+    }
+    loadLowerLists();
+    return true;
+}
+
+// ---------------------------------------------------------------- movements
+
+bool ClaimBook::appendMovement(const QDate& today) {
+    if (!movements_.active() || listedId_ == 0) return false;
+    movements_.postOrDrop();
+    movements_.append();
+    movements_.field("CDID").setAsInteger(listedId_);
+    movements_.field("DependDate").setAsDate(today);
+    movements_.field("Action").setAsString(terms_.repaidKind);
+    return true;
+}
+
+bool ClaimBook::editMovement() { return EditCurrentRow(movements_); }
+
+LinkedProposal ClaimBook::proposalForMovement() {
+    LinkedProposal p;
+    p.income = MovementIsIncome(side(), movements_.field("Action").asString());
+    p.member = -1;
+    if (claims_.locate("RecordID", Value(listedId_)))
+        p.member = IdOrUnknown(claims_.field("FamilyMemberID"));
+    p.account = IdOrUnknown(movements_.field("AcountID"));
+    p.recordNumber = listedId_;
+    p.kind = terms_.linkedKind;
+    p.amount = movements_.field("Money").asCurrency();
+    p.date = movements_.field("DependDate").asDate();
+    return p;
+}
+
+bool ClaimBook::saveMovement(bool isNew, const ProposeEntry& propose) {
+    std::function<void()> alongside;
+    if (isNew && propose) alongside = [propose, p = proposalForMovement()] { propose(p); };
+    return SaveTogether(
+        [this] { return storage::SaveTable(movements_, terms_.detailTable) && recalcBalance(); },
+        alongside);
+}
+
+bool ClaimBook::deleteMovement() {
+    return DeleteCurrentTogether(
+        movements_, terms_.detailTable, [this] { return recalcBalance(); }, [this] { reload(); });
+}
+
+// ---------------------------------------------------------------- plan
+
+bool ClaimBook::appendPlan(const QDate& today) {
+    if (!plans_.active() || listedId_ == 0) return false;
+    plans_.postOrDrop();
+    plans_.append();
+    plans_.field("CDID").setAsInteger(listedId_);
+    plans_.field("ReturnDate").setAsDate(today);
+    return true;
+}
+
+bool ClaimBook::editPlan() { return EditCurrentRow(plans_); }
+
+bool ClaimBook::savePlan() {
+    return SaveTogether([this] { return storage::SaveTable(plans_, terms_.planTable); });
+}
+
+bool ClaimBook::deletePlan() {
+    return DeleteCurrentTogether(plans_, terms_.planTable, {}, [this] { reload(); });
+}
+
+double ClaimBook::openingAmount() {
+    if (!claims_.locate("RecordID", Value(listedId_))) return 0;
+    return claims_.field("CDMoney").asCurrency();
+}
+
+// ---------------------------------------------------------------- balances
+
+double ClaimBook::storedBalance(int claimId, double opening) {
+    Dataset rows;
+    std::vector<ClaimMovement> movements;
+    if (storage::LoadMatchingRows(rows, terms_.detailTable, claimFilter(claimId)) &&
+        rows.active()) {
+        for (rows.first(); !rows.eof(); rows.next())
+            movements.push_back(
+                {rows.field("Action").asString(), rows.field("Money").asCurrency()});
+    }
+    return ClaimBalance(side(), opening, movements);
+}
+
+bool ClaimBook::recalcBalance() {
+    if (listedId_ == 0 || !claims_.locate("RecordID", Value(listedId_))) return true;
+    const double balance = storedBalance(listedId_, claims_.field("CDMoney").asCurrency());
+    const engine::Field stored = claims_.field("CDBanlance");
+    if (!stored.isNull() && stored.asCurrency() == balance) return true;
+    claims_.edit();
+    claims_.field("CDBanlance").setAsCurrency(balance);
+    claims_.post();
+    return storage::SaveTable(claims_, terms_.infoTable);
+}
+
+std::unordered_map<int, double> ClaimBalances(ClaimSide side, Dataset& claims, Dataset& movements) {
+    struct Sums {
+        double opening = 0, repaid = 0, more = 0;
+    };
+    std::unordered_map<int, Sums> sums;
+    const int idField = claims.fieldIndex("RecordID");
+    const int openingField = claims.fieldIndex("CDMoney");
+    for (int pos = 0, n = claims.recordCount(); pos < n; ++pos) {
+        const Value id = claims.valueAt(pos, idField);
+        const Value opening = claims.valueAt(pos, openingField);
+        if (id.isInt())
+            sums[int(id.intValue())].opening = opening.isFloat() ? opening.floatValue() : 0;
+    }
+    if (movements.active()) {
+        const ClaimTerms& t = TermsOf(side);
+        const std::string repaidKind = gbk::fromUnicode(t.repaidKind);
+        const std::string moreKind = gbk::fromUnicode(t.moreKind);
+        const int claimField = movements.fieldIndex("CDID");
+        const int actionField = movements.fieldIndex("Action");
+        const int moneyField = movements.fieldIndex("Money");
+        for (int pos = 0, n = movements.recordCount(); pos < n; ++pos) {
+            const Value claim = movements.valueAt(pos, claimField);
+            if (!claim.isInt()) continue;
+            const auto it = sums.find(int(claim.intValue()));
+            if (it == sums.end()) continue;
+            const Value action = movements.valueAt(pos, actionField);
+            if (!action.isBytes()) continue;
+            const Value money = movements.valueAt(pos, moneyField);
+            const double amount = money.isFloat() ? money.floatValue() : 0;
+            if (action.bytes() == repaidKind)
+                it->second.repaid += amount;
+            else if (action.bytes() == moreKind)
+                it->second.more += amount;
+        }
+    }
+    std::unordered_map<int, double> balances;
+    balances.reserve(sums.size());
+    for (const auto& [id, s] : sums) balances[id] = s.opening - (s.repaid - s.more);
+    return balances;
+}
+
+bool ClaimBook::recalcAllBalances() {
+    if (!claims_.active() || claims_.isEmpty()) return true;
+    Dataset all;
+    storage::LoadTable(all, terms_.detailTable, QString());
+    const std::unordered_map<int, double> balances = ClaimBalances(side(), claims_, all);
+    const int idField = claims_.fieldIndex("RecordID");
+    const int balanceField = claims_.fieldIndex("CDBanlance");
+    bool changed = false;
+    for (int pos = 0, n = claims_.recordCount(); pos < n; ++pos) {
+        const Value id = claims_.valueAt(pos, idField);
+        if (!id.isInt()) continue;
+        const double balance = balances.at(int(id.intValue()));
+        const Value stored = claims_.valueAt(pos, balanceField);
+        if (stored.isFloat() && stored.floatValue() == balance) continue;
+        claims_.setFloatAt(pos, balanceField, balance);
+        changed = true;
+    }
+    claims_.first();
+    if (!changed) return true;
+    if (storage::SaveTable(claims_, terms_.infoTable)) return true;
+    // The stored balances stay as they were; the list shows them.
+    storage::LoadTable(claims_, terms_.infoTable, QStringLiteral("UserNum=%1").arg(userNum_));
+    return false;
+}
+
+void ClaimBook::reload() {
+    const int id = listedId_ ? listedId_ : currentClaimId();
+    storage::LoadTable(claims_, terms_.infoTable, QStringLiteral("UserNum=%1").arg(userNum_));
+    if (claims_.active() && id) claims_.locate("RecordID", Value(id));
+    loadLowerLists();
+}
+
+}  // namespace pelmora::liabilities

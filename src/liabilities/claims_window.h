@@ -1,0 +1,135 @@
+#pragma once
+// The credits window TFm_Credit "债权管理" and the debts window TFm_Debt "债务管理" (module
+// windows, one of each at a time): one design parameterised by the side. The upper grid lists
+// the user's claims; the tabs below show the current claim's movements and repayment plan, which
+// follow the current claim. Adding a claim or a movement asks "是否要同时增加一条收支记录?" and,
+// on Yes, proposes the ledger entry through the linked-entry dialog; the claim or movement, its
+// balance and that entry are saved together (ClaimBook, claims_saving.h).
+
+#include <QWidget>
+
+#include "liabilities/claims_book.h"
+
+class QMenu;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace pelmora::ui {
+class DataSource;
+class GridColumn;
+class TdxDBGrid;
+}  // namespace pelmora::ui
+
+namespace pelmora::liabilities {
+
+inline const QString kAlsoPostQuestion = QStringLiteral("是否要同时增加一条收支记录?");
+
+// Asks kAlsoPostQuestion and, on Yes, proposes the entry through the linked-entry dialog (owned
+// by `owner`). The posted ledger row's RecordID; 0 when none was posted.
+int ProposeLinkedEntry(const LinkedProposal& p, QWidget* owner);
+
+// EditUntilSaved (claims_saving.h) for the windows whose saves may post a ledger entry: `save`
+// gets the ProposeEntry to run inside its unit of work. When the user gives up after a failed
+// save that had posted an entry (rolled back with the rest), the open ledger window and account
+// register are brought back to the stored rows.
+bool EditUntilSavedWithEntry(engine::Dataset& rows, const std::function<int()>& runEditor,
+                             const std::function<bool(const ProposeEntry&)>& save,
+                             const std::function<void()>& discard, QWidget* owner);
+
+inline const QString kAmountFormat = QStringLiteral(",0.00");
+
+// A grid named `name` showing the source's dataset.
+ui::TdxDBGrid* ListGrid(QWidget* parent, const char* name, ui::DataSource* source);
+// A column of amounts in the format.
+ui::GridColumn* AmountColumn(ui::TdxDBGrid* grid, const char* field, const QString& caption,
+                             const QString& format = kAmountFormat);
+
+// The tool bar "ToolBar1" of the credit, debt and insurance windows: " 添加(&A) ", "修改(&E)",
+// "删除(&D)", the hidden "标记(&F)" and "打印(&P)", and "退出(&X)". `names` gives the buttons'
+// names in the order add, delete, edit, mark, print, exit.
+struct ListCommands {
+    std::function<void()> add, edit, remove;
+};
+QToolBar* ListToolBar(QWidget* window, const char* const names[6], const ListCommands& commands,
+                      const std::function<void()>& exit);
+// A grid's popup menu `name` with "添加(&A)", "修改(&E)" and "删除(&D)" (named name + "_Add",
+// "_Edit", "_Delete") and, when asked for, a disabled "打印(&P)".
+QMenu* ListPopup(QWidget* window, const char* name, ui::TdxDBGrid* grid,
+                 const ListCommands& commands, bool withPrint);
+
+class ClaimWindow : public QWidget {
+    Q_OBJECT
+public:
+    ~ClaimWindow() override;
+
+    ClaimBook& book() { return book_; }
+    ui::TdxDBGrid* claimGrid() const { return dxDBGrid1; }
+    ui::TdxDBGrid* movementGrid() const { return dxDBGrid2; }
+    ui::TdxDBGrid* planGrid() const { return dxDBGrid3; }
+    QMenu* claimMenu() const { return claimMenu_; }
+    QMenu* movementMenu() const { return movementMenu_; }
+    QMenu* planMenu() const { return planMenu_; }
+
+    // Recomputes the current claim's balance from its stored movements and saves it; nothing
+    // when the list is empty.
+    void RecalcBalance();
+
+    // The commands of the tool bar and the three popup menus.
+    void addClaim();
+    void editClaim();
+    void deleteClaim();
+    void addMovement();
+    void editMovement();
+    void deleteMovement();
+    void addPlan();
+    void editPlan();
+    void deletePlan();
+
+protected:
+    ClaimWindow(ClaimSide side, QWidget* parent);
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Runs the side's editor until its row is stored.
+    bool editUntilSaved(engine::Dataset& rows, int (*editor)(ClaimBook&, QWidget*),
+                        const std::function<bool(const ProposeEntry&)>& save);
+    void closeWindow();
+
+    ClaimBook book_;
+    ui::DataSource* claimSource_;
+    ui::DataSource* movementSource_;
+    ui::DataSource* planSource_;
+    ui::TdxDBGrid* dxDBGrid1;
+    ui::TdxDBGrid* dxDBGrid2;
+    ui::TdxDBGrid* dxDBGrid3;
+    QTabWidget* PageControl1;
+    QMenu* claimMenu_;
+    QMenu* movementMenu_;
+    QMenu* planMenu_;
+    bool shown_ = false;
+};
+
+class TFm_Credit final : public ClaimWindow {
+    Q_OBJECT
+public:
+    // Loads the logged-in user's credits and accounts.
+    explicit TFm_Credit(QWidget* parent = nullptr);
+    ~TFm_Credit() override;
+    void RecalcCreditBalance() { RecalcBalance(); }
+};
+
+class TFm_Debt final : public ClaimWindow {
+    Q_OBJECT
+public:
+    // Loads the logged-in user's debts and accounts.
+    explicit TFm_Debt(QWidget* parent = nullptr);
+    ~TFm_Debt() override;
+    void RecalcDebtBalance() { RecalcBalance(); }
+};
+
+// The open windows, or null.
+TFm_Credit* Fm_Credit();
+TFm_Debt* Fm_Debt();
+
+}  // namespace pelmora::liabilities

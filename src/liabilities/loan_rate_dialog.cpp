@@ -1,0 +1,133 @@
+#include "liabilities/loan_rate_dialog.h"
+
+#include <QFormLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/gbk.h"
+#include "exchange/progress_widgets.h"
+#include "liabilities/loan_book.h"
+#include "liabilities/loan_rates.h"
+#include "platform/seams.h"
+#include "storage/app_state.h"
+#include "ui/controls/date_edit.h"
+#include "ui/controls/number_edit.h"
+#include "ui/data_source.h"
+#include "ui/form_parts.h"
+#include "ui/form_style.h"
+#include "ui/grid/db_grid.h"
+#include "ui/grid/grid_colors.h"
+#include "ui/named_widgets.h"
+
+namespace pelmora::liabilities {
+
+// ---------------------------------------------------------------- entry
+
+TFm_AddRate::TFm_AddRate(int userNum, int loanId, QWidget* owner)
+    : QDialog(owner, ui::kDialogFlags), userNum_(userNum), loanId_(loanId) {
+    setObjectName(QStringLiteral("Fm_AddRate"));
+    setWindowTitle(QStringLiteral("调整税率"));
+    setFont(ui::FormFont());
+    Edt_Rate = ui::Named(new ui::CalcEdit(this), "Edt_Rate");
+    Edt_AdjustDate = ui::Named(new ui::DateEdit(this), "Edt_AdjustDate");
+    Memo_Remark = ui::Named(new QPlainTextEdit(this), "Memo_Remark");
+    Memo_Remark->setTabChangesFocus(true);
+    Memo_Remark->setFixedHeight(60);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("新的贷款年利率(%)"), Edt_Rate);
+    form->addRow(QStringLiteral("开始生效日期"), Edt_AdjustDate);
+    form->addRow(QStringLiteral("说明"), Memo_Remark);
+    okButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
+    connect(okButton, &QPushButton::clicked, this, &TFm_AddRate::onOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    ui::EnterMovesFocus(this);
+}
+
+void TFm_AddRate::onOkClicked() {
+    const std::optional<double> rate = Edt_Rate->value();
+    const QDate from = Edt_AdjustDate->date();
+    RateField field = RateField::None;
+    const QString problem = CheckRateInput(rate, from, field);
+    if (!problem.isEmpty()) {
+        platform::prompter().information(problem);
+        if (field == RateField::Date)
+            Edt_AdjustDate->setFocus();
+        else
+            Edt_Rate->setFocus();
+        return;
+    }
+    exchange::ProgressWindowSink progress(kScheduleProgressTitle);
+    saved_ = AddLoanRate(userNum_, loanId_, from, *rate,
+                         gbk::cutText(Memo_Remark->toPlainText(), 100), progress);
+    if (saved_ > 0) accept();
+}
+
+// ---------------------------------------------------------------- list
+
+TFm_AdjustRate::TFm_AdjustRate(int loanId, const QDate& loanStart, double loanRate, QWidget* owner)
+    : QDialog(owner, ui::kSizableDialogFlags),
+      userNum_(appState().CurrentUserNum),
+      loanId_(loanId),
+      loanStart_(loanStart),
+      loanRate_(loanRate),
+      DS_AdjustRate(new ui::DataSource(this)) {
+    setObjectName(QStringLiteral("Fm_AdjustRate"));
+    setWindowTitle(QStringLiteral("调整利率"));
+    setFont(ui::FormFont());
+    resize(420, 300);
+    loadRates();
+    DS_AdjustRate->setDataSet(&rates_);
+
+    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    dxDBGrid1->setDataSource(DS_AdjustRate);
+    dxDBGrid1->addColumn(QStringLiteral("AdjustDate"), QStringLiteral("调整时间"), 90);
+    dxDBGrid1->addColumn(QStringLiteral("Rate"), QStringLiteral("贷款年利率(%)"), 100);
+    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("说明"), 180);
+    ui::ApplyGridColors(dxDBGrid1);
+
+    auto* addButton = ui::NamedButton(this, "Btn_AddRate", QStringLiteral("调整利率"));
+    auto* deleteButton = ui::NamedButton(this, "Btn_Delete", QStringLiteral("删除"));
+    auto* exitButton = ui::NamedButton(this, "Btn_Exit", QStringLiteral("退出"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(dxDBGrid1);
+    layout->addLayout(ui::ButtonRow({addButton, deleteButton, exitButton}));
+    connect(addButton, &QPushButton::clicked, this, &TFm_AdjustRate::onAddClicked);
+    connect(deleteButton, &QPushButton::clicked, this, &TFm_AdjustRate::onDeleteClicked);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TFm_AdjustRate::~TFm_AdjustRate() {
+    dxDBGrid1->setDataSource(nullptr);
+    DS_AdjustRate->setDataSet(nullptr);
+}
+
+void TFm_AdjustRate::loadRates() { LoadLoanRates(rates_, loanId_, loanStart_, loanRate_); }
+
+void TFm_AdjustRate::onAddClicked() {
+    TFm_AddRate entry(userNum_, loanId_, this);
+    if (entry.exec() != QDialog::Accepted) return;
+    loadRates();
+    rates_.locate("RecordID", engine::Value(entry.savedRateId()));
+}
+
+void TFm_AdjustRate::onDeleteClicked() {
+    if (!rates_.active() || rates_.recordCount() < 2) return;
+    if (!platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？"))) return;
+    const int at = rates_.recNo();
+    exchange::ProgressWindowSink progress(kScheduleProgressTitle);
+    if (!DeleteLoanRate(userNum_, loanId_, rates_.field("RecordID").asInteger(), progress)) return;
+    loadRates();
+    if (!rates_.isEmpty()) rates_.setRecNo(std::min(at, rates_.recordCount()));
+}
+
+void ShowLoanRateAdjustments(int loanId, const QDate& loanStart, double loanRate, QWidget* owner) {
+    TFm_AdjustRate list(loanId, loanStart, loanRate, owner);
+    list.exec();
+}
+
+}  // namespace pelmora::liabilities

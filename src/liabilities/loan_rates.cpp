@@ -1,0 +1,139 @@
+#include "liabilities/loan_rates.h"
+
+#include "exchange/progress_sink.h"
+#include "liabilities/loan_book.h"
+#include "storage/table_access.h"
+
+namespace pelmora::liabilities {
+
+using engine::Dataset;
+using engine::Value;
+
+namespace {
+
+// Saves the changed rate rows, then recomputes the loan's open instalments with the history the
+// rows now hold and mirrors its latest rate in the loan: all inside the caller's unit of work.
+bool applyHistory(int userNum, int loanId, Dataset& rates, exchange::ProgressSink& progress) {
+    if (!storage::SaveTable(rates, kAdjustRateTable)) return false;
+    Dataset loan, schedule;
+    const QString loanFilter =
+        QStringLiteral("UserNum=%1 And RecordID=%2").arg(userNum).arg(loanId);
+    if (!storage::LoadMatchingRows(loan, kOnLoanAccountTable, loanFilter) || !loan.active() ||
+        loan.isEmpty())
+        return false;
+    if (!storage::LoadMatchingRows(schedule, kOnLoanDetailTable, ScheduleFilter(userNum, loanId)) ||
+        !schedule.active())
+        return false;
+    loan.first();
+    const std::vector<RateStep> steps = RateStepsIn(rates);
+    const std::vector<InstalmentRow> before = ReadInstalments(schedule);
+    std::vector<InstalmentRow> after = before;
+    RecomputeOpenRows(after, RepayMethodOf(loan.field("ReturnOnLoanMode").asInteger()), steps);
+
+    const int open = int(after.size()) - OpenTailStart(after);
+    progress.begin(open, 0, kScheduleProgressTip);
+    schedule.disableControls();
+    schedule.first();
+    for (size_t i = 0; i < after.size(); ++i, schedule.next()) {
+        if (after[i] == before[i]) continue;
+        schedule.edit();
+        WriteInstalment(schedule, after[i]);
+        schedule.post();
+        progress.advance();
+    }
+    schedule.enableControls();
+    progress.end();
+    if (!storage::SaveTable(schedule, kOnLoanDetailTable)) return false;
+
+    loan.edit();
+    loan.field("Rate").setAsFloat(LatestRate(steps, loan.field("Rate").asFloat()));
+    loan.post();
+    return storage::SaveTable(loan, kOnLoanAccountTable);
+}
+
+}  // namespace
+
+QString RateFilter(int loanId) { return QStringLiteral("OnloanID=%1").arg(loanId); }
+
+bool LoadLoanRates(Dataset& rates, int loanId, const QDate& loanStart, double loanRate) {
+    if (!storage::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
+        return false;
+    if (!rates.isEmpty()) return true;
+    return SaveLoanChanges([&] {
+        rates.append();
+        rates.field("OnloanID").setAsInteger(loanId);
+        rates.field("Rate").setAsFloat(loanRate);
+        rates.field("AdjustDate").setAsDate(loanStart);
+        rates.field("Remark").setAsString(kOpeningRateRemark);
+        rates.post();
+        return storage::SaveTable(rates, kAdjustRateTable);
+    });
+}
+
+std::vector<RateStep> RateStepsIn(Dataset& rates) {
+    std::vector<RateStep> steps;
+    if (!rates.active()) return steps;
+    const int at = rates.recNo();
+    rates.disableControls();
+    for (rates.first(); !rates.eof(); rates.next())
+        steps.push_back({rates.field("AdjustDate").asDate(), rates.field("Rate").asFloat()});
+    if (at > 0) rates.setRecNo(at);
+    rates.enableControls();
+    return steps;
+}
+
+std::vector<RateStep> LoanRateSteps(int loanId) {
+    Dataset rates;
+    if (!storage::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId))) return {};
+    return RateStepsIn(rates);
+}
+
+QString CheckRateInput(const std::optional<double>& rate, const QDate& from, RateField& field) {
+    field = RateField::None;
+    if (!rate) {
+        field = RateField::Rate;
+        return kEnterRate;
+    }
+    if (!from.isValid()) {
+        field = RateField::Date;
+        return kEnterRateDate;
+    }
+    if (*rate < 0) {
+        field = RateField::Rate;
+        return kRateNegative;
+    }
+    return {};
+}
+
+int AddLoanRate(int userNum, int loanId, const QDate& from, double rate, const QString& remark,
+                exchange::ProgressSink& progress) {
+    Dataset rates;
+    if (!storage::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
+        return 0;
+    int id = 0;
+    const bool ok = SaveLoanChanges([&] {
+        rates.append();
+        rates.field("OnloanID").setAsInteger(loanId);
+        rates.field("Rate").setAsFloat(rate);
+        rates.field("AdjustDate").setAsDate(from);
+        rates.field("Remark").setAsString(remark);
+        rates.post();
+        if (!applyHistory(userNum, loanId, rates, progress)) return false;
+        id = rates.field("RecordID").asInteger();
+        return true;
+    });
+    return ok ? id : 0;
+}
+
+bool DeleteLoanRate(int userNum, int loanId, int rateRowId, exchange::ProgressSink& progress) {
+    Dataset rates;
+    if (!storage::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
+        return false;
+    if (rates.recordCount() < 2 || !rates.locate("RecordID", Value(rateRowId))) return false;
+    return SaveLoanChanges([&] {
+        rates.del();
+        return applyHistory(userNum, loanId, rates, progress);
+    });
+}
+
+}  // namespace pelmora::liabilities

@@ -1,0 +1,359 @@
+#include "securities/fund_dialogs.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+
+#include "platform/dates.h"
+#include "platform/format.h"
+#include "platform/seams.h"
+#include "securities/fund_lists.h"
+#include "securities/fund_search_dialog.h"
+#include "securities/quotes.h"
+#include "securities/stock_account_window.h"
+#include "securities/stock_history_window.h"
+#include "securities/stock_lists.h"
+#include "storage/app_state.h"
+#include "storage/lookups.h"
+#include "ui/busy_cursor.h"
+#include "ui/combo_fill.h"
+#include "ui/controls/date_edit.h"
+#include "ui/controls/db_edit.h"
+#include "ui/controls/number_edit.h"
+#include "ui/form_parts.h"
+#include "ui/form_style.h"
+#include "ui/named_widgets.h"
+
+namespace pelmora::securities {
+namespace {
+
+const QString kQuoteFailed = QStringLiteral("获取基金净值失败：");
+
+ui::CalcEdit* newCalcEdit(QWidget* parent, const char* name) {
+    auto* edit = ui::Named(new ui::CalcEdit(parent), name);
+    edit->setValue(0.0);
+    return edit;
+}
+
+// A whole number of units, never negative.
+ui::SpinEdit* newUnitsEdit(QWidget* parent, const char* name, bool readOnly = false) {
+    auto* edit = ui::Named(new ui::SpinEdit(parent), name);
+    edit->setRange(0, INT_MAX);
+    edit->setValue(0);
+    edit->setReadOnly(readOnly);
+    return edit;
+}
+
+std::optional<int> clampedUnits(int64_t units) {
+    return int(std::clamp<int64_t>(units, 0, INT_MAX));
+}
+
+// An edit followed by a label ("%").
+QHBoxLayout* withUnit(QWidget* edit, const QString& unit) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    row->addWidget(new QLabel(unit, edit->parentWidget()));
+    return row;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- common controls
+
+FundOrderDialog::FundOrderDialog(JournalKind kind, int stockAccountId, QWidget* owner)
+    : QDialog(owner, ui::kDialogFlags),
+      kind_(kind),
+      accountId_(stockAccountId),
+      codeEdit(ui::Named(new QLineEdit(this), "Edt_Code")),
+      watchList(ui::Named(new QComboBox(this), "ComboBox1")),
+      nameEdit(ui::Named(new QLineEdit(this), "Edt_Name")),
+      dateEdit(ui::Named(new ui::DateEdit(this), "DateEdit1")),
+      accountCombo(ui::Named(new QComboBox(this), "Cmb_Account")),
+      remarkEdit(ui::Named(new ui::DBEdit(this), "Edt_Remark")),
+      okButton(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
+      cancelButton(ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"))),
+      codeRow(new QHBoxLayout),
+      form_(new QFormLayout) {
+    setFont(ui::FormFont());
+    codeEdit->setMaxLength(8);
+    watchList->setToolTip(QStringLiteral("从自选股中选择"));
+    watchList->setMinimumWidth(140);
+    fillWatchList();
+    nameEdit->setMaxLength(16);
+    SetDateTimeFormats();
+    dateEdit->setDate(platform::clock().today());
+    ui::FillComboWithIds(accountCombo, kStockAccountTable, "RecordID", "", accounts_, "AcountName");
+    ui::ChooseComboId(accountCombo, accountId_);
+    accountCombo->setEnabled(false);
+    remarkEdit->setMaxBytes(100);
+
+    codeRow->addWidget(codeEdit);
+    codeRow->addWidget(watchList);
+    form_->addRow(QStringLiteral("基金代码"), codeRow);
+    form_->addRow(QStringLiteral("基金名称"), nameEdit);
+    form_->addRow(QStringLiteral("交易日期"), dateEdit);
+    form_->addRow(QStringLiteral("交易帐户"), accountCombo);
+
+    connect(codeEdit, &QLineEdit::textEdited, this, &FundOrderDialog::onCodeEdited);
+    connect(watchList, qOverload<int>(&QComboBox::activated), this,
+            &FundOrderDialog::onWatchListPicked);
+    connect(dateEdit, &ui::DateEdit::dateChanged, this, [this] { codeOrDateChanged(); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FundOrderDialog::layOut() {
+    form_->addRow(QStringLiteral("备注"), remarkEdit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form_);
+    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
+    ui::EnterMovesFocus(this);
+}
+
+void FundOrderDialog::fillWatchList(const QString& code) {
+    watchList->clear();
+    watchList->addItems(FundWatchListItems());
+    watchList->setCurrentIndex(-1);
+    for (int i = 0; !code.isEmpty() && i < watchList->count(); ++i)
+        if (SplitWatchListItem(watchList->itemText(i)).first == code) {
+            watchList->setCurrentIndex(i);
+            break;
+        }
+}
+
+void FundOrderDialog::onCodeEdited(const QString& code) {
+    if (code.size() > 4) nameEdit->setText(storage::FundNameOf(code.trimmed()));
+    codeOrDateChanged();
+}
+
+void FundOrderDialog::onWatchListPicked(int index) {
+    if (index < 0) return;
+    const auto [code, name] = SplitWatchListItem(watchList->itemText(index));
+    codeEdit->setText(code);
+    nameEdit->setText(name);
+    codeOrDateChanged();
+}
+
+FundOrder FundOrderDialog::commonOrder() const {
+    FundOrder o;
+    o.kind = kind_;
+    o.stockAccountId = ui::ChosenComboId(accountCombo);
+    o.code = codeEdit->text();
+    o.name = nameEdit->text();
+    o.date = dateEdit->date();
+    o.remark = remarkEdit->text();
+    return o;
+}
+
+void FundOrderDialog::post(const FundOrder& order) {
+    FundPlan plan;
+    if (const std::optional<FundRefusal> refusal =
+            PlanFundOrder(appState().CurrentUserNum, order, plan)) {
+        platform::prompter().ask(refusal->kind, refusal->text, platform::Buttons::Ok);
+        return;
+    }
+    const std::optional<PostedFundOrder> posted = PostFundOrder(plan);
+    if (!posted) return;  // the user was told; what he typed stays for a retry
+    postedHolding_ = posted->holdingId;
+    RefreshStockHistory();
+    RecalcStockAccountBalances();
+    accept();
+}
+
+// ---------------------------------------------------------------- 基金申购
+
+TFm_FundApplyBuy::TFm_FundApplyBuy(int stockAccountId, QWidget* owner)
+    : FundOrderDialog(JournalKind::FundSubscribe, stockAccountId, owner),
+      pickButton(ui::NamedButton(this, "SpeedButton1", QStringLiteral("…"))),
+      priceEdit(newCalcEdit(this, "Edt_Price")),
+      rateEdit(newCalcEdit(this, "Edt_Rate")),
+      totalEdit(newCalcEdit(this, "Edt_Total")),
+      countEdit(newUnitsEdit(this, "Edt_Count")) {
+    setObjectName(QStringLiteral("Fm_FundApplyBuy"));
+    setWindowTitle(QStringLiteral("基金申购"));
+    pickButton->setToolTip(QStringLiteral("从所有股票中选择"));
+    pickButton->setFixedWidth(28);
+    codeRow->addWidget(pickButton);
+    form()->addRow(QStringLiteral("单位净值"), priceEdit);
+    form()->addRow(QStringLiteral("申购费率"), withUnit(rateEdit, QStringLiteral("%")));
+    form()->addRow(QStringLiteral("申购金额"), totalEdit);
+    form()->addRow(QStringLiteral("申购份数"), countEdit);
+    layOut();
+    for (ui::CalcEdit* edit : {priceEdit, rateEdit, totalEdit})
+        connect(edit, &QLineEdit::editingFinished, this, &TFm_FundApplyBuy::recomputeUnits);
+    connect(pickButton, &QPushButton::clicked, this, &TFm_FundApplyBuy::onPickClicked);
+    connect(okButton, &QPushButton::clicked, this, &TFm_FundApplyBuy::onOkClicked);
+}
+
+void TFm_FundApplyBuy::recomputeUnits() {
+    const std::optional<double> amount = totalEdit->value();
+    const std::optional<double> price = priceEdit->value();
+    if (!amount || !price) return;
+    if (const auto units = SubscriptionUnits(*amount, *price, rateEdit->value().value_or(0)))
+        countEdit->setValue(clampedUnits(*units));
+}
+
+void TFm_FundApplyBuy::onPickClicked() {
+    const QString code = PickFundCode(this);
+    if (code.isEmpty()) return;
+    QuoteResult quote;
+    {
+        ui::BusyCursor busy;
+        const QString name = storage::FundNameOf(code);
+        codeEdit->setText(code);
+        nameEdit->setText(name);
+        quote = FetchQuoteAnyMarket(code);
+        storage::AddCustomFund(code, name);
+        fillWatchList(code);
+    }
+    if (quote.failed) {
+        platform::prompter().warning(kQuoteFailed + quote.error);
+    } else if (quote.price > 0) {
+        priceEdit->setValue(quote.price);
+        recomputeUnits();
+    }
+}
+
+void TFm_FundApplyBuy::onOkClicked() {
+    recomputeUnits();
+    FundOrder o = commonOrder();
+    o.netValue = priceEdit->value();
+    if (!rateEdit->isBlank()) o.ratePercent = rateEdit->value();
+    o.amount = totalEdit->value();
+    if (const std::optional<int> units = countEdit->value()) o.units = *units;
+    post(o);
+}
+
+// ---------------------------------------------------------------- 基金赎回
+
+TFm_FundRedeem::TFm_FundRedeem(int stockAccountId, QWidget* owner)
+    : FundOrderDialog(JournalKind::FundRedeem, stockAccountId, owner),
+      priceEdit(newCalcEdit(this, "Edt_Price")),
+      rateEdit(newCalcEdit(this, "Edt_Rate")),
+      totalEdit(newCalcEdit(this, "Edt_Total")),
+      countEdit(newUnitsEdit(this, "Edt_Count")) {
+    setObjectName(QStringLiteral("Fm_FundRedeem"));
+    setWindowTitle(QStringLiteral("基金赎回"));
+    form()->addRow(QStringLiteral("单位净值"), priceEdit);
+    form()->addRow(QStringLiteral("赎回费率"), withUnit(rateEdit, QStringLiteral("%")));
+    form()->addRow(QStringLiteral("赎回金额"), totalEdit);
+    form()->addRow(QStringLiteral("赎回份数"), countEdit);
+    layOut();
+    connect(priceEdit, &QLineEdit::editingFinished, this, &TFm_FundRedeem::recomputeAmount);
+    connect(rateEdit, &QLineEdit::editingFinished, this, &TFm_FundRedeem::recomputeAmount);
+    connect(countEdit, &ui::SpinEdit::editingFinished, this, &TFm_FundRedeem::recomputeAmount);
+    totalEdit->installEventFilter(this);
+    connect(okButton, &QPushButton::clicked, this, &TFm_FundRedeem::onOkClicked);
+}
+
+bool TFm_FundRedeem::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == totalEdit && event->type() == QEvent::Enter) recomputeAmount();
+    return FundOrderDialog::eventFilter(watched, event);
+}
+
+void TFm_FundRedeem::recomputeAmount() {
+    const std::optional<int> units = countEdit->value();
+    const std::optional<double> price = priceEdit->value();
+    if (!units || !price) return;
+    totalEdit->setText(FloatToStr(RedemptionAmount(*units, *price, rateEdit->value().value_or(0))));
+}
+
+void TFm_FundRedeem::onOkClicked() {
+    recomputeAmount();
+    FundOrder o = commonOrder();
+    o.netValue = priceEdit->value();
+    if (!rateEdit->isBlank()) o.ratePercent = rateEdit->value();
+    if (const std::optional<int> units = countEdit->value()) o.units = *units;
+    post(o);
+}
+
+// ---------------------------------------------------------------- 基金拆分
+
+TFm_FundSplit::TFm_FundSplit(int stockAccountId, QWidget* owner)
+    : FundOrderDialog(JournalKind::FundSplit, stockAccountId, owner),
+      ratioEdit(newCalcEdit(this, "Edt_Rate")),
+      unitsEdit(newUnitsEdit(this, "Edt_Amount", true)),
+      unitsAfterEdit(newUnitsEdit(this, "EdtAmount2", true)) {
+    setObjectName(QStringLiteral("Fm_FundSplit"));
+    setWindowTitle(QStringLiteral("基金拆分"));
+    form()->addRow(QStringLiteral("拆分比例"), ratioEdit);
+    form()->addRow(QStringLiteral("原有份额"), unitsEdit);
+    form()->addRow(QStringLiteral("拆分后份额"), unitsAfterEdit);
+    layOut();
+    connect(ratioEdit, &QLineEdit::editingFinished, this, &TFm_FundSplit::recomputeUnits);
+    connect(okButton, &QPushButton::clicked, this, &TFm_FundSplit::onOkClicked);
+}
+
+void TFm_FundSplit::codeOrDateChanged() {
+    const QString code = codeEdit->text().trimmed();
+    unitsEdit->setValue(clampedUnits(
+        code.isEmpty()
+            ? 0
+            : FundUnitsHeldOn(appState().CurrentUserNum, accountId_, code, dateEdit->date())));
+    recomputeUnits();
+}
+
+void TFm_FundSplit::recomputeUnits() {
+    const std::optional<double> ratio = ratioEdit->value();
+    unitsAfterEdit->setValue(clampedUnits(
+        ratio && *ratio > 0 ? UnitsAfterSplit(unitsEdit->value().value_or(0), *ratio) : 0));
+}
+
+void TFm_FundSplit::onOkClicked() {
+    recomputeUnits();
+    FundOrder o = commonOrder();
+    o.ratio = ratioEdit->value();
+    post(o);
+}
+
+// ---------------------------------------------------------------- 基金分红
+
+TFm_FundDividends::TFm_FundDividends(int stockAccountId, QWidget* owner)
+    : FundOrderDialog(JournalKind::FundDividend, stockAccountId, owner),
+      moneyEdit(newCalcEdit(this, "Edt_Money")) {
+    setObjectName(QStringLiteral("Fm_FundDividends"));
+    setWindowTitle(QStringLiteral("基金分红"));
+    form()->addRow(QStringLiteral("金额"), moneyEdit);
+    layOut();
+    connect(okButton, &QPushButton::clicked, this, &TFm_FundDividends::onOkClicked);
+}
+
+void TFm_FundDividends::onOkClicked() {
+    FundOrder o = commonOrder();
+    o.amount = moneyEdit->value();
+    post(o);
+}
+
+// ---------------------------------------------------------------- openers
+
+namespace {
+
+template <class Dialog>
+int showOrderDialog(int stockAccountId, QWidget* owner) {
+    Dialog dialog(stockAccountId, owner);
+    dialog.exec();
+    return dialog.postedHolding();
+}
+
+}  // namespace
+
+int ShowFundApplyBuy(int stockAccountId, QWidget* owner) {
+    return showOrderDialog<TFm_FundApplyBuy>(stockAccountId, owner);
+}
+int ShowFundRedeem(int stockAccountId, QWidget* owner) {
+    return showOrderDialog<TFm_FundRedeem>(stockAccountId, owner);
+}
+int ShowFundSplit(int stockAccountId, QWidget* owner) {
+    return showOrderDialog<TFm_FundSplit>(stockAccountId, owner);
+}
+int ShowFundDividends(int stockAccountId, QWidget* owner) {
+    return showOrderDialog<TFm_FundDividends>(stockAccountId, owner);
+}
+
+}  // namespace pelmora::securities

@@ -1,0 +1,237 @@
+#include "securities/stock_hold_window.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/seams.h"
+#include "securities/stock_account_window.h"
+#include "securities/stock_dividend_dialog.h"
+#include "securities/stock_history_window.h"
+#include "securities/stock_journal_kinds.h"
+#include "securities/stock_trade_dialog.h"
+#include "storage/app_state.h"
+#include "ui/combo_fill.h"
+#include "ui/data_source.h"
+#include "ui/form_style.h"
+#include "ui/grid/db_grid.h"
+#include "ui/grid/grid_colors.h"
+#include "ui/named_widgets.h"
+
+namespace pelmora::securities {
+namespace {
+
+TFm_StockHold* g_instance = nullptr;
+const QString kMoneyFormat = QStringLiteral("0.00;-0.00");
+
+}  // namespace
+
+TFm_StockHold* Fm_StockHold() { return g_instance; }
+
+void RefreshHoldAccountList() {
+    if (g_instance) g_instance->RefreshHoldAccountList();
+}
+
+void HoldingsWritten(const QString& code) {
+    if (g_instance) g_instance->book().reload(code);
+    RefreshStockHistory();
+    RecalcStockAccountBalances();
+}
+
+TFm_StockHold::TFm_StockHold(QWidget* parent)
+    : QWidget(parent),
+      book_(std::make_unique<StockHoldBook>(appState().CurrentUserNum)),
+      holdingsSource_(new ui::DataSource(this)),
+      movementsSource_(new ui::DataSource(this)) {
+    setObjectName(QStringLiteral("Fm_StockHold"));
+    setWindowTitle(QStringLiteral("持股情况"));
+    setFont(ui::FormFont());
+    g_instance = this;
+
+    auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
+    auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
+        connect(ui::AddNamedToolButton(toolBar, name, text), &QToolButton::clicked, this, slot);
+    };
+    tool("TB_Buy", QStringLiteral("买入(&A) "), &TFm_StockHold::onBuyClicked);
+    tool("TB_Sale", QStringLiteral("卖出(&D)"), &TFm_StockHold::onSaleClicked);
+    tool("TB_Dividend", QStringLiteral("分红(&M)"), &TFm_StockHold::onDividendClicked);
+    tool("TB_Quote", QStringLiteral("获取最新股价"), &TFm_StockHold::onQuoteClicked);
+    // Neither has a use of its own here: the list follows every write, and it has no printed form.
+    for (const auto& [name, text] : {std::pair{"TB_Refresh", QStringLiteral("刷新(&F)")},
+                                     std::pair{"TB_Print", QStringLiteral("打印(&P)")}}) {
+        ui::AddNamedToolButton(toolBar, name, text);
+        toolBar->actions().last()->setVisible(false);
+    }
+    tool("TB_Exit", QStringLiteral("退出(&X)"), [this] {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
+
+    auto* top = ui::Named(new QWidget(this), "Panel1");
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->addWidget(new QLabel(QStringLiteral("股票帐户"), top));
+    accountCombo_ = ui::Named(new QComboBox(top), "ComboBox1");
+    accountCombo_->setMinimumWidth(160);
+    topLayout->addWidget(accountCombo_);
+    topLayout->addStretch();
+
+    holdingsGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    holdingsGrid_->setDataSource(holdingsSource_);
+    auto col = [](ui::TdxDBGrid* grid, const char* field, const QString& caption, int width) {
+        return grid->addColumn(QString::fromLatin1(field), caption, width);
+    };
+    col(holdingsGrid_, "RecID", QStringLiteral("序号"), 40);
+    col(holdingsGrid_, "StockCode", QStringLiteral("股票代码"), 60);
+    col(holdingsGrid_, "StockName", QStringLiteral("股票名称"), 80);
+    col(holdingsGrid_, "Count", QStringLiteral("股票数量"), 70)->setFooterSum(QStringLiteral("0"));
+    col(holdingsGrid_, "StockHoldCost", QStringLiteral("成本价"), 70)
+        ->setDisplayFormat(kMoneyFormat);
+    col(holdingsGrid_, "NewPrice", QStringLiteral("最新价"), 70)->setDisplayFormat(kMoneyFormat);
+    for (const auto& [field, caption] : {std::pair{"NewlyValue", QStringLiteral("市值")},
+                                         std::pair{"Banlance", QStringLiteral("买卖盈亏")}}) {
+        ui::GridColumn* c = col(holdingsGrid_, field, caption, 90);
+        c->setDisplayFormat(kMoneyFormat);
+        c->setFooterSum(kMoneyFormat);
+    }
+    col(holdingsGrid_, "StockType", QStringLiteral("市场类别"), 70);
+    col(holdingsGrid_, "StockAcountName", QStringLiteral("股票帐户"), 100);
+    col(holdingsGrid_, "KeepCostPrice", QStringLiteral("保本价"), 70)->setVisible(false);
+    for (const char* field : {"StockUserNum", "StockAcountID", "StockPY"})
+        col(holdingsGrid_, field, QString(), 60)->setVisible(false);
+
+    popupMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
+    ui::AddNamedMenuItem(popupMenu_, "N_Buy", QStringLiteral("买入"), this,
+                         &TFm_StockHold::onBuyClicked);
+    ui::AddNamedMenuItem(popupMenu_, "N_Sale", QStringLiteral("卖出"), this,
+                         &TFm_StockHold::onSaleClicked);
+    ui::AddNamedMenuItem(popupMenu_, "N_Dividend", QStringLiteral("分红"), this,
+                         &TFm_StockHold::onDividendClicked);
+    holdingsGrid_->setUserPopupMenu(popupMenu_);
+
+    auto* lower = ui::Named(new QWidget(this), "Panel2");
+    auto* captionBar = ui::Named(new QWidget(lower), "Panel3");
+    auto* captionLayout = new QHBoxLayout(captionBar);
+    captionLayout->setContentsMargins(2, 2, 2, 2);
+    captionLayout->addWidget(new QLabel(QStringLiteral(" 明细"), captionBar));
+    undoButton_ = ui::NamedButton(captionBar, "Btn_Undo", QStringLiteral("撤销上一步"));
+    undoButton_->setFlat(true);
+    captionLayout->addWidget(undoButton_);
+    captionLayout->addStretch();
+    movementsGrid_ = ui::Named(new ui::TdxDBGrid(lower), "dxDBGrid2");
+    movementsGrid_->setDataSource(movementsSource_);
+    col(movementsGrid_, "RecID", QStringLiteral("序号"), 40);
+    col(movementsGrid_, "StockName", QStringLiteral("股票名称"), 80);
+    col(movementsGrid_, "StockCode", QStringLiteral("股票代码"), 60);
+    col(movementsGrid_, "StockDate", QStringLiteral("交易日期"), 80);
+    col(movementsGrid_, "OperTypeName", QStringLiteral("活动名称"), 70);
+    col(movementsGrid_, "StockPrice", QStringLiteral("股票价格"), 70)
+        ->setDisplayFormat(QStringLiteral("0.000;-0.000"));
+    ui::GridColumn* money = col(movementsGrid_, "Money", QStringLiteral("资金发生额"), 90);
+    money->setDisplayFormat(kMoneyFormat);
+    money->setFooterSum(kMoneyFormat);
+    col(movementsGrid_, "Amount", QStringLiteral("股票变化数量"), 90)
+        ->setFooterSum(QStringLiteral("0"));
+    auto* lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->setSpacing(0);
+    lowerLayout->addWidget(captionBar);
+    lowerLayout->addWidget(movementsGrid_, 1);
+
+    auto* splitter = ui::Named(new QSplitter(Qt::Vertical, this), "Splitter1");
+    splitter->addWidget(holdingsGrid_);
+    splitter->addWidget(lower);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(toolBar);
+    layout->addWidget(top);
+    layout->addWidget(splitter, 1);
+
+    ui::FillComboWithIds(accountCombo_, kStockAccountTable, "RecordID", "", book_->accounts(),
+                         "AcountName");
+    // No entry stands for all accounts: the list is always one account's.
+    if (accountCombo_->count() > 0) accountCombo_->removeItem(0);
+    accountCombo_->setCurrentIndex(accountCombo_->count() > 0 ? 0 : -1);
+    book_->showAccount(currentAccountId());
+    holdingsSource_->setDataSet(&book_->holdings());
+    movementsSource_->setDataSet(&book_->movements());
+
+    connect(accountCombo_, &QComboBox::activated, this, &TFm_StockHold::onAccountChosen);
+    connect(holdingsSource_, &ui::DataSource::recordChanged, this,
+            [this] { book_->showMovementsOfCurrent(); });
+    connect(undoButton_, &QPushButton::clicked, this, &TFm_StockHold::onUndoClicked);
+}
+
+TFm_StockHold::~TFm_StockHold() {
+    holdingsGrid_->setDataSource(nullptr);
+    movementsGrid_->setDataSource(nullptr);
+    holdingsSource_->setDataSet(nullptr);
+    movementsSource_->setDataSet(nullptr);
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void TFm_StockHold::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    for (ui::TdxDBGrid* grid : {holdingsGrid_, movementsGrid_}) {
+        ui::ApplyGridColors(grid);
+        grid->setFooterVisible(true);
+    }
+}
+
+int TFm_StockHold::currentAccountId() const { return ui::ChosenComboId(accountCombo_); }
+
+void TFm_StockHold::RefreshHoldAccountList() {
+    const int chosen = currentAccountId();
+    ui::FreeComboIds(accountCombo_);
+    accountCombo_->clear();
+    ui::FillComboWithIds(accountCombo_, kStockAccountTable, "RecordID", "", book_->accounts(),
+                         "AcountName");
+    if (accountCombo_->count() > 0) accountCombo_->removeItem(0);
+    int index = -1;
+    for (int i = 0; i < accountCombo_->count(); ++i)
+        if (chosen > 0 && ui::comboId(accountCombo_, i).toInt() == chosen) index = i;
+    accountCombo_->setCurrentIndex(index);
+}
+
+void TFm_StockHold::onAccountChosen() { book_->showAccount(currentAccountId()); }
+
+void TFm_StockHold::onBuyClicked() {
+    ShowBuyStock(this);
+    book_->showMovementsOfCurrent(true);
+}
+
+void TFm_StockHold::onSaleClicked() {
+    ShowSaleStock(this);
+    book_->showMovementsOfCurrent(true);
+}
+
+void TFm_StockHold::onDividendClicked() {
+    ShowCutAMelon(this);
+    book_->showMovementsOfCurrent(true);
+}
+
+void TFm_StockHold::onQuoteClicked() {
+    const QuoteResult quote = book_->fetchQuoteOfCurrent();
+    if (quote.failed) platform::prompter().error(kQuoteFailed + quote.error);
+}
+
+void TFm_StockHold::onUndoClicked() {
+    if (book_->undoLast() != UndoOutcome::Undone) return;
+    RefreshStockHistory();
+    RecalcStockAccountBalances();
+}
+
+}  // namespace pelmora::securities

@@ -1,0 +1,18 @@
+#pragma once
+// The account selector of the securities windows that show one account at a time (the journal,
+// the fund holdings): a drop-down list of the user's securities accounts, each item carrying its
+// RecordID (ui/combo_fill.h).
+
+#include "engine/dataset.h"
+
+class QComboBox;
+
+namespace pelmora::securities {
+
+// Fills the box again with the current user's StockAccount rows in stored order, loaded into
+// `work` (FillComboWithIds, its blank first entry removed: no entry stands for all accounts), and
+// chooses the account `chosen`, or the first when no item carries it. The id chosen; 0 when the
+// user has no account.
+int FillStockAccountSelector(QComboBox* box, engine::Dataset& work, int chosen);
+
+}  // namespace pelmora::securities

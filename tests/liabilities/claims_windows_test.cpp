@@ -1,0 +1,312 @@
+// The credit and debt windows inside the real program, driven as a user drives them: a claim
+// from its creation through a plan row and movements with their ledger entries to its deletion.
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "ledger/linked_entry_dialog.h"
+#include "ledger/widgets/category_drop_down.h"
+#include "liabilities/claims_edit_dialog.h"
+#include "liabilities/claims_window.h"
+#include "liabilities/windows_fixture.h"
+#include "storage/settings.h"
+#include "support/data_file_fixture.h"
+#include "support/program_windows.h"
+#include "support/table_rows.h"
+#include "support/typing.h"
+#include "ui/controls/db_controls.h"
+#include "ui/grid/db_grid.h"
+#include "ui/grid/grid_column.h"
+
+namespace pelmora::liabilities {
+namespace {
+
+using engine::Dataset;
+using engine::Value;
+using pelmora::test::child;
+using pelmora::test::whenModal;
+using platform::Answer;
+
+using ClaimWindowsTest = pelmora::liabilities::test::LiabilityWindowsTest;
+
+TEST_F(ClaimWindowsTest, ACreditFromCreationThroughPlanAndMovementsToDeletion) {
+    auto* window = open<TFm_Credit>("N_Credit");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Fm_Credit(), window);
+    EXPECT_EQ(window->windowTitle(), "债权管理");
+    EXPECT_EQ(captions(window->claimGrid()), (QStringList{"序号", "日期", "债权人", "债务人",
+                                                          "金额", "余额", "简要说明", "备注"}));
+    EXPECT_EQ(captions(window->movementGrid()), (QStringList{"序号", "类别", "收回金额", "借出金额",
+                                                             "发生日期", "所属帐户", "备注"}));
+    EXPECT_EQ(captions(window->planGrid()),
+              (QStringList{"序号", "日期", "还款百分比(%)", "金额", "备注"}));
+    EXPECT_FALSE(child<QToolButton>(window, "ToolButton4")->isVisible());
+
+    // The new credit: the checks, then the question and its ledger entry.
+    QString entryCaption;
+    whenModal<TFm_CreditEdit>([&](TFm_CreditEdit* editor) {
+        EXPECT_EQ(editor->windowTitle(), "债权信息编辑");
+        EXPECT_EQ(child<QComboBox>(editor, "DBCmb_Member")->findText(QStringLiteral("张三")), 0);
+        EXPECT_EQ(child<QComboBox>(editor, "DBCmb_Custom")->findText(QStringLiteral("李四")), 0);
+        child(editor, "BitBtn1")->click();
+        typeInto(editor, "DBCmb_Member", QStringLiteral("张三"));
+        typeInto(editor, "DBCmb_Custom", QStringLiteral("李四"));
+        typeInto(editor, "DBCalcEdit1", QStringLiteral("0"));
+        child(editor, "BitBtn1")->click();
+        typeInto(editor, "DBCalcEdit1", QStringLiteral("1000"));
+        chooseAccount(editor, bank);
+        seams.prompter.answers = {Answer::Yes};
+        confirmLedgerEntry(categoryOf(QStringLiteral("支出")), &entryCaption);
+        child(editor, "BitBtn1")->click();
+    });
+    child(window, "ToolButton1")->click();
+    EXPECT_EQ(seams.prompter.texts(),
+              (QStringList{"债权人不能为空，请输入！", kAmountNotPositive, kAlsoPostQuestion}));
+    EXPECT_EQ(entryCaption, "借出债款支出");
+    Dataset credits;
+    ASSERT_EQ(load(credits, "CreditInfo").recordCount(), 1);
+    const int credit = credits.field("RecordID").asInteger();
+    EXPECT_EQ(credits.field("FmailyMemberName").asString(), "张三");
+    EXPECT_EQ(credits.field("CustomName").asString(), "李四");
+    EXPECT_EQ(credits.field("CDMoney").asCurrency(), 1000);
+    EXPECT_EQ(credits.field("CDBanlance").asCurrency(), 1000);
+    EXPECT_EQ(credits.field("AcountID").asInteger(), bank);
+    EXPECT_EQ(credits.field("CDDate").asDate(), QDate(2024, 3, 15));
+    EXPECT_EQ(ledgerRows(), QStringList{QStringLiteral("支出 1000 %1").arg(bank)});
+
+    // A plan row of 25 %.
+    whenModal<TFm_CreditPlanEdit>([](TFm_CreditPlanEdit* editor) {
+        EXPECT_EQ(editor->windowTitle(), "债权还款计划");
+        typeInto(editor, "Edt_Percent", QStringLiteral("2x"));
+        Q_EMIT child<QLineEdit>(editor, "Edt_Percent")->editingFinished();
+        EXPECT_TRUE(child<QLineEdit>(editor, "DBCalcEdit1")->text().isEmpty());
+        typeInto(editor, "Edt_Percent", QStringLiteral("25"));
+        Q_EMIT child<QLineEdit>(editor, "Edt_Percent")->editingFinished();
+        EXPECT_EQ(child<QLineEdit>(editor, "DBCalcEdit1")->text(), "250");
+        child(editor, "BitBtn1")->click();
+    });
+    trigger(window, "PM_CreditPlan_Add");
+    EXPECT_EQ(seams.prompter.texts().mid(3), QStringList{"“2x”不是有效的整数！"});
+    Dataset plans;
+    ASSERT_EQ(load(plans, "CreditPlan").recordCount(), 1);
+    EXPECT_EQ(plans.field("CDID").asInteger(), credit);
+    EXPECT_EQ(plans.field("ReturnRate").asFloat(), 25);
+    EXPECT_EQ(plans.field("ReturnMoney").asCurrency(), 250);
+    EXPECT_EQ(window->book().plans().recordCount(), 1);
+
+    // 收回债款 300 to the cash account, posted as income under the credit's own number.
+    whenModal<TFm_CreditDetailEdit>([&](TFm_CreditDetailEdit* editor) {
+        EXPECT_EQ(editor->windowTitle(), "债权明细");
+        auto* kind = child<QComboBox>(editor, "DBCmb_Action");
+        EXPECT_EQ(kind->currentText(), "收回债款");
+        EXPECT_EQ(kind->count(), 2);
+        typeInto(editor, "DBCalcEdit1", QStringLiteral("300"));
+        chooseAccount(editor, cash);
+        seams.prompter.answers = {Answer::Yes};
+        confirmLedgerEntry(categoryOf(QStringLiteral("收入")), &entryCaption);
+        child(editor, "BitBtn1")->click();
+    });
+    trigger(window, "PM_CreditDetail_Add");
+    EXPECT_EQ(entryCaption, "还贷");
+    EXPECT_EQ(ledgerRows(), (QStringList{QStringLiteral("支出 1000 %1").arg(bank),
+                                         QStringLiteral("收入 300 %1").arg(cash)}));
+    EXPECT_FALSE(storage::ReadUserSetting(QStringLiteral("CreditSource%1").arg(credit)).isEmpty());
+
+    // 借出债款 200 without a ledger entry.
+    whenModal<TFm_CreditDetailEdit>([&](TFm_CreditDetailEdit* editor) {
+        child<QComboBox>(editor, "DBCmb_Action")->setCurrentText(QStringLiteral("借出债款"));
+        typeInto(editor, "DBCalcEdit1", QStringLiteral("200"));
+        seams.prompter.answers = {Answer::No};
+        child(editor, "BitBtn1")->click();
+    });
+    trigger(window, "PM_CreditDetail_Add");
+    EXPECT_EQ(ledgerRows().size(), 2);
+    Dataset stored;
+    EXPECT_EQ(load(stored, "CreditInfo").field("CDBanlance").asCurrency(), 900);
+    EXPECT_EQ(
+        window->movementGrid()->footerValue(window->movementGrid()->columnByField("FirstMoney")),
+        300);
+    EXPECT_EQ(
+        window->movementGrid()->footerValue(window->movementGrid()->columnByField("SecondMoney")),
+        200);
+
+    // Deleting asks, then takes the movements and the plan with the credit; the ledger keeps its
+    // entries.
+    seams.prompter.answers = {Answer::Yes};
+    child(window, "ToolButton2")->click();
+    EXPECT_EQ(seams.prompter.texts().back(), kDeleteClaimQuestion);
+    for (const char* table : {"CreditInfo", "CreditDetail", "CreditPlan"}) {
+        Dataset ds;
+        EXPECT_TRUE(load(ds, table).isEmpty()) << table;
+    }
+    EXPECT_EQ(ledgerRows().size(), 2);
+}
+
+TEST_F(ClaimWindowsTest, ADebtFromCreationThroughPlanAndMovementsToDeletion) {
+    auto* window = open<TFm_Debt>("N_Debt");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "债务管理");
+    EXPECT_EQ(captions(window->claimGrid()), (QStringList{"序号", "日期", "债务人", "债权人",
+                                                          "金额", "余额", "简要说明", "备注"}));
+    EXPECT_EQ(captions(window->movementGrid()), (QStringList{"序号", "类别", "借入债款", "归还债额",
+                                                             "发生日期", "所属帐户", "备注"}));
+    auto* tabs = child<QTabWidget>(window, "PageControl1");
+    EXPECT_EQ(tabs->tabText(0), "还债记录");
+    EXPECT_EQ(tabs->tabText(1), "还债计划");
+
+    QString entryCaption;
+    whenModal<TFm_DebtEdit>([&](TFm_DebtEdit* editor) {
+        EXPECT_EQ(editor->windowTitle(), "债务信息编辑");
+        typeInto(editor, "DBCmb_Member", QStringLiteral("张三"));
+        child(editor, "BitBtn1")->click();
+        typeInto(editor, "DBCmb_Custom", QStringLiteral("银行"));
+        typeInto(editor, "DBCalcEdit1", QStringLiteral("5000"));
+        chooseAccount(editor, bank);
+        seams.prompter.answers = {Answer::Yes};
+        confirmLedgerEntry(categoryOf(QStringLiteral("收入")), &entryCaption);
+        child(editor, "BitBtn1")->click();
+    });
+    child(window, "TB_Add")->click();
+    EXPECT_EQ(seams.prompter.texts(), (QStringList{"债权人不能为空，请输入！", kAlsoPostQuestion}));
+    EXPECT_EQ(entryCaption, "借入债款收入");
+    EXPECT_EQ(ledgerRows(), QStringList{QStringLiteral("收入 5000 %1").arg(bank)});
+
+    whenModal<TFm_DebtPlanEdit>([](TFm_DebtPlanEdit* editor) {
+        EXPECT_EQ(editor->windowTitle(), "债务计划编辑");
+        child(editor, "BitBtn1")->click();  // no amount
+        typeInto(editor, "DBCalcEdit1", QStringLiteral("1200"));
+        child(editor, "BitBtn1")->click();
+    });
+    trigger(window, "PM_DebtPlan_Add");
+    EXPECT_EQ(seams.prompter.texts().back(), kEnterAmountShort);
+
+    // The kind is required: the list holds the two kinds only, and paying back is a payout.
+    whenModal<TFm_DebtDetailEdit>([&](TFm_DebtDetailEdit* editor) {
+        EXPECT_EQ(editor->windowTitle(), "债务明细");
+        auto* kind = child<QComboBox>(editor, "DBCmb_Action");
+        EXPECT_EQ(kind->currentText(), "归还债款");
+        EXPECT_EQ(kind->findText(QString()), -1);
+        typeInto(editor, "DBCalcEdit1", QStringLiteral("1000"));
+        chooseAccount(editor, cash);
+        seams.prompter.answers = {Answer::Yes};
+        confirmLedgerEntry(categoryOf(QStringLiteral("支出")), &entryCaption);
+        child(editor, "BitBtn1")->click();
+    });
+    trigger(window, "PM_DebtDetail_Add");
+    EXPECT_EQ(entryCaption, "归还贷款支出");
+    whenModal<TFm_DebtDetailEdit>([&](TFm_DebtDetailEdit* editor) {
+        child<QComboBox>(editor, "DBCmb_Action")->setCurrentText(QStringLiteral("借入债款"));
+        typeInto(editor, "DBCalcEdit1", QStringLiteral("2000"));
+        seams.prompter.answers = {Answer::No};
+        child(editor, "BitBtn1")->click();
+    });
+    trigger(window, "PM_DebtDetail_Add");
+    Dataset debts;
+    EXPECT_EQ(load(debts, "DebtInfo").field("CDBanlance").asCurrency(), 6000);
+    EXPECT_EQ(load(debts, "DebtInfo").field("AccountID").asInteger(), bank);
+
+    // A double click on the plan grid opens the plan row.
+    whenModal<TFm_DebtPlanEdit>([](TFm_DebtPlanEdit* editor) {
+        EXPECT_EQ(child<QLineEdit>(editor, "DBCalcEdit1")->text(), "1200");
+        child(editor, "BitBtn2")->click();
+    });
+    Q_EMIT window->planGrid()->rowDoubleClicked(0);
+
+    seams.prompter.answers = {Answer::Yes};
+    child(window, "TB_Delete")->click();
+    for (const char* table : {"DebtInfo", "DebtDetail", "DebtPlan"}) {
+        Dataset ds;
+        EXPECT_TRUE(load(ds, table).isEmpty()) << table;
+    }
+    EXPECT_EQ(ledgerRows().size(), 2);
+}
+
+TEST_F(ClaimWindowsTest, AMovementThatCannotBeSavedChangesNothingAndItsEditorOpensAgain) {
+    pelmora::test::appendRow("CreditInfo", [](Dataset& ds) {
+        ds.field("UserNum").setAsInteger(1);
+        ds.field("FmailyMemberName").setAsString(QStringLiteral("张三"));
+        ds.field("CDMoney").setAsCurrency(1000);
+        ds.field("CDBanlance").setAsCurrency(1000);
+    });
+    auto* window = open<TFm_Credit>("N_Credit");
+    ASSERT_NE(window, nullptr);
+    whenModal<TFm_CreditPlanEdit>([](TFm_CreditPlanEdit* editor) {
+        typeInto(editor, "DBCalcEdit1", QStringLiteral("400"));
+        child(editor, "BitBtn1")->click();
+    });
+    trigger(window, "PM_CreditPlan_Add");
+    const std::string before = pelmora::test::storedTables(
+        {"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex", "AccountManage"});
+
+    for (const char* failing : {"CreditDetail", "Quorvex"}) {
+        SCOPED_TRACE(failing);
+        pelmora::test::failSavesOf(failing);
+        const bool ledgerFails = std::string(failing) == "Quorvex";
+        const size_t asked = seams.prompter.asked.size();
+        int shown = 0;
+        std::function<void(TFm_CreditDetailEdit*)> fill = [&](TFm_CreditDetailEdit* editor) {
+            ++shown;
+            if (shown == 2) {
+                // Shown again with what was typed; giving up drops it.
+                EXPECT_EQ(child<QLineEdit>(editor, "DBCalcEdit1")->text(), "300");
+                child(editor, "BitBtn2")->click();
+                return;
+            }
+            typeInto(editor, "DBCalcEdit1", QStringLiteral("300"));
+            chooseAccount(editor, cash);
+            if (ledgerFails) {
+                // The movement is saved in the unit; the question comes, then the entry fails.
+                seams.prompter.answers = {Answer::Yes};
+                whenModal<ledger::TFm_AddPayOut>([](ledger::TFm_AddPayOut* d) {
+                    d->categoryBox()->choose(categoryOf(QStringLiteral("收入")));
+                    child(d, "BitBtn1")->click();  // its save fails: the dialog stays
+                    EXPECT_TRUE(d->isVisible());
+                    child(d, "BitBtn2")->click();
+                });
+            }
+            whenModal<TFm_CreditDetailEdit>(fill);
+            child(editor, "BitBtn1")->click();
+        };
+        whenModal<TFm_CreditDetailEdit>(fill);
+        trigger(window, "PM_CreditDetail_Add");
+        pelmora::test::allowSaves();
+        EXPECT_EQ(shown, 2);
+        const QStringList texts = seams.prompter.texts().mid(int(asked));
+        EXPECT_EQ(texts.filter(QStringLiteral("没有保存")).size(), 1)
+            << texts.join('|').toStdString();
+        EXPECT_EQ(texts.contains(kAlsoPostQuestion), ledgerFails);
+        EXPECT_EQ(pelmora::test::storedTables(
+                      {"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex", "AccountManage"}),
+                  before);
+        EXPECT_TRUE(window->book().movements().isEmpty());
+        EXPECT_EQ(window->book().plans().recordCount(), 1);
+    }
+}
+
+TEST_F(ClaimWindowsTest, CancellingANewClaimWritesNothingAndAsksNothing) {
+    const std::string before = pelmora::test::storedTables({"DebtInfo", "DebtDetail", "Quorvex"});
+    auto* window = open<TFm_Debt>("N_Debt");
+    ASSERT_NE(window, nullptr);
+    whenModal<TFm_DebtEdit>([](TFm_DebtEdit* editor) {
+        typeInto(editor, "DBCmb_Member", QStringLiteral("张三"));
+        child(editor, "BitBtn2")->click();
+    });
+    child(window, "TB_Add")->click();
+    // Without a claim there is nothing to change, delete or add below.
+    child(window, "TB_Edit")->click();
+    child(window, "TB_Delete")->click();
+    trigger(window, "PM_DebtDetail_Add");
+    trigger(window, "PM_DebtPlan_Add");
+    EXPECT_TRUE(seams.prompter.asked.empty());
+    EXPECT_TRUE(window->book().claims().isEmpty());
+    EXPECT_EQ(pelmora::test::storedTables({"DebtInfo", "DebtDetail", "Quorvex"}), before);
+}
+
+}  // namespace
+}  // namespace pelmora::liabilities

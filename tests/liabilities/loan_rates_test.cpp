@@ -1,0 +1,114 @@
+// A loan's rate history in the data file: the opening rate, rates added and deleted, the open
+// rows recomputed with the whole history in date order and the loan's rate following the latest.
+
+#include "liabilities/loan_fixture.h"
+#include "platform/format.h"
+
+namespace pelmora::liabilities::test {
+namespace {
+
+using pelmora::test::allowSaves;
+using pelmora::test::failSavesOf;
+
+class LoanRateTest : public LoanTest {
+protected:
+    void SetUp() override {
+        LoanTest::SetUp();
+        loan = addLoan(input());
+        Dataset rates;
+        ASSERT_TRUE(LoadLoanRates(rates, loan, QDate(2024, 1, 15), 6));
+        rows = stored(loan);
+    }
+    int addRate(const QDate& from, double rate) {
+        exchange::NoProgress none;
+        const int id = AddLoanRate(kUser, loan, from, rate, QStringLiteral("调息"), none);
+        EXPECT_GT(id, 0);
+        return id;
+    }
+    static QString money(double v) { return FormatFloat(QStringLiteral(",0.00;-,0.00"), v); }
+
+    int loan = 0;
+    std::vector<InstalmentRow> rows;
+};
+
+TEST_F(LoanRateTest, TheHistoryStartsWithTheOpeningRateOnce) {
+    Dataset rates;
+    ASSERT_TRUE(LoadLoanRates(rates, loan, QDate(2024, 1, 15), 6));
+    EXPECT_EQ(rates.recordCount(), 1);
+    EXPECT_EQ(rates.field("Remark").asString(), kOpeningRateRemark);
+    EXPECT_EQ(rates.field("AdjustDate").asDate(), QDate(2024, 1, 15));
+    EXPECT_DOUBLE_EQ(rates.field("Rate").asFloat(), 6);
+}
+
+TEST_F(LoanRateTest, ANewRateRecomputesTheOpenRowsOnly) {
+    markRepaid(loan, 6);
+    addRate(rows[6].payDate, 7.2);
+    const std::vector<InstalmentRow> after = stored(loan);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(after[size_t(i)].payMoney, rows[size_t(i)].payMoney);
+    EXPECT_EQ(money(after[6].accrual), "36.54");
+    EXPECT_EQ(money(after[6].corpus), "999.84");
+    EXPECT_EQ(money(after[6].remainCorpus), "5,089.93");
+    EXPECT_NEAR(after[6].rate, 0.006, 1e-15);
+    EXPECT_DOUBLE_EQ(loanValue(loan, "Rate").floatValue(), 7.2);
+}
+
+TEST_F(LoanRateTest, TheLoansRateIsTheLatestDatedNotTheLastEntered) {
+    addRate(rows[8].payDate, 7.2);
+    addRate(rows[3].payDate, 5.4);
+    EXPECT_DOUBLE_EQ(loanValue(loan, "Rate").floatValue(), 7.2);
+    const std::vector<InstalmentRow> after = stored(loan);
+    EXPECT_NEAR(after[2].rate, MonthlyRate(6), 1e-15);
+    EXPECT_NEAR(after[3].rate, MonthlyRate(5.4), 1e-15);
+    EXPECT_NEAR(after[8].rate, MonthlyRate(7.2), 1e-15);
+}
+
+TEST_F(LoanRateTest, ADeletedRateNoLongerApplies) {
+    const int later = addRate(rows[8].payDate, 7.2);
+    const int middle = addRate(rows[4].payDate, 4.8);
+    exchange::NoProgress none;
+    ASSERT_TRUE(DeleteLoanRate(kUser, loan, middle, none));
+    std::vector<InstalmentRow> expected = rows;
+    RecomputeOpenRows(expected, RepayMethod::EqualInstalment,
+                      {{QDate(2024, 1, 15), 6}, {rows[8].payDate, 7.2}});
+    EXPECT_EQ(stored(loan), expected);
+    ASSERT_TRUE(DeleteLoanRate(kUser, loan, later, none));
+    EXPECT_DOUBLE_EQ(loanValue(loan, "Rate").floatValue(), 6);
+    const std::vector<InstalmentRow> back = stored(loan);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(money(back[i].payMoney), money(rows[i].payMoney)) << i;
+}
+
+TEST_F(LoanRateTest, TheOnlyRateIsNotDeleted) {
+    const QString opening = column(kAdjustRateTable, QString(), "RecordID").front();
+    exchange::NoProgress none;
+    EXPECT_FALSE(DeleteLoanRate(kUser, loan, opening.toInt(), none));
+    EXPECT_EQ(column(kAdjustRateTable, QString(), "RecordID"), QStringList{opening});
+    EXPECT_TRUE(seams.prompter.asked.empty());
+}
+
+TEST(LoanRateInputTest, TheEntryDialogsChecks) {
+    RateField field = RateField::None;
+    EXPECT_EQ(CheckRateInput(std::nullopt, QDate(2024, 5, 1), field), kEnterRate);
+    EXPECT_EQ(field, RateField::Rate);
+    EXPECT_EQ(CheckRateInput(5.0, QDate(), field), kEnterRateDate);
+    EXPECT_EQ(field, RateField::Date);
+    EXPECT_EQ(CheckRateInput(-0.1, QDate(2024, 5, 1), field), kRateNegative);
+    EXPECT_EQ(CheckRateInput(0.0, QDate(2024, 5, 1), field), "");
+}
+
+TEST_F(LoanRateTest, AFailedSaveLeavesRatesScheduleAndLoanAsTheyWere) {
+    for (const char* table : {"AdjustRate", "OnLoanDetail", "OnLoanAccount"}) {
+        SCOPED_TRACE(table);
+        seams.prompter.asked.clear();
+        const std::string before = storedLoanTables();
+        failSavesOf(table);
+        exchange::NoProgress none;
+        EXPECT_EQ(AddLoanRate(kUser, loan, rows[6].payDate, 7.2, QString(), none), 0);
+        allowSaves();
+        EXPECT_EQ(storedLoanTables(), before);
+        EXPECT_EQ(seams.prompter.asked.size(), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace pelmora::liabilities::test

@@ -1,0 +1,406 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "platform/format.h"
+#include "platform/registry.h"
+#include "securities/quotes.h"
+#include "securities/stock_account_edit_dialog.h"
+#include "securities/stock_account_window.h"
+#include "securities/stock_dividend_dialog.h"
+#include "securities/stock_history_window.h"
+#include "securities/stock_hold_window.h"
+#include "securities/stock_holding.h"
+#include "securities/stock_journal_kinds.h"
+#include "securities/stock_search_dialog.h"
+#include "securities/stock_trade_dialog.h"
+#include "securities/stock_trades.h"
+#include "shell/group_bar.h"
+#include "storage/lookups.h"
+#include "support/data_file_fixture.h"
+#include "support/loopback_server.h"
+#include "support/program_windows.h"
+#include "support/table_rows.h"
+#include "support/typing.h"
+#include "ui/grid/db_grid.h"
+
+namespace pelmora::securities::test {
+namespace {
+
+using pelmora::test::LoopbackServer;
+
+using engine::Dataset;
+using pelmora::test::child;
+using pelmora::test::typeInto;
+using pelmora::test::whenModal;
+
+const QString kCode = QStringLiteral("600000");
+
+std::string quotePath(const char* symbol) {
+    return std::string("/d/quotes.csv?s=") + symbol + "&f=slc1wop";
+}
+
+class HoldWindowTest : public pelmora::test::ProgramWindowTest {
+protected:
+    void SetUp() override {
+        ProgramWindowTest::SetUp();
+        bank = pelmora::test::appendRow("AccountManage", [](Dataset& ds) {
+            ds.field("UserNum").setAsInteger(1);
+            ds.field("AccountAlias").setAsString(QStringLiteral("工行"));
+            ds.field("OpenAccountDate").setAsDate(QDate(2024, 1, 1));
+        });
+        account = addStockAccount(QStringLiteral("国信"));
+    }
+
+    int addStockAccount(const QString& name) const {
+        return pelmora::test::appendRow(kStockAccountTable, [&](Dataset& ds) {
+            ds.field("UserNum").setAsInteger(1);
+            ds.field("AcountName").setAsString(name);
+            ds.field("BankAcountID").setAsInteger(bank);
+            ds.field("Balance").setAsCurrency(0);
+        });
+    }
+
+    static void useQuoteServer(const QString& base) {
+        platform::WriteRegSetting(kQuoteServerSetting, base);
+    }
+
+    TFm_StockHold* openHoldings() {
+        main->findChild<QAction*>(QStringLiteral("N_StockHold"))->trigger();
+        EXPECT_NE(Fm_StockHold(), nullptr);
+        return Fm_StockHold();
+    }
+
+    static QString text(QWidget* window, const char* name) {
+        return child<QLineEdit>(window, name)->text().trimmed();
+    }
+    // Waits for the quote asked for when the code was left.
+    static void waitForQuote(QWidget* dialog) {
+        auto* label = child<QLabel>(dialog, "Lbl_Quote");
+        EXPECT_TRUE(QTest::qWaitFor([label] { return !label->text().isEmpty(); }, 5000));
+    }
+
+    // The stored holding of the code: count and cost.
+    std::optional<std::pair<int, double>> holding(const QString& code = kCode) const {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, kStockHoldTable, HoldingFilter(1, account, code)));
+        if (!ds.active() || ds.isEmpty()) return std::nullopt;
+        return std::pair{ds.field("Count").asInteger(), ds.field("StockHoldCost").asCurrency()};
+    }
+    // The account's journal: (kind, Money) in RecordID order.
+    std::vector<std::pair<QString, double>> journal() const {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, kStockHistoryTable,
+                                       QStringLiteral("StockAcountID=%1").arg(account)));
+        std::vector<std::pair<QString, double>> out;
+        ds.setIndexFieldNames("RecordID");
+        for (ds.first(); ds.active() && !ds.eof(); ds.next())
+            out.emplace_back(ds.field("HistoryType").asString(), ds.field("Money").asCurrency());
+        return out;
+    }
+    // The balance the open account window shows for the account.
+    double shownBalance() const {
+        Dataset& ds = FM_StockAcount()->CDS_StockAccount();
+        EXPECT_TRUE(ds.locate("RecordID", engine::Value(account)));
+        return ds.field("Balance").asCurrency();
+    }
+
+    int bank = 0;
+    int account = 0;
+};
+
+TEST_F(HoldWindowTest, MenuToolButtonAndNavigatorOpenOneHoldingsWindow) {
+    TFm_StockHold* w = openHoldings();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("持股情况"));
+    EXPECT_TRUE(w->parentWidget()->isMaximized());
+    main->findChild<QAbstractButton*>(QStringLiteral("TB_StockHold"))->click();
+    main->findChild<shell::ActionLink*>(QStringLiteral("NL_StockHold"))->click();
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(w->accountSelector()->currentText(), QStringLiteral("国信"));
+    EXPECT_EQ(w->currentAccountId(), account);
+    EXPECT_TRUE(w->book().holdings().isEmpty());
+    // An empty list: the quote and the undo do nothing.
+    child<QToolButton>(w, "TB_Quote")->click();
+    child<QPushButton>(w, "Btn_Undo")->click();
+    EXPECT_TRUE(seams.prompter.asked.empty());
+    child<QToolButton>(w, "TB_Exit")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Fm_StockHold(), nullptr);
+}
+
+// A buy at a typed price, a buy at the quoted price, a sale of a stock picked from the watch list,
+// a cash dividend and the undo of it, with the account and journal windows open beside.
+TEST_F(HoldWindowTest, TradesAndADividendThroughTheDialogsReachEveryTableAndWindow) {
+    LoopbackServer server({{quotePath("600000.SS"), {200, "\"600000.SS\",<b>9.40</b>"}}});
+    useQuoteServer(server.base());
+    storage::AddCustomStock(kCode, QStringLiteral("浦发银行"));
+    main->findChild<QAction*>(QStringLiteral("N_StockAccount"))->trigger();
+    main->findChild<QAction*>(QStringLiteral("N_StockHistory"))->trigger();
+    TFm_StockHold* w = openHoldings();
+    ASSERT_NE(w, nullptr);
+
+    // 500 at 8.20, the price typed before the code: no quote is asked for.
+    whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("买入股票"));
+        EXPECT_EQ(child<QComboBox>(d, "CBX_Account")->currentText(), QStringLiteral("国信"));
+        typeInto(d, "Edt_Price", QStringLiteral("8.20"));
+        typeInto(d, "Edt_Count", QStringLiteral("500"));
+        typeInto(d, "Edt_Code", kCode);
+        EXPECT_EQ(text(d, "Edt_Name"), QStringLiteral("浦发银行"));
+        // 沪A股: commission 0.15 % (6.15), transfer fee raised to 1.00, no stamp tax on a purchase.
+        EXPECT_EQ(text(d, "Edt_Commision"), QStringLiteral("6.15"));
+        EXPECT_EQ(text(d, "Edt_StampTax"), QStringLiteral("0.00"));
+        EXPECT_EQ(text(d, "Edt_Transfer"), QStringLiteral("1.00"));
+        EXPECT_EQ(text(d, "Edt_Money"), QStringLiteral("4100"));
+        EXPECT_EQ(text(d, "Edt_Total"), QStringLiteral("4107.15"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Buy")->click();
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(holding(), (std::pair{500, 8.20}));
+    EXPECT_EQ(MoneyUnits(shownBalance()), MoneyUnits(-4107.15));
+    EXPECT_EQ(FM_StockHistory()->CDS_StockHistory().recordCount(), 1);
+
+    // 300 at the quote: 9.40.
+    whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) {
+        typeInto(d, "Edt_Code", kCode);
+        waitForQuote(d);
+        EXPECT_EQ(child<QLabel>(d, "Lbl_Quote")->text(), kQuoteShown + QStringLiteral("9.4"));
+        EXPECT_EQ(text(d, "Edt_Price"), QStringLiteral("9.4"));
+        typeInto(d, "Edt_Count", QStringLiteral("300"));
+        EXPECT_EQ(text(d, "Edt_Total"), QStringLiteral("2826.00"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Buy")->click();
+    ASSERT_TRUE(holding());
+    EXPECT_EQ(holding()->first, 800);
+    EXPECT_EQ(RoundTo(holding()->second, 4), 8.65);
+    EXPECT_EQ(w->book().holdings().recordCount(), 1);
+    EXPECT_EQ(w->book().movements().recordCount(), 2);
+    EXPECT_EQ(MoneyUnits(shownBalance()), MoneyUnits(-6933.15));
+
+    // Sell 200 of the stock picked from the watch list, at the quote.
+    whenModal<TFm_SaleStock>([&](TFm_SaleStock* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("卖出股票"));
+        auto* watchList = child<QComboBox>(d, "ComboBox1");
+        ASSERT_EQ(watchList->count(), 1);
+        watchList->setCurrentIndex(0);
+        QMetaObject::invokeMethod(watchList, "activated", Q_ARG(int, 0));
+        EXPECT_EQ(text(d, "Edt_Code"), kCode);
+        EXPECT_EQ(text(d, "Edt_Price"), QStringLiteral("9.4"));
+        typeInto(d, "Edt_Count", QStringLiteral("200"));
+        // A sale carries the stamp tax: 1880 − 5.00 − 1.88 − 1.00.
+        EXPECT_EQ(text(d, "Edt_StampTax"), QStringLiteral("1.88"));
+        EXPECT_EQ(text(d, "Edt_Total"), QStringLiteral("1872.12"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Sale")->click();
+    EXPECT_EQ(holding()->first, 600);
+    EXPECT_EQ(RoundTo(holding()->second, 4), 8.65);
+    EXPECT_EQ(journal().back(), (std::pair{HistoryTypeOf(JournalKind::Sell), 1872.12}));
+    EXPECT_EQ(MoneyUnits(shownBalance()), MoneyUnits(-5061.03));
+
+    // A cash dividend of 1.8 per 10 on the 600 shares: 97.2.
+    whenModal<TFm_CutAMelon>([&](TFm_CutAMelon* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("股市分红"));
+        auto* holdings = child<QComboBox>(d, "ComboBox1");
+        ASSERT_EQ(holdings->count(), 1);
+        EXPECT_EQ(holdings->itemText(0), QStringLiteral("浦发银行"));
+        holdings->setCurrentIndex(0);
+        QMetaObject::invokeMethod(holdings, "activated", Q_ARG(int, 0));
+        EXPECT_EQ(text(d, "Edt_Code"), kCode);
+        EXPECT_EQ(text(d, "Edt_Count"), QStringLiteral("600"));
+        child<QCheckBox>(d, "CheckBox1")->setChecked(true);
+        typeInto(d, "Edt_Cash", QStringLiteral("1.8"));
+        EXPECT_EQ(text(d, "Edt_CashTotal"), QStringLiteral("97.2"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Dividend")->click();
+    EXPECT_EQ(journal().back(), (std::pair{HistoryTypeOf(JournalKind::Dividend), 97.2}));
+    EXPECT_EQ(holding()->first, 600);
+    EXPECT_EQ(w->book().movements().recordCount(), 4);
+    EXPECT_EQ(MoneyUnits(shownBalance()), MoneyUnits(-4963.83));
+    EXPECT_EQ(FM_StockHistory()->CDS_StockHistory().recordCount(), 4);
+
+    // 撤销上一步 takes the dividend back, then the sale.
+    child<QPushButton>(w, "Btn_Undo")->click();
+    EXPECT_EQ(journal().size(), 3u);
+    EXPECT_EQ(w->book().movements().recordCount(), 3);
+    EXPECT_EQ(MoneyUnits(shownBalance()), MoneyUnits(-5061.03));
+    EXPECT_EQ(FM_StockHistory()->CDS_StockHistory().recordCount(), 3);
+    child<QPushButton>(w, "Btn_Undo")->click();
+    EXPECT_EQ(holding()->first, 800);
+    EXPECT_EQ(MoneyUnits(shownBalance()), MoneyUnits(-6933.15));
+    EXPECT_TRUE(seams.prompter.asked.empty()) << seams.prompter.texts().join('|').toStdString();
+}
+
+TEST_F(HoldWindowTest, AFailedQuoteIsShownAndThePriceIsTypedInstead) {
+    useQuoteServer(LoopbackServer::refusingBase());
+    TFm_StockHold* w = openHoldings();
+    whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) {
+        typeInto(d, "Edt_Code", kCode);
+        waitForQuote(d);
+        EXPECT_TRUE(child<QLabel>(d, "Lbl_Quote")->text().startsWith(kQuoteFailed));
+        EXPECT_EQ(text(d, "Edt_Price"), QStringLiteral("0"));
+        typeInto(d, "Edt_Price", QStringLiteral("10"));
+        typeInto(d, "Edt_Count", QStringLiteral("100"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Buy")->click();
+    EXPECT_EQ(holding(), (std::pair{100, 10.0}));
+    EXPECT_TRUE(seams.prompter.asked.empty());
+
+    // The window's quote: a failure in an error box, the price as it was; then a price stored.
+    child<QToolButton>(w, "TB_Quote")->click();
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked[0].kind, platform::MessageKind::Error);
+    EXPECT_TRUE(seams.prompter.asked[0].text.startsWith(kQuoteFailed));
+    LoopbackServer server({{quotePath("600000.SS"), {200, "<b>12.50</b>"}}});
+    useQuoteServer(server.base());
+    child<QToolButton>(w, "TB_Quote")->click();
+    Dataset& rows = w->book().holdings();
+    EXPECT_EQ(rows.field("NewPrice").asCurrency(), 12.50);
+    EXPECT_EQ(rows.field("NewlyValue").asFloat(), 1250.0);
+    EXPECT_EQ(rows.field("Banlance").asFloat(), 250.0);
+    EXPECT_EQ(*w->holdingsGrid()->footerValue(w->holdingsGrid()->columnByField("NewlyValue")),
+              1250.0);
+    Dataset stored;
+    ASSERT_TRUE(storage::LoadTable(stored, kStockHoldTable, QString()));
+    EXPECT_EQ(stored.field("NewPrice").asCurrency(), 12.50);
+}
+
+TEST_F(HoldWindowTest, AStockPickedFromTheListJoinsTheWatchListAndIsQuoted) {
+    LoopbackServer server({{quotePath("600000.SS"), {200, "<b>9.40</b>"}}});
+    useQuoteServer(server.base());
+    TFm_StockHold* w = openHoldings();
+    whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) {
+        EXPECT_EQ(child<QComboBox>(d, "ComboBox1")->count(), 0);
+        whenModal<TFM_StockSearch>([&](TFM_StockSearch* picker) {
+            typeInto(picker, "Edit1", QStringLiteral("PFYH"));
+            child(picker, "BitBtn1")->click();
+        });
+        child(d, "SpeedButton1")->click();
+        EXPECT_EQ(text(d, "Edt_Code"), kCode);
+        EXPECT_EQ(text(d, "Edt_Name"), QStringLiteral("浦发银行"));
+        EXPECT_EQ(child<QComboBox>(d, "ComboBox1")->currentText(),
+                  QStringLiteral("600000:浦发银行"));
+        EXPECT_EQ(text(d, "Edt_Price"), QStringLiteral("9.4"));
+        typeInto(d, "Edt_Count", QStringLiteral("100"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Buy")->click();
+    EXPECT_EQ(holding(), (std::pair{100, 9.40}));
+    Dataset watched;
+    ASSERT_TRUE(storage::LoadTable(watched, "CustomStock", QStringLiteral("UserNum=1")));
+    ASSERT_EQ(watched.recordCount(), 1);
+    EXPECT_EQ(watched.field("StockCode").asString(), kCode);
+}
+
+TEST_F(HoldWindowTest, FeesFollowTheNumbersAtOkAndFeesTypedOverAreKept) {
+    useQuoteServer(LoopbackServer::refusingBase());
+    TFm_StockHold* w = openHoldings();
+    whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) {
+        typeInto(d, "Edt_Price", QStringLiteral("10"));
+        typeInto(d, "Edt_Code", kCode);
+        typeInto(d, "Edt_Count", QStringLiteral("1000"));
+        EXPECT_EQ(text(d, "Edt_Total"), QStringLiteral("10016.00"));
+        // The count changed without leaving its edit: OK computes fees and total again.
+        auto* count = child<QLineEdit>(d, "Edt_Count");
+        count->setFocus();
+        count->selectAll();
+        pelmora::test::typeText(count, QStringLiteral("2000"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Buy")->click();
+    // 20000: commission 30.00, transfer 2.00.
+    EXPECT_EQ(journal().back().second, -20032.0);
+
+    whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) {
+        typeInto(d, "Edt_Price", QStringLiteral("10"));
+        typeInto(d, "Edt_Code", kCode);
+        typeInto(d, "Edt_Count", QStringLiteral("1000"));
+        typeInto(d, "Edt_Commision", QStringLiteral("3"));
+        EXPECT_EQ(text(d, "Edt_Total"), QStringLiteral("10004.00"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Buy")->click();
+    EXPECT_EQ(journal().back().second, -10004.0);
+    EXPECT_EQ(holding(), (std::pair{3000, 10.0}));
+}
+
+TEST_F(HoldWindowTest, RefusedAndFailedSalesKeepTheDialogWithWhatWasTyped) {
+    useQuoteServer(LoopbackServer::refusingBase());
+    ASSERT_TRUE(PostTrade(1, [&] {
+        TradeRequest r;
+        r.stockAccountId = account;
+        r.date = QDate(2024, 3, 1);
+        r.code = kCode;
+        r.count = 1000;
+        r.price = 8.0;
+        return r;
+    }()));
+    TFm_StockHold* w = openHoldings();
+    const auto tables = {kStockHistoryTable, kStockHoldTable, kStockHoldDetailTable,
+                         kStockAccountTable};
+    const std::string before = pelmora::test::storedTables(tables);
+    whenModal<TFm_SaleStock>([&](TFm_SaleStock* d) {
+        typeInto(d, "Edt_Price", QStringLiteral("0.09"));
+        typeInto(d, "Edt_Code", kCode);
+        typeInto(d, "Edt_Count", QStringLiteral("1001"));
+        child(d, "BitBtn1")->click();
+        typeInto(d, "Edt_Price", QStringLiteral("9"));
+        child(d, "BitBtn1")->click();
+        typeInto(d, "Edt_Count", QStringLiteral("1000"));
+        pelmora::test::failSavesOf(kStockHoldDetailTable);
+        child(d, "BitBtn1")->click();
+        pelmora::test::allowSaves();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(text(d, "Edt_Count"), QStringLiteral("1000"));
+        EXPECT_EQ(pelmora::test::storedTables(tables), before);
+        child(d, "BitBtn2")->click();
+    });
+    child<QToolButton>(w, "TB_Sale")->click();
+    const QStringList texts = seams.prompter.texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[0], kPriceRequired);
+    EXPECT_EQ(texts[1], kSellingTooMany);
+    EXPECT_EQ(seams.prompter.asked[2].kind, platform::MessageKind::Error);
+    EXPECT_EQ(holding(), (std::pair{1000, 8.0}));
+    EXPECT_EQ(w->book().holdings().field("Count").asInteger(), 1000);
+}
+
+TEST_F(HoldWindowTest, AnAccountAddedMeanwhileIsOfferedButNotChosen) {
+    TFm_StockHold* w = openHoldings();
+    main->findChild<QAction*>(QStringLiteral("N_StockAccount"))->trigger();
+    whenModal<TFM_StockAcountEdit>([&](TFM_StockAcountEdit* e) {
+        typeInto(e, "DBEdit_AcountName", QStringLiteral("华泰"));
+        child(e, "BitBtn1")->click();
+    });
+    child<QToolButton>(FM_StockAcount(), "TB_Add")->click();
+    EXPECT_EQ(w->accountSelector()->count(), 2);
+    EXPECT_EQ(w->currentAccountId(), account);
+
+    // With no account chosen the buy dialog shows the blank entry and refuses.
+    w->accountSelector()->setCurrentIndex(-1);
+    whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) {
+        EXPECT_EQ(child<QComboBox>(d, "CBX_Account")->currentIndex(), 0);
+        typeInto(d, "Edt_Price", QStringLiteral("10"));
+        typeInto(d, "Edt_Code", kCode);
+        typeInto(d, "Edt_Count", QStringLiteral("100"));
+        child(d, "BitBtn1")->click();
+        child(d, "BitBtn2")->click();
+    });
+    child<QToolButton>(w, "TB_Buy")->click();
+    EXPECT_EQ(seams.prompter.texts(), QStringList{kAccountRequired});
+}
+
+}  // namespace
+}  // namespace pelmora::securities::test
