@@ -438,10 +438,16 @@ TEST_F(QuorvexEditTest, CustomFieldsFollowTheSettingsWindowInTheEditorAndTheLedg
 // file cannot hold is left out and named.
 TEST_F(QuorvexEditTest, WhatIsTypedIsStoredOrTheUserIsToldWhyNot) {
     const auto [parent, leaf] = parentAndLeaf(payoutTree());
+    addAccount(QStringLiteral("现金"), 0);
+    addAccount(QStringLiteral("已注销卡"), 0, true);
     TFm_Quorvex* w = openLedger();
     const QString rice(1000, QChar(0x996D));  // 饭
     inEditor(w, "N_PAddPayout", [&](TFm_QuorvexEdit* e) {
         QApplication::setActiveWindow(e);
+        // The account list offers open accounts only.
+        auto* accounts = child<QComboBox>(e, "CB_Account");
+        EXPECT_GE(accounts->findText(QStringLiteral("现金")), 0);
+        EXPECT_EQ(accounts->findText(QStringLiteral("已注销卡")), -1);
         auto* date = child<ui::DateEdit>(e, "DE_Date");
         date->setFocus();
         date->selectAll();
