@@ -367,6 +367,28 @@ TEST_F(DataManageWindowTest, OpeningAFileReplacesTheDocumentAfterTheQuestion) {
     EXPECT_EQ(storedText(kNewNodeTitle), QStringLiteral("旧文件的内容"));
 }
 
+// A file larger than a document can hold is refused before it is read; the document stays.
+TEST_F(DataManageWindowTest, AFileTooLargeForADocumentIsRefused) {
+    TFm_DataManage window;
+    window.show();
+    const QString path = dir.filePath(QStringLiteral("huge.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kMaxOpenedDocumentBytes + 1));  // sparse: nothing is written
+    }
+    type(window, QStringLiteral("原来的文字"));
+    seams.prompter.answers = {Answer::Yes};
+    seams.files.paths = {path};
+    window.onOpenClicked();
+    EXPECT_EQ(seams.prompter.texts(),
+              (QStringList{QStringLiteral("放弃当前所做修改吗？"),
+                           QStringLiteral("文件“%1”有32.1MB，超过了本程序能读取的32MB。")
+                               .arg(QDir::toNativeSeparators(path))}));
+    EXPECT_EQ(window.richEditor()->plainText(), QStringLiteral("原来的文字"));
+    EXPECT_EQ(window.documentFileName(), QStringLiteral("无标题"));
+}
+
 // Answering No to "放弃当前所做修改吗？" keeps the changes: they are written to a file chosen in
 // the save dialog (an existing one only after "覆盖 %s" is answered Yes), and later to that file
 // without asking; the open dialog follows either way.
