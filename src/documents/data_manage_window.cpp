@@ -39,6 +39,7 @@
 #include "reports/printer_check.h"
 #include "reports/printers.h"
 #include "storage/app_state.h"
+#include "storage/catalogue.h"
 #include "ui/controls/db_tree.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
@@ -663,7 +664,8 @@ void TFm_DataManage::onAttachmentRemarkClicked() {
     const int id = selectedAttachment();
     if (!id) return;
     QString remark;
-    if (ui::InputQueryEx(QStringLiteral("请输入"), QStringLiteral("附件备注"), remark, false))
+    if (ui::InputQueryEx(QStringLiteral("请输入"), QStringLiteral("附件备注"), remark, false,
+                         storage::textFieldSize(kAccessoriesTable, "Remark")))
         book_.setAttachmentRemark(id, remark);
     rebuildAttachmentList();
 }
