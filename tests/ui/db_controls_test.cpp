@@ -327,6 +327,30 @@ TEST_F(DBControlsTest, ABlankDateEditStoresNullAndNullShowsTheBareMask) {
     EXPECT_EQ(fieldText("Day"), "2024-12-01");
     EXPECT_EQ(seams.prompter.asked.size(), 1u);
 
+    // Nor is a day past the month's end, although the digits typed on the way made dates
+    // (2025-02-03 before 2025-02-30): the field keeps the value it had before the typing, over a
+    // date as over a blank edit, leaving is refused, and the date the user mends it to is taken.
+    for (const bool overADate : {true, false}) {
+        SCOPED_TRACE(overADate);
+        seams.prompter.asked.clear();
+        if (!overADate) day->clearDate();
+        const QString before = fieldText("Day");
+        day->setFocus();
+        day->setCursorPosition(0);
+        test::typeText(day, "20250230");
+        EXPECT_EQ(fieldText("Day"), before);
+        leave();
+        EXPECT_EQ(seams.prompter.texts(),
+                  QStringList{QStringLiteral("“2025-02-30”不是有效的日期。")});
+        EXPECT_EQ(QApplication::focusWidget(), day);
+        EXPECT_EQ(fieldText("Day"), before);
+        day->setCursorPosition(8);
+        test::typeText(day, "28");
+        leave();
+        EXPECT_EQ(fieldText("Day"), "2025-02-28");
+    }
+    day->setDate(QDate(2024, 3, 9));
+
     // Set in code, and through the drop-down calendar.
     day->clearDate();
     EXPECT_TRUE(ds.field("Day").isNull());
