@@ -59,9 +59,9 @@ StockTradeDialog::StockTradeDialog(TradeSide side, int stockAccountId, QWidget* 
     codeEdit_ = ui::Named(new QLineEdit(this), "Edt_Code");
     watchList_ = ui::Named(new QComboBox(this), "ComboBox1");
     watchList_->setToolTip(QStringLiteral("从自选股中选择"));
-    pickButton_ = ui::NamedButton(this, "SpeedButton1", QStringLiteral("…"));
-    pickButton_->setToolTip(buy ? QStringLiteral("从所有股票中选择") : QStringLiteral("选择股票"));
-    pickButton_->setFixedWidth(28);
+    pickButton_ =
+        ui::NamedPickButton(this, "SpeedButton1",
+                            buy ? QStringLiteral("从所有股票中选择") : QStringLiteral("选择股票"));
     auto* name = ui::Named(new ui::DBEdit(this), "Edt_Name");
     // The name goes into the holding and the journal; the holding's field is the shorter.
     name->setMaxBytes(std::min(storage::textFieldSize(kStockHoldTable, "StockName"),

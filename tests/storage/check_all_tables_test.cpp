@@ -180,7 +180,7 @@ TEST_F(TableCheckTest, TheBuiltInCodeListsAreInstalledOnceAsTheSourceListsGiveTh
               funds);
     EXPECT_EQ(funds[0][1], "000001");
     EXPECT_EQ(versionOf("StockCode"), "2.07");
-    // Every built-in stock carries the market its code gives it, as codes added later do.
+    // A stock's market is the one its code names: the one its trades store and are charged by.
     for (const QStringList& stock : csvRows("stock_codes.csv"))
         EXPECT_EQ(stock[3], StockTypeOf(stock[0])) << stock[0].toStdString();
 
