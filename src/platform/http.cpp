@@ -1,6 +1,7 @@
 #include "platform/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -26,28 +27,72 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
     return n;
 }
 
+// libcurl and the many libraries it brings (TLS, Kerberos, LDAP, SSH ...) are loaded at the first
+// request, not at every start of the program: most runs never fetch anything.
+struct CurlLibrary {
+    void* handle = nullptr;
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+
+    bool loaded() const {
+        return globalInit && easyInit && setopt && perform && getinfo && strerror && cleanup;
+    }
+};
+
+template <class F>
+void bind(void* handle, const char* name, F& target) {
+    target = reinterpret_cast<F>(dlsym(handle, name));
+}
+
+// Loaded once for the whole run and never unloaded; null when libcurl cannot be loaded.
+const CurlLibrary* curlLibrary() {
+    static const CurlLibrary library = [] {
+        CurlLibrary lib;
+        lib.handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib.handle) return lib;
+        bind(lib.handle, "curl_global_init", lib.globalInit);
+        bind(lib.handle, "curl_easy_init", lib.easyInit);
+        bind(lib.handle, "curl_easy_setopt", lib.setopt);
+        bind(lib.handle, "curl_easy_perform", lib.perform);
+        bind(lib.handle, "curl_easy_getinfo", lib.getinfo);
+        bind(lib.handle, "curl_easy_strerror", lib.strerror);
+        bind(lib.handle, "curl_easy_cleanup", lib.cleanup);
+        if (lib.loaded()) lib.globalInit(CURL_GLOBAL_DEFAULT);
+        return lib;
+    }();
+    return library.loaded() ? &library : nullptr;
+}
+
 HttpReply perform(const QByteArray& url, int timeoutMs) {
-    static std::once_flag init;
-    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     HttpReply reply;
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* lib = curlLibrary();
+    if (!lib) {
+        reply.error = QStringLiteral("无法建立网络连接：找不到网络库 libcurl");
+        return reply;
+    }
+    CURL* curl = lib->easyInit();
     if (!curl) {
         reply.error = QStringLiteral("无法建立网络连接");
         return reply;
     }
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-    const CURLcode code = curl_easy_perform(curl);
+    lib->setopt(curl, CURLOPT_URL, url.constData());
+    lib->setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->setopt(curl, CURLOPT_TIMEOUT_MS, long(timeoutMs));
+    lib->setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
+    lib->setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->setopt(curl, CURLOPT_MAXREDIRS, 3L);
+    lib->setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    lib->setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    const CURLcode code = lib->perform(curl);
     if (code == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        lib->getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         reply.received = true;
         reply.status = int(status);
         if (!reply.ok()) reply.error = QStringLiteral("服务器返回错误 %1").arg(status);
@@ -55,9 +100,9 @@ HttpReply perform(const QByteArray& url, int timeoutMs) {
         reply.body.clear();
         reply.error = code == CURLE_OPERATION_TIMEDOUT
                           ? QStringLiteral("网络请求超时")
-                          : QStringLiteral("网络请求失败：%1").arg(QString::fromUtf8(curl_easy_strerror(code)));
+                          : QStringLiteral("网络请求失败：%1").arg(QString::fromUtf8(lib->strerror(code)));
     }
-    curl_easy_cleanup(curl);
+    lib->cleanup(curl);
     return reply;
 }
 
