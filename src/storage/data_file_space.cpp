@@ -15,9 +15,10 @@ namespace {
 // SQLite's auto_vacuum value of a file that gives free pages back on request.
 constexpr int kAutoVacuumIncremental = 2;
 // Free pages are given back once they are more than 1/kFreeShare of the file and at least
-// kMinFreePages: below that the next saves reuse them, and giving back a few pages after every
-// save would cost each save time.
-constexpr int64_t kFreeShare = 10;
+// kMinFreePages. Below that the next saves reuse them: a save that recomputes a tenth of a
+// ledger frees about as many pages as it writes, and moving the rest of the file into them after
+// every such save would cost more than the save itself.
+constexpr int64_t kFreeShare = 4;
 constexpr int64_t kMinFreePages = 16;
 
 int64_t pragmaValue(sqlite3* db, const char* sql) {
