@@ -16,6 +16,7 @@
 #include "liabilities/loan_rate_dialog.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
+#include "storage/catalogue.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
@@ -296,7 +297,8 @@ void TFm_OnLoanManage::onRemarkClicked() {
     const int rowId = book_.currentRowId();
     if (rowId <= 0) return;
     QString remark;
-    if (!ui::InputQueryEx(QStringLiteral("请输入备注信息"), QStringLiteral("备注"), remark, false))
+    if (!ui::InputQueryEx(QStringLiteral("请输入备注信息"), QStringLiteral("备注"), remark, false,
+                          storage::textFieldSize(kOnLoanDetailTable, "Remark")))
         return;
     if (SetInstalmentRemark(book_.userNum(), rowId, remark)) reload(book_.currentLoanId(), rowId);
 }
