@@ -34,8 +34,8 @@ TEST(TableStateTest, DeletesThatEmptyLeadingChunksReachTheRowsOfLaterChunks) {
         ChangeSet changes;
         changes.schema = schema;
         for (int i = c.first; i < c.first + c.count; ++i) changes.deleted.push_back(uint64_t(i + 1));
-        std::vector<std::pair<uint64_t, RowPtr>> renamed;
-        const TableState merged = mergeChanges(base, changes, renamed);
+        MergeOutcome outcome;
+        const TableState merged = mergeChanges(base, changes, outcome);
 
         std::vector<int64_t> left;
         for (const RowPtr& r : merged.allRows()) left.push_back(r->intAt(0));
