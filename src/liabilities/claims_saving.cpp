@@ -5,12 +5,11 @@
 
 namespace pelmora::liabilities {
 
-bool SaveTogether(const std::function<bool()>& saves, const std::function<void()>& alongside) {
+bool SaveTogether(const std::function<bool()>& saves) {
     storage::DataFile* file = storage::containerDataSet();
     if (!file) return false;
     storage::UnitOfWork unit(*file);
     if (!saves()) return false;
-    if (alongside) alongside();
     const bool reported = file->unitFailureShown();
     if (const Status s = unit.commit(); !s) {
         if (!reported)

@@ -262,7 +262,7 @@ void TFm_OnLoanManage::onPayClicked() {
         knownOrMinusOne(loans.field("FamilyMemberNum").asInteger()),
         knownOrMinusOne(loans.field("BankAcountID").asInteger()), loanId, ledger::kLinkedOnLoan,
         schedule.field("PayMoney").asFloat(), schedule.field("PayDate").asDate(), this,
-        [userNum, rowId] { return SetInstalmentRepaid(userNum, rowId, true); });
+        [userNum, rowId](int) { return SetInstalmentRepaid(userNum, rowId, true); });
     if (posted > 0) reload(loanId, rowId);
 }
 

@@ -227,66 +227,133 @@ TEST_F(ClaimWindowsTest, ADebtFromCreationThroughPlanAndMovementsToDeletion) {
     EXPECT_EQ(ledgerRows().size(), 2);
 }
 
-TEST_F(ClaimWindowsTest, AMovementThatCannotBeSavedChangesNothingAndItsEditorOpensAgain) {
-    pelmora::test::appendRow("CreditInfo", [](Dataset& ds) {
-        ds.field("UserNum").setAsInteger(1);
-        ds.field("FmailyMemberName").setAsString(QStringLiteral("张三"));
-        ds.field("CDMoney").setAsCurrency(1000);
-        ds.field("CDBanlance").setAsCurrency(1000);
-    });
-    auto* window = open<TFm_Credit>("N_Credit");
-    ASSERT_NE(window, nullptr);
-    whenModal<TFm_CreditPlanEdit>([](TFm_CreditPlanEdit* editor) {
-        typeInto(editor, "DBCalcEdit1", QStringLiteral("400"));
-        child(editor, "BitBtn1")->click();
-    });
-    trigger(window, "PM_CreditPlan_Add");
-    const std::string before = pelmora::test::storedTables(
-        {"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex", "AccountManage"});
-
-    for (const char* failing : {"CreditDetail", "Quorvex"}) {
-        SCOPED_TRACE(failing);
-        pelmora::test::failSavesOf(failing);
-        const bool ledgerFails = std::string(failing) == "Quorvex";
-        const size_t asked = seams.prompter.asked.size();
-        int shown = 0;
-        std::function<void(TFm_CreditDetailEdit*)> fill = [&](TFm_CreditDetailEdit* editor) {
-            ++shown;
-            if (shown == 2) {
-                // Shown again with what was typed; giving up drops it.
-                EXPECT_EQ(child<QLineEdit>(editor, "DBCalcEdit1")->text(), "300");
-                child(editor, "BitBtn2")->click();
-                return;
-            }
-            typeInto(editor, "DBCalcEdit1", QStringLiteral("300"));
-            chooseAccount(editor, cash);
-            if (ledgerFails) {
-                // The movement is saved in the unit; the question comes, then the entry fails.
-                seams.prompter.answers = {Answer::Yes};
-                whenModal<ledger::TFm_AddPayOut>([](ledger::TFm_AddPayOut* d) {
-                    d->categoryBox()->choose(categoryOf(QStringLiteral("收入")));
-                    child(d, "BitBtn1")->click();  // its save fails: the dialog stays
-                    EXPECT_TRUE(d->isVisible());
-                    child(d, "BitBtn2")->click();
-                });
-            }
-            whenModal<TFm_CreditDetailEdit>(fill);
+class ClaimSaveFailureTest : public ClaimWindowsTest {
+protected:
+    void SetUp() override {
+        ClaimWindowsTest::SetUp();
+        if (HasFatalFailure()) return;
+        pelmora::test::appendRow("CreditInfo", [](Dataset& ds) {
+            ds.field("UserNum").setAsInteger(1);
+            ds.field("FmailyMemberName").setAsString(QStringLiteral("张三"));
+            ds.field("CDMoney").setAsCurrency(1000);
+            ds.field("CDBanlance").setAsCurrency(1000);
+        });
+        window = open<TFm_Credit>("N_Credit");
+        ASSERT_NE(window, nullptr);
+        whenModal<TFm_CreditPlanEdit>([](TFm_CreditPlanEdit* editor) {
+            typeInto(editor, "DBCalcEdit1", QStringLiteral("400"));
             child(editor, "BitBtn1")->click();
-        };
-        whenModal<TFm_CreditDetailEdit>(fill);
-        trigger(window, "PM_CreditDetail_Add");
-        pelmora::test::allowSaves();
-        EXPECT_EQ(shown, 2);
-        const QStringList texts = seams.prompter.texts().mid(int(asked));
-        EXPECT_EQ(texts.filter(QStringLiteral("没有保存")).size(), 1)
-            << texts.join('|').toStdString();
-        EXPECT_EQ(texts.contains(kAlsoPostQuestion), ledgerFails);
-        EXPECT_EQ(pelmora::test::storedTables(
-                      {"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex", "AccountManage"}),
-                  before);
-        EXPECT_TRUE(window->book().movements().isEmpty());
-        EXPECT_EQ(window->book().plans().recordCount(), 1);
+        });
+        trigger(window, "PM_CreditPlan_Add");
     }
+    static std::string stored() {
+        return pelmora::test::storedTables(
+            {"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex", "AccountManage"});
+    }
+    // Types 收回债款 300 to the cash account into the movement editor and confirms it.
+    void typeMovement(TFm_CreditDetailEdit* editor) {
+        typeInto(editor, "DBCalcEdit1", QStringLiteral("300"));
+        chooseAccount(editor, cash);
+        child(editor, "BitBtn1")->click();
+    }
+    QStringList failureTexts(size_t from) const {
+        return seams.prompter.texts().mid(int(from)).filter(QStringLiteral("没有保存"));
+    }
+
+    TFm_Credit* window = nullptr;
+};
+
+TEST_F(ClaimSaveFailureTest, AMovementThatCannotBeSavedChangesNothingAndItsEditorOpensAgain) {
+    const std::string before = stored();
+    pelmora::test::failSavesOf("CreditDetail");
+    int shown = 0;
+    std::function<void(TFm_CreditDetailEdit*)> fill = [&](TFm_CreditDetailEdit* editor) {
+        if (++shown == 2) {
+            // Shown again with what was typed; giving up drops it.
+            EXPECT_EQ(child<QLineEdit>(editor, "DBCalcEdit1")->text(), "300");
+            child(editor, "BitBtn2")->click();
+            return;
+        }
+        seams.prompter.answers = {Answer::No};
+        whenModal<TFm_CreditDetailEdit>(fill);
+        typeMovement(editor);
+    };
+    whenModal<TFm_CreditDetailEdit>(fill);
+    trigger(window, "PM_CreditDetail_Add");
+    pelmora::test::allowSaves();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(seams.prompter.texts().filter(QStringLiteral("没有保存")).size(), 1);
+    EXPECT_TRUE(seams.prompter.texts().contains(kAlsoPostQuestion));
+    EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(window->book().movements().isEmpty());
+    EXPECT_EQ(window->book().plans().recordCount(), 1);
+}
+
+// The linked-entry dialog writes the movement with its entry; when either cannot be saved it
+// stays open with the entry as typed, and no transaction is held open while it waits.
+TEST_F(ClaimSaveFailureTest, AFailedEntryKeepsItsDialogOpenForARetry) {
+    int n = 0;
+    for (const char* failing : {"CreditDetail", "CreditInfo", "Quorvex"}) {
+        SCOPED_TRACE(failing);
+        ++n;
+        const size_t asked = seams.prompter.asked.size();
+        const std::string before = stored();
+        int editors = 0;
+        whenModal<TFm_CreditDetailEdit>([&](TFm_CreditDetailEdit* editor) {
+            ++editors;
+            seams.prompter.answers = {Answer::Yes};
+            whenModal<ledger::TFm_AddPayOut>([&](ledger::TFm_AddPayOut* d) {
+                EXPECT_FALSE(storage::containerDataSet()->unitOpen());
+                const int category = categoryOf(QStringLiteral("收入"));
+                EXPECT_TRUE(d->categoryBox()->choose(category));
+                typeInto(d, "DBEdit1", QStringLiteral("280"));
+                pelmora::test::failSavesOf(failing);
+                child(d, "BitBtn1")->click();
+                pelmora::test::allowSaves();
+                ASSERT_TRUE(d->isVisible()) << "the dialog stays open";
+                EXPECT_FALSE(storage::containerDataSet()->unitOpen());
+                EXPECT_EQ(stored(), before);
+                EXPECT_EQ(d->categoryBox()->categoryId(), category);
+                EXPECT_EQ(child<QLineEdit>(d, "DBEdit1")->text(), "280");
+                child(d, "BitBtn1")->click();
+                EXPECT_FALSE(d->isVisible());
+            });
+            typeMovement(editor);
+        });
+        trigger(window, "PM_CreditDetail_Add");
+        EXPECT_EQ(editors, 1);
+        EXPECT_EQ(failureTexts(asked).size(), 1);
+        EXPECT_EQ(ledgerRows().size(), n);
+        EXPECT_EQ(ledgerRows().last(), QStringLiteral("收入 280 %1").arg(cash));
+        EXPECT_EQ(window->book().movements().recordCount(), n);
+        Dataset credits;
+        EXPECT_EQ(load(credits, "CreditInfo").field("CDBanlance").asCurrency(), 1000 - 300 * n);
+    }
+}
+
+// Cancelling the linked-entry dialog after its save failed declines the entry: the movement is
+// stored on its own, as after the answer No.
+TEST_F(ClaimSaveFailureTest, CancellingAFailedEntryStoresTheMovementWithoutIt) {
+    const std::string ledgerBefore = pelmora::test::storedTables({"Quorvex"});
+    whenModal<TFm_CreditDetailEdit>([&](TFm_CreditDetailEdit* editor) {
+        seams.prompter.answers = {Answer::Yes};
+        whenModal<ledger::TFm_AddPayOut>([&](ledger::TFm_AddPayOut* d) {
+            EXPECT_TRUE(d->categoryBox()->choose(categoryOf(QStringLiteral("收入"))));
+            pelmora::test::failSavesOf("Quorvex");
+            child(d, "BitBtn1")->click();
+            EXPECT_TRUE(d->isVisible());
+            child(d, "BitBtn2")->click();
+        });
+        typeMovement(editor);
+    });
+    trigger(window, "PM_CreditDetail_Add");
+    pelmora::test::allowSaves();
+    EXPECT_EQ(pelmora::test::storedTables({"Quorvex"}), ledgerBefore);
+    EXPECT_EQ(window->book().movements().recordCount(), 1);
+    Dataset movements;
+    EXPECT_EQ(load(movements, "CreditDetail").recordCount(), 1);
+    Dataset credits;
+    EXPECT_EQ(load(credits, "CreditInfo").field("CDBanlance").asCurrency(), 700);
 }
 
 TEST_F(ClaimWindowsTest, CancellingANewClaimWritesNothingAndAsksNothing) {
