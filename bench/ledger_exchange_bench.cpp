@@ -1,8 +1,10 @@
 // Speed of the ledger's spreadsheet exchange on a large data file: the user's ledger holds
 // 100,000 entries over ten years, with 20 accounts, 3 members and 15 categories.
-//   - BM_ImportLedgerSheet: a 20,000-row workbook (发生日期, 收支分类, 收入, 支出, 说明, 收支人员,
-//     所属帐户) read, mapped and added through the ledger's writer, with the account marks and the
-//     running balance, in one unit of work.
+//   - BM_ImportLedgerSheet: a workbook of 20,000 and of 100,000 rows (发生日期, 收支分类, 收入,
+//   支出,
+//     说明, 收支人员, 所属帐户) read, mapped and added through the ledger's writer, with the
+//     account marks and the running balance, in one unit of work, and saved (target for 100,000
+//     rows: 1.5 s).
 //   - BM_ExportLedgerAllColumns: the ledger window's 100,000 rows written with every column of the
 //     ledger export (ten fields and five custom fields).
 
@@ -33,7 +35,6 @@ namespace ex = pelmora::exchange;
 
 constexpr int kUser = 1;
 constexpr int kLedgerRows = 100000;
-constexpr int kSheetRows = 20000;
 constexpr int kAccounts = 20;
 const QDate kToday(2024, 12, 15);
 
@@ -75,17 +76,23 @@ QString buildDataFile(const QString& name) {
     return path;
 }
 
-// The workbook of the import, written once.
-QString importWorkbook() {
-    const QString path = tempDir().filePath(QStringLiteral("import.xlsx"));
-    check(pelmora::bench::writeImportWorkbook(path, kSheetRows), "write the import workbook");
+// The workbook of the import, written once per size.
+QString importWorkbook(int rows) {
+    const QString path = tempDir().filePath(QStringLiteral("import-%1.xlsx").arg(rows));
+    if (!QFile::exists(path))
+        check(pelmora::bench::writeImportWorkbook(path, rows), "write the import workbook");
     return path;
 }
 
 void BM_ImportLedgerSheet(benchmark::State& state) {
-    const QString workbook = importWorkbook();
-    const QString master = buildDataFile(QStringLiteral("master.FDB"));
-    storage::releaseContainerDataSet();
+    const int sheetRows = int(state.range(0));
+    const QString workbook = importWorkbook(sheetRows);
+    // The data file is made once for every size and copied for each round.
+    static const QString master = [] {
+        const QString path = buildDataFile(QStringLiteral("master.FDB"));
+        storage::releaseContainerDataSet();
+        return path;
+    }();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -103,16 +110,20 @@ void BM_ImportLedgerSheet(benchmark::State& state) {
         ex::NoProgress quiet;
         const ex::ImportResult result = import.run(sheet, {}, kToday, quiet);
         check(result.status, "import");
-        if (result.rowsImported != kSheetRows) std::exit(1);
+        if (result.rowsImported != sheetRows) std::exit(1);
 
         state.PauseTiming();
         storage::releaseContainerDataSet();
         QFile::remove(path);
         state.ResumeTiming();
     }
-    state.counters["rows"] = kSheetRows;
+    state.counters["rows"] = sheetRows;
 }
-BENCHMARK(BM_ImportLedgerSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportLedgerSheet)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_ExportLedgerAllColumns(benchmark::State& state) {
     buildDataFile(QStringLiteral("export.FDB"));

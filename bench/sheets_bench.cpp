@@ -1,3 +1,5 @@
+// Reading a 10 MB CSV file of 100 columns (targets: 2 s, and at most ten times the file's size
+// in memory at the peak of the read), first so that the process's peak is the read's own.
 // Reading a worksheet of 10,000 and 100,000 rows from an .xlsx file: a plain sheet, and one
 // whose rows name a cell a second time to empty it (which some writers do, and which must not
 // make the reader slower than linear in the file's size). And what reading a small .xls file
@@ -8,12 +10,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <utility>
 
+#include "ledger_fixture.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets/xls_reader_process.h"
 #include "support/zip_parts.h"
@@ -26,6 +32,77 @@ QTemporaryDir& folder() {
     static QTemporaryDir dir;
     return dir;
 }
+
+// A CSV file of about `megabytes` MB in UTF-8 with 100 columns: a header, then rows of dates,
+// amounts, categories, remarks and numbers. Written line by line, so that making it costs the
+// process little memory.
+QString csvFile(int megabytes) {
+    const QString path = folder().filePath(QStringLiteral("columns-100-%1MB.csv").arg(megabytes));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    QByteArray line;
+    for (int c = 1; c <= 100; ++c) line += (c > 1 ? ",列" : "列") + QByteArray::number(c);
+    file.write(line + "\r\n");
+    for (int r = 2; file.size() < qint64(megabytes) << 20; ++r) {
+        line.clear();
+        for (int c = 1; c <= 100; ++c) {
+            if (c > 1) line += ',';
+            switch (c % 5) {
+                case 0:
+                    line += "2024-03-" + QByteArray::number(1 + r % 28);
+                    break;
+                case 1:
+                    line += QByteArray::number(r % 1000) + "." + QByteArray::number(r % 90 + 10);
+                    break;
+                case 2:
+                    line += r % 3 ? "餐饮" : "工资";
+                    break;
+                case 3:
+                    line += "\"第" + QByteArray::number(r) + "笔, 午饭\"";
+                    break;
+                default:
+                    line += QByteArray::number(r * c);
+                    break;
+            }
+        }
+        file.write(line + "\r\n");
+    }
+    return path;
+}
+
+void BM_Csv_Read10MBOf100Columns(benchmark::State& state) {
+    const QString path = csvFile(10);
+    const double fileMiB = double(QFileInfo(path).size()) / (1 << 20);
+    double peakMiB = 0;
+    qint64 kept = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool measured = pelmora::bench::resetMemoryBaseline();
+        const double before = pelmora::bench::procStatusMiB("VmRSS");
+        state.ResumeTiming();
+        {
+            SheetData sheet;
+            const pelmora::Status status = pelmora::sheets::readCsv(path, sheet);
+            if (!status || sheet.lastColumn() != 100) state.SkipWithError("file not read");
+            rows = sheet.lastRow();
+            kept = sheet.memoryUsage();
+            state.PauseTiming();
+            if (measured)
+                peakMiB = std::max(peakMiB, pelmora::bench::procStatusMiB("VmHWM") - before);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["file_MB"] = fileMiB;
+    state.counters["rows"] = rows;
+    state.counters["kept_MB"] = double(kept) / (1 << 20);
+    state.counters["peak_MB"] = peakMiB;
+    state.counters["peak_per_file"] = peakMiB / fileMiB;
+}
+BENCHMARK(BM_Csv_Read10MBOf100Columns)->Unit(benchmark::kMillisecond);
 
 QByteArray sheetXml(int rows, bool repeatReferences) {
     QByteArray xml =

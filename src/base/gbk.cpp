@@ -196,4 +196,26 @@ QString cutText(const QString& text, int maxBytes) {
     return text.left(i);
 }
 
+Fit fitOf(const QString& text, int maxBytes) {
+    // ASCII and the unified ideographs U+4E00 to U+9FA5, all of which GBK holds in two bytes,
+    // are counted without converting: most texts are nothing else.
+    qsizetype counted = 0;
+    bool plain = true;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80) {
+            ++counted;
+        } else if (u >= 0x4E00 && u <= 0x9FA5) {
+            counted += 2;
+        } else {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return {false, maxBytes > 0 && counted > maxBytes};
+    const std::string bytes = fromUnicode(text);
+    // Whatever does not come back as it went in was changed by the conversion.
+    return {toUnicode(bytes) != text, maxBytes > 0 && bytes.size() > size_t(maxBytes)};
+}
+
 }  // namespace pelmora::gbk

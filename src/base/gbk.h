@@ -23,4 +23,12 @@ std::string_view cutBytes(std::string_view bytes, size_t maxBytes);
 // The text cut to at most maxBytes GBK bytes at a character boundary.
 QString cutText(const QString& text, int maxBytes);
 
+// What storing a text in a field of at most maxBytes GBK bytes (0 or less: no limit) does to
+// it: characters that GBK lacks become '?' (replaced), and text past the size is cut.
+struct Fit {
+    bool replaced = false;
+    bool cut = false;
+};
+Fit fitOf(const QString& text, int maxBytes);
+
 }  // namespace pelmora::gbk

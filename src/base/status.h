@@ -9,7 +9,7 @@ namespace pelmora {
 
 class Status {
 public:
-    enum class Code { Ok, InvalidArgument, Corrupt, NotFound, IoError, Busy };
+    enum class Code { Ok, InvalidArgument, Corrupt, NotFound, IoError, Busy, TooLarge };
 
     Status() = default;
     static Status ok() { return Status(); }
@@ -18,6 +18,8 @@ public:
     static Status notFound(std::string msg) { return Status(Code::NotFound, std::move(msg)); }
     static Status ioError(std::string msg) { return Status(Code::IoError, std::move(msg)); }
     static Status busy(std::string msg) { return Status(Code::Busy, std::move(msg)); }
+    // An input past a limit of the program (a sheet too large to read, say).
+    static Status tooLarge(std::string msg) { return Status(Code::TooLarge, std::move(msg)); }
 
     bool isOk() const { return code_ == Code::Ok; }
     explicit operator bool() const { return isOk(); }

@@ -533,12 +533,9 @@ void TFm_DataManage::onOpenClicked() {
     const QString path =
         platform::fileChooser().openFile(QStringLiteral("打开"), appState().AppPath, kFileFilter);
     if (path.isEmpty() || shownNode_ == 0) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform::prompter().information(QStringLiteral("读取文件出错！"));
-        return;
-    }
-    RichEditor->setContent(file.readAll());
+    QByteArray bytes;
+    if (!ReadDocumentFile(path, bytes)) return;
+    RichEditor->setContent(bytes);
     // The opened text is the document's unsaved content until the next save.
     RichEditor->setModified(true);
     documentFileName_ = path;

@@ -11,6 +11,7 @@
 #include "base/gbk.h"
 #include "platform/rtf.h"
 #include "platform/seams.h"
+#include "platform/sheets/sheet_messages.h"
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
@@ -161,6 +162,33 @@ bool DocumentBook::loadAttachments(int nodeId) {
     return storage::LoadTable(files_, kAccessoriesTable,
                               QStringLiteral("UserNum=%1 And DataID=%2").arg(userNum_).arg(nodeId)) &&
            files_.active();
+}
+
+bool ReadDocumentFile(const QString& path, QByteArray& out) {
+    out.clear();
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        platform::prompter().information(kAttachmentWriteFailed);
+        return false;
+    }
+    const auto tooLarge = [&path](qint64 size) {
+        platform::prompter().information(QString::fromStdString(
+            sheets::messages::fileTooLarge(path, size, kMaxOpenedDocumentBytes)));
+        return false;
+    };
+    if (in.size() > kMaxOpenedDocumentBytes) return tooLarge(in.size());
+    out = in.read(in.size() + 1);  // one byte more: a file that grew meanwhile is seen
+    if (in.error() != QFileDevice::NoError) {
+        out.clear();
+        platform::prompter().information(kAttachmentWriteFailed);
+        return false;
+    }
+    if (out.size() > kMaxOpenedDocumentBytes) {
+        const qint64 size = out.size();
+        out.clear();
+        return tooLarge(size);
+    }
+    return true;
 }
 
 bool DocumentBook::addAttachment(int nodeId, const QString& path) {

@@ -31,6 +31,14 @@ inline const QString kDeleteNodeQuestion = QStringLiteral("您确定要删除当
 // message was shown).
 bool PrepareDataManageTable();
 
+// The largest file "打开(&O) " reads into a document; a larger one is refused before it is read.
+inline constexpr qint64 kMaxOpenedDocumentBytes = qint64{32} << 20;
+
+// The bytes of a rich-text or plain-text file for a document. Refuses, with the information box,
+// a file that cannot be read ("读取文件出错！") and one larger than kMaxOpenedDocumentBytes
+// ("文件“…”有40.0MB，超过了本程序能读取的32MB。"); false then.
+bool ReadDocumentFile(const QString& path, QByteArray& out);
+
 // The display text of a file size: "%8.2f" M from 1048576 bytes up, "%8d" B below 1024 bytes,
 // "%8.2f" K between, leading blanks trimmed.
 QString AttachmentSizeText(qint64 bytes);

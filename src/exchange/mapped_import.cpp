@@ -7,6 +7,7 @@
 #include <exception>
 #include <unordered_set>
 
+#include "base/gbk.h"
 #include "platform/convert_error.h"
 #include "platform/dates.h"
 #include "storage/data_file.h"
@@ -209,7 +210,44 @@ QString ImportFailureText(const ImportResult& result) {
     return text + QStringLiteral("\n没有导入任何数据。");
 }
 
+void TextChanges::note(int row, const QString& text, int fieldBytes) {
+    if (text.isEmpty()) return;
+    const gbk::Fit fit = gbk::fitOf(text, fieldBytes);
+    if (fit.replaced && (replaced_.empty() || replaced_.back() != row)) replaced_.push_back(row);
+    if (fit.cut && (cut_.empty() || cut_.back() != row)) cut_.push_back(row);
+}
+
+namespace {
+
+// "第2、5、9行" for up to five rows, "第2、5、9、11、12行等" for more.
+QString rowList(const std::vector<int>& rows) {
+    constexpr size_t kShown = 5;
+    QStringList numbers;
+    for (size_t i = 0; i < rows.size() && i < kShown; ++i) numbers << QString::number(rows[i]);
+    return QStringLiteral("第%1行%2")
+        .arg(numbers.join(QStringLiteral("、")),
+             rows.size() > kShown ? QStringLiteral("等") : QString());
+}
+
+}  // namespace
+
+QString ImportSummaryText(const ImportResult& result) {
+    const TextChanges& changes = result.textChanges;
+    if (!result.ok() || changes.empty()) return {};
+    QString text = QStringLiteral("导入完成，共导入%1条记录。").arg(result.rowsImported);
+    if (!changes.replacedRows().empty())
+        text += QStringLiteral("\n%1行的文字含有数据文件不能保存的字符，已替换为“?”：%2。")
+                    .arg(changes.replacedRows().size())
+                    .arg(rowList(changes.replacedRows()));
+    if (!changes.cutRows().empty())
+        text += QStringLiteral("\n%1行的文字超过了字段的长度，已截断：%2。")
+                    .arg(changes.cutRows().size())
+                    .arg(rowList(changes.cutRows()));
+    return text;
+}
+
 QString ReadFailureText(const QString& path, const Status& status) {
+    if (status.code() == Status::Code::TooLarge) return QString::fromStdString(status.message());
     QString why;
     switch (status.code()) {
         case Status::Code::NotFound:
@@ -296,6 +334,16 @@ ImportResult MappedSheetImport::run(const ImportTarget& target, ProgressSink& pr
     std::vector<std::pair<int, int>> mapped;  // (column, entry)
     for (size_t c = 0; c < map_.size(); ++c)
         if (map_[c].InnerFieldNum > 0) mapped.emplace_back(int(c) + 1, map_[c].InnerFieldNum);
+    // The size of the text field each mapped column's entry names; -1 for other fields.
+    std::vector<int> textBytes;
+    for (const auto& [column, entry] : mapped) {
+        const int index = ds->fieldIndex(fields_[size_t(entry)].InnerEnFieldName.toStdString());
+        const engine::FieldType type = index < 0 ? FieldType::Integer : ds->fieldAt(index).type();
+        textBytes.push_back(type == FieldType::String ? ds->fieldAt(index).size()
+                            : type == FieldType::Memo ? 0
+                                                      : -1);
+    }
+    TextChanges changes;
 
     const int lastRow = sheet_.lastRow();
     progress.begin(std::max(lastRow, 1), 1, QString());
@@ -327,6 +375,8 @@ ImportResult MappedSheetImport::run(const ImportTarget& target, ProgressSink& pr
                 break;
             }
             appended.push_back(ds->rowAt(ds->recNo() - 1)->rowId());
+            for (size_t i = 0; i < mapped.size(); ++i)
+                if (textBytes[i] >= 0) changes.note(r, row.cells()[i].text, textBytes[i]);
             progress.advance();
         }
         if (result.ok()) {
@@ -340,7 +390,10 @@ ImportResult MappedSheetImport::run(const ImportTarget& target, ProgressSink& pr
         if (!result.ok()) removeRows(*ds, appended);
     }
     progress.end();
-    if (result.ok()) result.rowsImported = int(appended.size());
+    if (result.ok()) {
+        result.rowsImported = int(appended.size());
+        result.textChanges = std::move(changes);
+    }
     return result;
 }
 

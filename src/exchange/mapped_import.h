@@ -111,6 +111,24 @@ struct ImportTarget {
     bool skipBlankRows = false;
 };
 
+// The sheet rows whose texts the data file cannot hold as they are: it stores them all the
+// same, with each character that GBK lacks as "?" (replaced) and a text longer than its field
+// cut to the field's size (cut), and the user is told (ImportSummaryText).
+class TextChanges {
+public:
+    // Notes the text of sheet row `row` (rows in ascending order) that goes into a text field of
+    // `fieldBytes` bytes (0 or less: a memo without limit).
+    void note(int row, const QString& text, int fieldBytes);
+    // Each row once, in sheet order.
+    const std::vector<int>& replacedRows() const { return replaced_; }
+    const std::vector<int>& cutRows() const { return cut_; }
+    bool empty() const { return replaced_.empty() && cut_.empty(); }
+
+private:
+    std::vector<int> replaced_;
+    std::vector<int> cut_;
+};
+
 struct ImportResult {
     // Ok, or why the import failed (UTF-8).
     Status status;
@@ -118,6 +136,8 @@ struct ImportResult {
     int rowsImported = 0;
     // The sheet row whose writing failed (from 2); 0 when the failure was not a row's.
     int failedRow = 0;
+    // Rows of a successful import whose texts were stored changed.
+    TextChanges textChanges;
     bool ok() const { return status.isOk(); }
 };
 
@@ -125,8 +145,14 @@ struct ImportResult {
 // reason, and that nothing was imported.
 QString ImportFailureText(const ImportResult& result);
 
+// The information text after a successful import whose texts were stored changed: how many
+// rows were imported, then how many rows had characters replaced by "?" and how many had a text
+// cut, each with its first few sheet rows ("第2、5、9行等"). Empty when no text was changed.
+QString ImportSummaryText(const ImportResult& result);
+
 // The warning text when the file cannot be read (in place of "您机器上未装Excel,无法读取数据"):
-// the file name and why (missing, not a kind of file the program reads, damaged, unreadable).
+// the file name and why (missing, not a kind of file the program reads, damaged, unreadable,
+// or a sheet past the readers' limits, which the reader's own message names).
 QString ReadFailureText(const QString& path, const Status& status);
 
 class MappedSheetImport {
@@ -158,7 +184,8 @@ public:
 
     // ---- importing
     // Appends and fills one row per sheet row 2 .. last row in the target's dataset, then saves
-    // (see the top of this file). The dataset's attached controls are disabled meanwhile and
+    // (see the top of this file). The texts of cells mapped to text fields of the dataset are
+    // noted in the result's textChanges. The dataset's attached controls are disabled meanwhile and
     // its current row is the one it was on (or its first row after a failure that emptied the
     // view around it). `progress`: begin(rows + 1, 1, ""), one advance() per row, end().
     // Errors: InvalidArgument for a target without an open dataset; a row's writer error, with

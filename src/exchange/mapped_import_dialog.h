@@ -4,16 +4,20 @@
 // from MappedImportDialog, or creates one, and states only its texts and its target; controls
 // of its own (such as the ledger's default account and member) go into extraArea().
 //
-// Layout, top to bottom: the note kBackupNote (Label1, blue, bold), the map grid (Grid_Map)
-// with the columns "序号", the sheet header (read-only) and the chosen entry (a drop-down of
-// the field list's captions in each row, always showing its button), the gauge (Gauge1), the
-// extra area, and the buttons "导入" (Btn_Import) and "取消" (Btn_Cancel).
+// Layout, top to bottom: the note kBackupNote (Label1, blue, bold), the map grid (Grid_Map, a
+// view over MapTableModel) with the columns "序号", the sheet header (read-only) and the chosen
+// entry (drawn as a drop-down of the field list's captions in each row, always showing its
+// button; the drop-down itself is made only for the row being edited, so a sheet of thousands
+// of columns costs no widget per column), the gauge (Gauge1), the extra area, and the buttons
+// "导入" (Btn_Import) and "取消" (Btn_Cancel).
 //
-// openFile() reads the sheet and fills the grid; a file that cannot be read is reported with
-// ReadFailureText (warning) and the dialog still shows, with an empty map. "导入" runs the
-// import with the gauge as progress (the hourglass cursor meanwhile); after success the dialog
-// closes (Accepted); after a failure it shows ImportFailureText (information) and closes
-// (Rejected), nothing having been imported. "取消" closes without importing.
+// openFile() reads the sheet and fills the grid; a file that cannot be read (a sheet past the
+// readers' limits included) is reported with ReadFailureText (warning) and the dialog still
+// shows, with an empty map. "导入" runs the import with the gauge as progress (the hourglass
+// cursor meanwhile); after success it shows ImportSummaryText (information) when texts were
+// stored changed, and closes (Accepted); after a failure it shows ImportFailureText
+// (information) and closes (Rejected), nothing having been imported. "取消" closes without
+// importing.
 //
 // The member import, for example:
 //   class TFm_ImportFamilyMember : public MappedImportDialog { ... };
@@ -26,8 +30,10 @@
 //                            target, MappedImportTexts{"导入家庭成员"});
 //   dialog.openFile(path); dialog.exec();
 
+#include <QAbstractTableModel>
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "exchange/mapped_import.h"
@@ -35,7 +41,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QVBoxLayout;
 
 namespace pelmora::exchange {
@@ -45,6 +51,32 @@ struct MappedImportTexts {
     QString numberHead = QStringLiteral("序号");
     QString sheetHead = QStringLiteral("Excel文件字段");
     QString entryHead = QStringLiteral("本系统收支字段(可重新选择)");
+};
+
+// The map table as the grid shows it, one row per sheet column: the column's number, its
+// header and the caption of its entry. The entry column is editable: its EditRole is the entry
+// number, and setting it changes the import's map.
+class MapTableModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    MapTableModel(MappedSheetImport& import, const MappedImportTexts& texts,
+                  QObject* parent = nullptr);
+    // The captions of the field list, entry 0 first, for the drop-down.
+    const QStringList& captions() const { return captions_; }
+    // The map changed as a whole (a file was opened).
+    void reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    MappedSheetImport& import_;
+    QStringList heads_;
+    QStringList captions_;
 };
 
 class MappedImportDialog : public QDialog {
@@ -79,16 +111,14 @@ protected:
     virtual ImportResult runImport(ProgressSink& progress);
 
 private:
-    void fillGrid();
-    void onEntryChosen(int column, int index);
-
     MappedSheetImport import_;
     ImportTarget target_;
     ImportResult result_;
     std::function<void(const ImportResult&)> onImported_;
 
+    MapTableModel* mapModel_;
     QLabel* noteLabel_;
-    QTableWidget* mapGrid_;
+    QTableView* mapGrid_;
     QProgressBar* gauge_;
     QVBoxLayout* extraArea_;
     QPushButton* importButton_;

@@ -4,6 +4,7 @@
 
 #include "ledger/account_balance.h"
 #include "ledger/category_tree.h"
+#include "platform/format.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
 #include "storage/settings.h"
@@ -75,7 +76,7 @@ std::optional<double> AccountBalanceForEntry(int userNum, int accountId, double 
     return currency(f.balance);
 }
 
-QString BalanceText(double balance) { return QString::number(balance, 'f', 2); }
+QString BalanceText(double balance) { return FormatFloat(QStringLiteral("0.00"), balance); }
 
 bool ValidateEntry(EntryForm& form) {
     platform::Prompter& prompter = platform::prompter();

@@ -1,5 +1,6 @@
 #include "ledger/ledger_book.h"
 
+#include <QHash>
 #include <algorithm>
 #include <set>
 
@@ -19,13 +20,36 @@ QString userFilter(int userNum) { return QStringLiteral("UserNum=") + QString::n
 
 bool inOneUnit(const std::function<bool()>& work) { return storage::SaveInOneUnit(work, kLedgerSaveFailed); }
 
-// The user's rows of a table keyed by RecordID, for the display copies.
-QString nameOf(int userNum, const char* table, const char* nameField, int id) {
-    if (id <= 0) return {};
-    Dataset ds;
-    if (!storage::LoadTable(ds, table, userFilter(userNum)) || !ds.active()) return {};
-    return ds.locate("RecordID", Value(id)) ? ds.field(nameField).asString() : QString();
-}
+// The names of the user's accounts and members by RecordID, for the display copies: each table
+// is read once, when a row first needs a name of it, however many rows are written.
+class DisplayNames {
+public:
+    explicit DisplayNames(int userNum) : userNum_(userNum) {}
+    QString account(int id) { return nameOf(accounts_, kAccountTable, "AccountAlias", id); }
+    QString member(int id) { return nameOf(members_, "FamilyMember", "MemberName", id); }
+
+private:
+    struct Names {
+        bool loaded = false;
+        QHash<int, QString> byId;
+    };
+    QString nameOf(Names& names, const char* table, const char* nameField, int id) {
+        if (id <= 0) return {};
+        if (!names.loaded) {
+            names.loaded = true;
+            Dataset ds;
+            if (storage::LoadTable(ds, table, userFilter(userNum_)) && ds.active())
+                for (ds.first(); !ds.eof(); ds.next())
+                    names.byId.insert(ds.field("RecordID").asInteger(),
+                                      ds.field(nameField).asString());
+        }
+        return names.byId.value(id);
+    }
+
+    int userNum_;
+    Names accounts_;
+    Names members_;
+};
 
 // Loads the user's ledger rows (only they are held: every operation here works on one user's
 // rows); false when the table could not be read or does not exist.
@@ -84,7 +108,10 @@ RecordKind RecordKindOf(Dataset& quorvex) {
     return v == 2 ? RecordKind::Opening : v == 3 ? RecordKind::Adjustment : RecordKind::Ordinary;
 }
 
-void WriteLedgerRow(Dataset& ds, int userNum, const LedgerEntry& e) {
+namespace {
+
+// WriteLedgerRow, with the names of accounts and members taken from `names`.
+void writeLedgerRow(Dataset& ds, int userNum, const LedgerEntry& e, DisplayNames& names) {
     const int accountBefore = AccountIdOfText(ds.field("Account").asString());
     ds.field("UserNum").setAsInteger(userNum);
     if (e.date.isValid()) ds.field("RecordDate").setAsDate(e.date);
@@ -105,15 +132,21 @@ void WriteLedgerRow(Dataset& ds, int userNum, const LedgerEntry& e) {
     const double money = e.money.value_or(0);
     const bool income = e.type == kIncome;
     ds.field(income ? "Income" : "PayOut").setAsCurrency(money);
-    ds.field("banlance").setAsCurrency(income ? money : -money);
+    // A payout of 0 is +0 here too: a negative zero would show as "-0.00".
+    ds.field("banlance").setAsCurrency(income || money == 0 ? money + 0.0 : -money);
     // An account the user no longer has keeps the name the row was saved with.
-    const QString accountName =
-        e.account > 0 ? nameOf(userNum, kAccountTable, "AccountAlias", e.account) : e.unlinkedAccountName;
+    const QString accountName = e.account > 0 ? names.account(e.account) : e.unlinkedAccountName;
     if (!accountName.isEmpty() || e.account <= 0 || e.account != accountBefore)
         ds.field("AccountName").setAsString(accountName);
     ds.field("FamilyMemberName")
-        .setAsString(e.familyMember > 0 ? nameOf(userNum, "FamilyMember", "MemberName", e.familyMember)
-                                        : e.unlinkedMemberName);
+        .setAsString(e.familyMember > 0 ? names.member(e.familyMember) : e.unlinkedMemberName);
+}
+
+}  // namespace
+
+void WriteLedgerRow(Dataset& ds, int userNum, const LedgerEntry& e) {
+    DisplayNames names(userNum);
+    writeLedgerRow(ds, userNum, e, names);
 }
 
 bool RecalcRunningBalance(int userNum) { return storage::RecalcRealBalanceOf(userNum); }
@@ -168,10 +201,11 @@ std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& e
         return ids;
     }
     std::set<int> accounts;
+    DisplayNames names(userNum);
     const bool ok = inOneUnit([&] {
         for (const LedgerEntry& e : entries) {
             ds.append();
-            WriteLedgerRow(ds, userNum, e);
+            writeLedgerRow(ds, userNum, e, names);
             ds.post();  // gives the row its RecordID
             numberRow(ds, numbering);
             ids.push_back(ds.field("RecordID").asInteger());

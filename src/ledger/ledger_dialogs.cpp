@@ -14,6 +14,7 @@
 #include "ledger/account_balance.h"
 #include "ledger/category_tree.h"
 #include "ledger/widgets/category_tree_items.h"
+#include "platform/format.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "ui/combo_fill.h"
@@ -312,7 +313,9 @@ TFm_RegulateBalance::~TFm_RegulateBalance() { ui::FreeComboIds(CB_Account); }
 
 void TFm_RegulateBalance::onDateChanged() {
     const QDate d = DE_Date->date();
-    Edt_BookBalance->setText(d.isValid() ? QString::number(BookBalanceOn(userNum_, d), 'f', 2) : QStringLiteral("0"));
+    Edt_BookBalance->setText(d.isValid()
+                                 ? FormatFloat(QStringLiteral("0.00"), BookBalanceOn(userNum_, d))
+                                 : QStringLiteral("0"));
     Edt_Actual->setText(QStringLiteral("0"));
 }
 

@@ -7,6 +7,7 @@
 #include "ledger/custom_fields.h"
 #include "platform/convert_error.h"
 #include "platform/dates.h"
+#include "storage/catalogue.h"
 #include "storage/table_access.h"
 
 namespace pelmora::ledger {
@@ -24,6 +25,27 @@ enum Entry { kDate = 1, kSource, kIncomeAmount, kPayoutAmount, kRemark, kMember,
 constexpr double kMoneyLimit = 922337203685477.5807;
 
 QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+
+// The GBK size of a text field of the ledger table.
+int ledgerFieldBytes(const char* name) {
+    for (const engine::FieldDef& f : storage::tableDef(kQuorvexTable).fields)
+        if (f.name == name) return f.size;
+    return 0;
+}
+
+// Notes each text of an entry that the ledger table cannot hold as it is.
+void noteTexts(exchange::TextChanges& changes, int row, const LedgerEntry& e) {
+    static const int sourceBytes = ledgerFieldBytes("Source");
+    static const int remarkBytes = ledgerFieldBytes("Remark");
+    static const int accountBytes = ledgerFieldBytes("AccountName");
+    static const int memberBytes = ledgerFieldBytes("FamilyMemberName");
+    static const int customBytes = ledgerFieldBytes("CustomField1");
+    changes.note(row, e.source, sourceBytes);
+    changes.note(row, e.remark, remarkBytes);
+    changes.note(row, e.unlinkedAccountName, accountBytes);
+    changes.note(row, e.unlinkedMemberName, memberBytes);
+    for (const QString& text : e.customFields) changes.note(row, text, customBytes);
+}
 
 // Name -> the first id of that name, in the table's stored order.
 QHash<QString, int> idsByName(const char* table, const char* nameField, int userNum) {
@@ -79,6 +101,19 @@ QDate ImportedDate(const QString& cell, const QDate& today) {
     static const QRegularExpression eightDigits(QStringLiteral("^\\d{8}$"));
     QString text = cell.trimmed();
     if (text.isEmpty()) return today;
+    // The usual form "2024-03-06" is read at once.
+    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
+        const auto number = [&text](int from, int length) {
+            int n = 0;
+            for (int i = from; i < from + length; ++i) {
+                if (text[i] < u'0' || text[i] > u'9') return -1;
+                n = n * 10 + (text[i].unicode() - u'0');
+            }
+            return n;
+        };
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        if (date.isValid()) return date;
+    }
     text.remove(trailingTime);
     const QChar separator = dateTimeFormats().dateSeparator;
     text.replace(QLatin1Char('-'), separator);
@@ -101,10 +136,12 @@ Status ImportedAmount(const QString& cell, double& amount) {
     if (text.isEmpty()) return Status::ok();
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return Status::ok();
+    if (!ok || !std::isfinite(value))
+        return Status::invalid(
+            QStringLiteral("“%1”不是有效的金额").arg(cell.trimmed()).toStdString());
     if (std::fabs(value) > kMoneyLimit)
         return Status::invalid(QStringLiteral("“%1”超出金额范围").arg(cell.trimmed()).toStdString());
-    amount = value;
+    amount = value + 0.0;  // "-0" is 0
     return Status::ok();
 }
 
@@ -184,6 +221,7 @@ exchange::ImportResult LedgerSheetImport::run(const exchange::MappedSheetImport&
             result.failedRow = r;
             break;
         }
+        noteTexts(result.textChanges, r, entry);
         entries.push_back(std::move(entry));
         progress.advance();
     }
@@ -192,7 +230,10 @@ exchange::ImportResult LedgerSheetImport::run(const exchange::MappedSheetImport&
             result.status = Status::ioError("the ledger rows could not be saved");
     }
     progress.end();
-    if (result.ok()) result.rowsImported = int(entries.size());
+    if (result.ok())
+        result.rowsImported = int(entries.size());
+    else
+        result.textChanges = {};
     return result;
 }
 

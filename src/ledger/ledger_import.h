@@ -23,8 +23,10 @@
 //   - remark and custom fields: the cells' texts as they are.
 // The stored copies (Income/PayOut, banlance, AccountName, FamilyMemberName) are the writer's.
 //
-// All or nothing: a row whose amount is out of the money range stops the import before anything
-// is written, and a failed save writes nothing either; the result names the sheet row and why.
+// All or nothing: a row whose amount is no number or is out of the money range stops the import
+// before anything is written, and a failed save writes nothing either; the result names the
+// sheet row and why. Texts the ledger table cannot hold as they are (characters GBK lacks,
+// texts longer than their field) are stored changed and listed in the result's textChanges.
 // After a successful import every account the rows name is marked for recomputation and the
 // running balance is right (recomputed once, from the earliest imported date on).
 
@@ -67,9 +69,10 @@ ExportFieldList LedgerExportFields(const std::vector<ShownCustomField>& custom);
 // ("2024.03.06"). A text that is no date gives `today`.
 QDate ImportedDate(const QString& cell, const QDate& today);
 
-// The amount of a 收入 or 支出 cell: every "," removed, trimmed; empty text and text that is no
-// finite number give 0. An amount beyond the money range (±922,337,203,685,477.58) is refused
-// with InvalidArgument "“text”超出金额范围".
+// The amount of a 收入 or 支出 cell: every "," removed, trimmed; empty text gives 0. Text that is
+// no finite number is refused with InvalidArgument "“text”不是有效的金额" (it would be stored as
+// an amount of 0 that the user never wrote); an amount beyond the money range
+// (±922,337,203,685,477.58) with InvalidArgument "“text”超出金额范围".
 Status ImportedAmount(const QString& cell, double& amount);
 
 // Defaults of the import dialog's two check boxes: the account (member) id used for a row whose

@@ -5,6 +5,7 @@
 
 #include "ledger/account_balance.h"
 #include "ledger/ledger_book.h"
+#include "platform/format.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
 
@@ -18,7 +19,9 @@ const QString kMoveStyleKey = QStringLiteral("BalanceDetailMoveStyle");
 const QString kItemNumberFormat = QStringLiteral("###0.00;-###0.00");
 }  // namespace
 
-QString EntryAmountText(double amount) { return QStringLiteral("收支金额为:") + QString::number(amount, 'f', 2); }
+QString EntryAmountText(double amount) {
+    return QStringLiteral("收支金额为:") + FormatFloat(QStringLiteral("0.00"), amount);
+}
 
 bool ItemsAddUp(double itemsSum, double entryAmount) { return std::fabs(itemsSum - entryAmount) < 0.005; }
 

@@ -1,13 +1,13 @@
 #include "platform/ini_file.h"
 
-#include "base/gbk.h"
-
 #include <QFile>
 #include <QSaveFile>
-
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
+
+#include "base/gbk.h"
 
 namespace pelmora::platform {
 namespace {
@@ -42,23 +42,27 @@ size_t findAscii(std::string_view s, char c, size_t from) {
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// ASCII letters match in either case; two-byte characters match byte for byte (their second byte
-// may be an ASCII letter and must not be folded).
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (gbk::isLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
-                return false;
-            }
+// A name as names are compared: ASCII letters match in either case, so they are folded to lower
+// case; two-byte characters match byte for byte (their second byte may be an ASCII letter and
+// must not be folded).
+std::string foldedName(std::string_view name) {
+    std::string out(name);
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (gbk::isLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size())
             ++i;
-        } else if (asciiLower(a[i]) != asciiLower(b[i])) {
-            return false;
-        }
+        else
+            out[i] = asciiLower(out[i]);
     }
-    return true;
+    return out;
+}
+
+// The key of a section's key in the index: the folded section name, a zero byte (which no name
+// holds) and the folded key name.
+std::string keyOf(std::string_view foldedSection, std::string_view foldedKey) {
+    std::string key(foldedSection);
+    key += '\0';
+    key += foldedKey;
+    return key;
 }
 
 // The name of a "[Section]" line: the text between "[" and "]" (or the end of the line when "]"
@@ -148,25 +152,41 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
     }
 }
 
-int IniFile::findSection(const std::string& section) const {
+void IniFile::buildIndex() const {
+    if (indexed_) {
+        return;
+    }
+    sectionLines_.clear();
+    keyLines_.clear();
+    keyLines_.reserve(lines_.size());
+    // Only the first block of a section counts; keys of a later block of the same name are
+    // never found, as with a search from the top of the file.
+    std::string current;
+    bool firstBlock = false;
     for (size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = sectionName(lines_[i].raw);
-        if (name && sameName(*name, section)) {
-            return static_cast<int>(i);
+        if (const auto name = sectionName(lines_[i].raw)) {
+            current = foldedName(*name);
+            firstBlock = sectionLines_.emplace(current, static_cast<int>(i)).second;
+        } else if (firstBlock) {
+            if (const auto kl = keyLine(lines_[i].raw)) {
+                keyLines_.emplace(keyOf(current, foldedName(kl->key)), static_cast<int>(i));
+            }
         }
     }
-    return -1;
+    indexed_ = true;
+}
+
+int IniFile::findSection(const std::string& section) const {
+    buildIndex();
+    const auto it = sectionLines_.find(foldedName(section));
+    return it == sectionLines_.end() ? -1 : it->second;
 }
 
 int IniFile::findKey(int sectionLine, const std::string& key) const {
-    const int end = sectionEnd(sectionLine);
-    for (int i = sectionLine + 1; i < end; ++i) {
-        const auto kl = keyLine(lines_[i].raw);
-        if (kl && sameName(kl->key, key)) {
-            return i;
-        }
-    }
-    return -1;
+    buildIndex();
+    const auto name = sectionName(lines_[static_cast<size_t>(sectionLine)].raw);
+    const auto it = keyLines_.find(keyOf(foldedName(*name), foldedName(key)));
+    return it == keyLines_.end() ? -1 : it->second;
 }
 
 int IniFile::sectionEnd(int sectionLine) const {
@@ -184,22 +204,15 @@ void IniFile::insertLine(int at, std::string raw) {
         lines_[at - 1].eol = eol_;
     }
     lines_.insert(lines_.begin() + at, Line{std::move(raw), eol_});
+    indexed_ = false;
 }
 
 QStringList IniFile::sections() const {
     QStringList names;
-    std::vector<std::string_view> seen;
+    std::unordered_set<std::string> seen;
     for (const Line& line : lines_) {
         const auto name = sectionName(line.raw);
-        if (!name) {
-            continue;
-        }
-        bool known = false;
-        for (std::string_view s : seen) {
-            known = known || sameName(s, *name);
-        }
-        if (!known) {
-            seen.push_back(*name);
+        if (name && seen.insert(foldedName(*name)).second) {
             names.push_back(gbk::toUnicode(*name));
         }
     }
@@ -212,19 +225,11 @@ QStringList IniFile::keys(const QString& section) const {
     if (sec < 0) {
         return names;
     }
-    std::vector<std::string_view> seen;
+    std::unordered_set<std::string> seen;
     const int end = sectionEnd(sec);
     for (int i = sec + 1; i < end; ++i) {
         const auto kl = keyLine(lines_[i].raw);
-        if (!kl) {
-            continue;
-        }
-        bool known = false;
-        for (std::string_view s : seen) {
-            known = known || sameName(s, kl->key);
-        }
-        if (!known) {
-            seen.push_back(kl->key);
+        if (kl && seen.insert(foldedName(kl->key)).second) {
             names.push_back(gbk::toUnicode(kl->key));
         }
     }
@@ -269,7 +274,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const int at = findKey(sec, keyBytes);
     if (at >= 0) {
         Line& line = lines_[at];
-        line.raw = std::string(keyLine(line.raw)->key) + "=" + valueBytes;
+        line.raw = std::string(keyLine(line.raw)->key) + "=" + valueBytes;  // the index still holds
         return;
     }
     // After the section's last key line, so that blank lines and comments that lead into the next
@@ -292,6 +297,7 @@ void IniFile::deleteKey(const QString& section, const QString& key) {
     const int at = findKey(sec, lookupName(key));
     if (at >= 0) {
         lines_.erase(lines_.begin() + at);
+        indexed_ = false;
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Ini files as the program keeps them: GBK text, "[Section]" headers and "Key=Value" lines,
 // sections and keys matched without regard to letter case, values as text. A missing file,
-// section or key reads as empty. Writing changes only the line of the key (or appends the key
-// or section) and keeps every other line of the file as it was.
+// section or key reads as empty. Reading the file, listing its sections or a section's keys and
+// looking up a key are linear in the file or constant: the sections and keys are indexed once.
+// Writing changes only the line of the key (or appends the key or section) and keeps every other
+// line of the file as it was.
 
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pelmora::platform {
@@ -47,11 +50,19 @@ private:
     // The index of the next section header after sectionLine, or the number of lines.
     int sectionEnd(int sectionLine) const;
     void insertLine(int at, std::string raw);
+    // Builds the look-up of sections and keys unless it is up to date; every change of lines
+    // but a value's makes it out of date.
+    void buildIndex() const;
 
     QString path_;
     std::vector<Line> lines_;
     std::string bom_;           // a UTF-8 byte order mark the file started with, kept on save
     std::string eol_ = "\r\n";  // the file's line break, used for lines this class adds
+    // Folded section name -> its first header line; folded section name, '\0', folded key name
+    // -> the key's first line in that section's first block.
+    mutable bool indexed_ = false;
+    mutable std::unordered_map<std::string, int> sectionLines_;
+    mutable std::unordered_map<std::string, int> keyLines_;
 };
 
 // One-shot helpers: read or write one value of an ini file (the write saves at once; a write

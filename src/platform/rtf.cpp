@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
+#include <QPainter>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -53,10 +55,21 @@ struct Font {
 };
 
 struct Picture {
-    QByteArray hex;
+    QByteArray data;      // the picture's bytes, decoded from hex as they are read
+    int highNibble = -1;  // the first hex digit of a byte not yet complete
     QByteArray format;  // "PNG" or "JPG"; empty for kinds we do not show
     int width = 0, height = 0, goalWidth = 0, goalHeight = 0;  // pixels / twips
 };
+
+// Properties of a picture left out for the limit: its bytes and kind as read, written back
+// unchanged so that saving a document never loses a picture it could not show.
+constexpr int kKeptPictureData = QTextFormat::UserProperty + 1;
+constexpr int kKeptPictureKind = QTextFormat::UserProperty + 2;
+constexpr int kKeptPictureWidth = QTextFormat::UserProperty + 3;
+constexpr int kKeptPictureHeight = QTextFormat::UserProperty + 4;
+constexpr int kKeptPictureGoalWidth = QTextFormat::UserProperty + 5;
+constexpr int kKeptPictureGoalHeight = QTextFormat::UserProperty + 6;
+const QString kPlaceholderName = QStringLiteral("rtfpict:placeholder");
 
 // What the parser produces; one sink builds a document, another only gathers the text.
 class Sink {
@@ -66,6 +79,8 @@ public:
     virtual void paragraph(const ParaState& para) = 0;
     virtual void picture(const Picture& picture) = 0;
     virtual void finish(const ParaState& para) = 0;
+    // False when pictures are of no use (the plain text): their bytes are then not kept.
+    virtual bool wantsPictures() const { return true; }
 };
 
 constexpr int kMaxDepth = 512;
@@ -264,6 +279,7 @@ private:
             } else if (w == "f") {
                 flushFontName();
                 fontEntry_ = v;
+                fonts_[fontEntry_] = Font{};  // an entry given again replaces the earlier one
             } else if (w == "fcharset" && fontEntry_ >= 0) {
                 fonts_[fontEntry_].gbk = v == 134 || v == 136;
                 g.gbk = v == 134;
@@ -423,9 +439,17 @@ private:
                 colorGiven_ = false;
             }
             return;
-        case Dest::Picture:
-            if (hexValue(c) >= 0) picture_.hex += c;
+        case Dest::Picture: {
+            const int nibble = hexValue(c);
+            if (nibble < 0 || !sink_.wantsPictures()) return;
+            if (picture_.highNibble < 0) {
+                picture_.highNibble = nibble;
+            } else {
+                picture_.data += char(picture_.highNibble * 16 + nibble);
+                picture_.highNibble = -1;
+            }
             return;
+        }
         case Dest::FieldInstruction: instruction_ += QChar(uchar(c)); return;
         default: bytes_ += c; return;
         }
@@ -554,6 +578,7 @@ public:
         if (!line.isEmpty()) paragraph(para);
         if (out.endsWith(u'\n')) out.chop(1);
     }
+    bool wantsPictures() const override { return false; }
 };
 
 class DocumentSink final : public Sink {
@@ -570,9 +595,23 @@ public:
     }
 
     void picture(const Picture& pic) override {
-        if (pic.format.isEmpty() || pic.hex.isEmpty()) return;
+        if (pic.format.isEmpty() || pic.data.isEmpty()) return;
+        QBuffer buffer;
+        buffer.setData(pic.data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, pic.format.constData());
+        // The size comes from the picture's header; what does not fit what is left of the
+        // limit is never decoded.
+        const QSize size = reader.size();
+        const qint64 need = size.isValid() ? qint64(size.width()) * size.height() * 4 : -1;
+        if (need > pictureBudget_) {
+            keepUnshown(pic);
+            return;
+        }
+        reader.setAllocationLimit(int(std::max<qint64>(1, pictureBudget_ >> 20)));
         QImage image;
-        if (!image.loadFromData(QByteArray::fromHex(pic.hex), pic.format.constData())) return;
+        if (!reader.read(&image) || image.isNull()) return;  // damaged: left out
+        pictureBudget_ -= std::min<qint64>(pictureBudget_, image.sizeInBytes());
         const QString name = QStringLiteral("rtfpict:%1").arg(++pictures_);
         doc_.addResource(QTextDocument::ImageResource, QUrl(name), image);
         QTextImageFormat f;
@@ -584,6 +623,8 @@ public:
         pending_.push_back({QString(QChar(0xFFFC)), QTextCharFormat(), f});
     }
 
+    int picturesLeftOut() const { return picturesLeftOut_; }
+
     void paragraph(const ParaState& para) override { emitBlock(para); }
 
     void finish(const ParaState& para) override {
@@ -591,6 +632,34 @@ public:
     }
 
 private:
+    // A picture past the limit: a placeholder in its place that carries its bytes.
+    void keepUnshown(const Picture& pic) {
+        if (picturesLeftOut_++ == 0)
+            doc_.addResource(QTextDocument::ImageResource, QUrl(kPlaceholderName),
+                             placeholderImage());
+        QTextImageFormat f;
+        f.setName(kPlaceholderName);
+        f.setProperty(kKeptPictureData, pic.data);
+        f.setProperty(kKeptPictureKind, pic.format);
+        f.setProperty(kKeptPictureWidth, pic.width);
+        f.setProperty(kKeptPictureHeight, pic.height);
+        f.setProperty(kKeptPictureGoalWidth, pic.goalWidth);
+        f.setProperty(kKeptPictureGoalHeight, pic.goalHeight);
+        pending_.push_back({QString(QChar(0xFFFC)), QTextCharFormat(), f});
+    }
+
+    // A grey frame with a cross, where a picture is not shown.
+    static QImage placeholderImage() {
+        QImage image(48, 36, QImage::Format_RGB32);
+        image.fill(QColor(236, 236, 236));
+        QPainter painter(&image);
+        painter.setPen(QColor(150, 150, 150));
+        painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
+        painter.drawLine(0, 0, image.width() - 1, image.height() - 1);
+        painter.drawLine(0, image.height() - 1, image.width() - 1, 0);
+        return image;
+    }
+
     struct Piece {
         QString text;
         QTextCharFormat format;
@@ -612,13 +681,18 @@ private:
         else
             cursor_.insertBlock(bf, QTextCharFormat());
         first_ = false;
+        // Each block added to a list makes the text engine revisit every block of that list,
+        // so a long run of bullets is held in lists of at most kListChunk blocks, which look
+        // the same as one list.
         if (bullet) {
-            if (list_ && lastWasBullet_) {
+            if (list_ && lastWasBullet_ && listBlocks_ < kListChunk) {
                 list_->add(cursor_.block());
+                ++listBlocks_;
             } else {
                 QTextListFormat lf;
                 lf.setStyle(QTextListFormat::ListDisc);
                 list_ = cursor_.createList(lf);
+                listBlocks_ = 1;
             }
         } else {
             list_ = nullptr;
@@ -658,10 +732,15 @@ private:
     QTextCursor cursor_;
     const Parser*& parser_;
     std::vector<Piece> pending_;
+    static constexpr int kListChunk = 16;
+
     QTextList* list_ = nullptr;
+    int listBlocks_ = 0;
     bool lastWasBullet_ = false;
     bool first_ = true;
     int pictures_ = 0;
+    int picturesLeftOut_ = 0;
+    qint64 pictureBudget_ = kMaxPictureBytes;
 };
 
 QString plainOf(const QByteArray& bytes) {
@@ -724,19 +803,20 @@ public:
     }
 
 private:
+    // Both tables are looked up by hash: a document may name thousands of fonts or colours.
     int fontIndex(const QString& family) {
-        qsizetype i = fonts_.indexOf(family);
-        if (i < 0) {
-            fonts_ << family;
-            i = fonts_.size() - 1;
-        }
-        return int(i);
+        const auto known = fontIndexes_.constFind(family);
+        if (known != fontIndexes_.cend()) return *known;
+        fonts_ << family;
+        fontIndexes_.insert(family, int(fonts_.size() - 1));
+        return int(fonts_.size() - 1);
     }
     int colorIndex(const QColor& color) {
         const QColor c = color.toRgb();
-        for (size_t i = 0; i < colors_.size(); ++i)
-            if (colors_[i].rgb() == c.rgb()) return int(i) + 1;
+        const auto known = colorIndexes_.constFind(c.rgb());
+        if (known != colorIndexes_.cend()) return *known;
         colors_.push_back(c);
+        colorIndexes_.insert(c.rgb(), int(colors_.size()));
         return int(colors_.size());
     }
 
@@ -789,7 +869,28 @@ private:
         return g;
     }
 
+    static void writeKeptPicture(QByteArray& out, const QTextImageFormat& f) {
+        const QByteArray kind = f.property(kKeptPictureKind).toByteArray();
+        out += kind == "JPG" ? "{\\pict\\jpegblip" : "{\\pict\\pngblip";
+        const std::pair<const char*, int> sizes[] = {{"\\picw", kKeptPictureWidth},
+                                                     {"\\pich", kKeptPictureHeight},
+                                                     {"\\picwgoal", kKeptPictureGoalWidth},
+                                                     {"\\pichgoal", kKeptPictureGoalHeight}};
+        for (const auto& [word, property] : sizes) {
+            const int value = f.intProperty(property);
+            if (value > 0) out += word + QByteArray::number(value);
+        }
+        out += '\n';
+        const QByteArray data = f.property(kKeptPictureData).toByteArray();
+        for (qsizetype i = 0; i < data.size(); i += 64) {
+            out += data.mid(i, 64).toHex();
+            out += '\n';
+        }
+        out += '}';
+    }
+
     void writeImage(QByteArray& out, const QTextImageFormat& f) {
+        if (f.hasProperty(kKeptPictureData)) return writeKeptPicture(out, f);
         const QVariant res = doc_.resource(QTextDocument::ImageResource, QUrl(f.name()));
         QImage image;
         if (res.canConvert<QImage>()) image = res.value<QImage>();
@@ -815,7 +916,9 @@ private:
 
     const QTextDocument& doc_;
     QStringList fonts_;
+    QHash<QString, int> fontIndexes_;
     std::vector<QColor> colors_;
+    QHash<QRgb, int> colorIndexes_;  // index in the colour table, from 1
 };
 
 }  // namespace
@@ -827,17 +930,32 @@ bool isRtf(const QByteArray& bytes) {
     return bytes.mid(i, 5) == "{\\rtf";
 }
 
-void read(const QByteArray& bytes, QTextDocument& document) {
+ReadReport read(const QByteArray& bytes, QTextDocument& document) {
     document.clear();
     if (!isRtf(bytes)) {
         document.setPlainText(plainOf(bytes));
-        return;
+        return {};
     }
     const Parser* parserRef = nullptr;
     DocumentSink sink(document, parserRef);
     Parser parser(bytes, sink);
     parserRef = &parser;
+    // One edit for the whole read: the document lays out and announces its change once, not
+    // after every run.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
     parser.run();
+    edit.endEditBlock();
+    return {sink.picturesLeftOut()};
+}
+
+QString picturesLeftOutText(const ReadReport& report) {
+    if (report.picturesLeftOut <= 0) return {};
+    return QStringLiteral(
+               "文档中的图片太大，超过了显示图片的上限（%1MB），其中%2张图片以灰色方框代替显示；"
+               "保存时这些图片原样保留。")
+        .arg(kMaxPictureBytes >> 20)
+        .arg(report.picturesLeftOut);
 }
 
 QByteArray write(const QTextDocument& document) { return Writer(document).run(); }

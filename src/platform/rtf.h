@@ -17,9 +17,23 @@ namespace pelmora::rtf {
 // True when the bytes start (after blanks) with "{\rtf".
 bool isRtf(const QByteArray& bytes);
 
+// The decoded size of all pictures one document shows. Past it a picture is shown as a grey
+// placeholder whose format keeps the picture's bytes, so that write() stores it unchanged.
+inline constexpr qint64 kMaxPictureBytes = qint64{128} << 20;
+
+// What a read left out.
+struct ReadReport {
+    int picturesLeftOut = 0;  // pictures past kMaxPictureBytes, shown as placeholders
+};
+
 // Replaces the document's content with the bytes, as RTF when isRtf() says so, else as plain
-// text. Pictures become image resources of the document.
-void read(const QByteArray& bytes, QTextDocument& document);
+// text. Pictures become image resources of the document; their hex is decoded as it is read,
+// and a picture whose header says it would pass what is left of kMaxPictureBytes is never
+// decoded. Linear in the input.
+ReadReport read(const QByteArray& bytes, QTextDocument& document);
+
+// The message that tells the user once that pictures were left out; empty when none were.
+QString picturesLeftOutText(const ReadReport& report);
 
 // The document as RTF.
 QByteArray write(const QTextDocument& document);

@@ -17,6 +17,7 @@
 #include "budgets/budget_set_dialog.h"
 #include "calendar/calendar_window.h"
 #include "certificates/cert_manage_window.h"
+#include "contacts/customer_info_window.h"
 #include "documents/data_manage_window.h"
 #include "documents/note_main_window.h"
 #include "goods/good_type_dialog.h"
@@ -441,6 +442,7 @@ void TFm_Main::connectCommands() {
         openModule<budgets::TFm_BudgetManage>([] { return new budgets::TFm_BudgetManage; });
     });
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
+    on("N_CustomerInfo", [this] { contacts::ShowCustomerInfo(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);
     on("N_Cascade", [this] { MDIClient->cascadeSubWindows(); });

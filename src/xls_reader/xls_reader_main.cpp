@@ -104,13 +104,18 @@ Status decode(const char* nativePath, sheets::SheetStreamWriter& writer) {
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(xls.get(), &rows, &columns) != FREEXL_OK)
         return Status::corrupt(messages::damagedWorkbook(path));
+    sheets::SheetLimiter limiter(path);
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue value;
             if (freexl_get_cell_value(xls.get(), r, c, &value) != FREEXL_OK)
                 return Status::corrupt(messages::damagedWorkbook(path));
             const QString text = cellText(value);
-            if (!text.isEmpty()) writer.cell(static_cast<int>(r) + 1, c + 1, text);
+            if (text.isEmpty()) continue;
+            if (Status admitted = limiter.admit(static_cast<int>(r) + 1, c + 1, text.size());
+                !admitted)
+                return admitted;
+            writer.cell(static_cast<int>(r) + 1, c + 1, text);
         }
         if (!writer.ok()) return Status::ioError(messages::cannotRead(path));
     }

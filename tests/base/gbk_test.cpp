@@ -119,6 +119,31 @@ TEST(Gbk, CutTextKeepsWholeCharactersWithinByteLimit) {
     }
 }
 
+TEST(Gbk, FitSaysWhetherStoringReplacesOrCuts) {
+    const struct {
+        QString text;
+        int maxBytes;
+        bool replaced;
+        bool cut;
+    } cases[] = {
+        {QStringLiteral("工资 March"), 20, false, false},
+        {QStringLiteral("€5"), 2, false, false},  // the euro sign is one byte of code page 936
+        {QStringLiteral("晚饭😀"), 20, true, false},
+        {QStringLiteral("?"), 1, false, false},  // a question mark typed is no replacement
+        {QStringLiteral("收支管理"), 7, false, true},
+        {QStringLiteral("abcdef"), 5, false, true},
+        {QStringLiteral("abcdef"), 0, false, false},
+        {QStringLiteral("😀收支管理"), 8, true, true},
+        {QString(), 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " / " + std::to_string(c.maxBytes));
+        const Fit fit = fitOf(c.text, c.maxBytes);
+        EXPECT_EQ(fit.replaced, c.replaced);
+        EXPECT_EQ(fit.cut, c.cut);
+    }
+}
+
 TEST(Gbk, ConvertsOnOtherThreadsToo) {
     std::string bytes;
     std::thread worker([&bytes] { bytes = fromUnicode(toUnicode("\xCA\xD5")); });

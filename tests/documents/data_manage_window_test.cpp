@@ -23,6 +23,7 @@
 #include "reports/scripted_printers.h"
 #include "storage/app_state.h"
 #include "support/data_file_fixture.h"
+#include "support/input_answers.h"
 #include "support/pdf_text.h"
 #include "support/scripted_seams.h"
 #include "ui/controls/db_tree.h"
@@ -34,18 +35,7 @@ namespace {
 using engine::Dataset;
 using platform::Answer;
 
-// Answers the next InputQueryEx with `text` (OK).
-void answerInput(const QString& text) {
-    QTimer::singleShot(0, [text] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QStringLiteral("InputQueryEx") && w->isVisible()) {
-                w->findChild<QLineEdit*>(QStringLiteral("Edit"))->setText(text);
-                QMetaObject::invokeMethod(w, "accept");
-                return;
-            }
-        }
-    });
-}
+using pelmora::test::answerInput;
 
 class DataManageWindowTest : public test::DataFileTest {
 protected:
@@ -258,7 +248,7 @@ TEST_F(DataManageWindowTest, AttachmentMenuSavesRemarksAndDeletes) {
     EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("车险 2024"));
     EXPECT_EQ(storedRemarks(), QStringList{QStringLiteral("车险 2024")});
     list->setCurrentItem(list->topLevelItem(0));
-    answerInput(QString());
+    answerInput(QStringLiteral(""));  // OK with the box emptied
     run("N_AttachmentRemark");
     EXPECT_EQ(storedRemarks(), QStringList{QString()}) << "an empty remark clears it";
 
@@ -375,6 +365,28 @@ TEST_F(DataManageWindowTest, OpeningAFileReplacesTheDocumentAfterTheQuestion) {
     window.onSaveClicked();
     EXPECT_FALSE(window.richEditor()->isModified());
     EXPECT_EQ(storedText(kNewNodeTitle), QStringLiteral("旧文件的内容"));
+}
+
+// A file larger than a document can hold is refused before it is read; the document stays.
+TEST_F(DataManageWindowTest, AFileTooLargeForADocumentIsRefused) {
+    TFm_DataManage window;
+    window.show();
+    const QString path = dir.filePath(QStringLiteral("huge.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kMaxOpenedDocumentBytes + 1));  // sparse: nothing is written
+    }
+    type(window, QStringLiteral("原来的文字"));
+    seams.prompter.answers = {Answer::Yes};
+    seams.files.paths = {path};
+    window.onOpenClicked();
+    EXPECT_EQ(seams.prompter.texts(),
+              (QStringList{QStringLiteral("放弃当前所做修改吗？"),
+                           QStringLiteral("文件“%1”有32.1MB，超过了本程序能读取的32MB。")
+                               .arg(QDir::toNativeSeparators(path))}));
+    EXPECT_EQ(window.richEditor()->plainText(), QStringLiteral("原来的文字"));
+    EXPECT_EQ(window.documentFileName(), QStringLiteral("无标题"));
 }
 
 // Answering No to "放弃当前所做修改吗？" keeps the changes: they are written to a file chosen in

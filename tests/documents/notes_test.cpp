@@ -17,6 +17,7 @@
 #include "platform/rtf.h"
 #include "storage/app_state.h"
 #include "support/data_file_fixture.h"
+#include "support/input_answers.h"
 #include "support/scripted_seams.h"
 #include "ui/controls/db_tree.h"
 #include "ui/grid/db_grid.h"
@@ -28,19 +29,7 @@ using engine::Dataset;
 using platform::Answer;
 using Result = NoteBook::PasswordResult;
 
-// Answers the next InputQueryEx: the text and OK, or Cancel when `text` is null.
-void answerInput(const QString& text, int* asked = nullptr) {
-    QTimer::singleShot(0, [text, asked] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QStringLiteral("InputQueryEx") && w->isVisible()) {
-                if (asked) ++*asked;
-                w->findChild<QLineEdit*>(QStringLiteral("Edit"))->setText(text);
-                QMetaObject::invokeMethod(w, text.isNull() ? "reject" : "accept");
-                return;
-            }
-        }
-    });
-}
+using pelmora::test::answerInput;
 
 class NotesTest : public test::DataFileTest {
 protected:

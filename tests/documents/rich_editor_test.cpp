@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QSpinBox>
@@ -110,6 +111,24 @@ TEST(RichEditor, LinksOpenWithTheDesktopAndPicturesAreInserted) {
     EXPECT_TRUE(e.content().contains("\\pngblip"));
     act(e, "TB_InsertPicture")->trigger();
     EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("无法读取图片文件！")});
+}
+
+// A document whose pictures pass the limit says so once when it is shown; its pictures are
+// still there when it is stored again.
+TEST(RichEditor, PicturesLeftOutAreToldOnceAndKept) {
+    test::ScopedSeams seams;
+    QFile file(
+        QStringLiteral(PELMORA_FIXTURES_DIR "/fuzz/rtf/pictures-declaring-30000-pixels.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TRichEditor e;
+    e.setContent(file.readAll());
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked[0].kind, platform::MessageKind::Information);
+    EXPECT_TRUE(
+        seams.prompter.asked[0].text.contains(QStringLiteral("其中2张图片以灰色方框代替显示")));
+    EXPECT_EQ(e.content().count("\\picw30000\\pich30000\\picwgoal450000\\pichgoal450000"), 2);
+    e.setContent(QByteArray("plain"));
+    EXPECT_EQ(seams.prompter.asked.size(), 1u);
 }
 
 }  // namespace

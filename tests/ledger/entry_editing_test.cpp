@@ -73,6 +73,8 @@ TEST_F(EntryEditingTest, TheBalanceCountsStoredRowsAndBookingsOfTheAccountOnly) 
     addBooking(a, kPayout, 30.5, QDate(2024, 1, 4));
     EXPECT_EQ(AccountBalanceForEntry(kUser, a, 100), std::optional<double>(99.75));
     EXPECT_EQ(BalanceText(*AccountBalanceForEntry(kUser, a, 100)), QStringLiteral("99.75"));
+    EXPECT_EQ(BalanceText(-0.0), QStringLiteral("0.00"));
+    EXPECT_EQ(BalanceText(-0.004), QStringLiteral("0.00"));
 }
 
 TEST_F(EntryEditingTest, TheEditorNumbersARowWithoutOrderNumByItsRecordIdAndOtherWritersDoNot) {

@@ -97,6 +97,35 @@ TEST_F(LedgerExchangeWindowTest, AFailingRowSaysWhereAndTheLedgerStaysAsItWas) {
     EXPECT_EQ(ledgerRows.recordCount(), 1);
 }
 
+// €, 😀 and a remark of 300 characters: the rows are imported, the emoji stored as "?", the
+// remark cut to its field, and the user is told which rows.
+TEST_F(LedgerExchangeWindowTest, ImportTellsWhichRowsHadTheirTextChanged) {
+    TFm_Quorvex* w = openLedger();
+    const QByteArray remark = QString(300, QChar(0x8D26)).toUtf8();
+    importThroughWindow(w, writeCsv("texts.csv",
+                                    "发生日期,收支分类,支出,说明\n"
+                                    "2024-03-02,餐饮,5,€5 早餐\n"
+                                    "2024-03-03,餐饮😀,6,\n"
+                                    "2024-03-04,餐饮,7," +
+                                        remark + "\n"));
+    EXPECT_EQ(seams.prompter.texts(),
+              QStringList{"导入完成，共导入3条记录。\n"
+                          "1行的文字含有数据文件不能保存的字符，已替换为“?”：第3行。\n"
+                          "1行的文字超过了字段的长度，已截断：第4行。"});
+    EXPECT_EQ(shown(w, "Source"), (QStringList{"餐饮", "餐饮?", "餐饮", "开户"}));
+    EXPECT_EQ(shown(w, "Remark").first(), QStringLiteral("€5 早餐"));
+    EXPECT_EQ(shown(w, "Remark")[2].size(), 250);
+}
+
+TEST_F(LedgerExchangeWindowTest, AnAmountThatIsNoNumberIsRefusedWithItsRow) {
+    TFm_Quorvex* w = openLedger();
+    importThroughWindow(w, writeCsv("abc.csv", "发生日期,支出\n2024-03-02,5\n2024-03-03,abc\n"));
+    EXPECT_EQ(seams.prompter.texts(),
+              QStringList{"导入出错：第3行，支出：“abc”不是有效的金额。\n没有导入任何数据。"});
+    EXPECT_EQ(shown(w, "Source"), QStringList{"开户"});
+    EXPECT_FALSE(shown(w, "RealBalance").join(u' ').contains(u'-'));
+}
+
 TEST_F(LedgerExchangeWindowTest, ExportWritesTheTickedColumnsAsMoneyAndKeepsTheRow) {
     TFm_Quorvex* w = openLedger();
     importThroughWindow(w, writeCsv("rows.csv", "发生日期,收入,支出\n2024-03-02,1234.5,\n2024-03-03,,34\n"));

@@ -3,6 +3,7 @@
 
 #include "ledger/ledger_import.h"
 
+#include <cmath>
 
 #include "ledger/account_balance.h"
 #include "ledger/ledger_fixture.h"
@@ -102,15 +103,24 @@ TEST(LedgerImportRules, DatesTakeSlashesEightDigitsAndFallBackToToday) {
     for (const auto& c : cases) EXPECT_EQ(ImportedDate(QString::fromUtf8(c.cell), kToday), c.date) << c.cell;
 }
 
-TEST(LedgerImportRules, AmountsLoseThousandsSeparatorsAndRefuseOnlyWhatNoMoneyFieldHolds) {
+TEST(LedgerImportRules, AmountsLoseThousandsSeparatorsAndRefuseWhatIsNoAmount) {
     const struct {
         const char* cell;
         double amount;
         bool refused;
     } cases[] = {
-        {"1,234.50", 1234.5, false}, {" 12 ", 12, false},  {"-0.1", -0.1, false},        {"", 0, false},
-        {"abc", 0, false},           {"nan", 0, false},    {"inf", 0, false},           {"1e20", 0, true},
-        {"-1e15", 0, true},          {"922337203685477", 922337203685477, false},
+        {"1,234.50", 1234.5, false},
+        {" 12 ", 12, false},
+        {"-0.1", -0.1, false},
+        {"", 0, false},
+        {"  ", 0, false},
+        {"abc", 0, true},
+        {"nan", 0, true},
+        {"inf", 0, true},
+        {"12元", 0, true},
+        {"1e20", 0, true},
+        {"-1e15", 0, true},
+        {"922337203685477", 922337203685477, false},
     };
     for (const auto& c : cases) {
         double amount = -1;
@@ -120,6 +130,7 @@ TEST(LedgerImportRules, AmountsLoseThousandsSeparatorsAndRefuseOnlyWhatNoMoneyFi
     }
     double amount = 0;
     EXPECT_EQ(ImportedAmount(QStringLiteral(" 1e20 "), amount).message(), "“1e20”超出金额范围");
+    EXPECT_EQ(ImportedAmount(QStringLiteral(" abc "), amount).message(), "“abc”不是有效的金额");
 }
 
 TEST_F(LedgerImportTest, FieldListsCarryTheShownCustomFields) {
@@ -221,6 +232,72 @@ TEST_F(LedgerImportTest, AFailingRowInTheMiddleOfAThousandLeavesLedgerAndAccount
               "导入出错：第500行，支出：“1e20”超出金额范围。\n没有导入任何数据。");
     EXPECT_EQ(pelmora::test::storedTables({"Quorvex", "AccountManage"}), before);
     EXPECT_TRUE(seams.prompter.asked.empty());
+}
+
+TEST_F(LedgerImportTest, AnAmountThatIsNoNumberRefusesTheImportAtItsRow) {
+    const std::string before = pelmora::test::storedTables({"Quorvex", "AccountManage"});
+    const ImportResult result = importFile(writeCsv(
+        "abc.csv",
+        "发生日期,收支分类,支出,所属帐户\n2024-03-01,餐饮,12,现金\n2024-03-02,餐饮,abc,现金\n"));
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.failedRow, 3);
+    EXPECT_EQ(exchange::ImportFailureText(result),
+              "导入出错：第3行，支出：“abc”不是有效的金额。\n没有导入任何数据。");
+    EXPECT_TRUE(exchange::ImportSummaryText(result).isEmpty());
+    EXPECT_EQ(pelmora::test::storedTables({"Quorvex", "AccountManage"}), before);
+}
+
+// A payout of 0 (a row without amounts) is a zero everywhere: its signed copy and the running
+// balance are +0, so no list or sheet shows "-0.00".
+TEST_F(LedgerImportTest, AZeroPayoutLeavesNoNegativeZero) {
+    ASSERT_TRUE(
+        importFile(
+            writeCsv("zero.csv", "发生日期,收支分类,支出\n2024-03-01,餐饮,\n2024-03-02,餐饮,0\n"))
+            .ok());
+    Dataset ds;
+    ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=1")));
+    ASSERT_EQ(ds.recordCount(), 2);
+    for (ds.first(); !ds.eof(); ds.next()) {
+        for (const char* name : {"Money", "PayOut", "banlance", "RealBalance"}) {
+            EXPECT_EQ(ds.field(name).asFloat(), 0) << name;
+            EXPECT_FALSE(std::signbit(ds.field(name).asFloat())) << name;
+        }
+    }
+}
+
+// €, 😀 and a remark of 300 Chinese characters: the euro sign is GBK, the emoji is not and
+// becomes "?", the remark is cut to the 500 bytes of its field; all are stored, and the summary
+// says which rows changed.
+TEST_F(LedgerImportTest, TextsTheLedgerCannotHoldAreStoredChangedAndListedInTheSummary) {
+    const QString remark = QString(300, QChar(0x8D26));  // 账 ×300
+    QByteArray rows = "发生日期,收支分类,支出,说明\n";
+    rows += "2024-03-01,餐饮,5,€5 早餐\n";
+    rows += "2024-03-02,餐饮,6,晚饭😀\n";
+    rows += "2024-03-03,餐饮,7," + remark.toUtf8() + "\n";
+    rows += "2024-03-04,😀,8," + remark.toUtf8() + "\n";
+    const ImportResult result = importFile(writeCsv("texts.csv", rows));
+    ASSERT_TRUE(result.ok()) << result.status.message();
+    EXPECT_EQ(result.rowsImported, 4);
+    EXPECT_EQ(result.textChanges.replacedRows(), (std::vector<int>{3, 5}));
+    EXPECT_EQ(result.textChanges.cutRows(), (std::vector<int>{4, 5}));
+    EXPECT_EQ(exchange::ImportSummaryText(result),
+              "导入完成，共导入4条记录。\n"
+              "2行的文字含有数据文件不能保存的字符，已替换为“?”：第3、5行。\n"
+              "2行的文字超过了字段的长度，已截断：第4、5行。");
+    EXPECT_EQ(column(kQuorvexTable, QStringLiteral("UserNum=1"), "Remark"),
+              (QStringList{QStringLiteral("€5 早餐"), QStringLiteral("晚饭?"), remark.left(250),
+                           remark.left(250)}));
+    EXPECT_EQ(column(kQuorvexTable, QStringLiteral("UserNum=1"), "Source").last(), "?");
+}
+
+TEST_F(LedgerImportTest, TheSummaryNamesTheFirstFiveRowsOfMany) {
+    QByteArray rows = "支出,说明\n";
+    for (int r = 2; r <= 9; ++r) rows += "1,😀\n";
+    const ImportResult result = importFile(writeCsv("many.csv", rows));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(exchange::ImportSummaryText(result),
+              "导入完成，共导入8条记录。\n8行的文字含有数据文件不能保存的字符，已替换为“?"
+              "”：第2、3、4、5、6行等。");
 }
 
 TEST_F(LedgerImportTest, AFailedSaveOfTheAccountMarksWritesNoRowEither) {

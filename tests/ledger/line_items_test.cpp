@@ -35,6 +35,7 @@ TEST(LineItemRules, AmountFromQuantityAndPriceAndTheHalfCentRule) {
                  {7.49, 7.5, false}, {0, 0.01, false}, {-3, -3, true}};
     for (const Case& c : cases) EXPECT_EQ(ItemsAddUp(c.sum, c.amount), c.addsUp) << c.sum << " " << c.amount;
     EXPECT_EQ(EntryAmountText(7.5), QStringLiteral("收支金额为:7.50"));
+    EXPECT_EQ(EntryAmountText(-0.0), QStringLiteral("收支金额为:0.00"));
 }
 
 TEST(LineItemRules, MovingToTheNextOrPreviousEntry) {

@@ -169,6 +169,41 @@ TEST_F(IniFileTest, ReadsValuesAsTheProgramExpects) {
     EXPECT_TRUE(ini.keys("Missing").isEmpty());
 }
 
+// Lines added or removed in one section move every line after them: look-ups made after each
+// change must find the keys where they now are.
+TEST_F(IniFileTest, LookupsFollowEveryChangeInMemory) {
+    writeRaw(file(), "[A]\r\nk1=1\r\n[B]\r\nk2=2\r\n[C]\r\nk3=3\r\n");
+    IniFile ini(file());
+    EXPECT_EQ(ini.readString("C", "k3"), "3");
+    ini.writeString("A", "added", "x");
+    EXPECT_EQ(ini.readString("A", "added"), "x");
+    EXPECT_EQ(ini.readString("B", "k2"), "2");
+    EXPECT_EQ(ini.readString("C", "K3"), "3");
+    ini.deleteKey("A", "k1");
+    EXPECT_FALSE(ini.hasKey("A", "k1"));
+    EXPECT_EQ(ini.readString("b", "k2"), "2");
+    ini.writeString("B", "k2", "two");
+    ini.writeString("D", "k4", "4");
+    ini.writeString("A", "k1", "one");
+    EXPECT_EQ(ini.keys("A"), QStringList({"added", "k1"}));
+    EXPECT_EQ(ini.sections(), QStringList({"A", "B", "C", "D"}));
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } expected[] = {{"A", "k1", "one"},
+                    {"A", "added", "x"},
+                    {"B", "k2", "two"},
+                    {"C", "k3", "3"},
+                    {"D", "k4", "4"}};
+    for (const auto& e : expected)
+        EXPECT_EQ(ini.readString(e.section, e.key), e.value) << e.section << "/" << e.key;
+    ASSERT_TRUE(ini.save());
+    const IniFile reread(file());
+    for (const auto& e : expected)
+        EXPECT_EQ(reread.readString(e.section, e.key), e.value) << e.section << "/" << e.key;
+}
+
 TEST_F(IniFileTest, RoundTripsChineseNamesAsGbkBytes) {
     const struct {
         QString section;

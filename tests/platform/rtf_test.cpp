@@ -231,6 +231,17 @@ TEST(Rtf, PlainTextIsShownAsText) {
     }
 }
 
+// Reads, as a document and as plain text, and writes `runs` mutations of `bytes`.
+void readMutations(const QByteArray& bytes, test::Mutator& mutator, int runs) {
+    for (int run = 0; run < runs; ++run) {
+        const QByteArray mutated = mutator.mutate(bytes);
+        QTextDocument doc;
+        read(mutated, doc);
+        plainText(mutated);
+        write(doc);
+    }
+}
+
 TEST(Rtf, DamagedRtfOpensAsTextWithoutACrash) {
     const QByteArray deep = "{\\rtf1 " + QByteArray(200000, '{') + "text";
     const QByteArray cases[] = {
@@ -274,14 +285,61 @@ TEST(Rtf, DamagedRtfOpensAsTextWithoutACrash) {
             read(bytes.left(cut), doc);
             plainText(bytes.left(cut));
         }
-        for (int run = 0; run < test::fuzzRuns(60); ++run) {
-            const QByteArray mutated = mutator.mutate(bytes);
-            QTextDocument doc;
-            read(mutated, doc);
-            plainText(mutated);
-            write(doc);
-        }
+        readMutations(bytes, mutator, test::fuzzRuns(60));
     }
+}
+
+// The hostile files of the fuzz corpus, as they are and mutated, read and write without harm.
+TEST(Rtf, TheFuzzCorpusReadsWithoutHarm) {
+    const QStringList corpus = test::fuzzCorpus("rtf");
+    ASSERT_FALSE(corpus.isEmpty());
+    test::Mutator mutator(test::fuzzSeed(), {"{", "}", "\\pict", "\\pngblip", "\\f1", "\\fonttbl",
+                                             "\\pard", "{\\*\\pn\\pnlvlblt}", "89504e47"});
+    for (const QString& path : corpus) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QTextDocument doc;
+        read(bytes, doc);
+        write(doc);
+        readMutations(bytes, mutator, test::fuzzRuns(40));
+    }
+}
+
+// A font table may give one entry number again: the entry given last is the font, and the
+// names are not run together.
+TEST(Rtf, AFontEntryGivenAgainReplacesTheEarlierOne) {
+    QFile file(QStringLiteral(PELMORA_FIXTURES_DIR "/fuzz/rtf/font-table-repeating-one-entry.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    read(file.readAll(), doc);
+    EXPECT_EQ(formatAt(doc, QStringLiteral("font entry")).fontFamilies().toStringList(),
+              QStringList{QStringLiteral("Tahoma")});
+}
+
+// Bullets in long runs are held in several lists that show the same: every paragraph keeps its
+// bullet and its text, and a save writes each as a bullet again.
+TEST(Rtf, ALongRunOfBulletsKeepsEveryBullet) {
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 1000; ++i)
+        rtf +=
+            "\\pard{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb\\'b7}}\\fi-"
+            "360\\li360 item " +
+            QByteArray::number(i) + "\\par\n";
+    rtf += "\\pard after\\par}";
+    QTextDocument doc;
+    read(rtf, doc);
+    EXPECT_EQ(bulletCount(doc), 1000);
+    EXPECT_EQ(blockWith(doc, QStringLiteral("item 999")).text(), QStringLiteral("item 999"));
+    EXPECT_EQ(blockWith(doc, QStringLiteral("after")).textList(), nullptr);
+    EXPECT_EQ(blockWith(doc, QStringLiteral("item 0")).textList(),
+              blockWith(doc, QStringLiteral("item 1")).textList());
+    const QByteArray saved = write(doc);
+    EXPECT_EQ(saved.count("\\pnlvlblt"), 1000);
+    QTextDocument again;
+    read(saved, again);
+    EXPECT_EQ(write(again), saved);
 }
 
 TEST(Rtf, WindowsFontsMapToTheProgramsFont) {

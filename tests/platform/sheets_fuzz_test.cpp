@@ -31,7 +31,8 @@ void expectSoundOutcome(const Status& status, const SheetData& sheet) {
         }
         return;
     }
-    EXPECT_TRUE(status.code() == Status::Code::Corrupt || status.code() == Status::Code::IoError)
+    EXPECT_TRUE(status.code() == Status::Code::Corrupt || status.code() == Status::Code::IoError ||
+                status.code() == Status::Code::TooLarge)
         << status.message();
     EXPECT_FALSE(status.message().empty());
     EXPECT_EQ(sheet.lastRow(), 0);
@@ -153,7 +154,7 @@ TEST(SheetReaderFuzz, SheetStream) {
         SCOPED_TRACE(i);
         SheetData sheet;
         Status outcome;
-        if (readSheetStream(mutator.mutate(stream), sheet, outcome))
+        if (readSheetStream(mutator.mutate(stream), QStringLiteral("input.xls"), sheet, outcome))
             expectSoundOutcome(outcome, sheet);
         else
             EXPECT_EQ(sheet.lastRow(), 0);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <initializer_list>
@@ -79,6 +81,14 @@ protected:
         openAsDataFile(dataFilePath);
     }
     void TearDown() override { storage::releaseContainerDataSet(); }
+
+    // Writes a file of the test's folder and returns its path.
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()) << path.toStdString();
+        return path;
+    }
 
     QTemporaryDir dir;
     QString dataFilePath;

@@ -175,19 +175,38 @@ TEST_F(DBTreeTest, DroppingANodeOntoAnotherMakesItThatNodesChild) {
     EXPECT_EQ(rows()[3], "4:学校:5");
     EXPECT_EQ(model()->childKeys("5"), QStringList{"4"});
 
-    // Rows dragged from elsewhere (contacts onto a group) go to the window's handler.
+    // Rows dragged from elsewhere (contacts onto a group) go to the window's handler, whether
+    // they come as events of the view or straight to the model.
     QStringList offered;
+    const QString rowsType = QStringLiteral("application/x-test-rows");
     tree->setForeignDropHandler([&](const QMimeData* d, const QString& target, bool dropping) {
         offered << target + (dropping ? "!" : "?");
-        return d->hasText();
+        return d->hasFormat(rowsType);
     });
     QMimeData contacts;
-    contacts.setText("12");
+    contacts.setData(rowsType, "12");
     const QModelIndex group = model()->indexOfKey("2");
-    EXPECT_TRUE(model()->canDropMimeData(&contacts, Qt::MoveAction, -1, -1, group));
-    EXPECT_TRUE(model()->dropMimeData(&contacts, Qt::MoveAction, -1, -1, group));
-    EXPECT_EQ(offered, (QStringList{"2?", "2?", "2!"}));
+    const QPoint onGroup = tree->visualRect(group).center();
+    QDragEnterEvent enterRows(onGroup, Qt::MoveAction, &contacts, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &enterRows);
+    EXPECT_TRUE(enterRows.isAccepted());
+    QDragMoveEvent moveRows(onGroup, Qt::MoveAction, &contacts, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &moveRows);
+    EXPECT_TRUE(moveRows.isAccepted());
+    QDropEvent dropRows(onGroup, Qt::MoveAction, &contacts, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &dropRows);
+    EXPECT_TRUE(offered.endsWith(QStringLiteral("2!"))) << offered.join(u',').toStdString();
+    EXPECT_FALSE(offered.filter(QStringLiteral("?")).isEmpty());
     EXPECT_EQ(posted, (QStringList{"3", "3", "4"}));  // the tree itself posted nothing for them
+
+    // Data the handler refuses is not taken.
+    offered.clear();
+    QMimeData text;
+    text.setText("12");
+    QDragEnterEvent enterText(onGroup, Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &enterText);
+    EXPECT_FALSE(enterText.isAccepted());
+    EXPECT_EQ(offered, QStringList{"2?"});
 }
 
 TEST_F(DBTreeTest, ADropThatWouldHideTheBranchIsRefused) {

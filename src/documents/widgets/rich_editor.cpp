@@ -232,7 +232,7 @@ void TRichEditor::setContent(const QByteArray& stored) {
     auto* doc = new QTextDocument(this);
     doc->setDefaultFont(ui::FormFont(9));
     doc->setUndoRedoEnabled(false);
-    rtf::read(stored, *doc);
+    const rtf::ReadReport report = rtf::read(stored, *doc);
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
     // The edit frees the document it made itself; the ones made here are freed here.
@@ -247,6 +247,8 @@ void TRichEditor::setContent(const QByteArray& stored) {
     --syncing_;
     syncToolBar();
     Q_EMIT modificationChanged(false);
+    if (report.picturesLeftOut > 0)
+        platform::prompter().information(rtf::picturesLeftOutText(report));
 }
 
 QByteArray TRichEditor::content() const { return rtf::write(*RichEdit1->document()); }

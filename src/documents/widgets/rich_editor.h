@@ -63,7 +63,7 @@ public:
     QMenu* contextMenu() const { return editorMenu; }
 
     // The stored content (RTF or plain text) into the editor; clears the modified mark and the
-    // undo history.
+    // undo history. When pictures had to be left out for their size, says so once (information).
     void setContent(const QByteArray& stored);
     // The editor's content as RTF.
     QByteArray content() const;

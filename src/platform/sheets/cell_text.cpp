@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QTime>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/dates.h"
 #include "platform/format.h"
@@ -55,7 +56,9 @@ QString serialDateText(double serial, bool date1904) {
     const double dayNumber = date1904 ? days + 1462 : days < 60 ? days + 1 : days;
     const QDate date = DayNumberToDate(dayNumber);
     if (!date.isValid()) return numberText(serial);
-    QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+    char ymd[16];
+    std::snprintf(ymd, sizeof ymd, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    QString text = QString::fromLatin1(ymd);
     if (seconds != 0) text += u' ' + time.toString(QStringLiteral("HH:mm:ss"));
     return text;
 }

@@ -1,6 +1,9 @@
 #include "platform/sheets/sheet_messages.h"
 
 #include <QDir>
+#include <cmath>
+
+#include "platform/sheets/sheet_data.h"
 
 namespace pelmora::sheets::messages {
 
@@ -8,6 +11,15 @@ namespace {
 
 std::string about(const char* pattern, const QString& path) {
     return QString::fromUtf8(pattern).arg(QDir::toNativeSeparators(path)).toStdString();
+}
+
+// A pattern naming the file, a number and the limit it passed.
+std::string about(const char* pattern, const QString& path, qint64 number, qint64 limit) {
+    return QString::fromUtf8(pattern)
+        .arg(QDir::toNativeSeparators(path))
+        .arg(number)
+        .arg(limit)
+        .toStdString();
 }
 
 }  // namespace
@@ -32,6 +44,42 @@ std::string noWorksheet(const QString& path) { return about("工作簿“%1”�
 
 std::string readTimedOut(const QString& path) {
     return about("读取文件“%1”超时，文件可能已损坏。", path);
+}
+
+std::string tooManyRows(const QString& path, int row) {
+    return about("文件“%1”的工作表用到了第%2行，超过了本程序能读取的%3行。", path, row,
+                 kMaxSheetRows);
+}
+
+std::string tooManyColumns(const QString& path, int column) {
+    return about("文件“%1”的工作表用到了第%2列，超过了本程序能读取的%3列。", path, column,
+                 kMaxSheetColumns);
+}
+
+std::string tooManyCells(const QString& path, int rows, int columns) {
+    return QString::fromUtf8(
+               "文件“%1”的工作表用到的区域（%2行×%3列）超过了本程序能读取的%4个单元格。")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(rows)
+        .arg(columns)
+        .arg(kMaxSheetCells)
+        .toStdString();
+}
+
+std::string tooMuchText(const QString& path) {
+    return QString::fromUtf8("文件“%1”中的文字超过了本程序能读取的%2个字符。")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(kMaxSheetText)
+        .toStdString();
+}
+
+std::string fileTooLarge(const QString& path, qint64 bytes, qint64 limit) {
+    // The size rounded up to a tenth, so that a file past the limit never reads as equal to it.
+    const QString size = QString::number(std::ceil(double(bytes) * 10 / (1 << 20)) / 10, 'f', 1);
+    return QString::fromUtf8("文件“%1”有%2MB，超过了本程序能读取的%3MB。")
+        .arg(QDir::toNativeSeparators(path), size)
+        .arg(limit >> 20)
+        .toStdString();
 }
 
 std::string xlsReaderMissing(const QString& program) {

@@ -21,6 +21,17 @@ std::string protectedWorkbook(const QString& path);
 std::string noWorksheet(const QString& path);
 // "读取文件“…”超时，文件可能已损坏。"
 std::string readTimedOut(const QString& path);
+// Sheets past the readers' limits (sheet_data.h), each naming the limit:
+// "文件“…”的工作表用到了第N行，超过了本程序能读取的500000行。"
+std::string tooManyRows(const QString& path, int row);
+// "文件“…”的工作表用到了第N列，超过了本程序能读取的16384列。"
+std::string tooManyColumns(const QString& path, int column);
+// "文件“…”的工作表用到的区域（N行×M列）超过了本程序能读取的5000000个单元格。"
+std::string tooManyCells(const QString& path, int rows, int columns);
+// "文件“…”中的文字超过了本程序能读取的32000000个字符。"
+std::string tooMuchText(const QString& path);
+// "文件“…”有64.1MB，超过了本程序能读取的64MB。" (`limit` in whole megabytes)
+std::string fileTooLarge(const QString& path, qint64 bytes, qint64 limit);
 // "无法读取.xls文件：找不到读取程序“…”。"
 std::string xlsReaderMissing(const QString& program);
 

@@ -11,47 +11,6 @@
 
 namespace pelmora::sheets {
 
-QString SheetData::cell(int row, int column) const {
-    if (row < 1 || column < 1) return QString();
-    return cells_.value(key(row, column));
-}
-
-void SheetData::setCell(int row, int column, const QString& text) {
-    if (row < 1 || column < 1) return;
-    const quint64 at = key(row, column);
-    if (text.isEmpty()) {
-        if (cells_.remove(at)) {
-            count(rowCounts_, row, -1);
-            count(columnCounts_, column, -1);
-        }
-    } else {
-        auto it = cells_.find(at);
-        if (it != cells_.end()) {
-            *it = text;
-            return;
-        }
-        cells_.insert(at, text);
-        count(rowCounts_, row, 1);
-        count(columnCounts_, column, 1);
-    }
-    lastRow_ = rowCounts_.empty() ? 0 : rowCounts_.rbegin()->first;
-    lastColumn_ = columnCounts_.empty() ? 0 : columnCounts_.rbegin()->first;
-}
-
-void SheetData::clear() {
-    cells_.clear();
-    rowCounts_.clear();
-    columnCounts_.clear();
-    lastRow_ = 0;
-    lastColumn_ = 0;
-}
-
-void SheetData::count(std::map<int, int>& counts, int index, int change) {
-    const auto it = counts.try_emplace(index, 0).first;
-    it->second += change;
-    if (it->second == 0) counts.erase(it);
-}
-
 namespace {
 
 QString decodeCsv(const QByteArray& bytes) {
@@ -66,42 +25,66 @@ QString decodeCsv(const QByteArray& bytes) {
     return gbk::toUnicode(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
-void parseCsv(const QString& text, SheetData& out) {
+// Fields go into the sheet as views of the decoded text; only a quoted field with doubled
+// quotes is copied, to take them out.
+Status parseCsv(const QString& text, const QString& path, SheetData& out) {
+    SheetLimiter limiter(path);
     const qsizetype n = text.size();
+    const QChar* p = text.constData();
     qsizetype i = 0;
     int row = 1;
     int column = 1;
+    QString unquoted;
     while (i < n) {
-        QString field;
-        if (text[i] == u'"') {
-            ++i;
+        QStringView field;
+        if (p[i] == u'"') {
+            const qsizetype start = ++i;
+            bool doubled = false;
             while (i < n) {
-                if (text[i] == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"') {
-                        field += u'"';
+                if (p[i] == u'"') {
+                    if (i + 1 < n && p[i + 1] == u'"') {
+                        doubled = true;
                         i += 2;
                         continue;
                     }
-                    ++i;
                     break;
                 }
-                field += text[i++];
+                ++i;
             }
+            field = QStringView(p + start, i - start);
+            if (doubled) {
+                unquoted = field.toString();
+                unquoted.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            }
+            if (i < n) ++i;  // the closing quote
+            // Whatever follows the closing quote before the next separator belongs to the field.
+            const qsizetype rest = i;
+            while (i < n && p[i] != u',' && p[i] != u'\r' && p[i] != u'\n') ++i;
+            if (i > rest) {
+                if (!doubled) unquoted = field.toString();
+                unquoted.append(QStringView(p + rest, i - rest));
+                doubled = true;
+            }
+            if (doubled) field = unquoted;
+        } else {
+            const qsizetype start = i;
+            while (i < n && p[i] != u',' && p[i] != u'\r' && p[i] != u'\n') ++i;
+            field = QStringView(p + start, i - start);
         }
-        // Unquoted fields, and whatever follows a closing quote before the next separator.
-        while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') field += text[i++];
+        if (Status admitted = limiter.admit(row, column, field.size()); !admitted) return admitted;
         out.setCell(row, column, field);
         if (i >= n) break;
-        if (text[i] == u',') {
+        if (p[i] == u',') {
             ++i;
             ++column;
             continue;
         }
-        if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
         ++i;
         ++row;
         column = 1;
     }
+    return Status::ok();
 }
 
 }  // namespace
@@ -111,10 +94,21 @@ Status readCsv(const QString& path, SheetData& out) {
     QFile file(path);
     if (!file.exists()) return Status::notFound(messages::fileNotFound(path));
     if (!file.open(QIODevice::ReadOnly)) return Status::ioError(messages::cannotRead(path));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return Status::ioError(messages::cannotRead(path));
-    parseCsv(decodeCsv(bytes), out);
-    return Status::ok();
+    if (file.size() > kMaxCsvBytes)
+        return Status::tooLarge(messages::fileTooLarge(path, file.size(), kMaxCsvBytes));
+    QString text;
+    {
+        // One byte more than the file had, to see whether it grew past the limit meanwhile.
+        const QByteArray bytes = file.read(file.size() + 1);
+        if (file.error() != QFileDevice::NoError)
+            return Status::ioError(messages::cannotRead(path));
+        if (bytes.size() > kMaxCsvBytes)  // grew while it was being read
+            return Status::tooLarge(messages::fileTooLarge(path, bytes.size(), kMaxCsvBytes));
+        text = decodeCsv(bytes);
+    }
+    Status parsed = parseCsv(text, path, out);
+    if (!parsed) out.clear();
+    return parsed;
 }
 
 Status readSheet(const QString& path, SheetData& out) {

@@ -13,51 +13,20 @@
 // map, the bank statement import warns "您机器上未装Excel" and stops. Status::message() (UTF-8,
 // Chinese, naming the file) says why, for error boxes that have no fixed text of their own.
 
-#include <QHash>
 #include <QString>
-#include <map>
 
 #include "base/status.h"
+#include "platform/sheets/sheet_data.h"
 
 namespace pelmora::sheets {
-
-// The texts of one sheet's used range. The used range always starts at A1 and ends at the last
-// row and the last column that hold a non-empty text, so lastRow() and lastColumn() are also
-// the row and column counts an import loops over; cells without text (blank, formatted only,
-// an empty string) do not widen it. Both are 0 for an empty sheet.
-class SheetData {
-public:
-    int lastRow() const { return lastRow_; }
-    int lastColumn() const { return lastColumn_; }
-    // The text of a cell; "" for a cell without text and for any position outside the used
-    // range, including rows or columns below 1.
-    QString cell(int row, int column) const;
-    // Sets a cell (row and column from 1; other positions are ignored). Empty text removes the
-    // cell and shrinks the used range when it was on its edge.
-    void setCell(int row, int column, const QString& text);
-    void clear();
-
-private:
-    static quint64 key(int row, int column) {
-        return (static_cast<quint64>(row) << 32) | static_cast<quint32>(column);
-    }
-    void count(std::map<int, int>& counts, int index, int change);
-
-    QHash<quint64, QString> cells_;
-    // How many cells with text each row and each column holds, so that the used range follows
-    // every change in logarithmic time.
-    std::map<int, int> rowCounts_;
-    std::map<int, int> columnCounts_;
-    int lastRow_ = 0;
-    int lastColumn_ = 0;
-};
 
 // Reads the first sheet of a file, by the extension of its name (letter case ignored):
 // ".xlsx" and ".xls" as workbooks, ".csv" as comma-separated text. A workbook whose content is
 // of the other workbook kind (an .xlsx saved under a ".xls" name, or the reverse) is read by its
 // content. `out` is cleared first and stays empty on failure.
 // Errors: NotFound (no such file), InvalidArgument (another extension, or none), Corrupt (the
-// file is not a readable workbook or text), IoError (the file cannot be read).
+// file is not a readable workbook or text), IoError (the file cannot be read), TooLarge (the
+// sheet passes a limit of sheet_data.h; refused before the cell past the limit is kept).
 Status readSheet(const QString& path, SheetData& out);
 
 // The readers behind readSheet, for callers that know the format whatever the file's name.
@@ -75,7 +44,9 @@ Status readXls(const QString& path, SheetData& out);
 // UTF-8 throughout, GBK otherwise. Fields are separated by commas and lines by CRLF, LF or CR;
 // a field that starts with a double quote runs to the closing quote and may hold commas, line
 // breaks and doubled quotes (each pair standing for one quote). Fields are kept as they are:
-// no trimming, and no conversion of numeric or date texts.
+// no trimming, and no conversion of numeric or date texts. A file larger than kMaxCsvBytes is
+// refused (TooLarge) before it is read.
+inline constexpr qint64 kMaxCsvBytes = qint64{64} << 20;
 Status readCsv(const QString& path, SheetData& out);
 
 }  // namespace pelmora::sheets

@@ -10,7 +10,8 @@ constexpr quint8 kEndRecord = 'E';
 constexpr quint32 kMaxRows = 1048576;
 constexpr quint32 kMaxColumns = 16384;
 
-// The helper ends with success, a damaged file or a file it could not read, and says why.
+// The helper ends with success, a damaged file, a file it could not read or a sheet past the
+// limits, and says why.
 bool statusOf(quint8 code, const QByteArray& message, Status& out) {
     const auto kind = static_cast<Status::Code>(code);
     if (kind == Status::Code::Ok) {
@@ -22,6 +23,8 @@ bool statusOf(quint8 code, const QByteArray& message, Status& out) {
         out = Status::corrupt(message.toStdString());
     else if (kind == Status::Code::IoError)
         out = Status::ioError(message.toStdString());
+    else if (kind == Status::Code::TooLarge)
+        out = Status::tooLarge(message.toStdString());
     else
         return false;
     return true;
@@ -44,8 +47,10 @@ void SheetStreamWriter::finish(const Status& outcome) {
             << QByteArray::fromStdString(outcome.message());
 }
 
-bool readSheetStream(const QByteArray& bytes, SheetData& out, Status& outcome) {
+bool readSheetStream(const QByteArray& bytes, const QString& path, SheetData& out,
+                     Status& outcome) {
     out.clear();
+    SheetLimiter limiter(path);
     QDataStream stream(bytes);
     stream.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0;
@@ -61,7 +66,14 @@ bool readSheetStream(const QByteArray& bytes, SheetData& out, Status& outcome) {
             if (stream.status() != QDataStream::Ok || row < 1 || row > kMaxRows || column < 1 ||
                 column > kMaxColumns)
                 break;
-            out.setCell(static_cast<int>(row), static_cast<int>(column), QString::fromUtf8(text));
+            const QString cell = QString::fromUtf8(text);
+            // The helper keeps to the limits; a stream that does not is refused all the same.
+            if (Status admitted = limiter.admit(int(row), int(column), cell.size()); !admitted) {
+                out.clear();
+                outcome = admitted;
+                return true;
+            }
+            out.setCell(static_cast<int>(row), static_cast<int>(column), cell);
         } else if (kind == kEndRecord) {
             quint8 code = 0;
             QByteArray message;

@@ -19,8 +19,9 @@ namespace pelmora::sheets {
 namespace {
 
 constexpr std::chrono::milliseconds kDefaultTimeLimit{30000};
-// More than a full .xls sheet (65,536 rows of 256 cells) of ordinary texts ever needs.
-constexpr qsizetype kMaxOutput = qsizetype{1} << 30;
+// More than a sheet within the limits of sheet_data.h needs: its cells' records and its text in
+// UTF-8 (the helper keeps to the limits).
+constexpr qsizetype kMaxOutput = qsizetype{17} * kMaxSheetCells + 3 * kMaxSheetText;
 
 QString& programOverride() {
     static QString path;
@@ -96,7 +97,7 @@ Status readXls(const QString& path, SheetData& out) {
 
     Status outcome;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
-        !readSheetStream(output, out, outcome))
+        !readSheetStream(output, path, out, outcome))
         return Status::corrupt(messages::damagedWorkbook(path));
     return outcome;
 }

@@ -20,6 +20,27 @@ struct ZipFileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
+// Finds a part, checks its size and opens it.
+Status openPart(zip* archive, const QString& path, const QString& name, zip_uint64_t& size,
+                std::unique_ptr<zip_file_t, ZipFileCloser>& file) {
+    if (!archive) return Status::invalid("no workbook open");
+    const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return Status::notFound("workbook" + describe(path) + " has no part " + name.toStdString());
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxPartSize)
+        return Status::corrupt("part " + name.toStdString() + " of" + describe(path) +
+                               " is damaged or too large");
+    file.reset(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
+    if (!file)
+        return Status::corrupt("part " + name.toStdString() + " of" + describe(path) +
+                               " cannot be opened: " + zip_strerror(archive));
+    size = stat.size;
+    return Status::ok();
+}
+
 }  // namespace
 
 XlsxPackage::~XlsxPackage() {
@@ -55,38 +76,55 @@ bool XlsxPackage::contains(const QString& name) const {
 
 Status XlsxPackage::read(const QString& name, QByteArray& out) const {
     out.clear();
-    if (!archive_) return Status::invalid("no workbook open");
-    const zip_int64_t index = zip_name_locate(archive_, name.toUtf8().constData(), ZIP_FL_NOCASE);
-    if (index < 0)
-        return Status::notFound("workbook" + describe(path_) + " has no part " +
-                                name.toStdString());
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
-        !(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxPartSize)
-        return Status::corrupt("part " + name.toStdString() + " of" + describe(path_) +
-                               " is damaged or too large");
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(
-        zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0));
-    if (!file)
-        return Status::corrupt("part " + name.toStdString() + " of" + describe(path_) +
-                               " cannot be opened: " + zip_strerror(archive_));
-    out.resize(static_cast<qsizetype>(stat.size));
+    zip_uint64_t size = 0;
+    std::unique_ptr<zip_file_t, ZipFileCloser> file;
+    if (Status opened = openPart(archive_, path_, name, size, file); !opened) return opened;
+    out.resize(static_cast<qsizetype>(size));
     zip_uint64_t done = 0;
-    while (done < stat.size) {
-        const zip_int64_t got = zip_fread(file.get(), out.data() + done, stat.size - done);
+    while (done < size) {
+        const zip_int64_t got = zip_fread(file.get(), out.data() + done, size - done);
         if (got <= 0) break;
         done += static_cast<zip_uint64_t>(got);
     }
     // Reading once more past the end makes libzip check the part's checksum.
     char extra = 0;
-    const zip_int64_t tail = done == stat.size ? zip_fread(file.get(), &extra, 1) : -1;
-    if (done != stat.size || tail != 0) {
+    const zip_int64_t tail = done == size ? zip_fread(file.get(), &extra, 1) : -1;
+    if (done != size || tail != 0) {
         out.clear();
         return Status::corrupt("part " + name.toStdString() + " of" + describe(path_) +
                                " is damaged: " + zip_file_strerror(file.get()));
     }
     return Status::ok();
+}
+
+Status XlsxPackage::openStream(const QString& name, std::unique_ptr<PartStream>& out) const {
+    out.reset();
+    zip_uint64_t size = 0;
+    std::unique_ptr<zip_file_t, ZipFileCloser> file;
+    if (Status opened = openPart(archive_, path_, name, size, file); !opened) return opened;
+    out.reset(new PartStream);
+    out->file_ = file.release();
+    out->size_ = size;
+    out->open(QIODevice::ReadOnly);
+    return Status::ok();
+}
+
+XlsxPackage::PartStream::~PartStream() {
+    if (file_) zip_fclose(file_);
+}
+
+qint64 XlsxPackage::PartStream::readData(char* data, qint64 maxSize) {
+    if (ended_ || maxSize <= 0) return 0;
+    const zip_int64_t got = zip_fread(file_, data, static_cast<zip_uint64_t>(maxSize));
+    if (got > 0) {
+        done_ += static_cast<zip_uint64_t>(got);
+        if (done_ <= size_) return got;
+    }
+    // The end: reading past it made libzip check the part's checksum; a read error, a wrong
+    // length or a failed check is damage.
+    ended_ = true;
+    damaged_ = got < 0 || done_ != size_;
+    return 0;
 }
 
 }  // namespace pelmora::sheets

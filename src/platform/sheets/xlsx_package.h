@@ -3,11 +3,14 @@
 // reader and for tests that look at what the writer stored.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+#include <memory>
 
 #include "base/status.h"
 
 struct zip;
+struct zip_file;
 
 namespace pelmora::sheets {
 
@@ -27,9 +30,38 @@ public:
     // are damaged (bad compression, checksum mismatch) or it is larger than 256 MiB unpacked.
     Status read(const QString& name, QByteArray& out) const;
 
+    // A part as a stream, read from the archive as it is consumed, for parts too large to hold
+    // whole. Errors as read(); after the stream has ended, damaged() says whether its data were
+    // damaged (bad compression, checksum mismatch, more or fewer bytes than the archive said).
+    class PartStream;
+    Status openStream(const QString& name, std::unique_ptr<PartStream>& out) const;
+
 private:
     zip* archive_ = nullptr;
     QString path_;
+};
+
+class XlsxPackage::PartStream final : public QIODevice {
+public:
+    ~PartStream() override;
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return ended_ && QIODevice::atEnd(); }
+    qint64 bytesAvailable() const override {
+        return QIODevice::bytesAvailable() + (ended_ ? 0 : 1);
+    }
+    bool damaged() const { return damaged_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    friend class XlsxPackage;
+    zip_file* file_ = nullptr;
+    quint64 size_ = 0;  // as the archive says
+    quint64 done_ = 0;
+    bool ended_ = false;
+    bool damaged_ = false;
 };
 
 }  // namespace pelmora::sheets

@@ -1,26 +1,32 @@
 // Office Open XML workbooks: the package's relationships lead from the root to the workbook, its
 // first worksheet, the shared strings and the styles; the styles' number formats tell which
-// numbers are dates.
+// numbers are dates. Every part is parsed as it is unpacked, never held whole, and what is kept
+// of the strings and cells is counted against the limits of sheet_data.h.
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
-#include <QStringList>
 #include <QXmlStreamReader>
+#include <memory>
 #include <vector>
 
 #include "platform/sheets/cell_text.h"
 #include "platform/sheets/sheet_messages.h"
 #include "platform/sheets/sheet_reader.h"
+#include "platform/sheets/xlsx_cells.h"
 #include "platform/sheets/xlsx_package.h"
 
 namespace pelmora::sheets {
 
 namespace {
 
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
+using xlsx::CellValues;
+using xlsx::decodeEscapes;
+using xlsx::kMaxColumns;
+using xlsx::kMaxRows;
+using xlsx::parseCellReference;
+using xlsx::SharedStrings;
 
 struct Relationship {
     QString type;    // the relationship type URI
@@ -38,6 +44,24 @@ QString resolvePart(const QString& folder, QString target) {
     return QDir::cleanPath(folder.isEmpty() ? target : folder + u'/' + target);
 }
 
+// The XML of one part, parsed as the part is unpacked.
+class PartXml {
+public:
+    // False when the package has no such part or it cannot be opened.
+    bool open(const XlsxPackage& package, const QString& name) {
+        if (!package.openStream(name, stream_)) return false;
+        xml.setDevice(stream_.get());
+        return true;
+    }
+    // After parsing: whether the XML or the packed data were damaged.
+    bool damaged() const { return xml.hasError() || (stream_ && stream_->damaged()); }
+
+    QXmlStreamReader xml;
+
+private:
+    std::unique_ptr<XlsxPackage::PartStream> stream_;
+};
+
 // The relationships of a part, keyed by id; relationships of a package part `part` are stored in
 // "<folder>/_rels/<file>.rels" and their targets are relative to the part's folder.
 bool readRelationships(const XlsxPackage& package, const QString& part,
@@ -46,9 +70,9 @@ bool readRelationships(const XlsxPackage& package, const QString& part,
     const QString relsName = (folder.isEmpty() ? QString() : folder + u'/') +
                              QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) +
                              QStringLiteral(".rels");
-    QByteArray bytes;
-    if (!package.read(relsName, bytes)) return false;
-    QXmlStreamReader xml(bytes);
+    PartXml rels;
+    if (!rels.open(package, relsName)) return false;
+    QXmlStreamReader& xml = rels.xml;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
             continue;
@@ -60,27 +84,7 @@ bool readRelationships(const XlsxPackage& package, const QString& part,
         out.insert(id, {attributes.value(QLatin1String("Type")).toString(),
                         resolvePart(folder, attributes.value(QLatin1String("Target")).toString())});
     }
-    return !xml.hasError();
-}
-
-// Strings in these parts may hold characters XML cannot carry, written as "_xHHHH_".
-QString decodeEscapes(const QString& text) {
-    if (!text.contains(u"_x")) return text;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
-            bool ok = false;
-            const uint code = text.mid(i + 2, 4).toUInt(&ok, 16);
-            if (ok) {
-                out += QChar(static_cast<char16_t>(code));
-                i += 6;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
+    return !rels.damaged();
 }
 
 // The text of a string item (<si> or <is>) whose start tag has just been read: the <t> texts of
@@ -109,21 +113,26 @@ QString readStringItem(QXmlStreamReader& xml) {
     return decodeEscapes(text);
 }
 
-bool readSharedStrings(const QByteArray& bytes, QStringList& out) {
-    QXmlStreamReader xml(bytes);
+// Ok, Corrupt (damaged; the caller gives the message) or TooLarge.
+Status readSharedStrings(PartXml& part, const QString& path, SharedStrings& out) {
+    SheetLimiter limiter(path);
+    QXmlStreamReader& xml = part.xml;
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-            out.append(readStringItem(xml));
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si") continue;
+        const QString item = readStringItem(xml);
+        if (out.size() >= kMaxSheetCells) return Status::tooLarge(messages::tooMuchText(path));
+        if (Status s = limiter.admitText(item.size()); !s) return s;
+        out.append(item);
     }
-    return !xml.hasError();
+    return part.damaged() ? Status::corrupt(std::string()) : Status::ok();
 }
 
 // For each cell format (the cells' s attribute), whether it shows numbers as dates.
-bool readDateStyles(const QByteArray& bytes, std::vector<bool>& out) {
+bool readDateStyles(PartXml& part, std::vector<bool>& out) {
     QHash<int, QString> customFormats;
     std::vector<int> formatIds;
     bool inCellFormats = false;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader& xml = part.xml;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -145,21 +154,7 @@ bool readDateStyles(const QByteArray& bytes, std::vector<bool>& out) {
         out.push_back(custom != customFormats.cend() ? isDateFormatCode(*custom)
                                                      : isBuiltInDateFormat(id));
     }
-    return !xml.hasError();
-}
-
-// "BC12" gives column 55 and row 12; false for anything else or positions beyond a sheet.
-bool parseCellReference(QStringView ref, int& row, int& column) {
-    qsizetype i = 0;
-    column = 0;
-    while (i < ref.size() && i < 3 && ref[i].isLetter() && ref[i].unicode() < 128) {
-        column = column * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
-        ++i;
-    }
-    if (i == 0 || column > kMaxColumns) return false;
-    bool ok = false;
-    row = ref.mid(i).toInt(&ok);
-    return ok && row >= 1 && row <= kMaxRows;
+    return !part.damaged();
 }
 
 struct WorkbookInfo {
@@ -167,8 +162,8 @@ struct WorkbookInfo {
     QStringList sheetIds;  // relationship ids of the sheets, in tab order
 };
 
-bool readWorkbook(const QByteArray& bytes, WorkbookInfo& out) {
-    QXmlStreamReader xml(bytes);
+bool readWorkbook(PartXml& part, WorkbookInfo& out) {
+    QXmlStreamReader& xml = part.xml;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const QXmlStreamAttributes attributes = xml.attributes();
@@ -181,17 +176,20 @@ bool readWorkbook(const QByteArray& bytes, WorkbookInfo& out) {
             }
         }
     }
-    return !xml.hasError();
+    return !part.damaged();
 }
 
+// The general parser of worksheet parts, for every form of XML (xlsx::scanWorksheet reads the
+// usual form faster).
 class SheetParser {
 public:
-    SheetParser(const QStringList& strings, const std::vector<bool>& dateStyles, bool date1904)
-        : strings_(strings), dateStyles_(dateStyles), date1904_(date1904) {}
+    explicit SheetParser(const CellValues& values) : values_(values) {}
 
-    // Fills `out` from the worksheet part; false when it is damaged.
-    bool parse(const QByteArray& bytes, SheetData& out) {
-        QXmlStreamReader xml(bytes);
+    // Fills `out` from the worksheet part. Ok, Corrupt (damaged; the caller gives the message)
+    // or TooLarge, refused before the cell past the limit is kept.
+    Status parse(PartXml& part, SheetLimiter& limiter, SheetData& out) {
+        const Status damaged = Status::corrupt(std::string());
+        QXmlStreamReader& xml = part.xml;
         int row = 0;
         int column = 0;
         while (!xml.atEnd()) {
@@ -200,21 +198,23 @@ public:
                 const auto number = xml.attributes().value(QLatin1String("r"));
                 row = number.isEmpty() ? row + 1 : number.toInt();
                 column = 0;
-                if (row < 1 || row > kMaxRows) return false;
+                if (row < 1 || row > kMaxRows) return damaged;
             } else if (xml.name() == u"c") {
                 const QXmlStreamAttributes attributes = xml.attributes();
                 const auto ref = attributes.value(QLatin1String("r"));
                 if (ref.isEmpty())
                     ++column;
                 else if (!parseCellReference(ref, row, column))
-                    return false;
-                if (row < 1 || column < 1 || column > kMaxColumns) return false;
+                    return damaged;
+                if (row < 1 || column < 1 || column > kMaxColumns) return damaged;
                 QString text;
-                if (!readCell(xml, attributes, text)) return false;
+                if (!readCell(xml, attributes, text)) return damaged;
+                if (Status admitted = limiter.admit(row, column, text.size()); !admitted)
+                    return admitted;
                 out.setCell(row, column, text);
             }
         }
-        return !xml.hasError();
+        return part.damaged() ? damaged : Status::ok();
     }
 
 private:
@@ -234,54 +234,10 @@ private:
             else
                 xml.skipCurrentElement();
         }
-        if (type == u"inlineStr") {
-            text = inlineText;
-        } else if (type == u"s") {
-            if (value.isEmpty()) return true;
-            bool ok = false;
-            const int index = value.trimmed().toInt(&ok);
-            if (!ok || index < 0 || index >= strings_.size()) return false;
-            text = strings_[index];
-        } else if (type == u"str" || type == u"e") {
-            text = decodeEscapes(value);
-        } else if (type == u"b") {
-            if (!value.isEmpty())
-                text = value.trimmed() == u"0" ? QStringLiteral("False") : QStringLiteral("True");
-        } else if (type == u"d") {
-            text = isoDateText(value);
-        } else {
-            text = numericText(value, style);
-        }
-        return true;
+        return values_.textOf(type, style, value, inlineText, text);
     }
 
-    QString numericText(const QString& value, int style) const {
-        if (value.isEmpty()) return QString();
-        bool ok = false;
-        const double number = value.trimmed().toDouble(&ok);
-        if (!ok) return value;
-        const bool isDate = style >= 0 && static_cast<size_t>(style) < dateStyles_.size() &&
-                            dateStyles_[static_cast<size_t>(style)];
-        return isDate ? serialDateText(number, date1904_) : numberText(number);
-    }
-
-    static QString isoDateText(const QString& value) {
-        const QString trimmed = value.trimmed();
-        QDateTime stamp = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
-        if (!stamp.isValid()) {
-            const QDate date = QDate::fromString(trimmed, Qt::ISODate);
-            return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : value;
-        }
-        QString text = stamp.date().toString(QStringLiteral("yyyy-MM-dd"));
-        const QTime time = stamp.time();
-        if (time.hour() || time.minute() || time.second())
-            text += u' ' + time.toString(QStringLiteral("HH:mm:ss"));
-        return text;
-    }
-
-    const QStringList& strings_;
-    const std::vector<bool>& dateStyles_;
-    bool date1904_;
+    const CellValues& values_;
 };
 
 }  // namespace
@@ -300,10 +256,11 @@ Status readXlsx(const QString& path, SheetData& out) {
             if (relation.type.endsWith(u"/officeDocument")) workbookPart = relation.target;
         }
     }
-    QByteArray bytes;
-    if (Status read = package.read(workbookPart, bytes); !read) return damaged();
     WorkbookInfo workbook;
-    if (!readWorkbook(bytes, workbook)) return damaged();
+    {
+        PartXml part;
+        if (!part.open(package, workbookPart) || !readWorkbook(part, workbook)) return damaged();
+    }
 
     QHash<QString, Relationship> relations;
     readRelationships(package, workbookPart, relations);
@@ -327,22 +284,41 @@ Status readXlsx(const QString& path, SheetData& out) {
         if (!package.contains(sheetPart)) return Status::corrupt(messages::noWorksheet(path));
     }
 
-    QStringList strings;
+    // A failure of the strings, styles or sheet is damage, unless it is a limit.
+    const auto failed = [&](const Status& s) {
+        out.clear();
+        return s.code() == Status::Code::TooLarge ? s : damaged();
+    };
+    SharedStrings strings;
     if (package.contains(stringsPart)) {
-        if (Status read = package.read(stringsPart, bytes); !read) return damaged();
-        if (!readSharedStrings(bytes, strings)) return damaged();
+        PartXml part;
+        if (!part.open(package, stringsPart)) return damaged();
+        if (Status read = readSharedStrings(part, path, strings); !read) return failed(read);
     }
     std::vector<bool> dateStyles;
     if (package.contains(stylesPart)) {
-        if (Status read = package.read(stylesPart, bytes); !read) return damaged();
-        if (!readDateStyles(bytes, dateStyles)) return damaged();
+        PartXml part;
+        if (!part.open(package, stylesPart) || !readDateStyles(part, dateStyles)) return damaged();
     }
-    if (Status read = package.read(sheetPart, bytes); !read) return damaged();
-    SheetParser parser(strings, dateStyles, workbook.date1904);
-    if (!parser.parse(bytes, out)) {
-        out.clear();
-        return damaged();
+    const CellValues values(strings, dateStyles, workbook.date1904);
+    {
+        std::unique_ptr<XlsxPackage::PartStream> stream;
+        if (!package.openStream(sheetPart, stream)) return damaged();
+        SheetLimiter limiter(path);
+        bool unsupported = false;
+        if (Status scanned = xlsx::scanWorksheet(*stream, values, limiter, out, unsupported);
+            !scanned)
+            return failed(scanned);
+        if (!unsupported)
+            return stream->damaged() ? failed(Status::corrupt(std::string())) : Status::ok();
     }
+    // A form the fast parser leaves to the general one: read the part again from its start.
+    out.clear();
+    PartXml part;
+    if (!part.open(package, sheetPart)) return damaged();
+    SheetLimiter limiter(path);
+    if (Status parsed = SheetParser(values).parse(part, limiter, out); !parsed)
+        return failed(parsed);
     return Status::ok();
 }
 
