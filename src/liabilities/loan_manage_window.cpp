@@ -295,10 +295,14 @@ void TFm_OnLoanManage::onUnmarkClicked() {
 void TFm_OnLoanManage::onRemarkClicked() {
     const int rowId = book_.currentRowId();
     if (rowId <= 0) return;
+    // Asked for again, with what was typed, while the remark cannot be saved.
     QString remark;
-    if (!ui::InputQueryEx(QStringLiteral("请输入备注信息"), QStringLiteral("备注"), remark, false))
-        return;
-    if (SetInstalmentRemark(book_.userNum(), rowId, remark)) reload(book_.currentLoanId(), rowId);
+    while (ui::InputQueryEx(QStringLiteral("请输入备注信息"), QStringLiteral("备注"), remark, false)) {
+        if (SetInstalmentRemark(book_.userNum(), rowId, remark)) {
+            reload(book_.currentLoanId(), rowId);
+            return;
+        }
+    }
 }
 
 void TFm_OnLoanManage::onDeleteRowClicked() {
