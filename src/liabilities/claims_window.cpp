@@ -74,8 +74,8 @@ QMenu* ListPopup(QWidget* window, const char* name, ui::TdxDBGrid* grid,
         return a;
     };
     item("_Add", QStringLiteral("添加(&A)"), commands.add);
-    item("_Edit", QStringLiteral("修改(&E)"), commands.edit);
     item("_Delete", QStringLiteral("删除(&D)"), commands.remove);
+    item("_Edit", QStringLiteral("修改(&E)"), commands.edit);
     if (withPrint) item("_Print", QStringLiteral("打印(&P)"), {})->setEnabled(false);
     grid->setUserPopupMenu(menu);
     return menu;

@@ -51,8 +51,10 @@ struct ListCommands {
 };
 QToolBar* ListToolBar(QWidget* window, const char* const names[6], const ListCommands& commands,
                       const std::function<void()>& exit);
-// A grid's popup menu `name` with "添加(&A)", "修改(&E)" and "删除(&D)" (named name + "_Add",
-// "_Edit", "_Delete") and, when asked for, a disabled "打印(&P)".
+// A grid's popup menu `name` with "添加(&A)", "删除(&D)" and "修改(&E)" (named name + "_Add",
+// "_Delete", "_Edit") and, when asked for, a disabled "打印(&P)". The menus carry the list's
+// commands: the movement, plan and payment lists have no tool bar, so without them nobody could
+// add a row there.
 QMenu* ListPopup(QWidget* window, const char* name, ui::TdxDBGrid* grid,
                  const ListCommands& commands, bool withPrint);
 

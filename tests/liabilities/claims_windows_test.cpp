@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -12,8 +13,11 @@
 
 #include "ledger/linked_entry_dialog.h"
 #include "ledger/widgets/category_drop_down.h"
+#include "shell/group_bar.h"
 #include "liabilities/claims_edit_dialog.h"
 #include "liabilities/claims_window.h"
+#include "liabilities/insurance_window.h"
+#include "liabilities/onloan_window.h"
 #include "liabilities/windows_fixture.h"
 #include "storage/settings.h"
 #include "support/data_file_fixture.h"
@@ -373,6 +377,57 @@ TEST_F(ClaimWindowsTest, CancellingANewClaimWritesNothingAndAsksNothing) {
     EXPECT_TRUE(seams.prompter.asked.empty());
     EXPECT_TRUE(window->book().claims().isEmpty());
     EXPECT_EQ(pelmora::test::storedTables({"DebtInfo", "DebtDetail", "Quorvex"}), before);
+}
+
+// Every way in to the credits, debts, insurance and borrow/lend windows opens one window of its
+// kind: the tool button, the navigator link and the menu entry.
+TEST_F(ClaimWindowsTest, ToolButtonNavigatorAndMenuOpenOneWindowEach) {
+    struct Way {
+        const char* toolButton;  // nullptr: none
+        const char* link;        // nullptr: none
+        const char* menu;
+        const char* caption;
+    };
+    const Way ways[] = {{"TB_Credit", "NL_Credit", "N_Credit", "债权管理"},
+                        {"TB_Debt", "NL_Debt", "N_Debt", "债务管理"},
+                        {nullptr, "NL_Insurance", "N_Insurance", "商业保险"},
+                        {nullptr, nullptr, "M_Onloan", "个人借贷管理"}};
+    QMdiArea* area = main->mdiArea();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.caption);
+        const qsizetype before = area->subWindowList().size();
+        for (const char* name : {way.toolButton, way.link}) {
+            if (!name) continue;
+            auto* button = main->findChild<shell::ActionLink*>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            button->click();
+        }
+        main->findChild<QAction*>(QString::fromLatin1(way.menu))->trigger();
+        EXPECT_EQ(area->subWindowList().size(), before + 1);
+        ASSERT_NE(area->activeSubWindow(), nullptr);
+        EXPECT_EQ(area->activeSubWindow()->widget()->windowTitle(), way.caption);
+    }
+}
+
+// The popup menus of the lists: add, delete and change, with print (never offered) on the
+// claims' and the insurance lists.
+TEST_F(ClaimWindowsTest, ThePopupMenusOfferAddDeleteAndChange) {
+    auto entries = [](QWidget* window, const char* name) {
+        QStringList texts;
+        for (QAction* a : child<QMenu>(window, name)->actions()) texts << a->text();
+        return texts;
+    };
+    const QStringList withPrint{"添加(&A)", "删除(&D)", "修改(&E)", "打印(&P)"};
+    const QStringList plain{"添加(&A)", "删除(&D)", "修改(&E)"};
+    auto* credits = open<TFm_Credit>("N_Credit");
+    ASSERT_NE(credits, nullptr);
+    EXPECT_EQ(entries(credits, "PM_Credit"), withPrint);
+    EXPECT_EQ(entries(credits, "PM_CreditDetail"), plain);
+    EXPECT_EQ(entries(credits, "PM_CreditPlan"), plain);
+    auto* insurance = open<TFM_Insurance>("N_Insurance");
+    ASSERT_NE(insurance, nullptr);
+    EXPECT_EQ(entries(insurance, "PM_Insurance"), withPrint);
+    EXPECT_EQ(entries(insurance, "PM_InsuranceDetail"), withPrint);
 }
 
 }  // namespace
