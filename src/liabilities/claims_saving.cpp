@@ -6,17 +6,7 @@
 namespace pelmora::liabilities {
 
 bool SaveTogether(const std::function<bool()>& saves) {
-    storage::DataFile* file = storage::containerDataSet();
-    if (!file) return false;
-    storage::UnitOfWork unit(*file);
-    if (!saves()) return false;
-    const bool reported = file->unitFailureShown();
-    if (const Status s = unit.commit(); !s) {
-        if (!reported)
-            platform::prompter().error(kCommitFailed + "\n" + QString::fromStdString(s.message()));
-        return false;
-    }
-    return true;
+    return storage::SaveInOneUnit(saves, kCommitFailed);
 }
 
 bool EditUntilSaved(engine::Dataset& ds, const std::function<int()>& runEditor,
