@@ -223,8 +223,9 @@ union Cell {
     } b;
 };
 
-// Reads exactly rowCount rows, which must take all of in, appending them to out.
-Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<RowPtr>& out,
+// Reads exactly rowCount rows, which must take all of in, appending them to *out; with out null
+// the rows are only checked, nothing is allocated for them.
+Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<RowPtr>* out,
                 uint64_t firstRowId = 0) {
     const uint32_t n = uint32_t(schema.count());
     const size_t bitmapBytes = (n + 7) / 8;
@@ -236,11 +237,11 @@ Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<Row
     // Bits of the last bitmap byte beyond the last field must be clear.
     const uint8_t padding = n % 8 == 0 ? 0 : uint8_t(0xFF << (n % 8));
     std::vector<Cell> cells(n);
-    const size_t before = out.size();
-    out.reserve(before + size_t(rowCount));
+    const size_t before = out ? out->size() : 0;
+    if (out) out->reserve(before + size_t(rowCount));
 
     auto fail = [&](uint64_t row, const char* what) {
-        out.resize(before);
+        if (out) out->resize(before);
         return damagedRow(row, what);
     };
 
@@ -281,6 +282,7 @@ Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<Row
             }
         }
 
+        if (!out) continue;
         RowWriter w(n, size_t(tailBytes), firstRowId ? firstRowId + r : newRowId());
         for (uint32_t f = 0; f < n; ++f) {
             if (bitmap[f >> 3] >> (f & 7) & 1) continue;
@@ -297,10 +299,10 @@ Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<Row
                     break;
             }
         }
-        out.push_back(w.finish());
+        out->push_back(w.finish());
     }
     if (in.left() != 0) {
-        out.resize(before);
+        if (out) out->resize(before);
         return damaged("bytes after the last row");
     }
     return Status::ok();
@@ -421,7 +423,13 @@ Status decodePacketRows(std::string_view bytes, const Schema& schema, uint64_t r
                         std::vector<RowPtr>& out, uint64_t firstRowId) {
     In in{reinterpret_cast<const uint8_t*>(bytes.data()),
           reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size()};
-    return readRows(in, schema, rowCount, out, firstRowId);
+    return readRows(in, schema, rowCount, &out, firstRowId);
+}
+
+Status checkPacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount) {
+    In in{reinterpret_cast<const uint8_t*>(bytes.data()),
+          reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size()};
+    return readRows(in, schema, rowCount, nullptr);
 }
 
 Status decodePacket(std::string_view bytes, TableContent& out) {
@@ -430,7 +438,7 @@ Status decodePacket(std::string_view bytes, TableContent& out) {
     TableContent t;
     uint64_t rowCount = 0;
     if (Status s = readHeader(in, t, rowCount); !s) return s;
-    if (Status s = readRows(in, *t.schema, rowCount, t.rows); !s) return s;
+    if (Status s = readRows(in, *t.schema, rowCount, &t.rows); !s) return s;
     out = std::move(t);
     return Status::ok();
 }

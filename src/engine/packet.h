@@ -53,5 +53,8 @@ Status decodePacketHeader(std::string_view bytes, TableContent& out, uint64_t& r
 // to run for different outputs on several threads at once.
 Status decodePacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount,
                         std::vector<RowPtr>& out, uint64_t firstRowId = 0);
+// Checks exactly as decodePacketRows would, without making any row: Ok when decodePacketRows
+// would accept the bytes. Safe to run on several threads at once.
+Status checkPacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount);
 
 }  // namespace pelmora::engine

@@ -30,8 +30,8 @@ const QString kUpdater = QStringLiteral("TarnUpdate.exe");
 const QString kDefaultHotKey = QStringLiteral("CTRL+ALT+F");
 constexpr int kDefaultSkin = 5;
 
-using storage::kCannotOpenDataFile;
 const QString kDataFileDamaged = QStringLiteral("数据文件已损坏，程序不能使用它：\n%1\n");
+const QString kDataFileUnreadable = QStringLiteral("数据文件无法打开！\n%1\n");
 const QString kLastGoodCopy = QStringLiteral("最近一次完好的副本是上次启动时保存的：\n%1");
 const QString kNoGoodCopy = QStringLiteral("没有找到完好的副本。");
 const QString kOfferCopyOrArchive = QStringLiteral(
@@ -169,8 +169,10 @@ void Startup::prepareDataFile() {
 
 bool Startup::openDataFile() {
     const QString& path = appState().DataFileName;
-    // A damaged file may be replaced once by a restored one, which is then opened.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // A file that does not open is replaced only by a restore the user chose, which keeps it
+    // aside; until then it is neither written to nor copied over the start-up copy, the last
+    // good one.
+    for (;;) {
         std::unique_ptr<storage::DataFile> file;
         Status s = storage::DataFile::open(path, file);
         if (s) s = file->verify();
@@ -180,34 +182,36 @@ bool Startup::openDataFile() {
             return true;
         }
         file.reset();
-        // A damaged file is neither written to nor copied over the start-up copy, the last good
-        // one; it is replaced only by a restore, which keeps it aside.
-        if (s.code() != Status::Code::Corrupt || attempt > 0) break;
-        if (!offerRestoreOfDamagedFile(path)) return false;
+        if (!offerRestore(path, s)) return false;
     }
-    platform::prompter().ask(platform::MessageKind::Confirmation, kCannotOpenDataFile,
-                             platform::Buttons::Ok);
-    return false;
 }
 
-bool Startup::offerRestoreOfDamagedFile(const QString& path) {
+bool Startup::offerRestore(const QString& path, const Status& why) {
     const QString copy = backupNameOf(path);
-    const bool haveCopy = QFileInfo::exists(copy);
-    const QString text =
-        kDataFileDamaged.arg(QDir::toNativeSeparators(path)) +
-        (haveCopy ? kLastGoodCopy.arg(QDir::toNativeSeparators(copy)) : kNoGoodCopy);
+    const bool haveCopy = QFileInfo(copy).isFile();
+    const QString headline = why.code() == Status::Code::Corrupt ? kDataFileDamaged : kDataFileUnreadable;
+    const QString text = headline.arg(QDir::toNativeSeparators(path)) +
+                         QStringLiteral("原因：") + storage::ReasonText(why) + QLatin1Char('\n') +
+                         (haveCopy ? kLastGoodCopy.arg(QDir::toNativeSeparators(copy)) : kNoGoodCopy);
     using platform::Answer;
-    if (haveCopy) {
-        const Answer answer =
-            platform::prompter().ask(platform::MessageKind::Error, text + kOfferCopyOrArchive,
-                                     platform::Buttons::YesNoCancel);
-        if (answer == Answer::Yes) return storage::RestoreStartupCopy(copy);
-        if (answer == Answer::No) return hooks_.restoreDamagedDataFile();
-        return false;
+    // Asked again after every restore that failed (it said why) or was cancelled, until one
+    // succeeded or the user chose to end the program.
+    for (;;) {
+        if (haveCopy) {
+            const Answer answer =
+                platform::prompter().ask(platform::MessageKind::Error, text + kOfferCopyOrArchive,
+                                         platform::Buttons::YesNoCancel);
+            if (answer == Answer::Cancel) return false;
+            if (answer == Answer::Yes ? storage::RestoreStartupCopy(copy)
+                                      : hooks_.restoreDamagedDataFile())
+                return true;
+        } else {
+            if (platform::prompter().ask(platform::MessageKind::Error, text + kOfferArchive,
+                                         platform::Buttons::YesNo) != Answer::Yes)
+                return false;
+            if (hooks_.restoreDamagedDataFile()) return true;
+        }
     }
-    return platform::prompter().ask(platform::MessageKind::Error, text + kOfferArchive,
-                                    platform::Buttons::YesNo) == Answer::Yes &&
-           hooks_.restoreDamagedDataFile();
 }
 
 bool Startup::formShow() {

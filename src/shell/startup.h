@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "base/status.h"
+
 namespace pelmora::shell {
 
 // Every hook does nothing by default unless its comment says otherwise.
@@ -77,16 +79,17 @@ public:
 
     // Shows the splash, creates the main window (formCreate), hides the splash, runs the
     // login, creates the data module and shows the main window. False when the program must
-    // end instead of entering its message loop: the data file could not be opened (nothing
-    // after the message runs) or the login was cancelled (no table is touched and the main
+    // end instead of entering its message loop: the data file did not open and was not restored
+    // (nothing after the offer runs) or the login was cancelled (no table is touched and the main
     // window is never shown).
     bool run();
 
     // The main window's creation handler: skin, date formats, hot key text, window state,
     // folders (the writable folders of earlier versions beside the program are moved into the
     // data folder once, and the user is told), the data file (legacy copy, creation, opening
-    // and checking, the periodic backup, the ".Bak" copy), hot key, updater ini, weekday. False
-    // after "数据文件无法打开！", or when a damaged data file was not restored.
+    // and the full check, the periodic backup, the ".Bak" copy, both only of a file that passed
+    // the check), hot key, updater ini, weekday. False when the data file did not open and the
+    // user chose not to restore it.
     bool formCreate();
     // Whether the main window starts maximised (registry MainFormMax anything but "0").
     bool mainFormMaximized() const { return maximized_; }
@@ -117,9 +120,11 @@ private:
     QString settleDataFolder();
     void prepareDataFile();
     bool openDataFile();
-    // The damaged data file's message with the offer to restore it from the start-up copy or a
-    // backup archive. True when the data file was replaced.
-    bool offerRestoreOfDamagedFile(const QString& path);
+    // The message of a data file that did not open (damaged, or no data file at all: a folder,
+    // an empty or a text file), naming it and why, with the offer to restore it from the start-up
+    // copy or a backup archive; asked again after a restore that failed or was cancelled. True
+    // when the data file was replaced, false when the user chose to end the program.
+    bool offerRestore(const QString& path, const Status& why);
 
     StartupHooks& hooks_;
     QString appPath_;

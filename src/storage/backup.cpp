@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -18,124 +20,38 @@
 #include "storage/data_file.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "storage/zip_entries.h"
 
 namespace pelmora::storage {
 
-namespace {
+using detail::entryName;
+using detail::extractEntryToTemporary;
+using detail::openArchive;
+using detail::ZipHandle;
+using detail::zipInto;
 
-const QString kDataFileBaseName = QStringLiteral("FinanceData");
-const QString kRestoredNames[] = {QStringLiteral("FinanceData.FDB"),
-                                  QStringLiteral("FinanceData.dat")};
+using detail::removeDataFile;
+using detail::replaceFile;
 
-std::string utf8(const QString& text) { return text.toStdString(); }
-
-// Replaces `target` by `source` in one step (rename(2) replaces an existing file; QFile::rename
-// refuses to).
-bool replaceFile(const QString& source, const QString& target) {
+bool detail::replaceFile(const QString& source, const QString& target) {
     return std::rename(QFile::encodeName(source).constData(),
                        QFile::encodeName(target).constData()) == 0;
 }
 
-struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
-
-std::string zipReason(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
+void detail::removeDataFile(const QString& path) {
+    for (const char* suffix : {"", "-journal"}) QFile::remove(path + QLatin1String(suffix));
 }
 
-// Opens an archive for reading; Corrupt when it is none.
-Status openArchive(const QString& archive, ZipHandle& out) {
-    if (!QFileInfo(archive).isFile()) return Status::notFound("备份文件不存在：" + utf8(archive));
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!z) return Status::corrupt("不是有效的备份文件（" + zipReason(code) + "）");
-    out.reset(z);
-    return Status::ok();
-}
-
-// A name that stays inside the folder it is extracted to: no folder part, not "." or "..".
-bool isPlainFileName(const QString& name) {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
-           !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':')) &&
-           name != QStringLiteral(".") && !name.contains(QStringLiteral(".."));
-}
-
-// Writes entry `index` into `target` (replaced). Corrupt when the entry cannot be read whole or
-// fails its checksum; IoError when the target cannot be written.
-Status extractEntry(zip_t* z, zip_uint64_t index, const QString& target) {
-    zip_file_t* entry = zip_fopen_index(z, index, 0);
-    if (!entry)
-        return Status::corrupt(std::string("不能读取备份文件中的文件（") + zip_strerror(z) + "）");
-    // A link left at the target's name is replaced, never followed.
-    QFile::remove(target);
-    QFile out(target);
-    Status result = Status::ok();
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        result = Status::ioError("不能写入 " + utf8(target));
-    } else {
-        std::vector<char> buffer(1 << 20);
-        for (;;) {
-            const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
-            if (n < 0) {
-                result = Status::corrupt(std::string("备份文件已损坏（") +
-                                         zip_file_strerror(entry) + "）");
-                break;
-            }
-            if (n == 0) break;
-            if (out.write(buffer.data(), n) != n) {
-                result = Status::ioError("不能写入 " + utf8(target) + "（磁盘可能已满）");
-                break;
-            }
-        }
-        if (result && !out.flush()) result = Status::ioError("不能写入 " + utf8(target));
-        // The file keeps the time it was stored with.
-        zip_stat_t stat;
-        if (result && zip_stat_index(z, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME))
-            out.setFileTime(QDateTime::fromSecsSinceEpoch(stat.mtime),
-                            QFileDevice::FileModificationTime);
-        out.close();
-    }
-    zip_fclose(entry);
-    if (!result) QFile::remove(target);
-    return result;
-}
-
-// Writes the archive at exactly `archive` (replaced).
-Status zipInto(const QString& source, const QString& archive, const QString& entryName) {
-    if (!QFileInfo(source).isFile()) return Status::notFound("文件不存在：" + utf8(source));
-    QFile::remove(archive);
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!z) return Status::ioError("不能创建备份文件（" + zipReason(code) + "）");
-    ZipHandle handle(z);
-    zip_source_t* src = zip_source_file(z, QFile::encodeName(source).constData(), 0, -1);
-    if (!src) return Status::ioError(std::string("不能读取数据文件（") + zip_strerror(z) + "）");
-    const QByteArray name = entryName.toUtf8();
-    if (zip_file_add(z, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-        zip_source_free(src);
-        return Status::ioError(std::string("不能写入备份文件（") + zip_strerror(z) + "）");
-    }
-    if (zip_close(z) != 0) {
-        const std::string reason = zip_strerror(z);
-        QFile::remove(archive);
-        return Status::ioError("不能写入备份文件（" + reason + "）");
-    }
-    handle.release();
-    return Status::ok();
-}
-
-Status checkDataFile(const QString& path) {
+Status CheckDataFile(const QString& path) {
     std::unique_ptr<DataFile> file;
     Status s = DataFile::open(path, file);
     if (s) s = file->verify();
     return s;
 }
+
+namespace {
+
+std::string utf8(const QString& text) { return text.toStdString(); }
 
 QString reasonOf(const Status& s) { return QString::fromStdString(s.message()); }
 
@@ -174,29 +90,21 @@ Status ExtractArchive(const QString& archive, const QString& folder, QStringList
     ZipHandle z;
     Status s = openArchive(archive, z);
     if (!s) return s;
-    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
-    if (count < 0) return Status::corrupt("备份文件已损坏");
-    QStringList entryNames;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* raw = zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        const QString name = raw ? QString::fromUtf8(raw) : QString();
-        if (!isPlainFileName(name))
-            return Status::invalid("备份文件中含有带路径的文件名，已拒绝解压：" + utf8(name));
-        entryNames << name;
-    }
+    const int64_t count = zip_get_num_entries(z.get(), 0);
     const QString dir = FolderWithSlash(folder);
-    // Every entry is written beside its target first, so a damaged entry replaces nothing.
+    const uint64_t limit = ExtractionLimit(dir);
+    // Every entry is written under a name of its own first, so a damaged entry replaces nothing
+    // and no entry's name can be taken for another's scratch file.
     QStringList parts;
-    for (zip_int64_t i = 0; i < count && s; ++i) {
-        const QString part = dir + entryNames[int(i)] + QStringLiteral(".part");
-        s = extractEntry(z.get(), zip_uint64_t(i), part);
+    for (int64_t i = 0; i < count && s; ++i) {
+        QString part;
+        s = extractEntryToTemporary(z.get(), i, dir, QStringLiteral(".extract"), limit, part);
         if (s) parts << part;
     }
     for (int i = 0; i < parts.size() && s; ++i) {
-        if (!replaceFile(parts[i], dir + entryNames[i]))
-            s = Status::ioError("不能写入 " + utf8(dir + entryNames[i]));
-        else
-            names << entryNames[i];
+        const QString name = entryName(z.get(), i);
+        if (!replaceFile(parts[i], dir + name)) s = Status::ioError("不能写入 " + utf8(dir + name));
+        else names << name;
     }
     for (const QString& part : parts) QFile::remove(part);
     return s;
@@ -218,13 +126,21 @@ Status CheckBackupArchive(const QString& archive) {
     Status s = openArchive(archive, z);
     if (!s) return s;
     if (zip_get_num_entries(z.get(), 0) != 1) return Status::corrupt("备份文件应只含一个数据文件");
-    const QString scratch = archive + QStringLiteral(".check");
-    s = extractEntry(z.get(), 0, scratch);
-    if (s) s = checkDataFile(scratch);
-    QFile::remove(scratch);
+    const QString folder = QFileInfo(archive).absolutePath() + QLatin1Char('/');
+    QString scratch;
+    s = extractEntryToTemporary(z.get(), 0, folder, QStringLiteral(".check"), ExtractionLimit(folder),
+                                scratch);
+    if (s) s = CheckDataFile(scratch);
+    if (!scratch.isEmpty()) removeDataFile(scratch);
     if (!s && s.code() != Status::Code::IoError)
         return Status::corrupt("备份文件中的数据文件检查未通过：" + s.message());
     return s;
+}
+
+uint64_t ExtractionLimit(const QString& folder) {
+    const QStorageInfo disk(folder);
+    const uint64_t free = disk.isValid() && disk.bytesAvailable() >= 0 ? uint64_t(disk.bytesAvailable()) : 0;
+    return std::min(2 * kLargestDataFile, free);
 }
 
 // ---------------------------------------------------------------- names
@@ -317,120 +233,6 @@ void CheckPeriodicBackup() {
         !AutoBackup(today).isEmpty())
         WriteRegSetting(QStringLiteral("LastBackDate"), DateToStr(today));
 }
-
-// ---------------------------------------------------------------- restore
-
-QString DamagedFileName(const QString& dataFileName) {
-    const QFileInfo info(dataFileName);
-    const QString stamp = platform::clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name =
-        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-损坏-") + stamp;
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    QString candidate = name + suffix;
-    for (int n = 1; QFileInfo::exists(candidate); ++n)
-        candidate = name + QLatin1Char('-') + QString::number(n) + suffix;
-    return candidate;
-}
-
-namespace {
-
-// The restored file among the extracted ones; empty when the archive held neither name.
-QString restoredFileOf(const QStringList& extracted) {
-    for (const QString& wanted : kRestoredNames)
-        for (const QString& name : extracted)
-            if (name.compare(wanted, Qt::CaseInsensitive) == 0) return name;
-    return {};
-}
-
-void reportRestoreFailure(const QString& why) {
-    platform::prompter().error(why.isEmpty() ? kRestoreFailed
-                                             : kRestoreFailed + QLatin1Char('\n') + why);
-}
-
-bool reopen(const QString& path) {
-    std::unique_ptr<DataFile> file;
-    if (!DataFile::open(path, file)) return false;
-    setContainerDataSet(std::move(file));
-    return true;
-}
-
-// Checks `restored`, keeps what it replaces and puts a copy of it in place of the data file
-// (RestoreDataFile, steps 2 to 4).
-bool placeRestoredFile(const QString& restored) {
-    AppState& state = appState();
-    if (const Status s = checkDataFile(restored); !s) {
-        reportRestoreFailure(QStringLiteral("备份文件中的数据文件已损坏或不是本程序的数据文件：") +
-                             reasonOf(s));
-        return false;
-    }
-    const QString target = state.DataFileName;
-    DataFile* open = containerDataSet();
-    const bool wasOpen = open != nullptr;
-    // The file being replaced is kept: the open one as a copy, a damaged one renamed aside.
-    QString kept;
-    if (wasOpen) {
-        kept = state.DataPath + kDataFileBaseName + DateToStr(platform::clock().today()) +
-               QStringLiteral(".Bak");
-        if (const Status s = open->snapshotTo(kept); !s) {
-            reportRestoreFailure(QStringLiteral("不能保存现有数据文件的副本：") + reasonOf(s));
-            return false;
-        }
-    } else if (QFileInfo::exists(target)) {
-        kept = DamagedFileName(target);
-        if (!QFile::rename(target, kept)) {
-            reportRestoreFailure(QStringLiteral("不能把损坏的数据文件改名保存。"));
-            return false;
-        }
-    }
-
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(restored, part)) {
-        QFile::remove(part);
-        if (!wasOpen && !kept.isEmpty()) QFile::rename(kept, target);
-        reportRestoreFailure(QStringLiteral("不能写入数据文件 ") + target);
-        return false;
-    }
-    if (wasOpen) releaseContainerDataSet();
-    // A journal left by the replaced file must not be applied to the restored one.
-    QFile::remove(target + QStringLiteral("-journal"));
-    const bool placed = replaceFile(part, target);
-    QFile::remove(part);
-    if (placed && (!wasOpen || reopen(target))) return true;
-
-    // Put back what was there: the replaced file is still in place when the rename failed.
-    if (wasOpen) {
-        if (placed && QFile::copy(kept, part)) replaceFile(part, target);
-        QFile::remove(part);
-        reopen(target);
-    } else if (!kept.isEmpty()) {
-        QFile::remove(target);
-        QFile::rename(kept, target);
-    }
-    reportRestoreFailure(QStringLiteral("不能写入数据文件 ") + target);
-    return false;
-}
-
-}  // namespace
-
-bool RestoreDataFile(const QString& archive) {
-    const QString temp = appState().DataPath + QStringLiteral("Temp/");
-    QDir().mkpath(temp);
-    QStringList extracted;
-    if (UnzipFile(archive, temp, &extracted) < 0) {
-        reportRestoreFailure({});
-        return false;
-    }
-    const QString name = restoredFileOf(extracted);
-    if (name.isEmpty()) {
-        reportRestoreFailure(
-            QStringLiteral("备份文件中没有数据文件（FinanceData.FDB或FinanceData.dat）。"));
-        return false;
-    }
-    return placeRestoredFile(temp + name);
-}
-
-bool RestoreStartupCopy(const QString& copy) { return placeRestoredFile(copy); }
 
 // ---------------------------------------------------------------- another data file
 

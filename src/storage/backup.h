@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <functional>
 
 #include "base/status.h"
 
@@ -27,17 +29,26 @@ Status ZipFile(const QString& source, const QString& archive, const QString& ent
 // Extracts every entry of the archive into `folder` (which must exist), overwriting files of
 // the same name, and lists the names written. The whole archive is refused, and nothing is
 // written, when an entry's name is not a plain file name (a folder part, "..", "." or empty),
-// so nothing can land outside the folder. Corrupt when the archive cannot be read or an entry
-// fails its checksum.
+// so nothing can land outside the folder, when it holds more entries than a backup could, or
+// when an entry states or turns out to hold more than ExtractionLimit. Entries are written
+// under unique scratch names first. Corrupt when the archive cannot be read or an entry fails
+// its checksum.
 Status ExtractArchive(const QString& archive, const QString& folder, QStringList& names);
+// The most bytes one entry extracted into `folder` may hold: twice the largest data file the
+// program is made for (kLargestDataFile), and never more than the free space of its disk.
+uint64_t ExtractionLimit(const QString& folder);
 // ExtractArchive for the windows: the number of files extracted, or -1 after a warning box
 // "解压错误" with the reason. `names`, when given, receives the names written.
 int UnzipFile(const QString& archive, const QString& folder, QStringList* names = nullptr);
 
 // Reads the archive back and checks the one data file it holds: its entry extracts, opens as a
-// data file of this program and passes the file check. Works in a scratch file beside the
-// archive, removed afterwards.
+// data file of this program and passes the full check. Works in a scratch file of a unique name
+// beside the archive, removed afterwards.
 Status CheckBackupArchive(const QString& archive);
+// A file opens as a data file of this program and passes the full check (DataFile::verify); the
+// reason in words for the user when not. Opening may convert a file of an older layout in
+// place: check a copy of anything that must stay as it is.
+Status CheckDataFile(const QString& path);
 
 // ---- names
 
@@ -85,21 +96,29 @@ inline const QString kRestoreDone = QStringLiteral("数据恢复操作完成,请
 inline const QString kRestoreFailed = QStringLiteral("数据恢复操作失败！");
 
 // Replaces the data file DataFileName by the data file held in `archive`:
-// 1. extracts the archive into DataPath + "Temp/" (UnzipFile; the files are left there);
-// 2. takes its "FinanceData.FDB", or else its "FinanceData.dat", and checks that it opens as a
-//    data file of this program and passes the file check;
+// 1. extracts only the archive's "FinanceData.FDB", or else its "FinanceData.dat", into
+//    DataPath + "Temp/" under a unique name (an archive of more entries than a backup could
+//    hold, with a name that is not a plain file name, or whose data file states or turns out to
+//    hold more than ExtractionLimit is refused before anything is written);
+// 2. copies it beside the data file under a unique name and checks the copy fully
+//    (CheckDataFile);
 // 3. keeps what is replaced: the open data file is copied to DataPath + "FinanceData" + today
-//    + ".Bak" (overwriting); a data file that is not open (a damaged one at start-up) is renamed
-//    aside (DamagedFileName) instead;
-// 4. closes the open data file, puts the restored file in its place in one step and opens it
+//    + ".Bak" (overwriting); a data file that is not open (a damaged one at start-up) is kept as
+//    DamagedFileName, while it still holds its name;
+// 4. closes the open data file, puts the restored file in its place in one rename and opens it
 //    again as the program's data file (when one was open).
-// Any failure is reported (the extraction's own box, then kRestoreFailed with the reason) and
-// leaves the data file as it was, open again when it was open. True when restored; the
-// caller then says kRestoreDone and runs the login and the table check.
+// "Temp/" is emptied afterwards, whatever happened. Any failure is reported (the extraction's own
+// box, then kRestoreFailed with the reason) and leaves the data file as it was, byte for byte,
+// open again when it was open. A process killed at any step leaves either the old or the
+// restored data file in place. True when restored; the caller then says kRestoreDone and runs
+// the login and the table check.
 bool RestoreDataFile(const QString& archive);
 // Steps 2 to 4 of RestoreDataFile with a data file copy instead of an archive's (the start-up
-// copy, when the data file is found damaged at start-up).
+// copy, when the data file is found damaged at start-up); the copy stays as it is.
 bool RestoreStartupCopy(const QString& copy);
+// Called with the name of each step of a restore as it is reached ("extracted", "checked",
+// "kept", "released", "placed"): for tests that stop a restore there. None by default.
+void SetRestoreStepHook(std::function<void(const char* step)> hook);
 
 // Where a damaged data file is kept: beside it, named after it with "-损坏-" and the time
 // (yyyyMMdd-HHmmss) before its extension.

@@ -10,6 +10,8 @@
 
 #include "engine/packet.h"
 #include "engine/zstream.h"
+#include "storage/file_faults.h"
+#include "storage/sqlite_support.h"
 #include "storage/table_layout.h"
 
 namespace pelmora::storage {
@@ -20,16 +22,17 @@ using engine::Chunk;
 using engine::RowPtr;
 using engine::TableContent;
 using engine::TableState;
+using detail::ioError;
+using detail::kContainerVersion;
+using detail::kOldContainerVersion;
+using detail::kUnchecksummedContainerVersion;
+using detail::sqliteReason;
+using detail::Stmt;
 
 namespace {
 
 // Marks a database as a data file of this program ("PLMA"). DO NOT CHANGE: stored in data files.
 constexpr int kApplicationId = 0x504C4D41;
-// The container's layout version (PRAGMA user_version). DO NOT CHANGE: stored in data files.
-// 1: each table's whole image in its container row; 2: header part in the container row, rows
-// in segments of CDS_Segment.
-constexpr int kOldContainerVersion = 1;
-constexpr int kContainerVersion = 2;
 
 const char* kCreateContainerSql =
     "CREATE TABLE CDS_PDAData ("
@@ -46,73 +49,6 @@ const char* kPragmas =
 const char* kCreateSegmentSql =
     "CREATE TABLE CDS_Segment (SegmentID INTEGER PRIMARY KEY, Content BLOB NOT NULL)";
 
-// Why SQLite failed, in words for the user.
-std::string sqliteReason(sqlite3* db) {
-    if (!db) return "内存不足。";
-    switch (sqlite3_errcode(db)) {
-        case SQLITE_FULL:
-            return "磁盘已满，数据文件不能再增大。";
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-        case SQLITE_CANTOPEN:
-        case SQLITE_AUTH:
-            return "数据文件或它所在的文件夹不能写入。";
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return "数据文件正被别的程序使用。";
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-            return "数据文件已损坏。";
-        case SQLITE_IOERR:
-            return "读写磁盘时出错。";
-        case SQLITE_NOMEM:
-            return "内存不足。";
-        default:
-            return "数据文件读写出错（错误代码 " + std::to_string(sqlite3_errcode(db)) + "）。";
-    }
-}
-
-Status ioError(sqlite3* db) { return Status::ioError(sqliteReason(db)); }
-
-// A prepared statement that finalizes itself.
-class Stmt {
-public:
-    Stmt(sqlite3* db, const char* sql) : db_(db) {
-        rc_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr);
-    }
-    ~Stmt() { sqlite3_finalize(st_); }
-    bool ok() const { return rc_ == SQLITE_OK; }
-    sqlite3_stmt* get() const { return st_; }
-    void bindText(int i, const std::string& s) {
-        sqlite3_bind_text(st_, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
-    }
-    void bindBlob(int i, const std::string& b) {
-        sqlite3_bind_blob64(st_, i, b.data(), b.size(), SQLITE_STATIC);
-    }
-    void bindInt(int i, int64_t v) { sqlite3_bind_int64(st_, i, v); }
-    void reset() {
-        sqlite3_reset(st_);
-        sqlite3_clear_bindings(st_);
-    }
-    int step() { return sqlite3_step(st_); }
-    std::string columnBytes(int i) const {
-        const void* p = sqlite3_column_blob(st_, i);
-        int n = sqlite3_column_bytes(st_, i);
-        return p ? std::string(static_cast<const char*>(p), size_t(n)) : std::string();
-    }
-    bool columnIsNull(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
-    QString columnText(int i) const {
-        const unsigned char* p = sqlite3_column_text(st_, i);
-        return p ? QString::fromUtf8(reinterpret_cast<const char*>(p), sqlite3_column_bytes(st_, i))
-                 : QString();
-    }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-    int rc_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- open and create
@@ -128,7 +64,8 @@ Status DataFile::create(const QString& path) {
     if (QFileInfo::exists(path)) return Status::ok();
     sqlite3* db = nullptr;
     const QByteArray p = path.toUtf8();
-    int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             DataFileVfs());
     Status result = Status::ok();
     if (rc != SQLITE_OK) {
         result = ioError(db);
@@ -146,10 +83,13 @@ Status DataFile::create(const QString& path) {
 }
 
 Status DataFile::open(const QString& path, std::unique_ptr<DataFile>& out) {
-    if (!QFileInfo(path).isFile()) return Status::ioError("数据文件不存在。");
+    const QFileInfo info(path);
+    if (info.isDir()) return Status::invalid("这是一个文件夹，不是数据文件。");
+    if (!info.exists()) return Status::ioError("数据文件不存在。");
+    if (info.size() == 0) return Status::invalid("数据文件是空的（0 字节），里面没有任何数据。");
     sqlite3* db = nullptr;
     const QByteArray p = path.toUtf8();
-    if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE, DataFileVfs()) != SQLITE_OK) {
         Status s = ioError(db);
         sqlite3_close(db);
         return s;
@@ -160,15 +100,19 @@ Status DataFile::open(const QString& path, std::unique_ptr<DataFile>& out) {
     {
         Stmt st(db, "PRAGMA application_id");
         const int rc = st.ok() ? st.step() : sqlite3_errcode(db);
-        if (rc == SQLITE_CORRUPT) return Status::corrupt("数据文件已损坏。");
-        if (rc != SQLITE_ROW || sqlite3_column_int(st.get(), 0) != kApplicationId)
+        if (rc == SQLITE_CORRUPT) return Status::corrupt("数据文件的内部结构已损坏。");
+        if (rc == SQLITE_NOTADB)
+            return Status::invalid("文件的格式不对，不是本程序的数据文件（也许是别的文件改了名字）。");
+        if (rc != SQLITE_ROW) return ioError(db);
+        if (sqlite3_column_int(st.get(), 0) != kApplicationId)
             return Status::invalid("不是本程序的数据文件。");
     }
     {
         Stmt st(db, "PRAGMA user_version");
-        if (!st.ok() || st.step() != SQLITE_ROW) return Status::corrupt("数据文件已损坏。");
+        if (!st.ok() || st.step() != SQLITE_ROW) return Status::corrupt("数据文件的内部结构已损坏。");
         version = sqlite3_column_int(st.get(), 0);
-        if (version != kOldContainerVersion && version != kContainerVersion)
+        if (version != kOldContainerVersion && version != kUnchecksummedContainerVersion &&
+            version != kContainerVersion)
             return Status::invalid("数据文件来自更新版本的程序。");
     }
     {
@@ -184,6 +128,10 @@ Status DataFile::open(const QString& path, std::unique_ptr<DataFile>& out) {
     } else {
         Stmt st(db, "SELECT SegmentID, Content FROM CDS_Segment LIMIT 0");
         if (!st.ok()) return Status::corrupt("数据文件已损坏：没有数据段表。");
+    }
+    if (version == kUnchecksummedContainerVersion) {
+        s = file->addChecksums();
+        if (!s) return s;
     }
     out = std::move(file);
     return Status::ok();
@@ -248,34 +196,6 @@ Status DataFile::convertOldLayout() {
         return fail(s);
     if (!(s = commit())) return fail(s);
     return Status::ok();
-}
-
-Status DataFile::verify() const {
-    const Status damaged = Status::corrupt("数据文件已损坏。");
-    {
-        Stmt st(db_, "PRAGMA quick_check");
-        if (!st.ok() || st.step() != SQLITE_ROW || st.columnBytes(0) != "ok") return damaged;
-    }
-    std::set<int64_t> seen;
-    Stmt rows(db_, "SELECT FileType, FileContent, SegmentMap FROM CDS_PDAData");
-    Stmt seg(db_, "SELECT 1 FROM CDS_Segment WHERE SegmentID=?");
-    if (!rows.ok() || !seg.ok()) return damaged;
-    int rc;
-    while ((rc = rows.step()) == SQLITE_ROW) {
-        const std::string name = rows.columnBytes(0);
-        SegmentMap map;
-        uint64_t rowCount = 0;
-        if (name.empty() || !decodeSegmentMap(rows.columnBytes(2), map) ||
-            !checkHeaderPart(rows.columnBytes(1), map, rowCount))
-            return damaged;
-        for (const SegmentRef& ref : map.segments) {
-            if (!seen.insert(ref.key).second) return damaged;
-            seg.reset();
-            seg.bindInt(1, ref.key);
-            if (seg.step() != SQLITE_ROW) return damaged;
-        }
-    }
-    return rc == SQLITE_DONE ? Status::ok() : damaged;
 }
 
 // ---------------------------------------------------------------- container rows
@@ -427,7 +347,7 @@ Status DataFile::snapshotTo(const QString& target) const {
     const QByteArray p = temp.toUtf8();
     Status result = Status::ok();
     if (sqlite3_open_v2(p.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+                        DataFileVfs()) != SQLITE_OK) {
         result = ioError(copy);
     } else if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main")) {
         const int rc = sqlite3_backup_step(backup, -1);
@@ -499,15 +419,18 @@ DataFile::PreparedTable DataFile::prepareTable(const std::string& fileType, Tabl
     PreparedTable out;
     SegmentMap old;
     storedMap(fileType, old);
-    std::map<int64_t, uint64_t> rawLengthOf;
-    for (const SegmentRef& ref : old.segments) rawLengthOf[ref.key] = ref.rawLength;
+    // A segment is kept only with its checksum; a map without checksums has its segments
+    // written anew.
+    std::map<int64_t, SegmentRef> storedRef;
+    if (old.hasChecksums())
+        for (const SegmentRef& ref : old.segments) storedRef[ref.key] = ref;
 
     // Chunks not stored (or stored under a key the file does not list) are written anew, each
     // as a copy that then carries its new key: published states are never changed.
     std::vector<size_t> dirty;
     for (size_t k = 0; k < st.chunks.size(); ++k) {
         auto& c = st.chunks[k];
-        if (c->storedKey && rawLengthOf.count(c->storedKey)) continue;
+        if (c->storedKey && storedRef.count(c->storedKey)) continue;
         auto copy = std::make_shared<engine::Chunk>();
         copy->rows = c->rows;
         c = std::move(copy);
@@ -515,10 +438,12 @@ DataFile::PreparedTable DataFile::prepareTable(const std::string& fileType, Tabl
     }
     out.contents.resize(dirty.size());
     std::vector<uint64_t> rawLengths(dirty.size());
+    std::vector<uint32_t> checksums(dirty.size());
     std::vector<std::exception_ptr> errors(dirty.size());
     parallelFor(dirty.size(), [&](size_t i) {
         try {
             out.contents[i] = encodeSegment(*st.schema, st.chunks[dirty[i]]->rows, deflate, rawLengths[i]);
+            checksums[i] = PartChecksum(out.contents[i]);
         } catch (...) {
             errors[i] = std::current_exception();
         }
@@ -528,18 +453,19 @@ DataFile::PreparedTable DataFile::prepareTable(const std::string& fileType, Tabl
 
     out.header = encodeHeaderPart(st, deflate);
     out.map.headerRawLength = headerRawLength(st);
+    out.map.headerChecksum = PartChecksum(out.header);
     for (size_t k = 0, i = 0; k < st.chunks.size(); ++k) {
         const auto& c = st.chunks[k];
         SegmentRef ref;
-        ref.rowCount = c->rows.size();
         if (i < dirty.size() && dirty[i] == k) {
             ref.rawLength = rawLengths[i];
+            ref.checksum = checksums[i];
             out.fresh.push_back({out.map.segments.size(), c});
             ++i;
         } else {
-            ref.key = c->storedKey;
-            ref.rawLength = rawLengthOf[c->storedKey];
+            ref = storedRef[c->storedKey];
         }
+        ref.rowCount = c->rows.size();
         out.map.segments.push_back(ref);
     }
     std::set<int64_t> kept;

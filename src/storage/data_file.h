@@ -36,19 +36,30 @@ struct ContainerRow {
 
 class UnitOfWork;
 
+// The largest data file the program is made for: every table is held in memory while it is used,
+// and many decades of a household's entries take a small part of it. Restores refuse an archive
+// whose data file would be larger than twice this.
+inline constexpr uint64_t kLargestDataFile = uint64_t(1) << 30;
+
 class DataFile {
 public:
     // Creates an empty data file at `path` when no file of that name exists; an existing file
     // is left untouched. IoError when the file cannot be created.
     static Status create(const QString& path);
     // Opens an existing data file. IoError when it is missing or cannot be opened,
-    // InvalidArgument when it is not a data file of this program (or one of a newer layout),
-    // Corrupt when it is one but damaged. A file of the old layout is converted first, in one
-    // transaction; one that cannot be converted is Corrupt and left as it was.
+    // InvalidArgument when it is not a data file of this program (a folder, an empty file, a
+    // file of another kind, one of a newer layout), Corrupt when it is one but damaged; the
+    // message says why in words for the user. A file of an older layout is converted first, in
+    // one transaction, after it passed the full check (verify); one that cannot be converted is
+    // Corrupt and left as it was.
     static Status open(const QString& path, std::unique_ptr<DataFile>& out);
-    // Checks the whole file without reading any rows: SQLite's quick check, then every
-    // container row (a name, a readable header part and segment map, every segment present and
-    // used once). Corrupt when anything fails: such a file must not be written to.
+    // The full check of the file as committed: SQLite's quick check, then every table as a load
+    // would read it, without making any row: its name, its segment map, its header part, and
+    // every segment present, named by one map only, matching its checksum, inflating to its
+    // recorded length and holding exactly its rows. The segments are checked on all cores, a
+    // batch of bounded size at a time. Corrupt, naming the first damaged table and why in words
+    // for the user, when anything fails: such a file must not be written to, copied over the
+    // start-up copy or archived.
     Status verify() const;
     ~DataFile();
     DataFile(const DataFile&) = delete;
@@ -124,6 +135,13 @@ private:
     // The table's stored map; empty when it has none that can be read.
     void storedMap(const std::string& fileType, SegmentMap& map) const;
     Status convertOldLayout();
+    // What the full check found of one table.
+    struct CheckedTable;
+    // verify(); with `tables`, also what it read of every table, with the checksums of its parts
+    // as stored.
+    Status checkFile(std::vector<CheckedTable>* tables) const;
+    // Converts a file of container layout 2 (maps without checksums) after the full check.
+    Status addChecksums();
 
     // A table state encoded for storing: the header part, the map (keys of fresh segments still
     // 0), the contents of the fresh segments with the map entry and chunk each belongs to, and

@@ -1,5 +1,6 @@
 #include "storage/table_access.h"
 
+#include <QDir>
 #include <set>
 
 #include "base/gbk.h"
@@ -28,6 +29,19 @@ const QString kWriteFailed = QStringLiteral("数据文件写入失败，本次�
 
 DataFile* containerDataSet() { return openFile().get(); }
 
+QString ReasonText(const Status& s) {
+    QString why = QString::fromStdString(s.message());
+    if (!why.isEmpty() && !why.endsWith(QStringLiteral("。"))) why += QStringLiteral("。");
+    return why;
+}
+
+QString DamagedTableMessage(const QString& title, const QString& dataFile, const Status& why) {
+    QString text = kOpenFailed + QLatin1Char('\n');
+    if (!title.isEmpty()) text += title + QLatin1Char('\n');
+    return text + QStringLiteral("数据文件已损坏，这张表无法读取：\n") +
+           QDir::toNativeSeparators(dataFile) + QStringLiteral("\n原因：") + ReasonText(why);
+}
+
 void setContainerDataSet(std::unique_ptr<DataFile> file) {
     openFile() = std::move(file);
     reportedTables().clear();
@@ -52,8 +66,7 @@ bool loadRows(Dataset& ds, const std::string& fileType, const QString& filter, b
         if (s.code() != Status::Code::Corrupt) {
             platform::prompter().warning(kOpenFailed);
         } else if (reportedTables().insert(fileType).second) {
-            const QString title = file->titleOf(fileType);
-            platform::prompter().warning(title.isEmpty() ? kOpenFailed : kOpenFailed + "\n" + title);
+            platform::prompter().warning(DamagedTableMessage(file->titleOf(fileType), file->path(), s));
         }
         return false;
     }

@@ -20,6 +20,12 @@ DataFile* containerDataSet();
 void setContainerDataSet(std::unique_ptr<DataFile> file);
 void releaseContainerDataSet();
 
+// A failure's reason as a sentence for the user: its message, ending with "。".
+QString ReasonText(const Status& s);
+// What a table that cannot be read is reported with: "文件打开出错!", the table's title, the data
+// file named as damaged and the reason.
+QString DamagedTableMessage(const QString& title, const QString& dataFile, const Status& why);
+
 // A text constant for a filter text: the text between single quotes, every quote inside doubled,
 // so that names holding ' or " compare as they are written ("Source=" + QuotedFilterText(name)).
 QString QuotedFilterText(const QString& text);
@@ -36,9 +42,9 @@ bool CreateContainerFile(const QString& fileName);
 // Loads a table into the dataset and, when the filter text is not blank, filters it with the
 // text as given. True on success and when the data file has no such table (the dataset is then
 // left exactly as it was); after a read failure or an invalid filter, leaves the dataset closed
-// and returns False. A table that cannot be read shows "文件打开出错!" with the table's title as a
-// warning, once per table while the data file is open; an invalid filter shows "文件打开出错!"
-// every time. Inflate is on for every table but NoteMainNew.
+// and returns False: nothing of a damaged table is ever shown. A table that cannot be read shows
+// DamagedTableMessage as a warning, once per table while the data file is open; an invalid
+// filter shows "文件打开出错!" every time. Inflate is on for every table but NoteMainNew.
 bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, bool inflate = true);
 // LoadTable of only the rows a valid, non-blank filter lets through (a blank or invalid filter
 // loads as LoadTable does): for work on a few rows of a large table, which then neither copies

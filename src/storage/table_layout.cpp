@@ -5,6 +5,8 @@
 #include <functional>
 #include <thread>
 
+#include <zlib.h>
+
 #include "engine/packet.h"
 #include "engine/zstream.h"
 
@@ -16,19 +18,35 @@ using engine::TableState;
 
 namespace {
 
-// DO NOT CHANGE: stored in data files (docs/data-file.md, "The segment map").
-constexpr uint8_t kSegmentMapVersion = 2;
 // Every save compresses at zlib's fastest level: a save that changes many rows (the running
 // balances after a back-dated ledger entry) recompresses dozens of segments, which at the default
 // level takes about three times as long for a file about 9 % smaller. Any level reads the same.
 constexpr int kSaveLevelCode = 2;
 
+// The reasons a stored table is damaged, in words for the user.
+const char* const kMapDamaged = "段目录已损坏";
+const char* const kHeaderChecksum = "表头的校验和不符";
+const char* const kHeaderDamaged = "表头无法读取";
+const char* const kCountsDamaged = "各数据段的行数与表头不符";
+const char* const kSegmentChecksum = "数据段的校验和不符";
+const char* const kSegmentUnreadable = "数据段无法解压或长度不符";
+const char* const kRowsDamaged = "数据段中的行无法读取";
+const char* const kSegmentsMissing = "缺少数据段";
+
 // The raw bytes of a part: inflated to exactly rawLength when compressed, else as they stand.
 Status partBytes(std::string_view stored, bool inflate, uint64_t rawLength, std::string& raw) {
-    if (inflate) return engine::zDecompressExactly(stored, rawLength, raw);
-    if (stored.size() != rawLength) return Status::corrupt("segment has another length");
+    if (inflate) {
+        if (!engine::zDecompressExactly(stored, rawLength, raw)) return Status::corrupt(kSegmentUnreadable);
+        return Status::ok();
+    }
+    if (stored.size() != rawLength) return Status::corrupt(kSegmentUnreadable);
     raw.assign(stored);
     return Status::ok();
+}
+
+// A stored part's bytes as a map of version 3 records them.
+bool checksumMatches(std::string_view stored, const SegmentMap& map, uint32_t recorded) {
+    return !map.hasChecksums() || PartChecksum(stored) == recorded;
 }
 
 std::string encodePart(std::string raw, bool deflate) {
@@ -36,13 +54,14 @@ std::string encodePart(std::string raw, bool deflate) {
 }
 
 // The header part decoded: definitions, indexes, counter and the row count.
-Status decodeHeader(std::string_view stored, bool inflate, uint64_t rawLength, TableContent& out,
+Status decodeHeader(std::string_view stored, const SegmentMap& map, bool inflate, TableContent& out,
                     uint64_t& rowCount) {
+    if (!checksumMatches(stored, map, map.headerChecksum)) return Status::corrupt(kHeaderChecksum);
     std::string raw;
-    if (Status s = partBytes(stored, inflate, rawLength, raw); !s) return s;
     size_t used = 0;
-    if (Status s = engine::decodePacketHeader(raw, out, rowCount, used); !s) return s;
-    if (used != raw.size()) return Status::corrupt("bytes after the table header");
+    if (!partBytes(stored, inflate, map.headerRawLength, raw) ||
+        !engine::decodePacketHeader(raw, out, rowCount, used) || used != raw.size())
+        return Status::corrupt(kHeaderDamaged);
     return Status::ok();
 }
 
@@ -52,13 +71,26 @@ Status checkCounts(const SegmentMap& map, const engine::Schema& schema, uint64_t
     uint64_t total = 0;
     for (const SegmentRef& ref : map.segments) {
         if (bitmapBytes == 0 ? ref.rowCount != 0 : ref.rowCount > ref.rawLength / bitmapBytes)
-            return Status::corrupt("segment row count beyond its length");
-        if (ref.rowCount == 0) return Status::corrupt("empty segment");
+            return Status::corrupt(kCountsDamaged);
+        if (ref.rowCount == 0) return Status::corrupt(kCountsDamaged);
         total += ref.rowCount;
         if (total > rowCount) break;
     }
-    if (total != rowCount) return Status::corrupt("segment row counts do not add up");
+    if (total != rowCount) return Status::corrupt(kCountsDamaged);
     return Status::ok();
+}
+
+// One segment: its checksum, its bytes and its rows, decoded into `rows` or, when null, only
+// checked.
+Status readSegment(std::string_view content, const SegmentRef& ref, const SegmentMap& map,
+                   const engine::Schema& schema, bool inflate, std::vector<engine::RowPtr>* rows,
+                   uint64_t firstRowId) {
+    if (!checksumMatches(content, map, ref.checksum)) return Status::corrupt(kSegmentChecksum);
+    std::string raw;
+    if (Status s = partBytes(content, inflate, ref.rawLength, raw); !s) return s;
+    const Status s = rows ? engine::decodePacketRows(raw, schema, ref.rowCount, *rows, firstRowId)
+                          : engine::checkPacketRows(raw, schema, ref.rowCount);
+    return s ? s : Status::corrupt(kRowsDamaged);
 }
 
 }  // namespace
@@ -78,6 +110,29 @@ void parallelFor(size_t count, const std::function<void(size_t)>& work) {
     run();
     for (std::thread& t : pool) t.join();
 }
+
+uint32_t PartChecksum(std::string_view stored) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (!stored.empty()) {
+        const size_t n = std::min<size_t>(stored.size(), 1u << 30);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(stored.data()), uInt(n));
+        stored.remove_prefix(n);
+    }
+    return uint32_t(crc);
+}
+
+namespace {
+void putFixed32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(char(uint8_t(v >> (8 * i))));
+}
+bool getFixed32(std::string_view& in, uint32_t& v) {
+    if (in.size() < 4) return false;
+    v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(in[size_t(i)])) << (8 * i);
+    in.remove_prefix(4);
+    return true;
+}
+}  // namespace
 
 void PutVarint(std::string& out, uint64_t v) {
     while (v >= 0x80) {
@@ -103,52 +158,89 @@ std::string encodeSegmentMap(const SegmentMap& map) {
     std::string out;
     out.push_back(char(kSegmentMapVersion));
     PutVarint(out, map.headerRawLength);
+    putFixed32(out, map.headerChecksum);
     PutVarint(out, map.segments.size());
     for (const SegmentRef& ref : map.segments) {
         PutVarint(out, uint64_t(ref.key));
         PutVarint(out, ref.rowCount);
         PutVarint(out, ref.rawLength);
+        putFixed32(out, ref.checksum);
     }
+    putFixed32(out, PartChecksum(out));
     return out;
 }
 
 bool decodeSegmentMap(std::string_view in, SegmentMap& out) {
-    if (in.empty() || uint8_t(in.front()) != kSegmentMapVersion) return false;
+    if (in.empty()) return false;
+    const uint8_t version = uint8_t(in.front());
+    if (version != kSegmentMapVersion && version != kSegmentMapVersionWithoutChecksums) return false;
+    const bool checksums = version == kSegmentMapVersion;
+    if (checksums) {
+        std::string_view trailer = in.size() >= 4 ? in.substr(in.size() - 4) : std::string_view();
+        uint32_t recorded;
+        if (!getFixed32(trailer, recorded)) return false;
+        in.remove_suffix(4);
+        if (PartChecksum(in) != recorded) return false;
+    }
     in.remove_prefix(1);
+    SegmentMap map;
+    map.version = version;
     uint64_t n;
-    if (!GetVarint(in, out.headerRawLength) || !GetVarint(in, n) || n > in.size() / 3) return false;
-    out.segments.assign(size_t(n), SegmentRef());
-    for (SegmentRef& ref : out.segments) {
+    if (!GetVarint(in, map.headerRawLength)) return false;
+    if (checksums && !getFixed32(in, map.headerChecksum)) return false;
+    // Every entry takes at least three bytes, seven with its checksum.
+    if (!GetVarint(in, n) || n > in.size() / (checksums ? 7 : 3)) return false;
+    map.segments.assign(size_t(n), SegmentRef());
+    for (SegmentRef& ref : map.segments) {
         uint64_t key;
         if (!GetVarint(in, key) || key == 0 || key > uint64_t(INT64_MAX)) return false;
         ref.key = int64_t(key);
         if (!GetVarint(in, ref.rowCount) || !GetVarint(in, ref.rawLength)) return false;
+        if (checksums && !getFixed32(in, ref.checksum)) return false;
     }
-    return in.empty();
+    if (!in.empty()) return false;
+    out = std::move(map);
+    return true;
 }
 
-Status checkHeaderPart(std::string_view header, const SegmentMap& map, uint64_t& rowCount) {
+Status checkHeaderPart(std::string_view header, const SegmentMap& map, CheckedHeader& out) {
     const bool compressed = !header.empty() && uint8_t(header.front()) == 0x78;
     TableContent t;
-    if (Status s = decodeHeader(header, compressed, map.headerRawLength, t, rowCount); !s) return s;
-    return checkCounts(map, *t.schema, rowCount);
+    uint64_t rowCount = 0;
+    if (Status s = decodeHeader(header, map, compressed, t, rowCount); !s) return s;
+    if (Status s = checkCounts(map, *t.schema, rowCount); !s) return s;
+    out.compressed = compressed;
+    out.schema = t.schema;
+    out.rowCount = rowCount;
+    return Status::ok();
+}
+
+Status checkSegment(std::string_view content, const SegmentRef& ref, const SegmentMap& map,
+                    const CheckedHeader& header) {
+    // A checksum that matches shows the bytes are those the writer wrote, and the writer wrote
+    // only what a reader accepts: only segments of maps without checksums are read row by row.
+    if (map.hasChecksums())
+        return PartChecksum(content) == ref.checksum ? Status::ok() : Status::corrupt(kSegmentChecksum);
+    try {
+        return readSegment(content, ref, map, *header.schema, header.compressed, nullptr, 0);
+    } catch (const std::exception&) {
+        return Status::corrupt(kRowsDamaged);
+    }
 }
 
 Status decodeStoredTable(const StoredTable& stored, bool inflate, TableState& out) {
     SegmentMap map;
-    if (!decodeSegmentMap(stored.map, map)) return Status::corrupt("damaged segment map");
-    if (map.segments.size() != stored.segments.size())
-        return Status::corrupt("segments missing from the data file");
+    if (!decodeSegmentMap(stored.map, map)) return Status::corrupt(kMapDamaged);
+    if (map.segments.size() != stored.segments.size()) return Status::corrupt(kSegmentsMissing);
     TableContent header;
     uint64_t rowCount = 0;
-    if (Status s = decodeHeader(stored.header, inflate, map.headerRawLength, header, rowCount); !s)
-        return s;
+    if (Status s = decodeHeader(stored.header, map, inflate, header, rowCount); !s) return s;
     if (Status s = checkCounts(map, *header.schema, rowCount); !s) return s;
 
     // Row ids are handed out in stored order, one block for the whole table, so that they ascend.
     const size_t n = map.segments.size();
     const uint64_t firstId = rowCount ? engine::reserveRowIds(rowCount) : 1;
-    if (firstId == 0) return Status::corrupt("too many rows");
+    if (firstId == 0) return Status::corrupt(kCountsDamaged);
     std::vector<uint64_t> firstIds(n);
     for (size_t k = 0, next = 0; k < n; next += map.segments[k].rowCount, ++k)
         firstIds[k] = firstId + next;
@@ -158,17 +250,15 @@ Status decodeStoredTable(const StoredTable& stored, bool inflate, TableState& ou
     const engine::Schema& schema = *header.schema;
     parallelFor(n, [&](size_t k) {
         try {
-            std::string raw;
             const SegmentRef& ref = map.segments[k];
-            results[k] = partBytes(stored.segments[k], inflate, ref.rawLength, raw);
-            if (!results[k]) return;
             auto chunk = std::make_shared<Chunk>();
-            results[k] = engine::decodePacketRows(raw, schema, ref.rowCount, chunk->rows, firstIds[k]);
+            results[k] = readSegment(stored.segments[k], ref, map, schema, inflate, &chunk->rows,
+                                     firstIds[k]);
             if (!results[k]) return;
             chunk->storedKey = ref.key;
             chunks[k] = std::move(chunk);
-        } catch (const std::exception& e) {
-            results[k] = Status::corrupt(e.what());
+        } catch (const std::exception&) {
+            results[k] = Status::corrupt(kRowsDamaged);
         }
     });
     for (const Status& s : results)

@@ -21,21 +21,35 @@ struct SegmentRef {
     int64_t key = 0;  // SegmentID of the segment's row in CDS_Segment (at least 1)
     uint64_t rowCount = 0;
     uint64_t rawLength = 0;
+    uint32_t checksum = 0;  // PartChecksum of the segment as stored; maps of version 3 only
 };
 
+// Map versions. DO NOT CHANGE: stored in data files (docs/data-file.md, "The segment map").
+// 2: no checksums (files written before them, read and converted); 3: a checksum of every part
+// and of the map itself.
+inline constexpr uint8_t kSegmentMapVersionWithoutChecksums = 2;
+inline constexpr uint8_t kSegmentMapVersion = 3;
+
 struct SegmentMap {
+    uint8_t version = kSegmentMapVersion;
     uint64_t headerRawLength = 0;
+    uint32_t headerChecksum = 0;  // PartChecksum of the header part as stored; version 3 only
     std::vector<SegmentRef> segments;
+    bool hasChecksums() const { return version >= kSegmentMapVersion; }
 };
+
+// The checksum of a part as stored (compressed or not): CRC-32 as zlib, zip and PNG compute it.
+uint32_t PartChecksum(std::string_view stored);
 
 // The unsigned LEB128 numbers of the segment map: seven bits a byte, low bits first. GetVarint
 // consumes one from the front of `in`; false when it is cut short or exceeds 64 bits.
 void PutVarint(std::string& out, uint64_t v);
 bool GetVarint(std::string_view& in, uint64_t& v);
 
+// Always writes the current version, with the checksums the map holds.
 std::string encodeSegmentMap(const SegmentMap& map);
-// False for anything but a complete map of this layout (version 2, keys at least 1, nothing
-// after the last entry).
+// False for anything but a complete map of version 2 or 3 (keys at least 1, nothing after the
+// last entry or, in version 3, after the map's own checksum, which must match).
 bool decodeSegmentMap(std::string_view bytes, SegmentMap& out);
 
 // A table as the data file holds it: the header part, the map and the segments' contents in map
@@ -48,13 +62,27 @@ struct StoredTable {
 
 // Decodes a stored table read with the given compression choice. Every part is checked (lengths,
 // checksums, counts against the bytes that hold them) before any row id is handed out; segments
-// are inflated and decoded on all cores. Each chunk gets the key of its segment. Corrupt for any
-// damage; out is then unchanged. Never throws for damaged input.
+// are inflated and decoded on all cores. Each chunk gets the key of its segment. Corrupt, with
+// the reason in words for the user, for any damage; out is then unchanged. Never throws for
+// damaged input.
 Status decodeStoredTable(const StoredTable& stored, bool inflate, engine::TableState& out);
 
-// Only the header part, for checking a data file without reading its rows: the compression is
-// taken from the part's first byte (a packet starts with "P", a zlib stream of ours with 0x78).
-Status checkHeaderPart(std::string_view header, const SegmentMap& map, uint64_t& rowCount);
+// ---- the file check: every part read as a load would read it, without making any row.
+struct CheckedHeader {
+    bool compressed = true;
+    engine::SchemaPtr schema;
+    uint64_t rowCount = 0;
+};
+// The header part and the map's counts: the compression is taken from the part's first byte (a
+// packet starts with "P", a zlib stream of ours with 0x78).
+Status checkHeaderPart(std::string_view header, const SegmentMap& map, CheckedHeader& out);
+// One segment of a table whose header passed. With a map of version 3, its checksum as stored:
+// the bytes are then those the writer wrote, and it wrote only what a reader accepts. With a map
+// of version 2 (no checksums), it is read as a load would: its inflated length and zlib
+// checksum (compressed tables) and every one of its rows. Safe to run for different segments on
+// several threads at once.
+Status checkSegment(std::string_view content, const SegmentRef& ref, const SegmentMap& map,
+                    const CheckedHeader& header);
 
 // The header part of a state: its packet header, compressed when deflate is on.
 std::string encodeHeaderPart(const engine::TableState& st, bool deflate);

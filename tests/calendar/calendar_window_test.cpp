@@ -243,7 +243,7 @@ TEST_F(CalendarWindowTest, AnUnreadableDiaryLeavesTheCalendarWithoutDiaryCommand
 
     TFm_Calendar window;
     window.show();
-    EXPECT_EQ(seams.prompter.texts(), QStringList{"文件打开出错!\n日记信息表"});
+    pelmora::test::expectDamagedTableWarnings(seams.prompter.texts(), {"日记信息表"});
     EXPECT_FALSE(child<QPushButton>(&window, "Btn_AddDiary")->isEnabled());
     EXPECT_FALSE(child<QAction>(&window, "N_AddDiary")->isEnabled());
     EXPECT_FALSE(child<QAction>(&window, "TB_AddDiary")->isEnabled());

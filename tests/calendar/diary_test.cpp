@@ -142,7 +142,7 @@ TEST_F(DiaryTest, AnUnreadableDiaryOpensEmptyAndTakesNoEntries) {
     ASSERT_TRUE(storage::SaveTable(plain, kDiaryTable, false));  // stored without compression
 
     EXPECT_FALSE(book.open());
-    EXPECT_EQ(seams.prompter.texts(), QStringList{"文件打开出错!\n日记信息表"});
+    pelmora::test::expectDamagedTableWarnings(seams.prompter.texts(), {"日记信息表"});
     EXPECT_FALSE(book.beginEntry(QDate(2024, 3, 2)));
     EXPECT_FALSE(book.beginEditCurrent());
     EXPECT_EQ(book.save(), DiaryBook::SaveResult::NothingPending);

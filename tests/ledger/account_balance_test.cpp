@@ -90,7 +90,7 @@ TEST_F(AccountTest, AnUnreadableMovementTableFailsTheRecalcAndWritesNothing) {
     EXPECT_EQ(pelmora::test::storedTables({kAccountTable}), stored);
     EXPECT_DOUBLE_EQ(accountValue(a, "Balance").floatValue(), 13);
     EXPECT_EQ(accountValue(a, "IsReCalcBalance").intValue(), 1);
-    EXPECT_EQ(seams.prompter.texts(), QStringList({QStringLiteral("文件打开出错!\n转帐明细")}));
+    pelmora::test::expectDamagedTableWarnings(seams.prompter.texts(), {QStringLiteral("转帐明细")});
 }
 
 TEST_F(AccountTest, MarkSkipsOtherUsersAccounts) {

@@ -22,6 +22,7 @@
 #include "shell/startup.h"
 #include "storage/table_access.h"
 #include "support/data_file_fixture.h"
+#include "support/file_bytes.h"
 #include "support/program_fixture.h"
 #include "support/scripted_seams.h"
 
@@ -34,14 +35,9 @@ protected:
         return programDir.path() + QStringLiteral("/Data/") + name;
     }
 
-    static QByteArray bytesOf(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    static QByteArray bytesOf(const QString& path) { return pelmora::test::bytesOf(path); }
     static void writeBytes(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
+        pelmora::test::writeBytes(path, bytes);
     }
 
     // A new data file "FinanceData.FDB" in the program folder, opened as the program's data file,
@@ -75,6 +71,26 @@ inline std::function<void()> entryOf(QWidget& main, const QString& name) {
     if (auto* action = main.findChild<QAction*>(name)) return [action] { action->trigger(); };
     if (auto* link = main.findChild<ActionLink*>(name)) return [link] { link->click(); };
     return {};
+}
+
+// A data file of ours with three tables of 3000 rows each: large enough that cutting a few
+// kilobytes off its end damages table contents.
+inline void createFilledDataFile(const QString& data) {
+    ASSERT_TRUE(storage::DataFile::create(data));
+    std::unique_ptr<storage::DataFile> file;
+    ASSERT_TRUE(storage::DataFile::open(data, file));
+    for (const char* table : {"Quorvex", "AccountManage", "HappenType"}) {
+        engine::Dataset ds;
+        ds.setFieldDefs({{"RecordID", engine::FieldType::AutoInc, 0},
+                         {"Remark", engine::FieldType::String, 500}});
+        ASSERT_TRUE(file->createTable(ds, table, "表", "2.07"));
+        for (int i = 0; i < 3000; ++i) {
+            ds.append();
+            ds.field("Remark").setAsString(QString::number(i * 7919).repeated(9));
+            ds.post();
+        }
+        ASSERT_TRUE(file->save(ds, table, true));
+    }
 }
 
 // Records every hook by name, in the order called, and answers as configured.

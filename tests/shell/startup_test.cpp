@@ -240,25 +240,6 @@ TEST_F(StartupTest, FindsCopiesOrCreatesTheDataFileAndBacksItUp) {
     }
 }
 
-// A data file of ours with three tables of 3000 rows each: large enough that cutting a few
-// kilobytes off its end damages table contents.
-void createFilledDataFile(const QString& data) {
-    ASSERT_TRUE(storage::DataFile::create(data));
-    std::unique_ptr<storage::DataFile> file;
-    ASSERT_TRUE(storage::DataFile::open(data, file));
-    for (const char* table : {"Quorvex", "AccountManage", "HappenType"}) {
-        engine::Dataset ds;
-        ds.setFieldDefs({{"RecordID", engine::FieldType::AutoInc, 0},
-                         {"Remark", engine::FieldType::String, 500}});
-        ASSERT_TRUE(file->createTable(ds, table, "表", "2.07"));
-        for (int i = 0; i < 3000; ++i) {
-            ds.append();
-            ds.field("Remark").setAsString(QString::number(i * 7919).repeated(9));
-            ds.post();
-        }
-        ASSERT_TRUE(file->save(ds, table, true));
-    }
-}
 
 TEST_F(StartupTest, AnUnreadableLegacyFileStaysAsItIsAndANewDataFileIsStartedAfterOneMessage) {
     ASSERT_TRUE(QDir().mkpath(dataPath({})));
@@ -331,10 +312,14 @@ TEST_F(StartupTest, UnopenableDataFileEndsTheProgramBeforeTheLogin) {
 
     EXPECT_FALSE(startup.run());
 
+    // The message names the file and why, and offers a restore (No ends the program).
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
-    EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Confirmation);
-    EXPECT_EQ(seams.prompter.asked[0].text, QStringLiteral("数据文件无法打开！"));
-    EXPECT_EQ(seams.prompter.asked[0].buttons, Buttons::Ok);
+    EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
+    EXPECT_TRUE(seams.prompter.asked[0].text.startsWith(
+        "数据文件无法打开！\n" + QDir::toNativeSeparators(dataPath("FinanceData.FDB")) +
+        "\n原因：文件的格式不对，不是本程序的数据文件"));
+    EXPECT_TRUE(seams.prompter.asked[0].text.contains("是否从备份文件恢复数据文件？"));
+    EXPECT_EQ(seams.prompter.asked[0].buttons, Buttons::YesNo);
     // The periodic backup comes after the opening: a file that does not open is not backed up.
     const std::vector<std::string> upToTheFailure(kStartupOrder.begin(), kStartupOrder.begin() + 4);
     EXPECT_EQ(hooks.calls, upToTheFailure);
@@ -368,9 +353,11 @@ TEST_F(StartupTest, ADamagedDataFileIsNeitherWrittenNorCopiedOverTheLastGoodCopy
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
     EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
     EXPECT_EQ(seams.prompter.asked[0].buttons, Buttons::YesNoCancel);
-    EXPECT_TRUE(seams.prompter.asked[0].text.startsWith(
-        "数据文件已损坏，程序不能使用它：\n" + QDir::toNativeSeparators(data) +
-        "\n最近一次完好的副本是上次启动时保存的：\n" + QDir::toNativeSeparators(copy)));
+    const QString text = seams.prompter.asked[0].text;
+    EXPECT_TRUE(text.startsWith("数据文件已损坏，程序不能使用它：\n" + QDir::toNativeSeparators(data) +
+                                "\n原因："));
+    EXPECT_TRUE(text.contains("\n最近一次完好的副本是上次启动时保存的：\n" +
+                              QDir::toNativeSeparators(copy)));
     const std::vector<std::string> upToTheFailure(kStartupOrder.begin(), kStartupOrder.begin() + 4);
     EXPECT_EQ(hooks.calls, upToTheFailure);
     EXPECT_EQ(storage::containerDataSet(), nullptr);

@@ -200,7 +200,7 @@ TEST_F(SmallLedgerTest, AnUnreadableLedgerFailsEveryComputationOnce) {
     std::vector<YearRow> rows;
     EXPECT_FALSE(ComputeYearTable(kUser, 2024, YearType::Both, rows));
     EXPECT_TRUE(rows.empty());
-    EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("文件打开出错!\n个人收支管理")});
+    pelmora::test::expectDamagedTableWarnings(seams.prompter.texts(), {QStringLiteral("个人收支管理")});
 }
 
 }  // namespace

@@ -283,7 +283,7 @@ TEST_F(StatWindowsTest, AnUnreadableLedgerOpensNoWindow) {
     // The openers show nothing after the warning.
     ShowMonthRangeStat(QStringLiteral("202401"), QStringLiteral("202402"), QStringLiteral("202401"));
     ShowMonthDetail();
-    EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("文件打开出错!\n个人收支管理")});
+    pelmora::test::expectDamagedTableWarnings(seams.prompter.texts(), {QStringLiteral("个人收支管理")});
 }
 
 }  // namespace

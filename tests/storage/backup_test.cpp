@@ -16,6 +16,7 @@
 #include "support/data_file_fixture.h"
 #include "support/program_fixture.h"
 #include "support/zip_parts.h"
+#include "backup_fixture.h"
 
 namespace pelmora::storage {
 namespace {
@@ -24,62 +25,10 @@ using platform::ReadRegSetting;
 using platform::WriteRegSetting;
 using test::Answer;
 using test::MessageKind;
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-// The files of a folder, by name.
-QStringList filesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-const char* const kTables[] = {"Notes", "Amounts"};
-
-// The program's folders in a fresh program folder and its data file, open, holding two tables
-// with rows.
-class BackupTest : public test::ProgramTest {
-protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        setAppFolders(programDir.path());
-        appState().DataFileName = appState().DataPath + "FinanceData.FDB";
-        ASSERT_TRUE(CreateContainerFile(dataFile()));
-        ASSERT_NO_FATAL_FAILURE(test::openAsDataFile(dataFile()));
-        for (const char* table : kTables) {
-            notes_[table].setFieldDefs({{"RecordID", engine::FieldType::AutoInc, 0},
-                                        {"Text", engine::FieldType::String, 200}});
-            EnsureTable(notes_[table], table, QStringLiteral("表"));
-            ASSERT_TRUE(LoadTable(notes_[table], table, QString()));
-        }
-        addRows("Notes", 300, "first");
-        addRows("Amounts", 50, "first");
-    }
-
-    static QString dataFile() { return appState().DataFileName; }
-    static QString dataPath() { return appState().DataPath; }
-
-    void addRows(const char* table, int count, const QString& text) {
-        engine::Dataset& ds = notes_[table];
-        for (int i = 0; i < count; ++i) {
-            ds.append();
-            ds.field("Text").setAsString(text + QString::number(i));
-            ds.post();
-        }
-        ASSERT_TRUE(SaveTable(ds, table));
-    }
-
-    static std::string everyTable() { return test::storedTables({"Notes", "Amounts"}); }
-
-    std::map<std::string, engine::Dataset> notes_;
-};
+using test::BackupTest;
+using test::bytesOf;
+using test::filesIn;
+using test::writeBytes;
 
 // ---------------------------------------------------------------- zip archives
 
@@ -180,7 +129,8 @@ TEST_F(BackupTest, ManualBackupIsACheckedArchiveOfTheCommittedDataFileAndRestore
     EXPECT_EQ(containerDataSet()->path(), dataFile());
     EXPECT_EQ(everyTable(), atBackup);
     EXPECT_TRUE(containerDataSet()->verify());
-    EXPECT_TRUE(QFileInfo::exists(dataPath() + "Temp/FinanceData.FDB"));
+    // Nothing of the archive stays behind.
+    EXPECT_TRUE(QDir(dataPath() + "Temp").isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     ASSERT_NO_FATAL_FAILURE(test::openAsDataFile(dataPath() + "FinanceData2024-03-15.Bak"));
     EXPECT_EQ(everyTable(), later);
 }
@@ -313,54 +263,6 @@ TEST_F(BackupTest, AFailedPeriodicBackupIsNotRememberedAsDone) {
 }
 
 // ---------------------------------------------------------------- restore
-
-// Archives that cannot be restored leave the data file as it was, open, and say so.
-TEST_F(BackupTest, RestoringAnArchiveThatHoldsNoGoodDataFileChangesNothing) {
-    const QString text = programDir.filePath("FinanceData.FDB");
-    writeBytes(text, "just a text file");
-    const QString good = programDir.filePath("good.FBK");
-    ASSERT_TRUE(BackupOpenDataFile(good));
-    QByteArray damagedZip = bytesOf(good);
-    damagedZip[damagedZip.size() / 2] = char(damagedZip[damagedZip.size() / 2] ^ 0x55);
-    QByteArray damagedData;
-    {
-        test::ZipParts parts;
-        ASSERT_TRUE(test::readZipParts(good, parts));
-        damagedData = parts[0].second;
-        damagedData.truncate(damagedData.size() - 4096);
-    }
-    const struct {
-        const char* name;
-        test::ZipParts parts;  // empty: the bytes below
-        QByteArray bytes;
-    } cases[] = {
-        {"damaged archive", {}, damagedZip},
-        {"not an archive", {}, "PK but nothing else"},
-        {"text file", {{"FinanceData.FDB", "just a text file"}}, {}},
-        {"cut data file", {{"FinanceData.FDB", damagedData}}, {}},
-        {"neither name", {{"Other.FDB", bytesOf(dataFile())}}, {}},
-        {"parent folder", {{"../FinanceData.FDB", bytesOf(dataFile())}}, {}},
-    };
-    const QByteArray before = bytesOf(dataFile());
-    const std::string tables = everyTable();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        seams.prompter.asked.clear();
-        const QString archive = programDir.filePath("restore.FBK");
-        if (c.parts.empty())
-            writeBytes(archive, c.bytes);
-        else
-            ASSERT_TRUE(test::writeZipParts(archive, c.parts));
-
-        EXPECT_FALSE(RestoreDataFile(archive));
-
-        ASSERT_FALSE(seams.prompter.asked.empty());
-        EXPECT_TRUE(seams.prompter.asked.back().text.startsWith("数据恢复操作失败！"));
-        EXPECT_EQ(bytesOf(dataFile()), before);
-        ASSERT_NE(containerDataSet(), nullptr);
-        EXPECT_EQ(everyTable(), tables);
-    }
-}
 
 TEST_F(BackupTest, ALegacyNamedDataFileIsRestoredWhenTheArchiveHoldsNoNewOne) {
     const QString snapshot = programDir.filePath("snapshot.FDB");

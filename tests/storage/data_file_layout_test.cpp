@@ -230,6 +230,141 @@ TEST_F(TableCheckTest, AnOldFileThatCannotBeConvertedIsLeftAsItWasAndCalledDamag
     EXPECT_EQ(fileBytes(path), damaged);
 }
 
+// The header parts and segments of the named tables of the open data file, without their maps.
+std::string partsOf(std::initializer_list<const char*> tables) {
+    std::string out;
+    for (const char* t : tables) {
+        StoredTable stored;
+        EXPECT_TRUE(containerDataSet()->readStored(t, stored)) << t;
+        out += stored.header;
+        for (const std::string& seg : stored.segments) out += seg;
+    }
+    return out;
+}
+
+// Flips the lowest bit of one byte of the last segment of the (closed) data file.
+void flipSegmentByte(const QString& path, int offset) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT SegmentID, Content FROM CDS_Segment ORDER BY SegmentID DESC LIMIT 1",
+                       -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const sqlite3_int64 key = sqlite3_column_int64(st, 0);
+    std::string content(static_cast<const char*>(sqlite3_column_blob(st, 1)),
+                        size_t(sqlite3_column_bytes(st, 1)));
+    sqlite3_finalize(st);
+    ASSERT_GT(content.size(), size_t(offset));
+    content[size_t(offset)] ^= 1;
+    sqlite3_prepare_v2(db, "UPDATE CDS_Segment SET Content=? WHERE SegmentID=?", -1, &st, nullptr);
+    sqlite3_bind_blob(st, 1, content.data(), int(content.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 2, key);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// Rewrites the open data file as container layout 2 wrote it: maps of version 2, without
+// checksums, and user_version 2. The file is closed afterwards.
+void writeAsLayout2(const QString& path) {
+    std::vector<std::pair<std::string, std::string>> maps;
+    for (const ContainerRow& r : containerDataSet()->containerRows()) {
+        StoredTable stored;
+        ASSERT_TRUE(containerDataSet()->readStored(r.fileType, stored));
+        SegmentMap map;
+        ASSERT_TRUE(decodeSegmentMap(stored.map, map));
+        std::string old(1, '\x02');
+        PutVarint(old, map.headerRawLength);
+        PutVarint(old, map.segments.size());
+        for (const SegmentRef& ref : map.segments) {
+            PutVarint(old, uint64_t(ref.key));
+            PutVarint(old, ref.rowCount);
+            PutVarint(old, ref.rawLength);
+        }
+        maps.emplace_back(r.fileType, old);
+    }
+    releaseContainerDataSet();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE CDS_PDAData SET SegmentMap=? WHERE FileType=?", -1, &st, nullptr);
+    for (const auto& [name, map] : maps) {
+        sqlite3_reset(st);
+        sqlite3_bind_blob(st, 1, map.data(), int(map.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, name.data(), int(name.size()), SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+    }
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version=2", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+int userVersionOf(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr);
+    const int version = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return version;
+}
+
+// Files written before the maps held checksums get them at their first opening, once the full
+// check has passed; the rows and the parts stay as they were.
+TEST_F(TableCheckTest, AFileWithoutChecksumsGetsThemAtItsFirstOpeningAfterTheFullCheck) {
+    runCheck();
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "NoteMainNew", {}, false));
+    ds.append();
+    ds.field("Subject").setAsString("记事");
+    ds.post();
+    ASSERT_TRUE(SaveTable(ds, "NoteMainNew", false));
+    const QString path = appState().DataFileName;
+    const size_t tableCount = containerDataSet()->containerRows().size();
+    const std::string parts = partsOf({"HappenType", "NoteMainNew"});
+    ASSERT_NO_FATAL_FAILURE(writeAsLayout2(path));
+    ASSERT_EQ(userVersionOf(path), 2);
+    {
+        std::vector<ind::Table> tables;
+        ASSERT_TRUE(ind::readDataFile(path.toStdString(), tables));
+    }
+
+    reopen();
+    EXPECT_TRUE(containerDataSet()->verify());
+    releaseContainerDataSet();
+    EXPECT_EQ(userVersionOf(path), 3);
+    reopen();
+    StoredTable stored;
+    ASSERT_TRUE(containerDataSet()->readStored("HappenType", stored));
+    SegmentMap map;
+    ASSERT_TRUE(decodeSegmentMap(stored.map, map));
+    EXPECT_TRUE(map.hasChecksums());
+    EXPECT_EQ(map.headerChecksum, PartChecksum(stored.header));
+    for (size_t i = 0; i < map.segments.size(); ++i)
+        EXPECT_EQ(map.segments[i].checksum, PartChecksum(stored.segments[i]));
+    // Only the maps changed: the parts are the same bytes.
+    EXPECT_EQ(partsOf({"HappenType", "NoteMainNew"}), parts);
+    EXPECT_EQ(rows("NoteMainNew", {"Subject"}), (Rows{{"记事"}}));
+    EXPECT_GT(count("HappenType"), 10);
+    expectReadableIndependently(path, tableCount);
+}
+
+// A file without checksums whose segment does not inflate is damaged: it is refused at opening
+// and left exactly as it was.
+TEST_F(TableCheckTest, AFileWithoutChecksumsThatFailsTheFullCheckIsLeftAsItWas) {
+    runCheck();
+    const QString path = appState().DataFileName;
+    ASSERT_NO_FATAL_FAILURE(writeAsLayout2(path));
+    ASSERT_NO_FATAL_FAILURE(flipSegmentByte(path, 20));
+    const QByteArray damaged = fileBytes(path);
+    std::unique_ptr<DataFile> file;
+    const Status s = DataFile::open(path, file);
+    EXPECT_EQ(s.code(), Status::Code::Corrupt);
+    EXPECT_FALSE(file);
+    EXPECT_EQ(fileBytes(path), damaged);
+}
+
 // The example of docs/data-file.md, "The stored table".
 TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
     Dataset ds;
@@ -240,7 +375,17 @@ TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
     ASSERT_TRUE(containerDataSet()->createTable(ds, "Example", "例子", "2.07"));
     StoredTable stored;
     ASSERT_TRUE(containerDataSet()->readStored("Example", stored));
-    EXPECT_EQ(stored.map, std::string("\x02\x2F\x00", 3));
+    // The checksum is the CRC-32 of zip and PNG (its standard check value).
+    EXPECT_EQ(PartChecksum("123456789"), 0xCBF43926u);
+    // Version 3, a header of 47 bytes, the header part's checksum, no segments, the map's
+    // checksum.
+    auto le32 = [](uint32_t v) {
+        std::string b;
+        for (int i = 0; i < 4; ++i) b.push_back(char(uint8_t(v >> (8 * i))));
+        return b;
+    };
+    std::string expected = std::string("\x03\x2F", 2) + le32(PartChecksum(stored.header)) + '\0';
+    EXPECT_EQ(stored.map, expected + le32(PartChecksum(expected)));
     ds.append();
     ds.field("Name").setAsString("ab");
     ds.field("Money").setAsFloat(1.5);
@@ -252,8 +397,10 @@ TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
     ASSERT_EQ(stored.segments.size(), 1u);
     SegmentMap map;
     ASSERT_TRUE(decodeSegmentMap(stored.map, map));
-    EXPECT_EQ(stored.map, std::string("\x02\x2F\x01", 3) + char(map.segments[0].key) +
-                              std::string("\x02\x0F", 2));
+    expected = std::string("\x03\x2F", 2) + le32(PartChecksum(stored.header)) + '\x01' +
+               char(map.segments[0].key) + std::string("\x02\x0F", 2) +
+               le32(PartChecksum(stored.segments[0]));
+    EXPECT_EQ(stored.map, expected + le32(PartChecksum(expected)));
     QByteArray rows;
     ASSERT_TRUE(ZDecompressStream(QByteArray::fromStdString(stored.segments[0]), rows));
     EXPECT_EQ(rows.toHex(' ').toUpper(), "00 02 02 61 62 00 00 00 00 00 00 F8 3F 06 04");

@@ -57,6 +57,13 @@ public:
         }
         return false;
     }
+    bool fixed32(uint32_t& v) {
+        std::string b;
+        if (!raw(4, b)) return false;
+        v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(b[size_t(i)]);
+        return true;
+    }
     bool zigzag(int64_t& v) {
         uint64_t u;
         if (!varint(u)) return false;
@@ -85,6 +92,11 @@ public:
 private:
     std::string_view in_;
 };
+
+inline uint32_t crcOf(const std::string& bytes) {
+    return uint32_t(crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                          uInt(bytes.size())));
+}
 
 // A part of a stored table: a zlib stream when its first byte is 0x78, the bytes themselves when
 // the table is stored plain.
@@ -179,21 +191,35 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
         t.name = blob(rows, 0);
         const std::string header = blob(rows, 1), map = blob(rows, 2);
         t.compressed = !header.empty() && uint8_t(header[0]) == 0x78;
-        Reader m(map);
+        // Version 3 ends with the CRC-32 of the map's other bytes, and records the CRC-32 of
+        // every part as stored; version 2 has no checksums.
+        const bool checksums = !map.empty() && uint8_t(map[0]) == 3;
+        Reader m(checksums && map.size() >= 4 ? std::string_view(map).substr(0, map.size() - 4)
+                                              : std::string_view(map));
+        uint32_t crc = 0;
+        if (checksums && map.size() >= 4) {
+            Reader trailer(std::string_view(map).substr(map.size() - 4));
+            ok = trailer.fixed32(crc) && crc == crcOf(map.substr(0, map.size() - 4));
+        }
         uint8_t mapVersion = 0;
         uint64_t headerLength, n;
-        ok = m.byte(mapVersion) && mapVersion == 2 && m.varint(headerLength) && m.varint(n);
+        ok = ok && m.byte(mapVersion) && (mapVersion == 2 || mapVersion == 3) && m.varint(headerLength);
+        if (ok && checksums) ok = m.fixed32(crc) && crc == crcOf(header);
+        ok = ok && m.varint(n);
         std::string packet;
         ok = ok && partBytes(header, t.compressed, headerLength, packet);
         for (uint64_t i = 0; ok && i < n; ++i) {
             uint64_t key, count, length;
             ok = m.varint(key) && m.varint(count) && m.varint(length);
+            if (ok && checksums) ok = m.fixed32(crc);
             if (!ok) break;
             sqlite3_reset(seg);
             sqlite3_bind_int64(seg, 1, int64_t(key));
             ok = sqlite3_step(seg) == SQLITE_ROW;
             std::string part;
-            ok = ok && partBytes(blob(seg, 0), t.compressed, length, part);
+            const std::string content = ok ? blob(seg, 0) : std::string();
+            ok = ok && (!checksums || crc == crcOf(content)) &&
+                 partBytes(content, t.compressed, length, part);
             packet += part;
         }
         ok = ok && m.empty() && parsePacket(packet, t);

@@ -221,8 +221,7 @@ TEST_F(TableAccessTest, AnImageReadWithTheWrongCompressionFlagIsAnOpenError) {
     EXPECT_FALSE(LoadTable(ds, "Quorvex", "", false));
     // Once per table, with the table's title.
     EXPECT_FALSE(LoadTable(ds, "Quorvex", "", false));
-    EXPECT_EQ(seams.prompter.texts(),
-              (QStringList{"文件打开出错!\n家庭记事", "文件打开出错!\n个人收支管理"}));
+    pelmora::test::expectDamagedTableWarnings(seams.prompter.texts(), {"家庭记事", "个人收支管理"});
     ASSERT_TRUE(LoadTable(ds, "NoteMainNew", "", false));
     EXPECT_EQ(ds.field("Text").asString(), "记事");
 }
@@ -260,12 +259,11 @@ TEST_F(TableAccessTest, ADamagedTableIsOneOpenErrorNotACrash) {
         ASSERT_TRUE(containerDataSet()->execSql(damage));
         reopen();
         seams.prompter.asked.clear();
-        // The check at opening reads no rows: damage inside a segment shows when it is loaded.
-        const bool segmentContent = std::string(damage).starts_with("UPDATE CDS_Segment");
-        EXPECT_EQ(bool(containerDataSet()->verify()), segmentContent);
+        // The full check finds every one of them before anything is loaded.
+        EXPECT_EQ(containerDataSet()->verify().code(), Status::Code::Corrupt);
         EXPECT_FALSE(LoadTable(ds, "Quorvex", ""));
         EXPECT_FALSE(LoadTable(ds, "Quorvex", "UserNum=1"));
-        EXPECT_EQ(seams.prompter.texts(), QStringList{"文件打开出错!\n个人收支管理"});
+        pelmora::test::expectDamagedTableWarnings(seams.prompter.texts(), {"个人收支管理"});
         if (std::string(damage).find("CDS_Segment") == std::string::npos) {
             Dataset check;
             EXPECT_TRUE(LoadTable(check, "TransferDetail", ""));

@@ -69,6 +69,7 @@ StoredTable store(const TableState& st, bool deflate, size_t perSegment) {
     SegmentMap map;
     map.headerRawLength = headerRawLength(st);
     out.header = encodeHeaderPart(st, deflate);
+    map.headerChecksum = PartChecksum(out.header);
     const std::vector<RowPtr> rows = st.allRows();
     for (size_t i = 0; i < rows.size(); i += perSegment) {
         const std::vector<RowPtr> part(rows.begin() + long(i),
@@ -77,6 +78,7 @@ StoredTable store(const TableState& st, bool deflate, size_t perSegment) {
         ref.key = int64_t(map.segments.size() + 1);
         ref.rowCount = part.size();
         out.segments.push_back(encodeSegment(*st.schema, part, deflate, ref.rawLength));
+        ref.checksum = PartChecksum(out.segments.back());
         map.segments.push_back(ref);
     }
     out.map = encodeSegmentMap(map);
@@ -273,8 +275,9 @@ TEST(TableImageFuzz, DISABLED_WriteCorpus) {
     map.segments[0].rowCount = enormous - (30 - map.segments[0].rowCount);
     const std::string raw = engine::encodePacketHeader(*st.schema, st.indexes, 30, enormous);
     map.headerRawLength = raw.size();
-    huge.stored.map = encodeSegmentMap(map);
     huge.stored.header = engine::zCompress(raw, 3);
+    map.headerChecksum = PartChecksum(huge.stored.header);
+    huge.stored.map = encodeSegmentMap(map);
     write("huge-row-count.stored", huge);
 }
 

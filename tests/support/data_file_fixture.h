@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <initializer_list>
 #include <memory>
@@ -55,6 +57,18 @@ inline void damageTable(const QString& path, const std::string& fileType) {
     ASSERT_TRUE(storage::containerDataSet()->execSql(
         "UPDATE CDS_PDAData SET FileContent = x'' WHERE FileType='" + fileType + "'"));
     openAsDataFile(path);
+}
+
+// The warnings shown are exactly one per title, in order, each the damaged-table warning of the
+// open data file: "文件打开出错!", the table's title, the data file named and the reason.
+inline void expectDamagedTableWarnings(const QStringList& shown, const QStringList& titles) {
+    ASSERT_EQ(shown.size(), titles.size()) << shown.join(QStringLiteral(" | ")).toStdString();
+    const QString file = QDir::toNativeSeparators(storage::containerDataSet()->path());
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        EXPECT_TRUE(shown[i].startsWith(QStringLiteral("文件打开出错!\n") + titles[i] +
+                                        QStringLiteral("\n数据文件已损坏，这张表无法读取：\n") +
+                                        file + QStringLiteral("\n原因：")))
+            << shown[i].toStdString();
 }
 
 // Every stored part (header, segment map, segments) of the named tables of the open data file, as

@@ -1,0 +1,137 @@
+// The full check of a data file holding a 1,000,000-row ledger (every segment read, its checksum
+// compared, inflated and its rows checked, on all cores), and the start-up over that file: the
+// main window's creation handler (open, full check, start-up copy) and the whole start-up with
+// the administrator's login and the table check. The start-up without the full check is the
+// start-up less the check's own time; the counter "startup_ratio" is their quotient.
+//
+// The data file is built once per run in a temporary directory that is removed at exit.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "bench_support.h"
+#include "ledger_fixture.h"
+#include "shell/startup.h"
+#include "storage/app_state.h"
+#include "storage/data_file.h"
+#include "storage/data_module.h"
+#include "storage/table_access.h"
+
+namespace {
+
+using pelmora::appState;
+using pelmora::bench::check;
+using pelmora::bench::scratchDir;
+using pelmora::engine::Dataset;
+using pelmora::storage::DataFile;
+namespace lb = pelmora::bench;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLedgerRows = 1000000;
+constexpr double kMiB = 1024.0 * 1024.0;
+
+QString dataFile() { return scratchDir().filePath(QStringLiteral("Data/FinanceData.FDB")); }
+
+// The program folder in the scratch directory with its data file: the ledger and the tables of a
+// first start.
+void buildDataFile() {
+    static bool built = false;
+    if (built) return;
+    built = true;
+    const auto t0 = Clock::now();
+    // The start-ups read and write the program's registry values: a private store.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratchDir().filePath("reg"));
+    pelmora::setAppFolders(scratchDir().path());
+    appState().DataFileName = dataFile();
+    check(DataFile::create(dataFile()), "create data file");
+    std::unique_ptr<DataFile> file;
+    check(DataFile::open(dataFile(), file), "open data file");
+    Dataset ds;
+    ds.setFieldDefs(lb::ledgerFields());
+    ds.setIndexDefs(lb::ledgerIndexes());
+    check(file->createTable(ds, "Quorvex", QStringLiteral("个人收支管理"),
+                            pelmora::storage::GetAppVersion()),
+          "create ledger table");
+    lb::appendLedgerRows(ds, kLedgerRows, 20240301);
+    check(file->save(ds, "Quorvex", true), "save ledger table");
+    pelmora::storage::setContainerDataSet(std::move(file));
+    appState().CurrentUserNum = 1;
+    {
+        pelmora::storage::TDM_Main dm;
+        dm.CheckAllTables();
+    }
+    pelmora::storage::releaseContainerDataSet();
+    std::fprintf(stderr, "built the %d-row ledger (%.1f MiB) in %.1f s\n", kLedgerRows,
+                 double(QFileInfo(dataFile()).size()) / kMiB,
+                 std::chrono::duration<double>(Clock::now() - t0).count());
+}
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The full check's own time, measured once for the start-up ratio.
+double checkSeconds() {
+    static double measured = -1;
+    if (measured >= 0) return measured;
+    std::unique_ptr<DataFile> file;
+    check(DataFile::open(dataFile(), file), "open data file");
+    const auto t0 = Clock::now();
+    check(file->verify(), "full check");
+    measured = seconds(Clock::now() - t0);
+    return measured;
+}
+
+void BM_FullCheck(benchmark::State& state) {
+    buildDataFile();
+    std::unique_ptr<DataFile> file;
+    check(DataFile::open(dataFile(), file), "open data file");
+    for (auto _ : state) check(file->verify(), "full check");
+    state.counters["file_MiB"] = double(QFileInfo(dataFile()).size()) / kMiB;
+}
+BENCHMARK(BM_FullCheck)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The data module's table check of the user who logged in, as the real start-up runs it.
+class TableCheckHooks final : public pelmora::shell::StartupHooks {
+public:
+    void createDataModule() override {
+        pelmora::storage::TDM_Main dm;
+        dm.CheckAllTables();
+    }
+};
+
+// `whole`: the start-up to the main window (login and table check); otherwise only the main
+// window's creation handler, which opens and checks the data file and copies it.
+void runStartUps(benchmark::State& state, bool whole) {
+    buildDataFile();
+    const double checkTime = checkSeconds();
+    double total = 0;
+    for (auto _ : state) {
+        TableCheckHooks hooks;
+        pelmora::shell::Startup startup(hooks, scratchDir().path());
+        const auto t0 = Clock::now();
+        check(whole ? startup.run() : startup.formCreate(), "start-up");
+        const auto spent = Clock::now() - t0;
+        total += seconds(spent);
+        state.SetIterationTime(seconds(spent));
+        startup.formClose();
+    }
+    const double each = total / double(state.iterations());
+    state.counters["check_ms"] = checkTime * 1000;
+    state.counters["startup_ratio"] = each / (each - checkTime);
+}
+
+void BM_StartUp_MainWindowCreation(benchmark::State& state) { runStartUps(state, false); }
+BENCHMARK(BM_StartUp_MainWindowCreation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_StartUp_ToTheMainWindow(benchmark::State& state) { runStartUps(state, true); }
+BENCHMARK(BM_StartUp_ToTheMainWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) { return pelmora::bench::runBenchmarks<QApplication>(argc, argv); }

@@ -1,0 +1,176 @@
+// The full check of a data file, and the conversion of files written before the segment maps
+// held checksums (docs/data-file.md, "Checking a file").
+
+#include <QFile>
+#include <algorithm>
+#include <thread>
+#include <unordered_map>
+
+#include "storage/data_file.h"
+#include "storage/file_faults.h"
+#include "storage/sqlite_support.h"
+
+namespace pelmora::storage {
+
+using detail::ioError;
+using detail::Stmt;
+
+struct DataFile::CheckedTable {
+    std::string name;
+    QString title;
+    std::string header;
+    SegmentMap map;
+    CheckedHeader checked;
+};
+
+namespace {
+
+// Readers of the segments: one per core at most, each given at least a few dozen segments.
+const size_t kMaxReaders = std::max(1u, std::thread::hardware_concurrency());
+constexpr size_t kSegmentsPerReader = 32;
+
+Status damagedTable(const std::string& name, const QString& title, const std::string& why) {
+    const std::string who = title.isEmpty() ? "表 " + name : "表“" + title.toStdString() + "”（" + name + "）";
+    return Status::corrupt(who + "已损坏：" + why + "。");
+}
+
+Status damagedStructure(sqlite3* db) {
+    Stmt st(db, "PRAGMA quick_check(1)");
+    std::string what = st.ok() && st.step() == SQLITE_ROW ? st.columnBytes(0) : std::string();
+    return Status::corrupt("数据文件的内部结构已损坏" + (what.empty() ? std::string() : "（" + what + "）") +
+                           "。");
+}
+
+}  // namespace
+
+Status DataFile::verify() const { return checkFile(nullptr); }
+
+Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
+    {
+        Stmt st(db_, "PRAGMA quick_check(1)");
+        if (!st.ok()) return damagedStructure(db_);
+        const int rc = st.step();
+        if (rc != SQLITE_ROW) return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB ? damagedStructure(db_) : ioError(db_);
+        if (st.columnBytes(0) != "ok") return damagedStructure(db_);
+    }
+
+    // Every table's map and header part; where each segment belongs.
+    std::vector<CheckedTable> tables;
+    struct Owner {
+        size_t table;
+        size_t entry;
+        bool seen = false;
+    };
+    std::unordered_map<int64_t, Owner> owners;
+    {
+        Stmt rows(db_, "SELECT FileType, FileTitle, FileContent, SegmentMap FROM CDS_PDAData ORDER BY RecordID");
+        if (!rows.ok()) return damagedStructure(db_);
+        int rc;
+        while ((rc = rows.step()) == SQLITE_ROW) {
+            CheckedTable t;
+            t.name = rows.columnBytes(0);
+            t.title = rows.columnText(1);
+            t.header = rows.columnBytes(2);
+            if (t.name.empty()) return Status::corrupt("数据文件已损坏：表目录中有一行没有表名。");
+            if (!decodeSegmentMap(rows.columnBytes(3), t.map)) return damagedTable(t.name, t.title, "段目录无法读取");
+            if (Status s = checkHeaderPart(t.header, t.map, t.checked); !s)
+                return damagedTable(t.name, t.title, s.message());
+            for (size_t e = 0; e < t.map.segments.size(); ++e)
+                if (!owners.emplace(t.map.segments[e].key, Owner{tables.size(), e}).second)
+                    return damagedTable(t.name, t.title, "一个数据段被两处引用");
+            tables.push_back(std::move(t));
+        }
+        if (rc != SQLITE_DONE) return rc == SQLITE_CORRUPT ? damagedStructure(db_) : ioError(db_);
+    }
+
+    // The segments in stored order, split into ranges of keys that threads read at once, each
+    // through a connection of its own (SQLite lets readers share the file); inside a transaction
+    // of this connection, only it sees what is to be checked, and it reads them all.
+    int64_t lowest = 0, highest = -1;
+    {
+        Stmt range(db_, "SELECT min(SegmentID), max(SegmentID) FROM CDS_Segment");
+        if (!range.ok() || range.step() != SQLITE_ROW) return damagedStructure(db_);
+        if (sqlite3_column_type(range.get(), 0) != SQLITE_NULL) {
+            lowest = sqlite3_column_int64(range.get(), 0);
+            highest = sqlite3_column_int64(range.get(), 1);
+        }
+    }
+    // Reads and checks the segments of keys from `from` up to `to` (not included) through `db`.
+    auto scan = [&](sqlite3* db, int64_t from, int64_t to) -> Status {
+        Stmt seg(db, "SELECT SegmentID, Content FROM CDS_Segment WHERE SegmentID >= ? AND SegmentID < ?");
+        if (!seg.ok()) return damagedStructure(db);
+        seg.bindInt(1, from);
+        seg.bindInt(2, to);
+        int rc;
+        while ((rc = seg.step()) == SQLITE_ROW) {
+            // A segment that no map names is never read: it holds nothing of any table.
+            const auto it = owners.find(sqlite3_column_int64(seg.get(), 0));
+            if (it == owners.end()) continue;
+            Owner& owner = it->second;
+            owner.seen = true;
+            CheckedTable& t = tables[owner.table];
+            SegmentRef& ref = t.map.segments[owner.entry];
+            // The bytes where SQLite holds them, not copied: checked before the next step.
+            const void* p = sqlite3_column_blob(seg.get(), 1);
+            const std::string_view bytes(static_cast<const char*>(p), size_t(sqlite3_column_bytes(seg.get(), 1)));
+            if (Status s = checkSegment(bytes, ref, t.map, t.checked); !s)
+                return damagedTable(t.name, t.title, s.message());
+            if (out && !t.map.hasChecksums()) ref.checksum = PartChecksum(bytes);
+        }
+        return rc == SQLITE_DONE ? Status::ok() : rc == SQLITE_CORRUPT ? damagedStructure(db) : ioError(db);
+    };
+    const bool ownConnections = sqlite3_get_autocommit(db_) != 0;
+    const size_t threads =
+        !ownConnections || highest < lowest ? 1 : std::min<size_t>(kMaxReaders, 1 + owners.size() / kSegmentsPerReader);
+    std::vector<Status> results(threads);
+    const uint64_t span = highest < lowest ? 0 : uint64_t(highest - lowest) + 1;
+    parallelFor(threads, [&](size_t k) {
+        const int64_t from = lowest + int64_t(span * k / threads);
+        const int64_t to = lowest + int64_t(span * (k + 1) / threads);
+        sqlite3* db = db_;
+        if (ownConnections &&
+            sqlite3_open_v2(QFile::encodeName(path_).constData(), &db, SQLITE_OPEN_READONLY,
+                            DataFileVfs()) != SQLITE_OK) {
+            results[k] = ioError(db);
+            sqlite3_close(db);
+            return;
+        }
+        results[k] = scan(db, from, to);
+        if (ownConnections) sqlite3_close(db);
+    });
+    for (const Status& s : results)
+        if (!s) return s;
+    for (const auto& [key, owner] : owners)
+        if (!owner.seen) {
+            const CheckedTable& t = tables[owner.table];
+            return damagedTable(t.name, t.title, "缺少数据段");
+        }
+    if (out) *out = std::move(tables);
+    return Status::ok();
+}
+
+Status DataFile::addChecksums() {
+    std::vector<CheckedTable> tables;
+    if (Status s = checkFile(&tables); !s) return s;
+    Status s = begin();
+    if (!s) return s;
+    Stmt st(db_, "UPDATE CDS_PDAData SET SegmentMap=? WHERE FileType=?");
+    for (CheckedTable& t : tables) {
+        t.map.version = kSegmentMapVersion;
+        t.map.headerChecksum = PartChecksum(t.header);
+        const std::string map = encodeSegmentMap(t.map);
+        st.reset();
+        st.bindBlob(1, map);
+        st.bindText(2, t.name);
+        if (st.step() != SQLITE_DONE) {
+            s = ioError(db_);
+            break;
+        }
+    }
+    if (s) s = exec(("PRAGMA user_version=" + std::to_string(detail::kContainerVersion)).c_str());
+    if (s) s = commit();
+    if (!s) rollback();
+    return s;
+}
+
+}  // namespace pelmora::storage
