@@ -60,7 +60,7 @@ TFm_BudgetDetail::TFm_BudgetDetail(int budgetId, const QString& title, QWidget* 
         const engine::Value type = f < 0 ? engine::Value() : tree_.valueAt(row, f);
         return type.isInt() && IsEditableBudgetRow(int(type.intValue()));
     });
-    ColourBudgetTotals(dxDBGrid1, tree_);
+    ShowBudgetTree(dxDBGrid1, tree_);
     ui::ApplyGridColors(dxDBGrid1);
 
     auto* layout = new QVBoxLayout(this);

@@ -40,7 +40,7 @@ TFm_YearBudgetExec::TFm_YearBudgetExec(int budgetId, int year, const QString& ti
         bands.push_back(std::move(band));
     }
     dxDBGrid1->setBands(std::move(bands));
-    ColourBudgetTotals(dxDBGrid1, table_);
+    ShowBudgetTree(dxDBGrid1, table_);
     ui::ApplyGridColors(dxDBGrid1);
 
     exportButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("导出(&E)"));

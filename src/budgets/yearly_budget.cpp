@@ -21,7 +21,6 @@ namespace {
 const QString kIncomeCaption = QStringLiteral("收入");
 const QString kExpenseCaption = QStringLiteral("支出");
 const QString kDifferenceCaption = QStringLiteral("差额");
-const QString kTreeIndent = QStringLiteral("    ");
 
 std::string monthField(const char* prefix, int month) { return prefix + std::to_string(month); }
 
@@ -382,7 +381,7 @@ void FillBudgetTreeTable(Dataset& table, const std::vector<BudgetTreeRow>& rows)
         table.field("ParentHappenTypeNum").setAsInteger(r.parent);
         table.field("Type").setAsInteger(r.type);
         table.field("OrderNum").setAsInteger(r.order);
-        table.field("HappenTypeName").setAsString(r.parent == kTotalParent ? r.name : kTreeIndent + r.name);
+        table.field("HappenTypeName").setAsString(r.name);
         table.field("Remark").setAsString(r.remark);
         for (int m = 1; m <= 12; ++m) {
             const size_t i = size_t(m - 1);

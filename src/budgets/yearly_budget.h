@@ -133,7 +133,7 @@ bool ComputeYearComparison(int userNum, int budgetId, int year, std::vector<Budg
                            const std::function<void(int step, int steps)>& progress = {});
 
 // (Re)creates an in-memory table of tree rows: DetailID, HappenTypeNum, ParentHappenTypeNum,
-// Type, OrderNum, HappenTypeName (a category row indented under its total), Remark, and per
+// Type, OrderNum, HappenTypeName, Remark, and per
 // month BudgetValue1…12, RealValue1…12 and Balance1…12. Never stored.
 void FillBudgetTreeTable(engine::Dataset& table, const std::vector<BudgetTreeRow>& rows);
 

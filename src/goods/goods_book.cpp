@@ -1,5 +1,7 @@
 #include "goods/goods_book.h"
 
+#include <unordered_map>
+
 #include "reports/engine/data_source.h"
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
@@ -23,6 +25,50 @@ void defineGoods(Dataset& ds) {
 
 int recordIdOf(Dataset& ds) { return ds.isEmpty() ? 0 : ds.field("RecordID").asInteger(); }
 
+// Gives the goods of every user whose list holds a row without a position, or two rows sharing
+// one, the positions 1 to n in the order his list shows them (by SortNum, an empty one first,
+// then in stored order), so that each row can be moved. Such rows come from older versions,
+// which saved the items of "保存并添加" and of an import without a position and gave a row
+// swapped with one of those the position 0. Rows of other users keep theirs. Whether anything
+// changed; nothing is saved.
+bool numberGoodsPositions(Dataset& goods) {
+    const int userField = goods.fieldIndex("UserNum");
+    const int sortField = goods.fieldIndex("SortNum");
+    const int idField = goods.fieldIndex("RecordID");
+    if (userField < 0 || sortField < 0 || idField < 0) return false;
+    std::unordered_map<int64_t, int> wanted;  // RecordID -> position
+    goods.setIndexFieldNames("UserNum;SortNum");
+    const int count = goods.recordCount();
+    for (int first = 0; first < count;) {
+        const Value user = goods.valueAt(first, userField);
+        int end = first + 1;
+        while (end < count && goods.valueAt(end, userField) == user) ++end;
+        bool renumber = false;
+        for (int pos = first; pos < end && !renumber; ++pos) {
+            const Value position = goods.valueAt(pos, sortField);
+            renumber =
+                position.isNull() || (pos > first && position == goods.valueAt(pos - 1, sortField));
+        }
+        for (int pos = first; renumber && pos < end; ++pos) {
+            const Value position = goods.valueAt(pos, sortField);
+            const int want = pos - first + 1;
+            if (position.isNull() || !position.isInt() || position.intValue() != want)
+                wanted[goods.valueAt(pos, idField).intValue()] = want;
+        }
+        first = end;
+    }
+    goods.setIndexFieldNames("");
+    if (wanted.empty()) return false;
+    for (goods.first(); !goods.eof(); goods.next()) {
+        const auto it = wanted.find(goods.field("RecordID").asInteger());
+        if (it == wanted.end()) continue;
+        goods.edit();
+        goods.field("SortNum").setAsInteger(it->second);
+        goods.post();
+    }
+    return true;
+}
+
 }  // namespace
 
 bool PrepareGoodsTable() {
@@ -36,7 +82,8 @@ bool PrepareGoodsTable() {
     }
     Dataset stored;
     if (!storage::LoadTable(stored, kGoodsTable, QString()) || !stored.active()) return false;
-    if (stored.fieldIndex("OriginalAmount") >= 0) return true;
+    if (stored.fieldIndex("OriginalAmount") >= 0)
+        return !numberGoodsPositions(stored) || storage::SaveTable(stored, kGoodsTable);
     Dataset rebuilt;
     defineGoods(rebuilt);
     int recordId = 0;
@@ -48,9 +95,9 @@ bool PrepareGoodsTable() {
             if (target > 0 && !v.isNull()) rebuilt.fieldAt(target).setValue(v);
         }
         rebuilt.field("RecordID").setAsInteger(++recordId);
-        if (rebuilt.field("SortNum").isNull()) rebuilt.field("SortNum").setAsInteger(recordId);
         rebuilt.post();
     }
+    numberGoodsPositions(rebuilt);
     return storage::SaveTable(rebuilt, kGoodsTable);
 }
 

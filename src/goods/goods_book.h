@@ -33,9 +33,11 @@ inline const QString kEnterGoodsCost = QStringLiteral("请填写成本！");
 // Makes the goods table ready before the window loads it: creates it, empty and titled
 // "物品管理", when the data file has none; rebuilds a table of the older layout (without
 // OriginalAmount) in the present layout, every old row copied by field name but for RecordID,
-// which is numbered afresh in row order (a row without a SortNum gets its new RecordID, so that
-// it can be moved). False when there is no data file, the table cannot be read or the rebuilt
-// table cannot be saved (the user was told; the stored table is then as it was).
+// which is numbered afresh in row order. Then every user whose goods include one without a
+// SortNum, or two with the same SortNum (as older versions left them), gets his goods numbered
+// 1 to n in the order his list shows them, so that every item can be moved; the others' goods
+// are left alone. False when there is no data file, the table cannot be read or a changed table
+// cannot be saved (the user was told; the stored table is then as it was).
 bool PrepareGoodsTable();
 
 // The conditions of the filter bar; an invalid date or an empty category adds nothing.

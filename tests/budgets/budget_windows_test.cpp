@@ -57,6 +57,15 @@ protected:
         // The window posts and stores the change once the editor has closed.
         for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
     }
+    // The tree row's parent as its name shows; empty for a row at the top. False when the node
+    // of the row is closed or the tree is not shown with branches.
+    static QString parentName(ui::TdxDBGrid* grid, int viewRow) {
+        const QModelIndex cell = grid->model()->indexOfViewRow(viewRow);
+        const QModelIndex parent = cell.parent();
+        EXPECT_TRUE(grid->view()->rootIsDecorated());
+        if (parent.isValid()) EXPECT_TRUE(grid->view()->isExpanded(parent)) << "every node open";
+        return parent.isValid() ? grid->model()->data(parent).toString() : QString();
+    }
     static bool cellEditable(ui::TdxDBGrid* grid, int viewRow, const QString& field) {
         const QModelIndex cell = grid->model()->indexOfViewRow(viewRow, grid->columnByField(field)->index());
         return grid->model()->flags(cell) & Qt::ItemIsEditable;
@@ -215,6 +224,9 @@ TEST_F(BudgetWindowsTest, AYearlyBudgetIsNamedFilledAndCompared) {
         EXPECT_FALSE(cellEditable(d->grid(), difference, "BudgetValue1"));
         const int row = rowOf(tree, "HappenTypeNum", daily);
         ASSERT_GE(row, 0);
+        EXPECT_EQ(parentName(d->grid(), row), "支出");
+        EXPECT_EQ(parentName(d->grid(), difference), "");
+        EXPECT_EQ(textAt(tree, row, "HappenTypeName"), "生活费");
         typeIntoCell(d->grid(), row, "BudgetValue2", "300");
         EXPECT_EQ(tree.field("HappenTypeNum").asInteger(), daily) << "back on the edited row";
         const int expense = rowOf(tree, "HappenTypeNum", kExpenseTotalId);
@@ -244,6 +256,7 @@ TEST_F(BudgetWindowsTest, AYearlyBudgetIsNamedFilledAndCompared) {
         EXPECT_FALSE(child(x, "BitBtn2")->isVisible());
         Dataset& table = x->comparison();
         const int row = rowOf(table, "HappenTypeNum", daily);
+        EXPECT_EQ(parentName(grid, row), "支出");
         EXPECT_EQ(textAt(table, row, "RealValue2"), "120");
         EXPECT_EQ(textAt(table, row, "Balance2"), "-180");
         child(x, "BitBtn3")->click();

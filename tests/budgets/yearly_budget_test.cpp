@@ -233,7 +233,7 @@ TEST_F(YearlyBudgetTest, TheComparisonOfTheWorkedExample) {
     FillBudgetTreeTable(table, rows);
     EXPECT_EQ(table.recordCount(), 6);
     table.setRecNo(2);
-    EXPECT_EQ(table.field("HappenTypeName").asString(), "    工资");
+    EXPECT_EQ(table.field("HappenTypeName").asString(), "工资");
     EXPECT_TRUE(table.field("Balance4").isNull());
 }
 

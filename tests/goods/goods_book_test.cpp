@@ -244,11 +244,54 @@ TEST_F(GoodsTablePreparationTest, AnOlderLayoutIsRebuiltWithEveryRowAndFreshReco
                       .arg(ds.field("RecordID").asString(), ds.field("UserNum").asString(),
                            ds.field("GoodsName").asString(), ds.field("SortNum").asString(),
                            ds.field("Cost").asString());
-    EXPECT_EQ(stored, (QStringList{"1|1|冰箱|3|100", "2|2|别人的电视|2|100", "3|1|书架|3|100"}));
+    // User 1's list showed 书架 (no position) before 冰箱 (3): so it is numbered, each its own.
+    EXPECT_EQ(stored, (QStringList{"1|1|冰箱|2|100", "2|2|别人的电视|1|100", "3|1|书架|1|100"}));
     const std::string after = pelmora::test::storedTables({kGoodsTable});
     ASSERT_TRUE(PrepareGoodsTable());
     EXPECT_EQ(pelmora::test::storedTables({kGoodsTable}), after)
         << "a table of today's layout is left alone";
+}
+
+TEST_F(GoodsTablePreparationTest, GoodsWithoutOrSharingPositionsAreNumberedInTheirListsOrder) {
+    pelmora::test::createCatalogueTable(kGoodsTable);
+    // As older versions left them: items of "保存并添加" and imports without a position, an item
+    // swapped with one of those at 0, and a user whose positions are all distinct.
+    const struct {
+        int user;
+        const char* name;
+        std::optional<int> sortNum;
+    } rows[] = {{1, "甲", 4}, {1, "乙", std::nullopt}, {1, "丙", std::nullopt}, {1, "丁", 0},
+                {1, "戊", 0}, {2, "别人的", 7},        {2, "别人的二", 3}};
+    for (const auto& r : rows)
+        pelmora::test::appendRow(kGoodsTable, [&](Dataset& ds) {
+            ds.field("UserNum").setAsInteger(r.user);
+            ds.field("GoodsName").setAsString(QString::fromUtf8(r.name));
+            if (r.sortNum) ds.field("SortNum").setAsInteger(*r.sortNum);
+        });
+
+    ASSERT_TRUE(PrepareGoodsTable());
+    auto list = [](int user) {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, kGoodsTable, QStringLiteral("UserNum=%1").arg(user)));
+        ds.setIndexFieldNames("SortNum");
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out << ds.field("GoodsName").asString() + u'|' + ds.field("SortNum").asString();
+        return out;
+    };
+    EXPECT_EQ(list(1), (QStringList{"乙|1", "丙|2", "丁|3", "戊|4", "甲|5"}))
+        << "the order the list showed, every item a position of its own";
+    EXPECT_EQ(list(2), (QStringList{"别人的二|3", "别人的|7"})) << "distinct positions are kept";
+
+    GoodsBook book(1);
+    ASSERT_TRUE(book.load());
+    book.goods().setRecNo(2);
+    ASSERT_TRUE(book.move(-1)) << "an item that had no position moves";
+    EXPECT_EQ(list(1), (QStringList{"丙|1", "乙|2", "丁|3", "戊|4", "甲|5"}));
+
+    const std::string after = pelmora::test::storedTables({kGoodsTable});
+    ASSERT_TRUE(PrepareGoodsTable());
+    EXPECT_EQ(pelmora::test::storedTables({kGoodsTable}), after) << "numbered once";
 }
 
 }  // namespace

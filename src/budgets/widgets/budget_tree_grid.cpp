@@ -14,7 +14,9 @@ const std::array<QString, 12>& MonthCaptions() {
     return captions;
 }
 
-void ColourBudgetTotals(ui::TdxDBGrid* grid, engine::Dataset& table) {
+void ShowBudgetTree(ui::TdxDBGrid* grid, engine::Dataset& table) {
+    grid->setTree(QStringLiteral("HappenTypeNum"), QStringLiteral("ParentHappenTypeNum"),
+                  engine::Value(kTotalParent));
     grid->setCellStyleHook([&table](int row, int, ui::CellStyle& style) {
         const int f = table.fieldIndex("Type");
         if (f < 0) return;

@@ -96,6 +96,10 @@ TdxDBGrid::TdxDBGrid(QWidget* parent)
     cursorTimer_.setInterval(0);
     connect(&cursorTimer_, &QTimer::timeout, this, &TdxDBGrid::syncCursor);
     connect(datasetModel_, &DatasetModel::currentRowChanged, this, &TdxDBGrid::datasetCursorMoved);
+    connect(view_, &QTreeView::expanded, this,
+            [this](const QModelIndex& i) { treeNodeToggled(i, true); });
+    connect(view_, &QTreeView::collapsed, this,
+            [this](const QModelIndex& i) { treeNodeToggled(i, false); });
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &TdxDBGrid::saveExpanded);
     connect(model_, &QAbstractItemModel::modelReset, this, &TdxDBGrid::modelWasReset);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &TdxDBGrid::invalidateFooter);
@@ -449,6 +453,7 @@ void TdxDBGrid::setCellStyleHook(CellStyleHook hook) { model_->setCellStyleHook(
 void TdxDBGrid::modelWasReset() {
     syncHeaders();
     restoreExpanded();
+    openTree();
     datasetCursorMoved();
     invalidateFooter();
 }
@@ -483,6 +488,7 @@ void TdxDBGrid::restoreExpanded() {
 }
 
 void TdxDBGrid::expandAll() {
+    closedTreeNodes_.clear();
     view_->expandAll();
     if (frozenView_) frozenView_->expandAll();
 }
@@ -490,6 +496,48 @@ void TdxDBGrid::expandAll() {
 void TdxDBGrid::collapseAll() {
     view_->collapseAll();
     if (frozenView_) frozenView_->collapseAll();
+    for (int r = 0; r < datasetModel_->rowCount() && model_->isTree(); ++r)
+        if (model_->treeHasChildren(r)) closedTreeNodes_.insert(model_->treeKeyText(r));
+}
+
+// ---------------------------------------------------------------- tree
+
+void TdxDBGrid::setTree(const QString& keyField, const QString& parentField,
+                        const engine::Value& rootValue) {
+    if (!keyField.isEmpty() && !parentField.isEmpty()) clearGrouping();
+    closedTreeNodes_.clear();
+    model_->setTreeFields(keyField, parentField, rootValue);
+    for (GridView* v : {view_, frozenView_}) {
+        if (!v) continue;
+        v->setRootIsDecorated(model_->isTree());
+        // A double click edits or opens the row; the branch opens and closes its node.
+        v->setExpandsOnDoubleClick(!model_->isTree());
+    }
+    openTree();
+}
+
+bool TdxDBGrid::isTree() const { return model_->isTree(); }
+
+void TdxDBGrid::openTree() {
+    if (!view_ || !model_->isTree()) return;
+    openingTree_ = true;
+    for (GridView* v : {view_, frozenView_}) {
+        if (!v) continue;
+        v->expandAll();
+        for (int r = 0; r < datasetModel_->rowCount() && !closedTreeNodes_.isEmpty(); ++r)
+            if (model_->treeHasChildren(r) && closedTreeNodes_.contains(model_->treeKeyText(r)))
+                v->collapse(model_->indexOfViewRow(r));
+    }
+    openingTree_ = false;
+}
+
+void TdxDBGrid::treeNodeToggled(const QModelIndex& index, bool open) {
+    if (openingTree_ || !model_->isTree()) return;
+    const QString key = model_->treeKeyText(model_->viewRowOf(index));
+    if (open)
+        closedTreeNodes_.remove(key);
+    else
+        closedTreeNodes_.insert(key);
 }
 
 // ---------------------------------------------------------------- footer

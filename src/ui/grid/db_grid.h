@@ -13,7 +13,8 @@
 //     own footer summaries while the count is on;
 //   - the hint "拖动字段到此处按照字段分组" in the empty group panel;
 //   - the export of the rows to a workbook (.xlsx) or an HTML table (.htm);
-//   - bands: captions in a strip above the column captions, each over a group of columns.
+//   - bands: captions in a strip above the column captions, each over a group of columns;
+//   - a tree of the rows by a key and a parent field, in place of grouping.
 //
 // The grid follows the dataset's cursor both ways: clicking a row moves the cursor there, and
 // moving the cursor makes that row current (opening its group when it is collapsed). The grid
@@ -29,6 +30,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
@@ -161,6 +163,17 @@ public:
     void setGroupSummaries(std::vector<GroupSummaryItem> items);
     void expandAll();
     void collapseAll();
+
+    // ---- tree
+    // Shows the rows as a tree (grouping is cleared and no longer offered): a row sits under
+    // the row whose keyField holds the value of its parentField; a row whose parentField holds
+    // rootValue, names no row or lies on a loop of parents is at the top; siblings keep the
+    // dataset's order. The first column carries the branches. Every node is open after each
+    // load of the rows, except those the user closed, which stay closed while the grid lives.
+    // An empty keyField shows a flat list again.
+    void setTree(const QString& keyField, const QString& parentField,
+                 const engine::Value& rootValue);
+    bool isTree() const;
 
     // ---- sorting
     // Sorts by the column; with `add`, as a further key after the columns sorted already.
@@ -299,6 +312,9 @@ private:
     void modelWasReset();
     void saveExpanded();
     void restoreExpanded();
+    // Opens every node of the tree but those the user closed.
+    void openTree();
+    void treeNodeToggled(const QModelIndex& index, bool open);
     void createFrozenView();
     void destroyFrozenView();
     int visibleHeaderCount() const;
@@ -343,6 +359,8 @@ private:
     bool syncing_ = false;        // headers or cursor being brought in line: ignore echoes
     bool applyingOrder_ = false;
     QStringList expandedKeys_;
+    QSet<QString> closedTreeNodes_;  // tree keys (GridModel::treeKeyText) the user closed
+    bool openingTree_ = false;
     QTimer cursorTimer_;  // a pending catch-up with the dataset's cursor
     mutable std::vector<std::optional<std::optional<double>>> footerCache_;
 };

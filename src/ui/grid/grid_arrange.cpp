@@ -126,8 +126,9 @@ void TdxDBGrid::applyOrder() {
 // ---------------------------------------------------------------- grouping
 
 bool TdxDBGrid::canGroupBy(GridColumn* column) const {
-    return column && column->grid() == this && allowGrouping_ && column->allowGrouping() &&
-           column->isCustomizable() && !column->isGrouped() && isDataField(column);
+    return column && column->grid() == this && allowGrouping_ && !model_->isTree() &&
+           column->allowGrouping() && column->isCustomizable() && !column->isGrouped() &&
+           isDataField(column);
 }
 
 bool TdxDBGrid::groupBy(GridColumn* column, int level) {
@@ -302,6 +303,8 @@ void TdxDBGrid::createFrozenView() {
     frozenView_->setSelectionMode(view_->selectionMode());
     frozenView_->setEditTriggers(view_->editTriggers());
     frozenView_->setFont(view_->font());
+    frozenView_->setRootIsDecorated(view_->rootIsDecorated());
+    frozenView_->setExpandsOnDoubleClick(view_->expandsOnDoubleClick());
     frozenView_->setFrameShape(QFrame::NoFrame);  // the main view's frame separates the two
     frozenView_->gridHeader()->setBand(true, kFrozenBandCaption);
     if (headerColor_.isValid()) {
@@ -346,6 +349,7 @@ void TdxDBGrid::createFrozenView() {
         frozenView_->expand(g);
         for (int r = 0; r < model_->rowCount(g); ++r) todo.push_back(model_->index(r, 0, g));
     }
+    openTree();
     frozenView_->verticalScrollBar()->setValue(main->value());
     frozenView_->show();
 }
@@ -410,6 +414,8 @@ void TdxDBGrid::bestFit(GridColumn* column) {
     QTreeView* v = column->frozen_ && frozenView_ ? frozenView_ : view_;
     if (model_->isGrouped() && v->treePosition() == column->index())
         width += v->indentation() * int(groupColumns_.size());
+    if (model_->isTree() && v->treePosition() == column->index())
+        width += v->indentation() * (model_->treeDepth() + 1);
     column->setWidth(width);
 }
 

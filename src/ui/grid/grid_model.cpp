@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <algorithm>
+#include <unordered_map>
 
 #include "ui/grid/grid_summary.h"
 
@@ -11,8 +12,8 @@ using engine::Dataset;
 
 GridModel::GridModel(DatasetModel* source, QObject* parent)
     : QAbstractItemModel(parent), source_(source) {
-    // Without grouping every source change is passed on row for row; with grouping, inserts and
-    // removals rebuild the groups (a single pass over the view).
+    // Without grouping every source change is passed on row for row; with grouping or a tree,
+    // inserts and removals rebuild the groups or the tree (a single pass over the view).
     connect(source_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(source_, &QAbstractItemModel::modelReset, this, [this] {
         rebuild();
@@ -20,11 +21,13 @@ GridModel::GridModel(DatasetModel* source, QObject* parent)
     });
     connect(source_, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this](const QModelIndex&, int first, int last) {
-                if (isGrouped()) beginResetModel();
-                else beginInsertRows({}, first, last);
+                if (isGrouped() || isTree())
+                    beginResetModel();
+                else
+                    beginInsertRows({}, first, last);
             });
     connect(source_, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (isGrouped()) {
+        if (isGrouped() || isTree()) {
             rebuild();
             endResetModel();
         } else {
@@ -33,11 +36,13 @@ GridModel::GridModel(DatasetModel* source, QObject* parent)
     });
     connect(source_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex&, int first, int last) {
-                if (isGrouped()) beginResetModel();
-                else beginRemoveRows({}, first, last);
+                if (isGrouped() || isTree())
+                    beginResetModel();
+                else
+                    beginRemoveRows({}, first, last);
             });
     connect(source_, &QAbstractItemModel::rowsRemoved, this, [this] {
-        if (isGrouped()) {
+        if (isGrouped() || isTree()) {
             rebuild();
             endResetModel();
         } else {
@@ -86,6 +91,7 @@ void GridModel::repaintAll() {
 void GridModel::setGroupColumns(std::vector<int> columns, bool build) {
     beginResetModel();
     groupColumns_ = std::move(columns);
+    if (!groupColumns_.empty()) treeKeyField_.clear();
     if (build) {
         rebuild();
     } else {
@@ -103,6 +109,10 @@ void GridModel::rebuild() {
     nodes_.clear();
     top_.clear();
     leaves_.clear();
+    if (isTree()) {
+        rebuildTree();
+        return;
+    }
     Dataset* ds = dataset();
     if (groupColumns_.empty() || !ds || !ds->active()) return;
     std::vector<int> fields;
@@ -141,6 +151,110 @@ void GridModel::buildLevel(int level, int parent, int first, int end, const std:
     }
 }
 
+// ---------------------------------------------------------------- tree
+
+namespace {
+
+// A value as a key of a lookup table: its kind and its content. Null has none.
+std::string linkKey(const engine::Value& v) {
+    if (v.isInt()) return 'i' + std::to_string(v.intValue());
+    if (v.isFloat()) {
+        const double d = v.floatValue();
+        if (d == double(int64_t(d))) return 'i' + std::to_string(int64_t(d));
+        return 'f' + std::to_string(d);
+    }
+    if (v.isBool()) return v.boolValue() ? "b1" : "b0";
+    if (v.isBytes()) return 's' + v.bytes();
+    return {};
+}
+
+}  // namespace
+
+void GridModel::setTreeFields(const QString& keyField, const QString& parentField,
+                              engine::Value rootValue) {
+    beginResetModel();
+    treeKeyField_ = parentField.isEmpty() ? QString() : keyField;
+    treeParentField_ = parentField;
+    treeRoot_ = std::move(rootValue);
+    if (isTree()) groupColumns_.clear();
+    rebuild();
+    endResetModel();
+}
+
+bool GridModel::treeHasChildren(int viewRow) const {
+    return isTree() && viewRow >= 0 && viewRow < int(treeChildren_.size()) &&
+           !treeChildren_[size_t(viewRow)].empty();
+}
+
+QString GridModel::treeKeyText(int viewRow) const {
+    if (!isTree() || viewRow < 0 || viewRow >= int(treeLinks_.size())) return {};
+    return QString::fromStdString(linkKey(treeLinks_[size_t(viewRow)].first));
+}
+
+void GridModel::rebuildTree() {
+    treeParent_.clear();
+    treeRowInParent_.clear();
+    treeTop_.clear();
+    treeChildren_.clear();
+    treeLinks_.clear();
+    treeDepth_ = 0;
+    Dataset* ds = dataset();
+    if (!ds || !ds->active()) return;
+    const int rows = source_->rowCount();
+    const int key = ds->fieldIndex(treeKeyField_.toStdString());
+    const int parent = ds->fieldIndex(treeParentField_.toStdString());
+    treeLinks_.resize(size_t(rows));
+    treeParent_.assign(size_t(rows), -1);
+    std::unordered_map<std::string, int> byKey;
+    for (int r = 0; r < rows; ++r) {
+        auto& [k, p] = treeLinks_[size_t(r)];
+        if (key >= 0) k = ds->valueAt(r, key);
+        if (parent >= 0) p = ds->valueAt(r, parent);
+        const std::string text = linkKey(k);
+        if (!text.empty()) byKey.try_emplace(text, r);
+    }
+    const std::string root = linkKey(treeRoot_);
+    for (int r = 0; r < rows; ++r) {
+        const std::string text = linkKey(treeLinks_[size_t(r)].second);
+        if (text.empty() || text == root) continue;
+        const auto it = byKey.find(text);
+        if (it != byKey.end() && it->second != r) treeParent_[size_t(r)] = it->second;
+    }
+    // A loop of parents would hang its rows under none of the top rows: the first row of each
+    // loop (in view order) goes to the top instead.
+    std::vector<int> level(size_t(rows), -1);
+    std::vector<int> walkedFrom(size_t(rows), -1);
+    std::vector<int> chain;
+    auto place = [&](int r) {
+        chain.clear();
+        int at = r;
+        while (at >= 0 && level[size_t(at)] < 0) {
+            if (walkedFrom[size_t(at)] == r) {
+                treeParent_[size_t(at)] = -1;
+                level[size_t(at)] = 0;
+                break;
+            }
+            chain.push_back(at);
+            walkedFrom[size_t(at)] = r;
+            at = treeParent_[size_t(at)];
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const int p = treeParent_[size_t(*it)];
+            if (level[size_t(*it)] < 0) level[size_t(*it)] = p < 0 ? 0 : level[size_t(p)] + 1;
+            treeDepth_ = std::max(treeDepth_, level[size_t(*it)]);
+        }
+    };
+    for (int r = 0; r < rows; ++r) place(r);
+    treeChildren_.resize(size_t(rows));
+    treeRowInParent_.resize(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        std::vector<int>& siblings =
+            treeParent_[size_t(r)] < 0 ? treeTop_ : treeChildren_[size_t(treeParent_[size_t(r)])];
+        treeRowInParent_[size_t(r)] = int(siblings.size());
+        siblings.push_back(r);
+    }
+}
+
 int GridModel::nodeOf(const QModelIndex& index) const {
     if (!index.isValid() || !isGrouped()) return -1;
     const int parentNode = int(index.internalId()) - 1;
@@ -174,6 +288,12 @@ std::pair<int, int> GridModel::groupRange(const QModelIndex& index) const {
 
 int GridModel::viewRowOf(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this) return -1;
+    if (isTree()) {
+        const int parentRow = int(index.internalId()) - 1;
+        const std::vector<int>& siblings =
+            parentRow < 0 ? treeTop_ : treeChildren_[size_t(parentRow)];
+        return index.row() < int(siblings.size()) ? siblings[size_t(index.row())] : -1;
+    }
     if (!isGrouped()) return index.row();
     const int parentNode = int(index.internalId()) - 1;
     if (parentNode < 0) return -1;
@@ -184,6 +304,11 @@ int GridModel::viewRowOf(const QModelIndex& index) const {
 
 QModelIndex GridModel::indexOfViewRow(int row, int column) const {
     if (row < 0 || column < 0 || column >= columnCount()) return {};
+    if (isTree()) {
+        if (row >= int(treeParent_.size())) return {};
+        return createIndex(treeRowInParent_[size_t(row)], column,
+                           quintptr(treeParent_[size_t(row)] + 1));
+    }
     if (!isGrouped()) return row < source_->rowCount() ? createIndex(row, column, quintptr(0)) : QModelIndex();
     const int leaf = leafOf(row);
     if (leaf < 0) return {};
@@ -239,6 +364,28 @@ void GridModel::invalidateGroupTexts(int node) {
 
 void GridModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
     if (!topLeft.isValid() || !bottomRight.isValid()) return;
+    if (isTree()) {
+        // A changed key or parent moves rows in the tree: rebuild.
+        Dataset* ds = dataset();
+        const int key = ds ? ds->fieldIndex(treeKeyField_.toStdString()) : -1;
+        const int parent = ds ? ds->fieldIndex(treeParentField_.toStdString()) : -1;
+        for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
+            const bool moved =
+                r >= int(treeLinks_.size()) ||
+                (key >= 0 && ds->valueAt(r, key) != treeLinks_[size_t(r)].first) ||
+                (parent >= 0 && ds->valueAt(r, parent) != treeLinks_[size_t(r)].second);
+            if (moved) {
+                beginResetModel();
+                rebuild();
+                endResetModel();
+                return;
+            }
+        }
+        for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
+            Q_EMIT dataChanged(indexOfViewRow(r, topLeft.column()),
+                               indexOfViewRow(r, bottomRight.column()));
+        return;
+    }
     if (!isGrouped()) {
         Q_EMIT dataChanged(index(topLeft.row(), topLeft.column()), index(bottomRight.row(), bottomRight.column()));
         return;
@@ -272,12 +419,23 @@ void GridModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex&
 QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column < 0 || column >= columnCount() || row >= rowCount(parent)) return {};
     if (!parent.isValid()) return createIndex(row, column, quintptr(0));
+    if (isTree()) {
+        const int parentRow = viewRowOf(parent);
+        if (parentRow < 0 || parent.column() != 0) return {};
+        return createIndex(row, column, quintptr(parentRow + 1));
+    }
     const int node = nodeOf(parent);
     if (node < 0) return {};
     return createIndex(row, column, quintptr(node + 1));
 }
 
 QModelIndex GridModel::parent(const QModelIndex& child) const {
+    if (child.isValid() && isTree()) {
+        const int parentRow = int(child.internalId()) - 1;
+        if (parentRow < 0 || parentRow >= int(treeParent_.size())) return {};
+        return createIndex(treeRowInParent_[size_t(parentRow)], 0,
+                           quintptr(treeParent_[size_t(parentRow)] + 1));
+    }
     if (!child.isValid() || !isGrouped()) return {};
     const int parentNode = int(child.internalId()) - 1;
     if (parentNode < 0 || parentNode >= int(nodes_.size())) return {};
@@ -286,8 +444,15 @@ QModelIndex GridModel::parent(const QModelIndex& child) const {
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid()) return isGrouped() ? int(top_.size()) : source_->rowCount();
+    if (!parent.isValid())
+        return isTree()      ? int(treeTop_.size())
+               : isGrouped() ? int(top_.size())
+                             : source_->rowCount();
     if (parent.column() > 0) return 0;
+    if (isTree()) {
+        const int parentRow = viewRowOf(parent);
+        return parentRow < 0 ? 0 : int(treeChildren_[size_t(parentRow)].size());
+    }
     const int node = nodeOf(parent);
     if (node < 0) return 0;
     const Node& n = nodes_[size_t(node)];
@@ -298,6 +463,7 @@ int GridModel::columnCount(const QModelIndex&) const { return sourceColumns(); }
 
 bool GridModel::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid()) return rowCount() > 0;
+    if (isTree()) return parent.column() == 0 && treeHasChildren(viewRowOf(parent));
     return parent.column() == 0 && nodeOf(parent) >= 0;
 }
 
@@ -361,7 +527,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     if (isGroupRow(index)) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!isTree() || !treeHasChildren(viewRowOf(index))) f |= Qt::ItemNeverHasChildren;
     const int col = index.column();
     if (col < int(looks_.size()) && looks_[size_t(col)].editable) {
         const int row = viewRowOf(index);

@@ -5,6 +5,9 @@
 // children of the last level. Grouping relies on the dataset being ordered by the grouping
 // fields first (the grid puts that order in place), so each group is one run of consecutive view
 // rows and building the groups is a single pass over the view.
+//
+// Instead of grouping, the rows may form a tree of their own (a key field and a parent field):
+// every data row then sits under the row its parent field names, children in view order.
 
 #include <QAbstractItemModel>
 #include <QColor>
@@ -77,6 +80,21 @@ public:
     const std::vector<int>& groupColumns() const { return groupColumns_; }
     bool isGrouped() const { return !groupColumns_.empty(); }
 
+    // The rows as a tree (grouping is cleared): a row is the child of the first row whose key
+    // field (by name) holds its parent field's value; a row whose parent is `rootValue`, names
+    // no row or lies on a loop of parents is at the top. An empty keyField: a flat list again.
+    // Resets the model.
+    void setTreeFields(const QString& keyField, const QString& parentField,
+                       engine::Value rootValue);
+    bool isTree() const { return !treeKeyField_.isEmpty(); }
+    // Whether the data row at the view position has rows below it.
+    bool treeHasChildren(int viewRow) const;
+    // The key field's value of the row at a view position as text (empty for none): what
+    // identifies a node across loads of the rows.
+    QString treeKeyText(int viewRow) const;
+    // The number of levels below the top (0 when no row has a parent).
+    int treeDepth() const { return treeDepth_; }
+
     // Mapping between items and dataset view rows.
     int viewRowOf(const QModelIndex& index) const;  // -1 for group rows and invalid indexes
     QModelIndex indexOfViewRow(int row, int column = 0) const;
@@ -113,6 +131,7 @@ private:
     };
 
     void rebuild();
+    void rebuildTree();
     void buildLevel(int level, int parent, int first, int end, const std::vector<int>& fields);
     int nodeOf(const QModelIndex& index) const;  // group node of a group index, else -1
     int leafOf(int viewRow) const;
@@ -131,6 +150,15 @@ private:
     std::vector<int> top_;
     std::vector<int> leaves_;  // last-level nodes in view order
     int builds_ = 0;
+
+    // The tree: per view row its parent row (-1 at the top), its place among its siblings, its
+    // children, and the key and parent values it was placed by.
+    QString treeKeyField_, treeParentField_;
+    engine::Value treeRoot_;
+    std::vector<int> treeParent_, treeRowInParent_, treeTop_;
+    std::vector<std::vector<int>> treeChildren_;
+    std::vector<std::pair<engine::Value, engine::Value>> treeLinks_;
+    int treeDepth_ = 0;
 };
 
 }  // namespace pelmora::ui

@@ -71,6 +71,13 @@ void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, co
     painter->restore();
 }
 
+void GridView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+    const bool selected = selectionModel() && selectionModel()->isSelected(index);
+    const QVariant back = index.siblingAtColumn(treePosition() < 0 ? 0 : treePosition()).data(Qt::BackgroundRole);
+    if (!selected && back.canConvert<QColor>()) painter->fillRect(rect, back.value<QColor>());
+    QTreeView::drawBranches(painter, rect, index);
+}
+
 void GridView::mousePressEvent(QMouseEvent* e) {
     const QModelIndex idx = indexAt(e->position().toPoint());
     if (e->button() == Qt::LeftButton && idx.isValid() && grid_->model()->isGroupRow(idx) &&
