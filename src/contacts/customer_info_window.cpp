@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "contacts/contact_exchange_dialogs.h"
 #include "contacts/contact_report.h"
@@ -38,6 +39,8 @@ namespace pelmora::contacts {
 namespace {
 
 const QColor kSecondRowColor(0xEE, 0xEE, 0xEE);
+constexpr int kGroupSideWidth = 170;
+constexpr int kTabBarSlack = 8;  // the style's margins beside the tabs
 const QString kWabFilter = QStringLiteral("Outlook地址本文件(*.wab)|*.wab");
 
 // The list's columns: field, caption, width.
@@ -87,7 +90,6 @@ TFm_CustomerInfo::TFm_CustomerInfo(QWidget* parent)
     setObjectName(QStringLiteral("Fm_CustomerInfo"));
     setWindowTitle(QStringLiteral("通讯录管理"));
     setFont(ui::FormFont());
-    resize(860, 520);
 
     book_.open();
     DS_CustomerInfo->setDataSet(&book_.contacts());
@@ -99,7 +101,10 @@ TFm_CustomerInfo::TFm_CustomerInfo(QWidget* parent)
     buildGroupSide(groupSide);
     buildContactSide(contactSide);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({170, 690});
+    // Wide enough for every letter tab, so that none hides behind the tab bar's arrows.
+    const int listWidth = std::max(690, letterTabs->sizeHint().width() + kTabBarSlack);
+    splitter->setSizes({kGroupSideWidth, listWidth});
+    resize(kGroupSideWidth + splitter->handleWidth() + listWidth, 560);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -53,9 +53,13 @@ public:
     W* openModule(const std::function<W*()>& create) {
         if (W* open = ui::FindMDIChild<W>(MDIClient)) return open;
         W* window = create();
+        // The frame around a window would take its size hint; a window that gave itself a size
+        // keeps it, so that its columns and buttons show.
+        const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize();
         QMdiSubWindow* sub = MDIClient->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
+        if (wanted.isValid()) sub->resize(sub->size() + wanted - window->size());
         MDIClient->setActiveSubWindow(sub);
         return window;
     }

@@ -146,6 +146,8 @@ TEST_F(CustomerInfoWindowTest, TheWindowShowsTheFirstGroupWithEveryPart) {
     ASSERT_EQ(tabs->count(), 27);
     EXPECT_EQ(tabs->tabText(0), "全");
     EXPECT_EQ(tabs->tabText(26), "Z");
+    // The window opens wide enough to show every letter, none behind the tab bar's arrows.
+    EXPECT_LE(tabs->tabRect(26).right(), tabs->width()) << "Z is visible";
 
     QStringList captions;
     for (ui::GridColumn* column : window->contactGrid()->headerColumns())

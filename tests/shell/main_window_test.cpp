@@ -25,6 +25,7 @@
 #include <QToolBar>
 #include <QSystemTrayIcon>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "engine/dataset.h"
 #include "shell/check_treeview.h"
@@ -351,6 +352,25 @@ TEST_F(MainWindowTest, OpeningAModuleWindowTwiceBringsTheFirstForward) {
     EXPECT_EQ(created, 1);
     EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget(), first);
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);
+    EXPECT_TRUE(main.closeModuleWindows());
+}
+
+TEST_F(MainWindowTest, AModuleWindowOpensAtTheSizeItGaveItself) {
+    RecordingHooks hooks;
+    Startup startup(hooks, appPath());
+    TFm_Main main(startup);
+    main.resize(1280, 800);
+    main.show();
+    // A window whose toolbar and list are far narrower in their size hint than the size it set.
+    Module* sized = main.openModule<Module>([] {
+        auto* w = new Module;
+        auto* layout = new QVBoxLayout(w);
+        layout->addWidget(new QLabel(QStringLiteral("列表")));
+        w->resize(680, 400);
+        return w;
+    });
+    QApplication::processEvents();
+    EXPECT_EQ(sized->size(), QSize(680, 400));
     EXPECT_TRUE(main.closeModuleWindows());
 }
 
