@@ -282,6 +282,20 @@ TEST_F(DBControlsTest, ABlankDateEditStoresNullAndNullShowsTheBareMask) {
     leave();
     EXPECT_EQ(day->text(), "2024-03-09");
 
+    // Nor is a day past the month's end, although the digits typed on the way made dates that
+    // were written as they came (2025-03-09, 2025-02-09, the 3rd): the field gets back the
+    // value it had before the typing, over a date as over a blank edit.
+    for (const bool overADate : {true, false}) {
+        if (!overADate) day->clearDate();
+        day->setFocus();
+        day->setCursorPosition(0);
+        test::typeText(day, "20250230");
+        leave();
+        EXPECT_EQ(fieldText("Day"), overADate ? "2024-03-09" : "") << overADate;
+        EXPECT_EQ(day->text(), overADate ? "2024-03-09" : "    -  -  ") << overADate;
+    }
+    day->setDate(QDate(2024, 3, 9));
+
     // Set in code, and through the drop-down calendar.
     day->clearDate();
     EXPECT_TRUE(ds.field("Day").isNull());

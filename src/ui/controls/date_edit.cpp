@@ -88,6 +88,7 @@ void DateEdit::noteValue() {
 
 void DateEdit::refresh() {
     if (!link_->isBound()) return;
+    typedOver_.reset();
     const auto field = link_->field();
     showDate(field && !field->isNull() ? field->asDate() : QDate());
     userModified_ = false;
@@ -104,6 +105,7 @@ void DateEdit::write(const QDate& date) {
 }
 
 void DateEdit::setDate(const QDate& date) {
+    typedOver_.reset();
     showDate(date);
     write(date);
 }
@@ -115,6 +117,7 @@ void DateEdit::userEdited() {
     bool ok;
     const QDate d = parse(ok);
     if (!ok) return;
+    if (!typedOver_) typedOver_ = last_;
     if (link_->isBound())
         write(d);
     else
@@ -126,14 +129,20 @@ void DateEdit::commit() {
     bool ok;
     const QDate d = parse(ok);
     if (!ok) {
-        // Not a date: the edit goes back to the value it had.
-        if (link_->isBound())
+        // Not a date: the edit goes back to the value it had before the typing, which may
+        // have written dates on the way ("2025-02-3" before "2025-02-30").
+        const QDate before = typedOver_.value_or(last_);
+        typedOver_.reset();
+        if (link_->isBound()) {
+            if (before != last_) write(before);
             refresh();
-        else
-            showDate(last_);
+        } else {
+            showDate(before);
+        }
         userModified_ = false;
         return;
     }
+    typedOver_.reset();
     const bool pending = userModified_;
     showDate(d);
     if (pending) write(d);

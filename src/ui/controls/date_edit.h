@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QLineEdit>
+#include <optional>
 
 #include "ui/controls/field_link.h"
 
@@ -60,6 +61,9 @@ private:
     QFrame* popup_;
     QCalendarWidget* calendar_;
     QDate last_;  // the value last shown or accepted (invalid for blank)
+    // The value before the dates written while the user types, until the typing is committed
+    // or the field shows another value.
+    std::optional<QDate> typedOver_;
     bool userModified_ = false;
 };
 
