@@ -118,6 +118,19 @@ AccountFigures ComputeAccountBalance(int userNum, int accountId, double opening,
     return figures;
 }
 
+std::optional<std::map<int, AccountFigures>> ComputeAccountBalances(
+    int userNum, const std::map<int, double>& openings, const QDate& today) {
+    std::map<int, AccountFigures> figures;
+    for (const auto& [id, opening] : openings) figures[id].balance = opening;
+    if (figures.empty()) return figures;
+    const PeriodBounds bounds(today);
+    const bool read = ForEachAccountMovement(
+        userNum, [&figures](int a) { return figures.count(a) > 0; },
+        [&](const AccountMovement& m) { figures[m.account].add(m, bounds); });
+    if (!read) return std::nullopt;
+    return figures;
+}
+
 AccountTotals ComputeAccountTotals(int userNum, int accountId, const QDate& today) {
     const PeriodBounds bounds(today);
     AccountTotals t;
@@ -141,22 +154,18 @@ int RecalcAccountBalances(Dataset& accounts, int userNum, const QDate& today) {
     if (!accounts.active()) return 1;
     accounts.disableControls();
     const int current = accounts.isEmpty() ? -1 : accounts.field("RecordID").asInteger();
-    std::map<int, AccountFigures> stale;
+    std::map<int, double> openings;
     for (accounts.first(); !accounts.eof(); accounts.next()) {
-        if (AccountNeedsRecalc(accounts, today)) {
-            AccountFigures start;
-            start.balance = accounts.field("Money").asCurrency();
-            stale.emplace(accounts.field("RecordID").asInteger(), start);
-        }
+        if (AccountNeedsRecalc(accounts, today))
+            openings.emplace(accounts.field("RecordID").asInteger(),
+                             accounts.field("Money").asCurrency());
     }
-    const PeriodBounds bounds(today);
-    const bool read = stale.empty() ||
-                      ForEachAccountMovement(
-                          userNum, [&stale](int a) { return stale.count(a) > 0; },
-                          [&](const AccountMovement& m) { stale[m.account].add(m, bounds); });
+    const std::optional<std::map<int, AccountFigures>> computed =
+        ComputeAccountBalances(userNum, openings, today);
     bool saved = false;
     // Figures from a ledger read in part are never written.
-    if (read) {
+    if (computed) {
+        const std::map<int, AccountFigures>& stale = *computed;
         for (accounts.first(); !accounts.eof(); accounts.next()) {
             const auto it = stale.find(accounts.field("RecordID").asInteger());
             if (it == stale.end()) continue;

@@ -16,6 +16,8 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/dataset.h"
@@ -76,6 +78,13 @@ struct AccountFigures {
 // is cleared when a table could not be read (the figures then hold what was read).
 AccountFigures ComputeAccountBalance(int userNum, int accountId, double opening, const QDate& today,
                                      bool* ok = nullptr);
+
+// The balance rule for many accounts at once, from one walk over the user's movements: for each
+// account of `openings` (RecordID → opening amount) its opening plus its movements. None when a
+// table could not be read (LoadTable told the user): figures of a walk read in part are never
+// given out.
+std::optional<std::map<int, AccountFigures>> ComputeAccountBalances(
+    int userNum, const std::map<int, double>& openings, const QDate& today);
 
 // The six analysis amounts of an account: income and payout of this month, this year and in all.
 struct AccountTotals {

@@ -1,9 +1,12 @@
 #include "liabilities/loan_book.h"
 
+#include <unordered_set>
+
 #include "exchange/progress_sink.h"
 #include "ledger/account_balance.h"
 #include "ledger/reference_list.h"
 #include "platform/dates.h"
+#include "platform/format.h"
 #include "storage/table_access.h"
 
 namespace pelmora::liabilities {
@@ -155,6 +158,32 @@ LoanInput LoanInputOf(Dataset& loans) {
 
 QString ScheduleFilter(int userNum, int loanId) {
     return userFilter(userNum) + QStringLiteral(" And OnLoanAccount=%1").arg(loanId);
+}
+
+std::optional<double> OpenLoanPrincipal(int userNum) {
+    Dataset loans;
+    if (!storage::LoadTable(loans, kOnLoanAccountTable, userFilter(userNum))) return std::nullopt;
+    if (!loans.active() || loans.isEmpty()) return 0.0;
+    std::unordered_set<int64_t> loanIds;
+    const int idField = loans.fieldIndex("RecordID");
+    for (int pos = 0, n = loans.recordCount(); pos < n; ++pos) {
+        const Value id = loans.valueAt(pos, idField);
+        if (id.isInt()) loanIds.insert(id.intValue());
+    }
+    Dataset open;
+    if (!storage::LoadMatchingRows(open, kOnLoanDetailTable,
+                                   userFilter(userNum) + QStringLiteral(" And BGiveBack = 0")))
+        return std::nullopt;
+    if (!open.active()) return 0.0;
+    const int loanField = open.fieldIndex("OnLoanAccount"), corpusField = open.fieldIndex("Corpus");
+    int64_t units = 0;
+    for (int pos = 0, n = open.recordCount(); pos < n; ++pos) {
+        const Value loan = open.valueAt(pos, loanField);
+        const Value corpus = open.valueAt(pos, corpusField);
+        if (loan.isInt() && corpus.isFloat() && loanIds.count(loan.intValue()))
+            units += MoneyUnits(corpus.floatValue());
+    }
+    return MoneyOfUnits(units);
 }
 
 std::vector<InstalmentRow> ReadInstalments(Dataset& schedule) {

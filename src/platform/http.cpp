@@ -3,20 +3,35 @@
 #include <curl/curl.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace pelmora::platform {
 
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
 constexpr size_t kMaxBody = 16u << 20;
+// A batch opens at most this many connections to one server at a time; the rest of its requests
+// wait inside libcurl for a free one (still under the batch's time limit), so that many holdings
+// never open hundreds of sockets at once.
+constexpr long kBatchConnectionsPerHost = 16;
+
+void initCurl() {
+    static std::once_flag init;
+    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
     auto* body = static_cast<QByteArray*>(target);
@@ -26,49 +41,194 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
     return n;
 }
 
-HttpReply perform(const QByteArray& url, int timeoutMs) {
-    static std::once_flag init;
-    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+HttpReply failure(const QString& error) {
     HttpReply reply;
+    reply.error = error;
+    return reply;
+}
+
+HttpReply noConnection() { return failure(QStringLiteral("无法建立网络连接")); }
+
+// An easy handle for one GET of `url`, set up as every request of the program is, writing its
+// body into `body` (which must outlive the transfer). Null when libcurl cannot make one.
+CURL* newRequest(const QByteArray& url, long timeoutMs, QByteArray* body) {
     CURL* curl = curl_easy_init();
-    if (!curl) {
-        reply.error = QStringLiteral("无法建立网络连接");
-        return reply;
-    }
+    if (!curl) return nullptr;
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-    const CURLcode code = curl_easy_perform(curl);
-    if (code == CURLE_OK) {
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        reply.received = true;
-        reply.status = int(status);
-        if (!reply.ok()) reply.error = QStringLiteral("服务器返回错误 %1").arg(status);
-    } else {
-        reply.body.clear();
-        reply.error = code == CURLE_OPERATION_TIMEDOUT
-                          ? QStringLiteral("网络请求超时")
-                          : QStringLiteral("网络请求失败：%1").arg(QString::fromUtf8(curl_easy_strerror(code)));
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
+    return curl;
+}
+
+// The reply of a finished transfer: its status and body, or why nothing came.
+HttpReply replyOf(CURL* curl, CURLcode code, QByteArray body) {
+    if (code != CURLE_OK) {
+        return failure(code == CURLE_OPERATION_TIMEDOUT
+                           ? kHttpTimedOut
+                           : QStringLiteral("网络请求失败：%1")
+                                 .arg(QString::fromUtf8(curl_easy_strerror(code))));
     }
+    HttpReply reply;
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    reply.received = true;
+    reply.status = int(status);
+    reply.body = std::move(body);
+    if (!reply.ok()) reply.error = QStringLiteral("服务器返回错误 %1").arg(status);
+    return reply;
+}
+
+HttpReply perform(const QByteArray& url, int timeoutMs) {
+    initCurl();
+    QByteArray body;
+    CURL* curl = newRequest(url, long(timeoutMs), &body);
+    if (!curl) return noConnection();
+    const CURLcode code = curl_easy_perform(curl);
+    HttpReply reply = replyOf(curl, code, std::move(body));
     curl_easy_cleanup(curl);
     return reply;
 }
 
+// The batch: requests queue up under a mutex; the worker moves them into the multi handle, drives
+// the transfers and posts each answer to the batch's thread. get() and cancel() are called on the
+// batch's thread only.
+class CurlBatch final : public HttpBatch {
+public:
+    explicit CurlBatch(int overallMs)
+        : deadline_(SteadyClock::now() + std::chrono::milliseconds(std::max(overallMs, 0))) {
+        initCurl();
+        multi_ = curl_multi_init();
+        if (multi_)
+            curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kBatchConnectionsPerHost);
+        if (multi_) worker_ = std::thread([this] { run(); });
+    }
+    ~CurlBatch() override { cancel(); }
+
+    void get(int tag, const QString& url) override {
+        if (cancelled_) return;
+        if (!multi_) {
+            deliver(tag, noConnection());
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queued_.push_back({tag, url.toUtf8()});
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+    void cancel() override {
+        cancelled_ = true;
+        if (!multi_) return;
+        curl_multi_wakeup(multi_);
+        if (worker_.joinable()) worker_.join();
+        curl_multi_cleanup(multi_);
+        multi_ = nullptr;
+    }
+
+private:
+    struct Queued {
+        int tag;
+        QByteArray url;
+    };
+    struct Transfer {
+        int tag;
+        QByteArray body;
+    };
+
+    // Called on either thread. The answer reaches replied() only while the batch is not
+    // cancelled; an answer still queued when the batch is destroyed is dropped with it.
+    void deliver(int tag, HttpReply reply) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, tag, reply = std::move(reply)] {
+                if (!cancelled_) Q_EMIT replied(tag, reply);
+            },
+            Qt::QueuedConnection);
+    }
+
+    long msLeft() const {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - SteadyClock::now());
+        return std::max<long>(0, long(left.count()));
+    }
+
+    void finish(std::map<CURL*, std::unique_ptr<Transfer>>& running, CURL* easy,
+                const HttpReply& reply) {
+        const auto it = running.find(easy);
+        if (it != running.end()) {
+            deliver(it->second->tag, reply);
+            running.erase(it);
+        }
+        curl_multi_remove_handle(multi_, easy);
+        curl_easy_cleanup(easy);
+    }
+
+    void run() {
+        std::map<CURL*, std::unique_ptr<Transfer>> running;
+        while (!cancelled_) {
+            std::vector<Queued> fresh;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                fresh.swap(queued_);
+            }
+            const long left = msLeft();
+            for (Queued& q : fresh) {
+                if (left == 0) {
+                    deliver(q.tag, failure(kHttpTimedOut));
+                    continue;
+                }
+                auto transfer = std::make_unique<Transfer>(Transfer{q.tag, {}});
+                CURL* easy = newRequest(q.url, left, &transfer->body);
+                if (!easy) {
+                    deliver(q.tag, noConnection());
+                    continue;
+                }
+                running.emplace(easy, std::move(transfer));
+                curl_multi_add_handle(multi_, easy);
+            }
+            int active = 0;
+            curl_multi_perform(multi_, &active);
+            int waiting = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi_, &waiting)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                CURL* easy = msg->easy_handle;
+                const CURLcode code = msg->data.result;
+                const auto it = running.find(easy);
+                QByteArray body = it != running.end() ? std::move(it->second->body) : QByteArray();
+                finish(running, easy, replyOf(easy, code, std::move(body)));
+            }
+            if (msLeft() == 0) {
+                while (!running.empty())
+                    finish(running, running.begin()->first, failure(kHttpTimedOut));
+            }
+            const long wait = running.empty() ? 1000 : std::clamp<long>(msLeft(), 1, 1000);
+            curl_multi_poll(multi_, nullptr, 0, int(wait), nullptr);
+        }
+        for (auto& [easy, transfer] : running) {
+            curl_multi_remove_handle(multi_, easy);
+            curl_easy_cleanup(easy);
+        }
+    }
+
+    const SteadyClock::time_point deadline_;
+    CURLM* multi_ = nullptr;
+    std::atomic<bool> cancelled_{false};
+    std::mutex mutex_;
+    std::vector<Queued> queued_;
+    std::thread worker_;
+};
+
 class CurlHttpClient final : public HttpClient {
 public:
     HttpReply get(const QString& url, int timeoutMs) override {
-        if (busy_.exchange(true)) {
-            HttpReply refused;
-            refused.error = QStringLiteral("上一个网络请求尚未结束");
-            return refused;
-        }
+        if (busy_.exchange(true)) return failure(QStringLiteral("上一个网络请求尚未结束"));
         auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
         if (gui) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         std::future<HttpReply> result =
@@ -82,6 +242,10 @@ public:
         return result.get();
     }
 
+    std::unique_ptr<HttpBatch> startBatch(int overallMs) override {
+        return startCurlBatch(overallMs);
+    }
+
 private:
     std::atomic<bool> busy_{false};
 };
@@ -91,6 +255,10 @@ private:
 HttpClient& curlHttpClient() {
     static CurlHttpClient client;
     return client;
+}
+
+std::unique_ptr<HttpBatch> startCurlBatch(int overallMs) {
+    return std::make_unique<CurlBatch>(overallMs);
 }
 
 }  // namespace pelmora::platform

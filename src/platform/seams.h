@@ -10,8 +10,11 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace pelmora::platform {
+
+class HttpBatch;
 
 // The four kinds of message box, captioned "信息", "警告", "错误" and "确认".
 enum class MessageKind { Information, Warning, Error, Confirmation };
@@ -90,6 +93,9 @@ public:
     // One GET of the address, given up after timeoutMs. The call returns when the answer is in;
     // meanwhile the program keeps painting but takes no input, so no second request can start.
     virtual HttpReply get(const QString& url, int timeoutMs) = 0;
+    // A batch of GETs that run side by side without holding up the caller, all given up
+    // `overallMs` after this call (platform/http_batch.h).
+    virtual std::unique_ptr<HttpBatch> startBatch(int overallMs) = 0;
 };
 
 // The time-out of every web request of the program.

@@ -11,16 +11,8 @@ namespace pelmora::securities {
 namespace {
 
 QuoteResult ask(const QString& code, const QString& suffix) {
-    QuoteResult result;
-    const platform::HttpReply reply =
-        platform::httpClient().get(QuoteUrl(QuoteServer(), code, suffix), platform::kHttpTimeoutMs);
-    if (!reply.ok()) {
-        result.failed = true;
-        result.error = reply.error;
-        return result;
-    }
-    result.price = ParseQuoteReply(reply.body);
-    return result;
+    return QuoteOfReply(platform::httpClient().get(QuoteUrl(QuoteServer(), code, suffix),
+                                                   platform::kHttpTimeoutMs));
 }
 
 }  // namespace
@@ -48,16 +40,33 @@ QString QuoteUrl(const QString& server, const QString& code, const QString& suff
            QStringLiteral("&f=slc1wop");
 }
 
-QuoteResult FetchStockQuote(const QString& code) {
-    if (code.startsWith(QLatin1Char('0'))) return ask(code, QStringLiteral(".SZ"));
-    if (code.startsWith(QLatin1Char('6'))) return ask(code, QStringLiteral(".SS"));
+QString StockQuoteSuffix(const QString& code) {
+    if (code.startsWith(QLatin1Char('0'))) return kShenzhenSuffix;
+    if (code.startsWith(QLatin1Char('6'))) return kShanghaiSuffix;
     return {};
 }
 
+QuoteResult QuoteOfReply(const platform::HttpReply& reply) {
+    QuoteResult result;
+    if (!reply.ok()) {
+        result.failed = true;
+        result.error = reply.error;
+        return result;
+    }
+    result.price = ParseQuoteReply(reply.body);
+    return result;
+}
+
+QuoteResult FetchStockQuote(const QString& code) {
+    const QString suffix = StockQuoteSuffix(code);
+    if (suffix.isEmpty()) return {};
+    return ask(code, suffix);
+}
+
 QuoteResult FetchQuoteAnyMarket(const QString& code) {
-    const QuoteResult shenzhen = ask(code, QStringLiteral(".SZ"));
+    const QuoteResult shenzhen = ask(code, kShenzhenSuffix);
     if (shenzhen.failed || shenzhen.price > 0) return shenzhen;
-    return ask(code, QStringLiteral(".SS"));
+    return ask(code, kShanghaiSuffix);
 }
 
 }  // namespace pelmora::securities

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/seams.h"
+
 namespace pelmora::securities {
 
 inline const QString kQuoteServerSetting = QStringLiteral("QuoteServer");
@@ -25,14 +27,24 @@ double ParseQuoteReply(const QByteArray& body);
 // The address of the quote of a code in a market (".SZ" or ".SS").
 QString QuoteUrl(const QString& server, const QString& code, const QString& suffix);
 
+inline const QString kShenzhenSuffix = QStringLiteral(".SZ");
+inline const QString kShanghaiSuffix = QStringLiteral(".SS");
+// The market a stock's quote is asked in: Shenzhen for codes beginning with "0", Shanghai for
+// "6"; empty for every other code, which has no market to ask.
+QString StockQuoteSuffix(const QString& code);
+
 struct QuoteResult {
     double price = 0;  // 0: no price
     bool failed = false;  // the request failed (no connection, time-out, an error status)
     QString error;        // why, for the user
 };
 
-// The latest price of a stock: codes beginning with "0" are asked for in Shenzhen (".SZ"), with
-// "6" in Shanghai (".SS"); other codes have no market to ask and give 0 without a request.
+// The quote an HTTP reply gives: a failure with the reply's error when the request failed,
+// otherwise the price of its body (ParseQuoteReply).
+QuoteResult QuoteOfReply(const platform::HttpReply& reply);
+
+// The latest price of a stock, asked in the market of StockQuoteSuffix; a code without a market
+// gives 0 without a request.
 QuoteResult FetchStockQuote(const QString& code);
 // Asks ".SZ" first and, when that answer holds no price, ".SS". A failed first request is
 // returned as it is, without a second.

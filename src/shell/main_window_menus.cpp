@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
+#include "balance_sheet/balance_sheet_window.h"
 #include "budgets/budget_exec_dialog.h"
 #include "budgets/budget_manage_window.h"
 #include "budgets/budget_set_dialog.h"
@@ -31,10 +32,10 @@
 #include "liabilities/accrual_calc_dialog.h"
 #include "liabilities/active_accrual_calc_dialog.h"
 #include "liabilities/claims_window.h"
-#include "liabilities/insurance_window.h"
-#include "liabilities/onloan_window.h"
 #include "liabilities/income_tax_dialog.h"
+#include "liabilities/insurance_window.h"
 #include "liabilities/loan_manage_window.h"
+#include "liabilities/onloan_window.h"
 #include "securities/fund_window.h"
 #include "securities/stock_account_window.h"
 #include "securities/stock_charge_set_dialog.h"
@@ -441,6 +442,7 @@ void TFm_Main::connectCommands() {
     on("N_YearBudget", [this] {
         openModule<budgets::TFm_BudgetManage>([] { return new budgets::TFm_BudgetManage; });
     });
+    on("N_BalanceSheet", [this] { balance_sheet::ShowBalanceSheet(this); });
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
     on("N_CustomerInfo", [this] { contacts::ShowCustomerInfo(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });

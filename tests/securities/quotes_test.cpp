@@ -110,6 +110,9 @@ public:
         asked.push_back(timeoutMs);
         return platform::curlHttpClient().get(url, 300);
     }
+    std::unique_ptr<platform::HttpBatch> startBatch(int overallMs) override {
+        return platform::startCurlBatch(overallMs);
+    }
     std::vector<int> asked;
 };
 

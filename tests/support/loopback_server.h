@@ -1,8 +1,10 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the tests of the web requests (quotes, the stock list; the
 // registry value QuoteServer points at its base()): it answers GET requests from a table of paths
-// (path and query as sent) and logs every path it was asked for. It runs on a
-// thread of its own from construction to destruction, and stops by itself after 30 seconds.
+// (path and query as sent) and logs every path it was asked for. It accepts connections on a
+// thread of its own from construction to destruction (it stops accepting by itself after 30
+// seconds) and answers each connection on a thread of its own, so a held-back answer holds up
+// no other request.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -27,8 +29,11 @@ public:
     struct Response {
         int status = 200;
         QByteArray body;
-        // Held back this long before answering (a stalled server).
+        // Held back this long before answering (a slow server).
         int delayMs = 0;
+        // Never answered: the connection stays open, silent, until the server is destroyed (a
+        // stalled server).
+        bool stall = false;
     };
 
     // Paths not in the table are answered 404.
@@ -41,6 +46,9 @@ public:
     QString base() const;
     // The paths asked for, in order.
     std::vector<std::string> requests() const;
+    // The most connections that were open at one time, as the server sees them (never more than
+    // the client had open).
+    int peakConnections() const { return peak_; }
 
     // An address on the loopback interface where nothing listens.
     static QString refusingBase();
@@ -55,6 +63,9 @@ private:
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
+    std::atomic<int> open_{0};
+    std::atomic<int> peak_{0};
+    std::vector<std::thread> connections_;  // touched by the accepting thread only
     std::thread thread_;
 };
 
@@ -70,7 +81,8 @@ inline int listenOnLoopback(int& port) {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0 ||
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd, 128) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         ::close(fd);
         return -1;
@@ -118,12 +130,29 @@ inline void LoopbackServer::run() {
         if (!loopback_detail::readable(listener_, 20)) continue;
         const int client = ::accept(listener_, nullptr, nullptr);
         if (client < 0) continue;
-        serve(client);
-        ::close(client);
+        const int open = ++open_;
+        for (int peak = peak_; open > peak && !peak_.compare_exchange_weak(peak, open);) {
+        }
+        connections_.emplace_back([this, client] {
+            serve(client);
+            ::close(client);
+        });
     }
+    for (std::thread& connection : connections_) connection.join();
 }
 
 inline void LoopbackServer::serve(int client) {
+    // The connection counts as open until its answer starts on its way: from then on the
+    // client may close it and open the next one before this thread ends.
+    struct Open {
+        std::atomic<int>& count;
+        bool counted = true;
+        void release() {
+            if (counted) --count;
+            counted = false;
+        }
+        ~Open() { release(); }
+    } open{open_};
     std::string request;
     char buffer[1024];
     while (request.find("\r\n\r\n") == std::string::npos && loopback_detail::readable(client, 2000)) {
@@ -141,12 +170,14 @@ inline void LoopbackServer::serve(int client) {
     }
     const auto found = routes_.find(path);
     const Response response = found != routes_.end() ? found->second : Response{404, "not found"};
-    for (int waited = 0; waited < response.delayMs && !stop_; waited += 10)
+    for (int waited = 0; (response.stall || waited < response.delayMs) && !stop_; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (response.stall) return;
     const std::string head = "HTTP/1.1 " + std::to_string(response.status) +
                              " X\r\nContent-Type: text/html\r\nContent-Length: " +
                              std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n";
     const std::string reply = head + response.body.toStdString();
+    open.release();
     ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
 }
 

@@ -1,0 +1,181 @@
+#include "balance_sheet/balance_sheet_window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "exchange/progress_widgets.h"
+#include "platform/format.h"
+#include "securities/quote_batch.h"
+#include "storage/app_state.h"
+#include "ui/data_source.h"
+#include "ui/form_style.h"
+#include "ui/grid/db_grid.h"
+#include "ui/grid/grid_colors.h"
+#include "ui/named_widgets.h"
+
+namespace pelmora::balance_sheet {
+
+using engine::FieldType;
+
+namespace {
+
+const QString kAmountFormat = QStringLiteral("0.00;-0.00");
+const QString kTotalFormat = QStringLiteral("0.00");
+const QString kCaption = QStringLiteral("资产负债");
+const QString kFetchingQuotes = QStringLiteral("正在获取最新行情……");
+
+// A sunken panel showing one total, right-aligned.
+QLabel* totalPanel(QWidget* parent, const char* name) {
+    auto* panel = ui::Named(new QLabel(parent), name);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    panel->setMinimumWidth(90);
+    return panel;
+}
+
+}  // namespace
+
+TFm_BalanceSheet::TFm_BalanceSheet(QWidget* owner, int quoteLimitMs)
+    : QDialog(owner, ui::kSizableDialogFlags),
+      DS_Stat(new ui::DataSource(this)),
+      quoteLimitMs_(quoteLimitMs) {
+    setObjectName(QStringLiteral("Fm_BalanceSheet"));
+    setWindowTitle(kCaption);
+    setFont(ui::FormFont());
+    resize(480, 360);
+
+    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    dxDBGrid1->setDataSource(DS_Stat);
+    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    dxDBGrid1->addColumn(QStringLiteral("ItemName"), QStringLiteral("项目名称"), 130);
+    for (auto [field, caption] : {std::pair{"Asset", "资产"}, std::pair{"Liabilities", "负债"}}) {
+        ui::GridColumn* column =
+            dxDBGrid1->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 120);
+        column->setDisplayFormat(kAmountFormat);
+        column->setFooterSum(kAmountFormat);
+    }
+
+    auto* panel = ui::Named(new QFrame(this), "Panel1");
+    auto* totals = new QHBoxLayout(panel);
+    totals->setContentsMargins(0, 0, 0, 0);
+    totalAssetsPanel = totalPanel(panel, "Pnl_TotalAssets");
+    totalLiabilitiesPanel = totalPanel(panel, "Pnl_TotalLiabilities");
+    netAssetsPanel = totalPanel(panel, "Pnl_NetAssets");
+    for (auto [caption, value] :
+         {std::pair{"总资产", totalAssetsPanel}, std::pair{"总负债", totalLiabilitiesPanel},
+          std::pair{"净资产", netAssetsPanel}}) {
+        totals->addWidget(new QLabel(QString::fromUtf8(caption), panel));
+        totals->addWidget(value);
+    }
+    totals->addStretch();
+    closeButton = ui::NamedButton(panel, "BitBtn1", QStringLiteral("关闭(&C)"));
+    totals->addWidget(closeButton);
+
+    quoteNote = ui::Named(new QLabel(this), "Lbl_QuoteNote");
+    quoteNote->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(dxDBGrid1, 1);
+    layout->addWidget(quoteNote);
+    layout->addWidget(panel);
+
+    Timer1 = ui::Named(new QTimer(this), "Timer1");
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(200);
+    connect(Timer1, &QTimer::timeout, this, &TFm_BalanceSheet::onTimer1Timeout);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFm_BalanceSheet::~TFm_BalanceSheet() {
+    quotes_.reset();
+    dxDBGrid1->setDataSource(nullptr);
+    DS_Stat->setDataSet(nullptr);
+}
+
+bool TFm_BalanceSheet::complete() const { return sheet_ && quotes_ && quotes_->allAnswered(); }
+
+void TFm_BalanceSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    dxDBGrid1->setFooterVisible(true);
+    ui::ApplyGridColors(dxDBGrid1);
+    Timer1->start();
+}
+
+void TFm_BalanceSheet::onTimer1Timeout() {
+    Timer1->stop();
+    {
+        exchange::ProgressWindowSink progress(kCaption);
+        sheet_ = std::make_unique<BalanceSheet>(
+            ReadSheetInputs(appState().CurrentUserNum, platform::clock().today(), progress));
+    }
+    fillTable();
+    showSecuritiesAndTotals();
+    quoteNote->setText(sheet_->quotesPending() ? kFetchingQuotes : QString());
+    Q_EMIT figuresShown();
+
+    quotes_ = std::make_unique<securities::QuoteBatch>(sheet_->quoteRequests(), quoteLimitMs_);
+    connect(quotes_.get(), &securities::QuoteBatch::quoted, this, &TFm_BalanceSheet::onQuoted);
+    connect(quotes_.get(), &securities::QuoteBatch::allQuoted, this,
+            &TFm_BalanceSheet::onAllQuoted);
+    quotes_->start();
+}
+
+void TFm_BalanceSheet::fillTable() {
+    DS_Stat->setDataSet(nullptr);
+    dxM_Stat.close();
+    dxM_Stat.setFieldDefs({
+        {"RecID", FieldType::Integer, 0, false},
+        {"ItemName", FieldType::String, 20, false},
+        {"Asset", FieldType::Currency, 0, false},
+        {"Liabilities", FieldType::Currency, 0, false},
+        {"Balance", FieldType::Currency, 0, false},
+    });
+    dxM_Stat.createDataSet();
+    int position = 0;
+    for (Item item : kItems) {
+        dxM_Stat.append();
+        dxM_Stat.field("RecID").setAsInteger(++position);
+        dxM_Stat.field("ItemName").setAsString(ItemName(item));
+        dxM_Stat.field("Asset").setAsCurrency(sheet_->asset(item));
+        dxM_Stat.field("Liabilities").setAsCurrency(sheet_->liability(item));
+        dxM_Stat.post();
+    }
+    dxM_Stat.first();
+    DS_Stat->setDataSet(&dxM_Stat);
+}
+
+void TFm_BalanceSheet::showSecuritiesAndTotals() {
+    const int securitiesRow = int(Item::Securities);
+    dxM_Stat.setFloatAt(securitiesRow, dxM_Stat.fieldIndex("Asset"),
+                        sheet_->asset(Item::Securities));
+    dxM_Stat.first();
+    totalAssetsPanel->setText(FormatFloat(kTotalFormat, sheet_->totalAssets()));
+    totalLiabilitiesPanel->setText(FormatFloat(kTotalFormat, sheet_->totalLiabilities()));
+    netAssetsPanel->setText(FormatFloat(kTotalFormat, sheet_->netAssets()));
+}
+
+void TFm_BalanceSheet::onQuoted(int index, const securities::QuoteResult& result) {
+    sheet_->applyQuote(index, result);
+    showSecuritiesAndTotals();
+}
+
+void TFm_BalanceSheet::onAllQuoted() {
+    const std::vector<UnpricedHolding> unpriced = sheet_->unpriced();
+    quoteNote->setText(UnpricedNote(unpriced));
+    quoteNote->setToolTip(UnpricedNote(unpriced, int(unpriced.size())));
+    quoteNote->setStyleSheet(unpriced.empty() ? QString() : QStringLiteral("color: #C00000;"));
+    Q_EMIT completed();
+}
+
+void ShowBalanceSheet(QWidget* owner) {
+    TFm_BalanceSheet window(owner);
+    window.exec();
+}
+
+}  // namespace pelmora::balance_sheet
