@@ -193,19 +193,46 @@ int AddSecuritiesBooking(const SecuritiesBooking& b) {
     return saved ? id : 0;
 }
 
-bool DeleteSecuritiesBooking(int bookingId) {
+namespace {
+
+// Changes the current user's securities booking row `bookingId` with `change` (which deletes or
+// edits and posts it), saves the table and marks the row's account, in one unit of work. A row
+// that is not there, or that is a booking of a transfer between two accounts (not the securities
+// side's), is left alone. False when the table could not be read or written.
+bool changeSecuritiesBooking(int bookingId, const std::function<bool(Dataset&)>& change) {
     return inOneUnit([&] {
         Dataset bookings;
-        if (!storage::LoadMatchingRows(bookings, kTransferDetailTable,
-                                       userFilter() + QStringLiteral(" And RecordID=%1").arg(bookingId)))
+        if (!storage::LoadMatchingRows(
+                bookings, kTransferDetailTable,
+                userFilter() + QStringLiteral(" And RecordID=%1").arg(bookingId)))
             return false;
         if (!bookings.active() || bookings.isEmpty()) return true;
-        // A booking of a transfer between two accounts is not the securities side's to delete.
         if (bookings.field("TransferID").asInteger() != 0) return true;
         const int account = AccountIdOfText(bookings.field("Account").asString());
-        bookings.del();
+        if (!change(bookings)) return true;
         return storage::SaveTable(bookings, kTransferDetailTable) &&
                MarkAccountsStale(currentUser(), {account});
+    });
+}
+
+}  // namespace
+
+bool DeleteSecuritiesBooking(int bookingId) {
+    return changeSecuritiesBooking(bookingId, [](Dataset& bookings) {
+        bookings.del();
+        return true;
+    });
+}
+
+bool MoveSecuritiesBooking(int bookingId, const QDate& date) {
+    return changeSecuritiesBooking(bookingId, [&](Dataset& bookings) {
+        engine::Field when = bookings.field("RecordDate");
+        const QDateTime was = when.isNull() ? QDateTime() : when.asQDateTime();
+        if (was.isValid() && was.date() == date) return false;
+        bookings.edit();
+        when.setAsQDateTime(QDateTime(date, was.isValid() ? was.time() : QTime(0, 0)));
+        bookings.post();
+        return true;
     });
 }
 

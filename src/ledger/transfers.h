@@ -79,6 +79,11 @@ int AddSecuritiesBooking(const SecuritiesBooking& booking);
 // its account. True when the row is gone or was never there; false when the table could not be
 // read or written. A booking row of a transfer between two accounts is left alone.
 bool DeleteSecuritiesBooking(int bookingId);
+// Moves the current user's securities booking row (TransferID 0) with this RecordID to `date`,
+// keeping its time of day, and marks its account, inside the caller's unit of work when there is
+// one. True when moved or when there is no such row; false when the table could not be read or
+// written. A booking row of a transfer between two accounts is left alone.
+bool MoveSecuritiesBooking(int bookingId, const QDate& date);
 
 enum class BookingDeleteResult { Deleted, NotFound, SecuritiesSide, Failed };
 inline const QString kSecuritiesSideMessage = QStringLiteral(

@@ -3,29 +3,25 @@
 #include <algorithm>
 
 #include "platform/format.h"
+#include "platform/text.h"
 
 namespace pelmora::securities {
 
-int FeeRowOfCode(const QString& code) {
-    if (code.size() <= 3) return kNoFeeRow;
-    switch (code[0].unicode()) {
-        case u'6':
-            return kShanghaiA;
-        case u'9':
-            return kShanghaiB;
-        case u'0':
-        case u'3':
-            return kShenzhenA;
-        case u'2':
-            return kShenzhenB;
-        case u'5':
-            return kShanghaiFund;
-        case u'1':
-            return kShenzhenFund;
-        default:
-            return kNoFeeRow;
-    }
+int FeeRowOfMarket(const QString& market) {
+    static const struct {
+        const char16_t* market;
+        int row;
+    } rows[] = {{u"沪市股票", kShanghaiA},
+                {u"沪市B股", kShanghaiB},
+                {u"深市股票", kShenzhenA},
+                {u"深市B股", kShenzhenB},
+                {u"深市基金", kShenzhenFund}};
+    for (const auto& r : rows)
+        if (market == QStringView(r.market)) return r.row;
+    return kNoFeeRow;
 }
+
+int FeeRowOfCode(const QString& code) { return FeeRowOfMarket(StockTypeOf(code)); }
 
 TradeFees ComputeTradeFees(int row, const StockChargeRates& rates, int64_t count, double price,
                            TradeSide side, bool stampOnSalesOnly) {

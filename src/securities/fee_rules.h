@@ -26,18 +26,23 @@ struct StockChargeRates {
 // The market rows, numbered as a user's rows are taken in RecordID order.
 enum FeeRow : int {
     kNoFeeRow = 0,
-    kShanghaiA = 1,     // 沪A股
-    kShanghaiB = 2,     // 沪B股
-    kShenzhenA = 3,     // 深A股, with the growth board (codes beginning with 3)
-    kShenzhenB = 4,     // 深B股
-    kShanghaiFund = 5,  // 沪基金
-    kShenzhenFund = 6,  // 深基金
-    kOpenEndedFund = 7, // 开放式基金
+    kShanghaiA = 1,      // 沪A股
+    kShanghaiB = 2,      // 沪B股
+    kShenzhenA = 3,      // 深A股
+    kShenzhenB = 4,      // 深B股
+    kShanghaiFund = 5,   // 沪基金: no market name selects it
+    kShenzhenFund = 6,   // 深基金
+    kOpenEndedFund = 7,  // 开放式基金
 };
 
-// The fee row of a stock code, by its first character for codes of more than three characters:
-// '6' 沪A股, '9' 沪B股, '0' and '3' 深A股, '2' 深B股, '5' 沪基金, '1' 深基金. Anything else
-// (other first characters, short codes) has no fee row.
+// The fee row of a market as StockTypeOf names it: "沪市股票" 沪A股, "沪市B股" 沪B股,
+// "深市股票" 深A股, "深市B股" 深B股, "深市基金" 深基金. Every other name has no fee row: the
+// growth board ("创业板", codes beginning with 3) and codes without a market are charged nothing,
+// and the user types their fees. No name selects 沪基金: codes beginning with 1 and with 5 are
+// both named "深市基金".
+int FeeRowOfMarket(const QString& market);
+// The fee row of a stock code: FeeRowOfMarket(StockTypeOf(code)), so a code is charged by the
+// market its trades store.
 int FeeRowOfCode(const QString& code);
 
 enum class TradeSide { Buy, Sell };

@@ -113,6 +113,9 @@ void FundOrderDialog::layOut() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form_);
     layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
+    // The common controls are made before each dialog's own: Tab and Enter go down the form as
+    // it is shown, not to 备注 and the buttons straight after 交易日期.
+    ui::TabFollowsLayout(layout);
     ui::EnterMovesFocus(this);
 }
 
@@ -170,15 +173,13 @@ void FundOrderDialog::post(const FundOrder& order) {
 
 TFm_FundApplyBuy::TFm_FundApplyBuy(int stockAccountId, QWidget* owner)
     : FundOrderDialog(JournalKind::FundSubscribe, stockAccountId, owner),
-      pickButton(ui::NamedButton(this, "SpeedButton1", QStringLiteral("…"))),
+      pickButton(ui::NamedPickButton(this, "SpeedButton1", QStringLiteral("从所有股票中选择"))),
       priceEdit(newCalcEdit(this, "Edt_Price")),
       rateEdit(newCalcEdit(this, "Edt_Rate")),
       totalEdit(newCalcEdit(this, "Edt_Total")),
       countEdit(newUnitsEdit(this, "Edt_Count")) {
     setObjectName(QStringLiteral("Fm_FundApplyBuy"));
     setWindowTitle(QStringLiteral("基金申购"));
-    pickButton->setToolTip(QStringLiteral("从所有股票中选择"));
-    pickButton->setFixedWidth(28);
     codeRow->addWidget(pickButton);
     form()->addRow(QStringLiteral("单位净值"), priceEdit);
     form()->addRow(QStringLiteral("申购费率"), withUnit(rateEdit, QStringLiteral("%")));

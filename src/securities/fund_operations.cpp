@@ -1,6 +1,5 @@
 #include "securities/fund_operations.h"
 
-#include <charconv>
 #include <climits>
 #include <unordered_map>
 
@@ -129,11 +128,10 @@ QString FundRowsFilter(int userNum, int stockAccountId, int holdingId, const QSt
     for (const auto& [text, kind] : fundKindTexts())
         kinds << QStringLiteral("HistoryType=") + storage::QuotedFilterText(HistoryTypeOf(kind));
     return ofUser(userNum) +
-           QStringLiteral(" And StockAcountID=%1 And StockType='%2' And StockCode=")
-               .arg(stockAccountId)
-               .arg(holdingId) +
-           storage::QuotedFilterText(code) + QStringLiteral(" And (") +
-           kinds.join(QStringLiteral(" Or ")) + QLatin1Char(')');
+           QStringLiteral(" And StockAcountID=%1 And StockType=").arg(stockAccountId) +
+           storage::QuotedFilterText(FundStockTypeOf(holdingId)) +
+           QStringLiteral(" And StockCode=") + storage::QuotedFilterText(code) +
+           QStringLiteral(" And (") + kinds.join(QStringLiteral(" Or ")) + QLatin1Char(')');
 }
 
 FundRowReader::FundRowReader(Dataset& journal)
@@ -160,16 +158,14 @@ std::optional<JournalKind> FundRowReader::kindAt(const engine::Row& row) const {
 int FundRowReader::holdingAt(int pos) const {
     const engine::Row* row = journal_.rowAt(pos);
     if (!row || row->isNull(type_) || !kindAt(*row)) return 0;
-    const std::string_view text = row->bytesAt(type_);
-    int id = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-    return error == std::errc() && end == text.data() + text.size() && id > 0 ? id : 0;
+    return FundHoldingIdOf(row->bytesAt(type_));
 }
 
 bool FundRowReader::codeIs(int pos, const std::string& storedCode) const {
     const engine::Row* row = journal_.rowAt(pos);
     if (!row) return false;
-    return row->isNull(code_) ? storedCode.empty() : row->bytesAt(code_) == storedCode;
+    // As the filter of a holding's rows compares: a blank code matches no row.
+    return !row->isNull(code_) && !storedCode.empty() && row->bytesAt(code_) == storedCode;
 }
 
 FundMove FundRowReader::moveAt(int pos) const {
@@ -382,7 +378,7 @@ std::optional<PostedFundOrder> PostFundOrder(const FundPlan& plan) {
             Dataset journal;
             if (!LoadJournalForAppend(journal)) return false;
             JournalEntry entry = e;
-            entry.stockType = QString::number(posted.holdingId);
+            entry.stockType = FundStockTypeOf(posted.holdingId);
             posted.historyId = AppendJournalRow(journal, plan.userNum, entry);
             return storage::SaveTable(journal, kStockHistoryTable) &&
                    RebuildFundHolding(plan.userNum, posted.holdingId,

@@ -82,7 +82,7 @@ public:
     int rows() const { return journal_.recordCount(); }
     // The RecordID of the holding the row belongs to when it is a fund row; 0 otherwise.
     int holdingAt(int pos) const;
-    // Whether the row's StockCode is the code (exact text).
+    // Whether the row's StockCode is the code (exact text; a blank code is no row's).
     bool codeIs(int pos, const std::string& storedCode) const;
     FundMove moveAt(int pos) const;
 

@@ -64,9 +64,7 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
-        QToolButton* b = ui::AddNamedToolButton(toolBar, name, text);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
+        return ui::AddNamedToolButton(toolBar, name, text, this, slot);
     };
     // Buttons that have no command stay hidden.
     auto hidden = [toolBar](const char* name, const QString& text) {

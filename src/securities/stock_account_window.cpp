@@ -1,6 +1,5 @@
 #include "securities/stock_account_window.h"
 
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -17,6 +16,7 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/mdi.h"
 #include "ui/named_widgets.h"
 
 namespace pelmora::securities {
@@ -49,9 +49,7 @@ TFM_StockAcount::TFM_StockAcount(QWidget* parent)
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
-        QToolButton* b = ui::AddNamedToolButton(toolBar, name, text);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
+        return ui::AddNamedToolButton(toolBar, name, text, this, slot);
     };
     tool("TB_Add", QStringLiteral(" 添加(&A) "), &TFM_StockAcount::onAddClicked);
     tool("TB_Delete", QStringLiteral("删除(&D)"), &TFM_StockAcount::onDeleteClicked);
@@ -62,12 +60,7 @@ TFM_StockAcount::TFM_StockAcount(QWidget* parent)
     // The list has no printed form: the button stays hidden.
     ui::AddNamedToolButton(toolBar, "TB_Print", QStringLiteral("打印(&P)"));
     toolBar->actions().last()->setVisible(false);
-    tool("TB_Exit", QStringLiteral("退出(&X)"), [this] {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->close();
-        else
-            close();
-    });
+    tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     book_->load();
     source_->setDataSet(&book_->dataSet());

@@ -24,9 +24,10 @@ std::optional<bool> anyRow(const char* table, const QString& filter) {
 
 // ---------------------------------------------------------------- the journal's rows
 
-bool LoadTableForAppend(Dataset& ds, const char* table) {
-    return storage::LoadMatchingRows(ds, table, QStringLiteral("RecordID<0")) && ds.active() &&
-           ds.setFiltered(false);
+bool LoadTableForAppend(Dataset& ds, const char* table, const char* keyField) {
+    return storage::LoadMatchingRows(ds, table,
+                                     QString::fromLatin1(keyField) + QStringLiteral("<0")) &&
+           ds.active() && ds.setFiltered(false);
 }
 
 bool LoadJournalForAppend(Dataset& journal) { return LoadTableForAppend(journal, kStockHistoryTable); }
@@ -164,8 +165,13 @@ StockAccountUse StockAccountUseOf(int userNum, int stockAccountId) {
     return StockAccountUse::Unused;
 }
 
-JournalOwner JournalOwnerOf(int userNum, int historyId, int stockAccountId,
-                            const QString& historyType, const QString& stockType) {
+JournalOwner JournalOwnerOf(int userNum, int historyId) {
+    Dataset row;
+    if (!storage::LoadMatchingRows(
+            row, kStockHistoryTable,
+            userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(historyId)))
+        return JournalOwner::Unreadable;
+    if (!row.active() || row.isEmpty()) return JournalOwner::None;
     const std::optional<bool> transfer =
         anyRow(kStockTransferTable, QStringLiteral("StockHistoryID=%1").arg(historyId));
     if (!transfer) return JournalOwner::Unreadable;
@@ -174,17 +180,17 @@ JournalOwner JournalOwnerOf(int userNum, int historyId, int stockAccountId,
         anyRow(kStockHoldDetailTable, QStringLiteral("HistoryID=%1").arg(historyId));
     if (!movement) return JournalOwner::Unreadable;
     if (*movement) return JournalOwner::Holding;
-    const std::optional<JournalKind> kind = JournalKindOf(historyType);
-    bool numeric = false;
-    const int holdingId = stockType.trimmed().toInt(&numeric);
-    if (!kind || !IsFundKind(*kind) || !numeric) return JournalOwner::None;
+    const std::optional<JournalKind> kind = JournalKindOf(row.field("HistoryType").asString());
+    const int holdingId = FundHoldingIdOf(row.field("StockType").asString());
+    if (!kind || !IsFundKind(*kind) || holdingId == 0) return JournalOwner::None;
     // A fund row belongs to its holding while that holding is there; once the holding was
     // redeemed in full and deleted, the row is the journal's alone.
-    const std::optional<bool> holding =
-        anyRow(kFundHoldTable,
-               userFilter(userNum) + QStringLiteral(" And RecordID=%1 And StockAcountID=%2")
-                                         .arg(holdingId)
-                                         .arg(stockAccountId));
+    const std::optional<bool> holding = anyRow(
+        kFundHoldTable, userFilter(userNum) +
+                            QStringLiteral(" And RecordID=%1 And StockAcountID=%2 And StockCode=")
+                                .arg(holdingId)
+                                .arg(row.field("StockAcountID").asInteger()) +
+                            storage::QuotedFilterText(row.field("StockCode").asString()));
     if (!holding) return JournalOwner::Unreadable;
     return *holding ? JournalOwner::Fund : JournalOwner::None;
 }

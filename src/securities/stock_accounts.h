@@ -46,10 +46,10 @@ struct JournalEntry {
     QString remark;
 };
 
-// Loads a securities table (one with a RecordID) for appending: it holds none of the stored
-// rows and shows every row it is given, so a new row stays current with the RecordID its post
+// Loads a securities table for appending: it holds none of the stored rows (none has a key
+// below 0) and shows every row it is given, so a new row stays current with the key its post
 // gave it. False when the table could not be read or the data file has none.
-bool LoadTableForAppend(engine::Dataset& ds, const char* table);
+bool LoadTableForAppend(engine::Dataset& ds, const char* table, const char* keyField = "RecordID");
 // The same for the journal.
 bool LoadJournalForAppend(engine::Dataset& journal);
 // The one writer of a journal row: appends the entry as a row of the user to `journal`, posts it
@@ -85,13 +85,12 @@ inline const QString kStockAccountInUse = QStringLiteral("该股票帐户正在�
 
 // Who owns a journal row besides the journal: a transfer between the bank and the securities
 // account (StockTransfer.StockHistoryID), a holding movement written with a trade or a dividend
-// (StockHoldDetail.HistoryID), or, for a fund row, the fund holding its StockType names. Such a
-// row is deleted only with its owner, where the owner is deleted.
+// (StockHoldDetail.HistoryID), or, for a fund row, the fund holding it is a row of (a holding of
+// its account and its code that its StockType names, FundHoldingIdOf). Such a row is deleted
+// only with its owner, where the owner is deleted.
 enum class JournalOwner { None, Transfer, Holding, Fund, Unreadable };
-// The owner of the user's journal row `historyId` of `stockAccountId`, of kind `historyType` and
-// StockType `stockType`.
-JournalOwner JournalOwnerOf(int userNum, int historyId, int stockAccountId,
-                            const QString& historyType, const QString& stockType);
+// The owner of the user's journal row `historyId`; None when there is no such row.
+JournalOwner JournalOwnerOf(int userNum, int historyId);
 // The refusal to show for a row that has an owner (where to delete it instead); empty for None.
 QString JournalOwnerMessage(JournalOwner owner);
 

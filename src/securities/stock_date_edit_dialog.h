@@ -1,8 +1,9 @@
 #pragma once
 // The journal's date dialog TFm_StockDateEdit ("调整交易日期"): one date edit, 交易日期, on the
 // journal window's current row, which StockJournal::beginDateEdit put in edit state. OK saves
-// through the journal; cancel, or closing the dialog any other way, drops the edit. Only the
-// journal row's date changes.
+// through the journal (StockJournal::acceptDateEdit: a transfer's row takes the transfer and
+// its bank side along; a holding movement keeps its date); cancel, or closing the dialog any
+// other way, drops the edit.
 
 #include <QDialog>
 

@@ -104,6 +104,8 @@ TFm_CutAMelon::TFm_CutAMelon(StockHoldBook& book, QWidget* owner)
     layout->addLayout(form);
     layout->addWidget(group);
     layout->addLayout(ui::ButtonRow({ok, cancel}));
+    // Each kind's box, then its amount per 10 shares, then the next kind.
+    ui::TabFollowsLayout(layout);
 
     connect(holdingCombo_, qOverload<int>(&QComboBox::activated), this,
             &TFm_CutAMelon::onHoldingChosen);
@@ -125,6 +127,8 @@ void TFm_CutAMelon::onHoldingChosen(int index) {
         return;
     codeEdit_->setText(holdings.field("StockCode").asString());
     countEdit_->setText(holdings.field("Count").asString());
+    // The totals follow the holding chosen: OK books them on its shares, so totals left from
+    // another holding would show amounts that are not the ones written.
     computeTotals();
 }
 

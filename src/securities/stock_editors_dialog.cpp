@@ -10,8 +10,6 @@
 #include "platform/text.h"
 #include "securities/stock_lists.h"
 #include "securities/stock_search_dialog.h"
-#include "ui/form_parts.h"
-#include "ui/named_widgets.h"
 #include "storage/lookups.h"
 #include "storage/table_access.h"
 #include "ui/controls/date_edit.h"
@@ -20,7 +18,9 @@
 #include "ui/controls/field_link.h"
 #include "ui/controls/number_edit.h"
 #include "ui/data_source.h"
+#include "ui/form_parts.h"
 #include "ui/form_style.h"
+#include "ui/named_widgets.h"
 
 namespace pelmora::securities {
 
@@ -29,7 +29,8 @@ namespace {
 engine::Dataset& rowsOf(ui::DataSource* source) { return *source->dataSet(); }
 
 bool editing(engine::Dataset& ds) {
-    return ds.state() == engine::Dataset::State::Insert || ds.state() == engine::Dataset::State::Edit;
+    return ds.state() == engine::Dataset::State::Insert ||
+           ds.state() == engine::Dataset::State::Edit;
 }
 
 ui::DBComboBox* categoryBox(ui::DataSource* source, QWidget* parent) {
@@ -136,14 +137,12 @@ void TFm_CustomStock::onOkClicked() {
 TFM_StockPriceEdit::TFM_StockPriceEdit(ui::DataSource* source, QWidget* owner)
     : StockRowEditor(source, owner),
       watchList(new QComboBox(this)),
-      pickButton(ui::NamedButton(this, "SpeedButton1", QStringLiteral("…"))),
+      pickButton(ui::NamedPickButton(this, "SpeedButton1", QStringLiteral("选择股票"))),
       dateEdit(new ui::DateEdit(source, "StockDate", this)),
       priceEdit(new ui::CalcEdit(source, "StockPrice", this)) {
     setObjectName(QStringLiteral("FM_StockPriceEdit"));
     setWindowTitle(QStringLiteral("股票价格维护"));
     watchList->setObjectName(QStringLiteral("ComboBox1"));
-    pickButton->setToolTip(QStringLiteral("选择股票"));
-    pickButton->setFixedWidth(28);
     dateEdit->setObjectName(QStringLiteral("DBDateEdit1"));
     priceEdit->setObjectName(QStringLiteral("DBEdit3"));
     fillWatchList();

@@ -3,15 +3,14 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "securities/fund_window.h"
 #include "securities/stock_account_window.h"
 #include "securities/stock_accounts.h"
-#include "securities/fund_window.h"
 #include "securities/stock_date_edit_dialog.h"
 #include "securities/widgets/stock_account_selector.h"
 #include "storage/app_state.h"
@@ -20,6 +19,7 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/mdi.h"
 #include "ui/named_widgets.h"
 
 namespace pelmora::securities {
@@ -51,16 +51,11 @@ TFM_StockHistory::TFM_StockHistory(QWidget* parent)
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
-        connect(ui::AddNamedToolButton(toolBar, name, text), &QToolButton::clicked, this, slot);
+        return ui::AddNamedToolButton(toolBar, name, text, this, slot);
     };
     tool("TB_DateEdit", QStringLiteral("调整交易日期"), &TFM_StockHistory::onDateEditClicked);
     tool("TB_Delete", QStringLiteral("删除(&D)"), &TFM_StockHistory::onDeleteClicked);
-    tool("TB_Exit", QStringLiteral("退出(&X)"), [this] {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->close();
-        else
-            close();
-    });
+    tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     auto* top = ui::Named(new QWidget(this), "Panel1");
     auto* topLayout = new QHBoxLayout(top);

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -17,12 +16,14 @@
 #include "securities/stock_history_window.h"
 #include "securities/stock_journal_kinds.h"
 #include "securities/stock_trade_dialog.h"
+#include "securities/widgets/stock_account_selector.h"
 #include "storage/app_state.h"
 #include "ui/combo_fill.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/mdi.h"
 #include "ui/named_widgets.h"
 
 namespace pelmora::securities {
@@ -57,7 +58,7 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
-        connect(ui::AddNamedToolButton(toolBar, name, text), &QToolButton::clicked, this, slot);
+        return ui::AddNamedToolButton(toolBar, name, text, this, slot);
     };
     tool("TB_Buy", QStringLiteral("买入(&A) "), &TFm_StockHold::onBuyClicked);
     tool("TB_Sale", QStringLiteral("卖出(&D)"), &TFm_StockHold::onSaleClicked);
@@ -69,12 +70,7 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
         ui::AddNamedToolButton(toolBar, name, text);
         toolBar->actions().last()->setVisible(false);
     }
-    tool("TB_Exit", QStringLiteral("退出(&X)"), [this] {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->close();
-        else
-            close();
-    });
+    tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     auto* top = ui::Named(new QWidget(this), "Panel1");
     auto* topLayout = new QHBoxLayout(top);
@@ -158,12 +154,7 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
     layout->addWidget(top);
     layout->addWidget(splitter, 1);
 
-    ui::FillComboWithIds(accountCombo_, kStockAccountTable, "RecordID", "", book_->accounts(),
-                         "AcountName");
-    // No entry stands for all accounts: the list is always one account's.
-    if (accountCombo_->count() > 0) accountCombo_->removeItem(0);
-    accountCombo_->setCurrentIndex(accountCombo_->count() > 0 ? 0 : -1);
-    book_->showAccount(currentAccountId());
+    book_->showAccount(FillStockAccountSelector(accountCombo_, book_->accounts(), 0));
     holdingsSource_->setDataSet(&book_->holdings());
     movementsSource_->setDataSet(&book_->movements());
 
@@ -194,16 +185,8 @@ void TFm_StockHold::showEvent(QShowEvent* event) {
 int TFm_StockHold::currentAccountId() const { return ui::ChosenComboId(accountCombo_); }
 
 void TFm_StockHold::RefreshHoldAccountList() {
-    const int chosen = currentAccountId();
-    ui::FreeComboIds(accountCombo_);
-    accountCombo_->clear();
-    ui::FillComboWithIds(accountCombo_, kStockAccountTable, "RecordID", "", book_->accounts(),
-                         "AcountName");
-    if (accountCombo_->count() > 0) accountCombo_->removeItem(0);
-    int index = -1;
-    for (int i = 0; i < accountCombo_->count(); ++i)
-        if (chosen > 0 && ui::comboId(accountCombo_, i).toInt() == chosen) index = i;
-    accountCombo_->setCurrentIndex(index);
+    FillStockAccountSelector(accountCombo_, book_->accounts(), currentAccountId(),
+                             WhenAccountGone::ChooseNone);
 }
 
 void TFm_StockHold::onAccountChosen() { book_->showAccount(currentAccountId()); }

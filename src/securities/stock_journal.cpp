@@ -3,6 +3,7 @@
 #include "platform/seams.h"
 #include "securities/fund_operations.h"
 #include "securities/stock_accounts.h"
+#include "securities/stock_transfer.h"
 #include "storage/table_access.h"
 
 namespace pelmora::securities {
@@ -46,9 +47,7 @@ int StockJournal::currentId() {
 bool StockJournal::removeCurrent() {
     const int id = currentId();
     if (id == 0) return false;
-    const JournalOwner owner = JournalOwnerOf(
-        userNum_, id, journal_.field("StockAcountID").asInteger(),
-        journal_.field("HistoryType").asString(), journal_.field("StockType").asString());
+    const JournalOwner owner = JournalOwnerOf(userNum_, id);
     if (owner != JournalOwner::None) {
         platform::prompter().information(JournalOwnerMessage(owner));
         return false;
@@ -77,7 +76,15 @@ bool StockJournal::acceptDateEdit() {
     const int id = currentId();
     if (!FundMoveDateAllowed(userNum_, id, journal_.field("StockDate").asDate())) return false;
     if (journal_.state() != Dataset::State::Browse) journal_.post();
-    return storage::SaveTable(journal_, kStockHistoryTable) && RebuildFundHoldingOfRow(userNum_, id);
+    const QDate date = journal_.field("StockDate").asDate();
+    // A transfer is one event on both sides: its own row and the bank side's booking move with
+    // the journal row, so the bank statement, the transfer history and the journal tell one day.
+    return storage::SaveInOneUnit(
+        [&] {
+            return storage::SaveTable(journal_, kStockHistoryTable) &&
+                   RebuildFundHoldingOfRow(userNum_, id) && MoveStockTransferOfJournalRow(id, date);
+        },
+        kTradeDateSaveFailed);
 }
 
 void StockJournal::cancelDateEdit() {

@@ -11,6 +11,8 @@
 namespace pelmora::securities {
 
 inline const QString kTradeDateRequired = QStringLiteral("交易日期不能为空，请输入！");
+inline const QString kTradeDateSaveFailed =
+    QStringLiteral("交易日期没有保存：数据文件写入失败，流水和转帐没有改变。");
 
 class StockJournal {
 public:
@@ -40,8 +42,10 @@ public:
     bool beginDateEdit();
     // The dialog's OK: a blank date is refused (the row stays in edit state), and so is a date
     // of a fund row that would have its holding redeem units it did not hold then; otherwise the
-    // row is posted, the journal saved and a fund row's holding rebuilt. False when refused or
-    // not saved (the user was told; the date typed stays for a retry).
+    // row is posted and, in one unit of work, the journal saved, a fund row's holding rebuilt and
+    // a transfer's row with its bank side's booking moved to the same date (a holding movement
+    // keeps its date). False when refused or not saved (the user was told; the date typed stays
+    // for a retry).
     bool acceptDateEdit();
     // The dialog's cancel or close: drops the edit, and after a failed save loads the stored rows
     // again.

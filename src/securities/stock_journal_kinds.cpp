@@ -1,5 +1,7 @@
 #include "securities/stock_journal_kinds.h"
 
+#include <charconv>
+
 namespace pelmora::securities {
 
 QString HistoryTypeOf(JournalKind kind) {
@@ -64,6 +66,19 @@ double SignedMoneyOf(JournalKind kind, double amount) {
 bool IsFundKind(JournalKind kind) {
     return kind == JournalKind::FundSubscribe || kind == JournalKind::FundRedeem ||
            kind == JournalKind::FundSplit || kind == JournalKind::FundDividend;
+}
+
+QString FundStockTypeOf(int holdingId) { return QString::number(holdingId); }
+
+int FundHoldingIdOf(std::string_view text) {
+    if (text.empty() || text.front() == '0') return 0;
+    int id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    return error == std::errc() && end == text.data() + text.size() && id > 0 ? id : 0;
+}
+
+int FundHoldingIdOf(const QString& stockType) {
+    return FundHoldingIdOf(std::string_view(stockType.toLatin1()));
 }
 
 bool IsHoldingKind(JournalKind kind) {

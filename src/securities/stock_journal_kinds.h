@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <optional>
+#include <string_view>
 
 namespace pelmora::securities {
 
@@ -54,6 +55,15 @@ double SignedMoneyOf(JournalKind kind, double amount);
 // Fund rows tie themselves to their fund holding through StockType, which holds the holding's
 // RecordID as text.
 bool IsFundKind(JournalKind kind);
+// The StockType of a fund row of the holding: its RecordID as a plain decimal number ("17").
+// DO NOT CHANGE: stored in data files.
+QString FundStockTypeOf(int holdingId);
+// The holding a fund row's StockType names: the RecordID when the text is exactly
+// FundStockTypeOf of it; 0 for any other text (blank, with blanks around it, a sign, leading
+// zeros, anything but digits), which names no holding. The rows of a holding are the fund rows
+// of its account and its code (exact text) that name it; every reader of fund rows goes by this.
+int FundHoldingIdOf(std::string_view stockType);  // the stored bytes
+int FundHoldingIdOf(const QString& stockType);
 // Rows written with a stock holding movement (StockHoldDetail.HistoryID).
 bool IsHoldingKind(JournalKind kind);
 // Rows written with a transfer between the bank and the securities account

@@ -56,9 +56,9 @@ StockTradeDialog::StockTradeDialog(TradeSide side, int stockAccountId, QWidget* 
     codeEdit_ = ui::Named(new QLineEdit(this), "Edt_Code");
     watchList_ = ui::Named(new QComboBox(this), "ComboBox1");
     watchList_->setToolTip(QStringLiteral("从自选股中选择"));
-    pickButton_ = ui::NamedButton(this, "SpeedButton1", QStringLiteral("…"));
-    pickButton_->setToolTip(buy ? QStringLiteral("从所有股票中选择") : QStringLiteral("选择股票"));
-    pickButton_->setFixedWidth(28);
+    pickButton_ =
+        ui::NamedPickButton(this, "SpeedButton1",
+                            buy ? QStringLiteral("从所有股票中选择") : QStringLiteral("选择股票"));
     nameEdit_ = ui::Named(new QLineEdit(this), "Edt_Name");
     countEdit_ = numberEdit(this, "Edt_Count", kWholeNumber);
     priceEdit_ = numberEdit(this, "Edt_Price", kDecimal);

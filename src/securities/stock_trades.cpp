@@ -95,9 +95,7 @@ bool HasTradeTables() {
 }
 
 bool LoadMovementsForAppend(Dataset& details) {
-    return storage::LoadMatchingRows(details, kStockHoldDetailTable,
-                                     QStringLiteral("DetailID<0")) &&
-           details.active() && details.setFiltered(false);
+    return LoadTableForAppend(details, kStockHoldDetailTable, "DetailID");
 }
 
 int AppendMovementRow(Dataset& details, const MovementRow& row) {

@@ -217,4 +217,22 @@ bool DeleteStockTransfer(int userNum, int transferId, const QDate& today) {
         kStockTransferDeleteFailed);
 }
 
+bool MoveStockTransferOfJournalRow(int historyId, const QDate& date) {
+    Dataset transfers;
+    // The owner as the journal's delete check finds it (JournalOwnerOf).
+    if (!storage::LoadMatchingRows(transfers, kStockTransferTable,
+                                   QStringLiteral("StockHistoryID=%1").arg(historyId)))
+        return false;
+    if (!transfers.active() || transfers.isEmpty()) return true;
+    const int bookingId = transfers.field("TransferID").asInteger();
+    if (transfers.field("TransferDate").isNull() ||
+        transfers.field("TransferDate").asDate() != date) {
+        transfers.edit();
+        transfers.field("TransferDate").setAsDate(date);
+        transfers.post();
+        if (!storage::SaveTable(transfers, kStockTransferTable)) return false;
+    }
+    return bookingId <= 0 || ledger::MoveSecuritiesBooking(bookingId, date);
+}
+
 }  // namespace pelmora::securities

@@ -140,4 +140,12 @@ std::optional<PostedStockTransfer> PostStockTransfer(const StockTransferPlan& pl
 // nothing changed).
 bool DeleteStockTransfer(int userNum, int transferId, const QDate& today);
 
+// After the date of the journal row `historyId` was changed in the journal window: when a
+// transfer owns the row, the transfer (TransferDate) and its bank side's booking move to `date`
+// as well, so that both sides and the transfer history tell the same day; the ledger income of
+// its profit is an entry of the ledger and keeps its own date. Saves inside the caller's unit of
+// work. True when moved or when no transfer owns the row; false when a table could not be read or
+// written.
+bool MoveStockTransferOfJournalRow(int historyId, const QDate& date);
+
 }  // namespace pelmora::securities

@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 #include <QWidget>
+#include <vector>
 
 namespace pelmora::ui {
 
@@ -40,6 +42,30 @@ void EnterMovesFocus(QWidget* form) {
         if (child->focusPolicy() != Qt::NoFocus && !qobject_cast<QAbstractButton*>(child))
             child->installEventFilter(filter);
     }
+}
+
+namespace {
+
+void collectFocusable(QLayout* layout, std::vector<QWidget*>& out) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget()) {
+            if (w->focusPolicy() & Qt::TabFocus)
+                out.push_back(w);
+            else if (w->layout())  // a group box or panel: its controls in their places
+                collectFocusable(w->layout(), out);
+        } else if (QLayout* inner = item->layout()) {
+            collectFocusable(inner, out);
+        }
+    }
+}
+
+}  // namespace
+
+void TabFollowsLayout(QLayout* layout) {
+    std::vector<QWidget*> chain;
+    collectFocusable(layout, chain);
+    for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) {

@@ -26,6 +26,16 @@ inline QPushButton* NamedButton(QWidget* parent, const char* name, const QString
     return b;
 }
 
+// A small picker button beside an edit ("…"): clicked with the mouse only, it never takes the
+// focus, so Enter and Tab pass from the edit beside it to the form's next field.
+inline QPushButton* NamedPickButton(QWidget* parent, const char* name, const QString& hint) {
+    QPushButton* b = NamedButton(parent, name, QStringLiteral("…"));
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedWidth(28);
+    return b;
+}
+
 // An action owned by `parent`, named `name`.
 inline QAction* NamedAction(QObject* parent, const char* name, const QString& caption) {
     return Named(new QAction(caption, parent), name);
@@ -38,7 +48,8 @@ inline QAction* AddNamedMenuItem(QMenu* menu, const char* name, const QString& t
 
 // The same, calling `slot` (a member function of `receiver` or a callable) when it is chosen.
 template <class Receiver, class Slot>
-QAction* AddNamedMenuItem(QMenu* menu, const char* name, const QString& text, const Receiver* receiver, Slot slot) {
+QAction* AddNamedMenuItem(QMenu* menu, const char* name, const QString& text,
+                          const Receiver* receiver, Slot slot) {
     QAction* a = AddNamedMenuItem(menu, name, text);
     QObject::connect(a, &QAction::triggered, receiver, slot);
     return a;
@@ -58,6 +69,15 @@ inline QToolButton* AddNamedToolButton(QToolBar* bar, const char* name, const QS
     auto* b = Named(new QToolButton(bar), name);
     b->setText(text);
     bar->addWidget(b);
+    return b;
+}
+
+// The same, calling `slot` (a member function of `receiver` or a callable) when it is clicked.
+template <class Receiver, class Slot>
+QToolButton* AddNamedToolButton(QToolBar* bar, const char* name, const QString& text,
+                                const Receiver* receiver, Slot slot) {
+    QToolButton* b = AddNamedToolButton(bar, name, text);
+    QObject::connect(b, &QToolButton::clicked, receiver, slot);
     return b;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/dataset.h"
+#include "platform/text.h"
 #include "securities/stock_charges.h"
 #include "securities/stock_income.h"
 #include "storage/catalogue.h"
@@ -22,18 +23,27 @@ std::vector<StockChargeRates> defaultRows() {
     return rows;
 }
 
-TEST(FeeRowOfCode, ChoosesTheMarketRowByTheFirstDigit) {
+// A code is charged by the market StockTypeOf names, the market its trades store: the growth
+// board has no fee row of its own, and codes beginning with 5 are named 深市基金 like those
+// beginning with 1.
+TEST(FeeRowOfCode, ChoosesTheRowOfTheMarketTheCodeIsNamedBy) {
     const struct {
         const char* code;
         int row;
     } cases[] = {
-        {"600000", kShanghaiA},   {"900901", kShanghaiB}, {"000001", kShenzhenA},
-        {"300750", kShenzhenA},   {"200002", kShenzhenB}, {"510050", kShanghaiFund},
-        {"150001", kShenzhenFund}, {"400001", kNoFeeRow}, {"700001", kNoFeeRow},
-        {"800001", kNoFeeRow},    {"A00001", kNoFeeRow},  {"600", kNoFeeRow},
+        {"600000", kShanghaiA},    {"900901", kShanghaiB}, {"000001", kShenzhenA},
+        {"300750", kNoFeeRow},     {"200002", kShenzhenB}, {"510050", kShenzhenFund},
+        {"150001", kShenzhenFund}, {"400001", kNoFeeRow},  {"700001", kNoFeeRow},
+        {"800001", kNoFeeRow},     {"A00001", kNoFeeRow},  {"600", kNoFeeRow},
         {"", kNoFeeRow},
     };
-    for (const auto& c : cases) EXPECT_EQ(FeeRowOfCode(QString::fromLatin1(c.code)), c.row) << c.code;
+    for (const auto& c : cases) {
+        const QString code = QString::fromLatin1(c.code);
+        EXPECT_EQ(FeeRowOfCode(code), c.row) << c.code;
+        EXPECT_EQ(FeeRowOfMarket(StockTypeOf(code)), c.row) << c.code;
+    }
+    EXPECT_EQ(FeeRowOfMarket(QStringLiteral("创业板")), kNoFeeRow);
+    EXPECT_EQ(FeeRowOfMarket(QString()), kNoFeeRow);
 }
 
 TEST(ComputeTradeFees, ChargesEachMarketRowByItsRules) {

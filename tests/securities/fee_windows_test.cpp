@@ -74,18 +74,22 @@ TEST_F(FeeWindowsTest, TradeFeesUseTheUsersRowOfTheCodeAndHisSwitch) {
         TradeSide side;
         double total;
     } cases[] = {
-        {"600000", TradeSide::Buy, 10016},   // 沪A股 with the transfer fee, no stamp
+        {"600000", TradeSide::Buy, 10016},  // 沪A股 with the transfer fee, no stamp
         {"600000", TradeSide::Sell, 9974},
-        {"300750", TradeSide::Buy, 10015},   // the growth board is charged as 深A股
-        {"510050", TradeSide::Sell, 9985},   // 沪基金: commission only
-        {"150001", TradeSide::Sell, 9985},   // 深基金
-        {"200002", TradeSide::Buy, 10020},   // 深B股: commission and settlement
-        {"400001", TradeSide::Buy, 10000},   // no fee row: the amount, no fees
+        {"000001", TradeSide::Buy, 10015},  // 深A股: commission, no stamp on a purchase
+        {"300750", TradeSide::Buy, 10000},  // 创业板 has no fee row: no fees
+        {"150001", TradeSide::Sell, 9985},  // 深基金: commission only
+        {"200002", TradeSide::Buy, 10020},  // 深B股: commission and settlement
+        {"400001", TradeSide::Buy, 10000},  // no fee row: the amount, no fees
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(UserTradeFees(QString::fromLatin1(c.code), 1000, 10, c.side).total, c.total, 1e-9)
             << c.code;
     }
+    // A code beginning with 5 is named 深市基金 and charged by that row, without the minimum
+    // commission of 沪基金.
+    EXPECT_NEAR(UserTradeFees(QStringLiteral("510050"), 100, 1, TradeSide::Sell).total, 99.85,
+                1e-9);
     SetStampOnSalesOnly(false);
     EXPECT_NEAR(UserTradeFees(QStringLiteral("600000"), 1000, 10, TradeSide::Buy).total, 10026, 1e-9);
 }

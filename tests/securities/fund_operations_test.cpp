@@ -187,9 +187,7 @@ TEST_F(FundTest, RedeemingEverythingDropsTheHoldingAndItsRowsStillCount) {
     EXPECT_EQ(holding(account, code).id, 0);
     EXPECT_EQ(stored(kStockHistoryTable, "StockType"), QStringList(2, QString::number(first)));
     EXPECT_DOUBLE_EQ(balance(account), 200);
-    EXPECT_EQ(
-        JournalOwnerOf(kUser, 1, account, HistoryTypeOf(K::FundSubscribe), QString::number(first)),
-        JournalOwner::None)
+    EXPECT_EQ(JournalOwnerOf(kUser, posted.historyId), JournalOwner::None)
         << "the rows of a holding that is gone belong to the journal alone";
 
     // A new subscription opens a new holding that the old rows do not enter.

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "platform/format.h"
@@ -297,6 +298,39 @@ TEST_F(FundWindowTest, TheFourOperationsThroughTheirDialogsWithAQuoteFromTheWeb)
     EXPECT_EQ(w->book().currentCode(), QStringLiteral("519066"));
     EXPECT_EQ(rows.recordCount(), 1);
     EXPECT_EQ(w->CDS_FundHoldInfo().recordCount(), 2);
+}
+
+// A subscription typed from the keyboard alone: Enter goes down the form as it is shown, past
+// the picker button, from 交易日期 to the dialog's own figures and only then to 备注.
+TEST_F(FundWindowTest, EnterWalksTheSubscriptionDownTheForm) {
+    TFm_OpenEndedFund* w = openFunds();
+    operation<TFm_FundApplyBuy>(w, "TB_ApplyBuy", [&](TFm_FundApplyBuy* d) {
+        QApplication::setActiveWindow(d);
+        auto* code = child<QLineEdit>(d, "Edt_Code");
+        code->setFocus();
+        pelmora::test::typeText(code, kCode);
+        auto enter = [](const QString& typed = QString()) {
+            if (!typed.isEmpty()) pelmora::test::typeText(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QString();
+        };
+        EXPECT_EQ(enter(), QStringLiteral("ComboBox1"));
+        EXPECT_EQ(enter(), QStringLiteral("Edt_Name"));
+        EXPECT_EQ(enter(), QStringLiteral("DateEdit1"));
+        ASSERT_EQ(enter(), QStringLiteral("Edt_Price"));
+        child<QLineEdit>(d, "Edt_Price")->selectAll();
+        EXPECT_EQ(enter(QStringLiteral("1.05")), QStringLiteral("Edt_Rate"));
+        EXPECT_EQ(enter(), QStringLiteral("Edt_Total"));
+        child<QLineEdit>(d, "Edt_Total")->selectAll();
+        EXPECT_EQ(enter(QStringLiteral("2100")), QStringLiteral("Edt_Count"));
+        EXPECT_EQ(text(d, "Edt_Count"), QStringLiteral("2000"));
+        EXPECT_EQ(enter(), QStringLiteral("Edt_Remark"));
+        child(d, "BitBtn1")->click();
+    });
+    EXPECT_EQ(held(w).units, 2000);
+    EXPECT_DOUBLE_EQ(held(w).cost, 1.05);
 }
 
 TEST_F(FundWindowTest, RefusalsKeepTheDialogOpenWithWhatWasTyped) {

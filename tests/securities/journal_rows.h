@@ -14,7 +14,7 @@ namespace pelmora::securities::test {
 
 // A row of the user's securities account; returns its id.
 inline int writeJournalRow(int account, JournalKind kind, double amount, const QDate& date,
-                           const QString& stockType = {}, int user = 1) {
+                           const QString& stockType = {}, int user = 1, const QString& code = {}) {
     engine::Dataset journal;
     EXPECT_TRUE(LoadJournalForAppend(journal));
     JournalEntry e;
@@ -23,6 +23,7 @@ inline int writeJournalRow(int account, JournalKind kind, double amount, const Q
     e.amount = amount;
     e.date = date;
     e.stockType = stockType;
+    e.stockCode = code;
     const int id = AppendJournalRow(journal, user, e);
     EXPECT_TRUE(storage::SaveTable(journal, kStockHistoryTable));
     return id;

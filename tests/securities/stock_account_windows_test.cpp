@@ -403,19 +403,22 @@ TEST_F(StockWindowTest, TheJournalRefusesToDeleteOwnedRowsAndChangesDates) {
     addAccount(w, QStringLiteral("乙"), QStringLiteral("工行"));
     const int second = w->book().currentId();
     // A trade, a fund subscription and a row of its own in account 甲, written as their writers do.
-    auto journalRow = [&](JournalKind kind, double amount, const QString& stockType) {
-        return writeJournalRow(first, kind, amount, QDate(2024, 3, 1), stockType);
+    auto journalRow = [&](JournalKind kind, double amount, const QString& stockType,
+                          const QString& code = {}) {
+        return writeJournalRow(first, kind, amount, QDate(2024, 3, 1), stockType, 1, code);
     };
     const int trade = journalRow(JournalKind::Buy, 100, QStringLiteral("深市股票"));
     pelmora::test::appendRow(kStockHoldDetailTable, [&](Dataset& ds) {
         ds.field("StockAcountID").setAsInteger(first);
         ds.field("HistoryID").setAsInteger(trade);
     });
+    const QString fund = QStringLiteral("270001");
     const int holding = pelmora::test::appendRow(kFundHoldTable, [&](Dataset& ds) {
         ds.field("UserNum").setAsInteger(1);
         ds.field("StockAcountID").setAsInteger(first);
+        ds.field("StockCode").setAsString(fund);
     });
-    journalRow(JournalKind::FundSubscribe, 200, QString::number(holding));
+    journalRow(JournalKind::FundSubscribe, 200, FundStockTypeOf(holding), fund);
     const int plain = journalRow(JournalKind::Dividend, 7, QString());
 
     TFM_StockHistory* journal = openJournal();
@@ -463,6 +466,65 @@ TEST_F(StockWindowTest, TheJournalRefusesToDeleteOwnedRowsAndChangesDates) {
     EXPECT_TRUE(
         column(kStockHistoryTable, QStringLiteral("RecordID=%1").arg(plain), "RecordID").isEmpty());
     EXPECT_EQ(stockBalance(w, QStringLiteral("甲")), 1000 - 100 - 200);
+}
+
+// A transfer is one event on both sides: a new date for its journal row moves the transfer and
+// the bank side's booking with it, all or nothing; the ledger income of its profit keeps its own.
+TEST_F(StockWindowTest, ANewDateForATransfersRowMovesTheTransferAndItsBankSide) {
+    addBank(QStringLiteral("工行"), 0);
+    TFM_StockAcount* w = openAccounts();
+    addAccount(w, QStringLiteral("国信"), QStringLiteral("工行"));
+    transfer(w, true, QStringLiteral("1000"));
+    confirmIncome(500);
+    transfer(w, false, QStringLiteral("1500"));
+    TFM_StockHistory* journal = openJournal();
+    Dataset& rows = journal->CDS_StockHistory();
+    ASSERT_EQ(rows.recordCount(), 2);
+    const QString today = QStringLiteral("2024-03-15");
+    auto bookingDates = [] {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, ledger::kTransferDetailTable, QString()));
+        QStringList out;
+        ds.setIndexFieldNames("RecordID");
+        for (ds.first(); ds.active() && !ds.eof(); ds.next())
+            out << ds.field("RecordDate").asQDateTime().date().toString(Qt::ISODate);
+        return out;
+    };
+    auto newDate = [&](int recNo, const QDate& date, const std::function<void(QWidget*)>& more) {
+        rows.setRecNo(recNo);
+        whenModal<TFm_StockDateEdit>([&](TFm_StockDateEdit* d) {
+            child<ui::DateEdit>(d, "DBDateEdit1")->setDate(date);
+            child(d, "BitBtn1")->click();
+            if (more) more(d);
+        });
+        child<QToolButton>(journal, "TB_DateEdit")->click();
+    };
+
+    // A failed save changes none of the three and keeps the dialog for a retry.
+    const auto tables = {kStockHistoryTable, kStockTransferTable, ledger::kTransferDetailTable};
+    const std::string before = pelmora::test::storedTables(tables);
+    pelmora::test::failSavesOf(ledger::kTransferDetailTable);
+    newDate(1, QDate(2024, 3, 1), [&](QWidget* d) {
+        pelmora::test::allowSaves();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(pelmora::test::storedTables(tables), before);
+        child(d, "BitBtn2")->click();
+    });
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(column(kStockTransferTable, QString(), "TransferDate"), QStringList(2, today));
+
+    newDate(1, QDate(2024, 3, 1), {});
+    newDate(2, QDate(2024, 3, 10), {});
+    EXPECT_EQ(column(kStockHistoryTable, QString(), "StockDate"),
+              QStringList({QStringLiteral("2024-03-01"), QStringLiteral("2024-03-10")}));
+    EXPECT_EQ(column(kStockTransferTable, QString(), "TransferDate"),
+              QStringList({QStringLiteral("2024-03-01"), QStringLiteral("2024-03-10")}));
+    EXPECT_EQ(bookingDates(),
+              QStringList({QStringLiteral("2024-03-01"), QStringLiteral("2024-03-10")}));
+    Dataset income;
+    ASSERT_TRUE(storage::LoadTable(income, ledger::kQuorvexTable, QStringLiteral("Money=500")));
+    EXPECT_EQ(income.field("RecordDate").asQDateTime().date(), QDate(2024, 3, 15));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/format.h"
+#include "securities/fund_operations.h"
 #include "securities/stock_account_fixture.h"
 
 namespace pelmora::securities::test {
@@ -143,34 +144,72 @@ TEST_F(StockAccountTest, AJournalRowWithAnOwnerIsDeletedOnlyWhereItsOwnerIs) {
     addRowWith(kStockTransferTable, {{"StockAccountID", a}, {"StockHistoryID", transferRow}});
     const int tradeRow = addJournal(a, JournalKind::Buy, 100);
     addRowWith(kStockHoldDetailTable, {{"StockAcountID", a}, {"HistoryID", tradeRow}});
-    const int holding = addRowWith(kFundHoldTable, {{"UserNum", kUser}, {"StockAcountID", a}});
-    const int fundRow =
-        addJournal(a, JournalKind::FundSubscribe, 100, today(), QString::number(holding));
-    // A fund row whose holding was redeemed in full and deleted is the journal's alone.
-    const int orphanFundRow =
-        addJournal(a, JournalKind::FundDividend, 5, today(), QStringLiteral("9999"));
+    const QString code = QStringLiteral("270001");
+    const int holding = pelmora::test::appendRow(kFundHoldTable, [&](Dataset& ds) {
+        ds.field("UserNum").setAsInteger(kUser);
+        ds.field("StockAcountID").setAsInteger(a);
+        ds.field("StockCode").setAsString(code);
+    });
+    auto fundRow = [&](JournalKind kind, const QString& stockType, const QString& rowCode) {
+        return writeJournalRow(a, kind, 100, today(), stockType, kUser, rowCode);
+    };
+    const QString named = FundStockTypeOf(holding);
     const int plainRow = addJournal(a, JournalKind::TransferIn, 1);
 
     const struct {
+        const char* what;
         int row;
         JournalOwner owner;
         QString message;
     } cases[] = {
-        {transferRow, JournalOwner::Transfer, kJournalOfTransfer},
-        {tradeRow, JournalOwner::Holding, kJournalOfHolding},
-        {fundRow, JournalOwner::Fund, kJournalOfFund},
-        {orphanFundRow, JournalOwner::None, QString()},
-        {plainRow, JournalOwner::None, QString()},
+        {"transfer", transferRow, JournalOwner::Transfer, kJournalOfTransfer},
+        {"trade", tradeRow, JournalOwner::Holding, kJournalOfHolding},
+        {"fund row", fundRow(JournalKind::FundSubscribe, named, code), JournalOwner::Fund,
+         kJournalOfFund},
+        {"fund dividend", fundRow(JournalKind::FundDividend, named, code), JournalOwner::Fund,
+         kJournalOfFund},
+        // A fund row whose holding was redeemed in full and deleted is the journal's alone.
+        {"holding gone", fundRow(JournalKind::FundDividend, QStringLiteral("9999"), code),
+         JournalOwner::None, QString()},
+        // Rows the holding's replay does not read are not its rows either.
+        {"leading zero", fundRow(JournalKind::FundSubscribe, QLatin1Char('0') + named, code),
+         JournalOwner::None, QString()},
+        {"blank before", fundRow(JournalKind::FundSubscribe, QLatin1Char(' ') + named, code),
+         JournalOwner::None, QString()},
+        {"blank after", fundRow(JournalKind::FundSubscribe, named + QLatin1Char(' '), code),
+         JournalOwner::None, QString()},
+        {"other code", fundRow(JournalKind::FundSubscribe, named, QStringLiteral("270002")),
+         JournalOwner::None, QString()},
+        {"code with a blank", fundRow(JournalKind::FundSubscribe, named, code + QLatin1Char(' ')),
+         JournalOwner::None, QString()},
+        {"not a fund kind", fundRow(JournalKind::Dividend, named, code), JournalOwner::None,
+         QString()},
+        {"cash", plainRow, JournalOwner::None, QString()},
+        {"no such row", 99999, JournalOwner::None, QString()},
     };
-    Dataset journal;
-    ASSERT_TRUE(storage::LoadTable(journal, kStockHistoryTable, QString()));
+    const std::optional<std::vector<FundMove>> replayed = LoadFundMoves(kUser, a, holding, code);
+    ASSERT_TRUE(replayed.has_value());
     for (const auto& c : cases) {
-        ASSERT_TRUE(journal.locate("RecordID", Value(c.row)));
-        const JournalOwner owner =
-            JournalOwnerOf(kUser, c.row, a, journal.field("HistoryType").asString(),
-                           journal.field("StockType").asString());
-        EXPECT_EQ(owner, c.owner) << c.row;
-        EXPECT_EQ(JournalOwnerMessage(owner), c.message) << c.row;
+        SCOPED_TRACE(c.what);
+        const JournalOwner owner = JournalOwnerOf(kUser, c.row);
+        EXPECT_EQ(owner, c.owner);
+        EXPECT_EQ(JournalOwnerMessage(owner), c.message);
+        const bool read = std::any_of(replayed->begin(), replayed->end(),
+                                      [&](const FundMove& m) { return m.recordId == c.row; });
+        EXPECT_EQ(read, owner == JournalOwner::Fund) << "one rule for the rows of a holding";
+    }
+}
+
+TEST(FundHoldingIdOf, OnlyTheRecordIdAsWrittenNamesAHolding) {
+    const struct {
+        const char* text;
+        int id;
+    } cases[] = {{"17", 17}, {"1", 1}, {"017", 0}, {" 17", 0}, {"17 ", 0},      {"+17", 0},
+                 {"-17", 0}, {"0", 0}, {"", 0},    {"1.0", 0}, {"沪市股票", 0}, {"99999999999", 0}};
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(FundHoldingIdOf(text), c.id) << c.text;
+        if (c.id > 0) EXPECT_EQ(FundStockTypeOf(c.id), text);
     }
 }
 

@@ -68,6 +68,17 @@ protected:
         });
     }
 
+    // A purchase booked by the trade writer, for tests about what follows it.
+    void bought(const QString& code, int count, double price) const {
+        TradeRequest r;
+        r.stockAccountId = account;
+        r.date = QDate(2024, 3, 1);
+        r.code = code;
+        r.count = count;
+        r.price = price;
+        ASSERT_TRUE(PostTrade(1, r));
+    }
+
     static void useQuoteServer(const QString& base) {
         platform::WriteRegSetting(kQuoteServerSetting, base);
     }
@@ -336,17 +347,138 @@ TEST_F(HoldWindowTest, FeesFollowTheNumbersAtOkAndFeesTypedOverAreKept) {
     EXPECT_EQ(holding(), (std::pair{3000, 10.0}));
 }
 
+// A buy typed from the keyboard alone: Enter walks from field to field, past the picker button
+// beside the code (which only the mouse clicks), and the trade is booked with the fees computed.
+TEST_F(HoldWindowTest, EnterWalksTheBuyDialogPastThePickerButton) {
+    LoopbackServer server({{quotePath("600000.SS"), {200, "<b>10.00</b>"}}});
+    useQuoteServer(server.base());
+    TFm_StockHold* w = openHoldings();
+    whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) {
+        QApplication::setActiveWindow(d);
+        auto* code = child<QLineEdit>(d, "Edt_Code");
+        code->setFocus();
+        pelmora::test::typeText(code, kCode);
+        auto enter = [] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        enter();
+        EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(d, "ComboBox1"));
+        enter();
+        EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(d, "Edt_Name"))
+            << "not the picker button";
+        waitForQuote(d);
+        EXPECT_EQ(text(d, "Edt_Price"), QStringLiteral("10"));
+        enter();
+        ASSERT_EQ(QApplication::focusWidget(), child<QWidget>(d, "Edt_Count"));
+        pelmora::test::typeText(QApplication::focusWidget(), QStringLiteral("1000"));
+        enter();
+        EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(d, "Edt_Price"));
+        EXPECT_EQ(text(d, "Edt_Total"), QStringLiteral("10016.00"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Buy")->click();
+    EXPECT_EQ(holding(), (std::pair{1000, 10.0}));
+    EXPECT_EQ(journal().back().second, -10016.0);
+}
+
+// The growth board (创业板) has no fee row: the fee edits keep what they hold, the user types
+// the fees, and the trade stores the market under the name the fee rules went by.
+TEST_F(HoldWindowTest, AGrowthBoardTradeTakesTheFeesTypedAndStoresItsMarket) {
+    useQuoteServer(LoopbackServer::refusingBase());
+    const QString growth = QStringLiteral("300750");
+    TFm_StockHold* w = openHoldings();
+    whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) {
+        typeInto(d, "Edt_Price", QStringLiteral("10"));
+        typeInto(d, "Edt_Code", growth);
+        typeInto(d, "Edt_Count", QStringLiteral("1000"));
+        EXPECT_EQ(text(d, "Edt_Commision"), QStringLiteral("0"));
+        EXPECT_EQ(text(d, "Edt_StampTax"), QStringLiteral("0"));
+        EXPECT_EQ(text(d, "Edt_Transfer"), QStringLiteral("0"));
+        EXPECT_EQ(text(d, "Edt_Total"), QStringLiteral("10000.00"));
+        typeInto(d, "Edt_Commision", QStringLiteral("5"));
+        EXPECT_EQ(text(d, "Edt_Total"), QStringLiteral("10005.00"));
+        // Leaving the count again computes nothing over the fee typed.
+        typeInto(d, "Edt_Count", QStringLiteral("1000"));
+        EXPECT_EQ(text(d, "Edt_Commision"), QStringLiteral("5"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Buy")->click();
+    EXPECT_EQ(journal().back().second, -10005.0);
+    Dataset rows;
+    ASSERT_TRUE(storage::LoadTable(rows, kStockHistoryTable, QStringLiteral("UserNum=1")));
+    EXPECT_EQ(rows.field("StockType").asString(), QStringLiteral("创业板"));
+    EXPECT_EQ(w->book().holdings().field("StockType").asString(), QStringLiteral("创业板"));
+}
+
+// Choosing another holding in the dividend dialog moves the holdings window to it, and the
+// totals follow its shares, which OK books them on.
+TEST_F(HoldWindowTest, TheDividendTotalsFollowTheHoldingChosen) {
+    bought(kCode, 1000, 10);
+    bought(QStringLiteral("000001"), 500, 10);
+    TFm_StockHold* w = openHoldings();
+    whenModal<TFm_CutAMelon>([&](TFm_CutAMelon* d) {
+        auto* holdings = child<QComboBox>(d, "ComboBox1");
+        ASSERT_EQ(holdings->count(), 2);
+        auto choose = [&](int index) {
+            holdings->setCurrentIndex(index);
+            QMetaObject::invokeMethod(holdings, "activated", Q_ARG(int, index));
+        };
+        choose(0);
+        child<QCheckBox>(d, "CheckBox1")->setChecked(true);
+        child<QCheckBox>(d, "CheckBox2")->setChecked(true);
+        typeInto(d, "Edt_Cash", QStringLiteral("2.5"));
+        typeInto(d, "Edt_Bonus", QStringLiteral("3"));
+        EXPECT_EQ(text(d, "Edt_CashTotal"), QStringLiteral("225"));
+        EXPECT_EQ(text(d, "Edt_BonusTotal"), QStringLiteral("300"));
+        choose(1);
+        EXPECT_EQ(w->book().currentCode(), QStringLiteral("000001"));
+        EXPECT_EQ(text(d, "Edt_Count"), QStringLiteral("500"));
+        EXPECT_EQ(text(d, "Edt_CashTotal"), QStringLiteral("112.5"));
+        EXPECT_EQ(text(d, "Edt_BonusTotal"), QStringLiteral("150"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Dividend")->click();
+    EXPECT_EQ(journal().back(), (std::pair{HistoryTypeOf(JournalKind::BonusShares), 0.0}));
+    EXPECT_EQ(holding(QStringLiteral("000001")), (std::pair{650, 500 * 10.0 / 650}));
+    EXPECT_EQ(holding(), (std::pair{1000, 10.0}));
+}
+
+// From the keyboard: Space ticks a kind and Tab goes on to its amount per 10 shares, then to the
+// next kind.
+TEST_F(HoldWindowTest, TabGoesFromADividendKindToItsAmount) {
+    bought(kCode, 1000, 10);
+    TFm_StockHold* w = openHoldings();
+    whenModal<TFm_CutAMelon>([&](TFm_CutAMelon* d) {
+        auto* holdings = child<QComboBox>(d, "ComboBox1");
+        holdings->setCurrentIndex(0);
+        QMetaObject::invokeMethod(holdings, "activated", Q_ARG(int, 0));
+        QApplication::setActiveWindow(d);
+        auto* cash = child<QCheckBox>(d, "CheckBox1");
+        cash->setFocus();
+        auto key = [](Qt::Key k) {
+            QTest::keyClick(QApplication::focusWidget(), k);
+            QCoreApplication::processEvents();
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QString();
+        };
+        key(Qt::Key_Space);
+        EXPECT_TRUE(cash->isChecked());
+        ASSERT_EQ(key(Qt::Key_Tab), QStringLiteral("Edt_Cash"));
+        child<QLineEdit>(d, "Edt_Cash")->selectAll();
+        pelmora::test::typeText(QApplication::focusWidget(), QStringLiteral("2.5"));
+        EXPECT_EQ(text(d, "Edt_CashTotal"), QStringLiteral("225"));
+        EXPECT_EQ(key(Qt::Key_Tab), QStringLiteral("Edt_CashTotal"));
+        EXPECT_EQ(key(Qt::Key_Tab), QStringLiteral("CheckBox2"));
+        child(d, "BitBtn1")->click();
+    });
+    child<QToolButton>(w, "TB_Dividend")->click();
+    EXPECT_EQ(journal().back(), (std::pair{HistoryTypeOf(JournalKind::Dividend), 225.0}));
+}
+
 TEST_F(HoldWindowTest, RefusedAndFailedSalesKeepTheDialogWithWhatWasTyped) {
     useQuoteServer(LoopbackServer::refusingBase());
-    ASSERT_TRUE(PostTrade(1, [&] {
-        TradeRequest r;
-        r.stockAccountId = account;
-        r.date = QDate(2024, 3, 1);
-        r.code = kCode;
-        r.count = 1000;
-        r.price = 8.0;
-        return r;
-    }()));
+    bought(kCode, 1000, 8.0);
     TFm_StockHold* w = openHoldings();
     const auto tables = {kStockHistoryTable, kStockHoldTable, kStockHoldDetailTable,
                          kStockAccountTable};

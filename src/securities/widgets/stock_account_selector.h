@@ -9,10 +9,14 @@ class QComboBox;
 
 namespace pelmora::securities {
 
+// What the selector chooses when no item carries the account that was chosen.
+enum class WhenAccountGone { ChooseFirst, ChooseNone };
+
 // Fills the box again with the current user's StockAccount rows in stored order, loaded into
 // `work` (FillComboWithIds, its blank first entry removed: no entry stands for all accounts), and
-// chooses the account `chosen`, or the first when no item carries it. The id chosen; 0 when the
-// user has no account.
-int FillStockAccountSelector(QComboBox* box, engine::Dataset& work, int chosen);
+// chooses the account `chosen`; when no item carries it, the first or none as `gone` says. The
+// id chosen; 0 when none is (the user has no account).
+int FillStockAccountSelector(QComboBox* box, engine::Dataset& work, int chosen,
+                             WhenAccountGone gone = WhenAccountGone::ChooseFirst);
 
 }  // namespace pelmora::securities
