@@ -33,11 +33,8 @@ public:
 
 int main(int argc, char** argv) {
     PelmoraApplication app(argc, argv);
-    // The user's data folder is named after these (~/.local/share/Zelk/Finance/); window
-    // titles keep the program's own name.
-    QCoreApplication::setOrganizationName(QStringLiteral("Zelk"));
-    QCoreApplication::setApplicationName(QStringLiteral("Finance"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Pelmora"));
+    // The user's data folder is named after these (~/.local/share/Zelk/Finance/).
+    pelmora::ui::SetProgramNames();
     pelmora::platform::installWidgetSeams();
     pelmora::platform::installChineseFontSubstitutes();
     pelmora::platform::installChineseQtTranslations();

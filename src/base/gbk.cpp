@@ -158,6 +158,22 @@ QString toUnicode(std::string_view bytes) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size() - outLeft));
 }
 
+QString unstorable(const QString& text) {
+    if (isAscii(text) || toUnicode(fromUnicode(text)) == text) return QString();
+    QString found;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype units =
+            (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ? 2
+                : 1;
+        const QString ch = text.mid(i, units);
+        i += units;
+        if (ch.at(0).unicode() < 0x80 || found.contains(ch)) continue;
+        if (toUnicode(fromUnicode(ch)) != ch) found += ch;
+    }
+    return found;
+}
+
 int byteLength(const QString& text) {
     if (isAscii(text)) return static_cast<int>(text.size());
     return static_cast<int>(fromUnicode(text).size());

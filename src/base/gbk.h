@@ -14,6 +14,9 @@ std::string fromUnicode(const QString& text);
 // password) comes out as one U+FFFD per bad byte; the bytes themselves are never changed by
 // reading them.
 QString toUnicode(std::string_view bytes);
+// The characters of the text that GBK cannot hold (they would be stored as '?'), each once, in
+// the order they first appear; empty when the whole text survives the way into GBK and back.
+QString unstorable(const QString& text);
 // Length of the text in GBK bytes.
 int byteLength(const QString& text);
 // True for a byte that starts a two-byte GBK character (0x81..0xFE).

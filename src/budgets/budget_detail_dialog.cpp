@@ -47,11 +47,11 @@ TFm_BudgetDetail::TFm_BudgetDetail(int budgetId, const QString& title, QWidget* 
 
     dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     dxDBGrid1->setDataSource(DS_Tree);
-    dxDBGrid1->addColumn(QStringLiteral("HappenTypeName"), QStringLiteral("分类名称"), 140);
+    dxDBGrid1->addColumn(QStringLiteral("HappenTypeName"), QStringLiteral("分类名称"), 140)
+        ->setReadOnly(true);
     for (int m = 1; m <= 12; ++m) {
         ui::GridColumn* c = dxDBGrid1->addColumn(QString::fromStdString(amountField(m)), MonthCaptions()[size_t(m - 1)], 70);
         c->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
-        c->setReadOnly(false);
     }
     dxDBGrid1->setEditable(true);
     dxDBGrid1->setAllowGrouping(false);
@@ -71,9 +71,6 @@ TFm_BudgetDetail::TFm_BudgetDetail(int budgetId, const QString& title, QWidget* 
     connect(syncButton, &QPushButton::clicked, this, &TFm_BudgetDetail::onSyncClicked);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(DS_Tree, &ui::DataSource::stateChanged, this, &TFm_BudgetDetail::onStateChanged);
-    // A value committed from the cell editor is posted at once, which stores it.
-    connect(dxDBGrid1->view()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this] { QMetaObject::invokeMethod(this, [this] { if (editing(tree_)) tree_.post(); }, Qt::QueuedConnection); });
 
     detail_.load();
     showRows(0);

@@ -33,11 +33,12 @@ TFM_BudgetSet::TFM_BudgetSet(QWidget* owner)
     dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     dxDBGrid1->setDataSource(DS_Budget);
     dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("HappenTypeName"), QStringLiteral("分类名称"), 180);
-    ui::GridColumn* amount = dxDBGrid1->addColumn(QStringLiteral("BudgetValue"), QStringLiteral("预算额"), 100);
+    dxDBGrid1->addColumn(QStringLiteral("HappenTypeName"), QStringLiteral("分类名称"), 180)
+        ->setReadOnly(true);
+    ui::GridColumn* amount =
+        dxDBGrid1->addColumn(QStringLiteral("BudgetValue"), QStringLiteral("预算额"), 100);
     amount->setDisplayFormat(kBudgetMoneyFormat);
-    amount->setReadOnly(false);
-    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200)->setReadOnly(false);
+    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
     dxDBGrid1->setEditable(true);
 
     auto* layout = new QVBoxLayout(this);

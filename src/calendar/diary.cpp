@@ -101,9 +101,23 @@ DiaryBook::SaveResult DiaryBook::save() {
     const int taken = entryOn(date, own);
     if (taken >= 0) {
         if (!platform::prompter().confirm(kDiaryDateTaken)) return SaveResult::KeptEditing;
+        // What the user typed is not lost: it goes after the text of the entry opened instead.
+        const engine::Field content = ds_.field("Content");
+        const QString typed = content.asString();
+        const bool wasTyped =
+            !typed.trimmed().isEmpty() && (own < 0 || content.oldValue() != content.value());
         ds_.cancel();
         ds_.setRecNo(taken + 1);
         ds_.edit();
+        if (wasTyped) {
+            const QString before = ds_.field("Content").asString();
+            QString joined = before.isEmpty() ? typed : before + QStringLiteral("\r\n") + typed;
+            const bool fits = gbk::byteLength(joined) <= kDiaryContentBytes;
+            if (!fits) joined = gbk::cutText(joined, kDiaryContentBytes);
+            ds_.field("Content").setAsString(joined);
+            platform::prompter().information(fits ? kDiaryTextKept
+                                                  : kDiaryTextKept + kDiaryTextCut);
+        }
         return SaveResult::OpenedExisting;
     }
     ds_.post();

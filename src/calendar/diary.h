@@ -18,6 +18,11 @@ inline constexpr int kDiaryContentBytes = 3000;
 
 // Asked when an entry is saved with a date that another of the user's entries has.
 inline const QString kDiaryDateTaken = QStringLiteral("该日期已经有日记了，是否打开该日期的日记？");
+// Told after Yes to kDiaryDateTaken when the user had typed text: it now follows the text of
+// the entry opened (cut to the entry's size, which kDiaryTextCut then adds).
+inline const QString kDiaryTextKept =
+    QStringLiteral("已打开该日期的日记，刚才输入的内容已接在它的后面。");
+inline const QString kDiaryTextCut = QStringLiteral("日记最多可存3000个字节，超出的部分已截去。");
 // Shown when an entry is saved without a date.
 inline const QString kDiaryDateMissing = QStringLiteral("请输入日记的日期！");
 
@@ -63,7 +68,8 @@ public:
     };
     // The editor's "确定(&O)": posts the pending entry and saves the table. An entry whose date
     // another of the user's entries has is not posted: kDiaryDateTaken is asked, and Yes opens
-    // that entry instead.
+    // that entry instead, with the text the user typed (a new entry's text, or a changed one)
+    // put after its own and kDiaryTextKept shown.
     SaveResult save();
     // The editor's "取消(&C)": drops the pending change or the entry being added.
     void cancel();

@@ -25,6 +25,7 @@
 #include "platform/seams.h"
 #include "reports/print_preview_window.h"
 #include "storage/app_state.h"
+#include "storage/catalogue.h"
 #include "ui/busy_cursor.h"
 #include "ui/controls/db_tree.h"
 #include "ui/data_source.h"
@@ -336,7 +337,8 @@ void TFm_CustomerInfo::onShowAllClicked() { book_.showAll(); }
 
 void TFm_CustomerInfo::addGroup(AddressBook::GroupLevel level) {
     QString name;
-    if (!ui::InputQueryEx(QStringLiteral("添加新组"), QStringLiteral("请输入新组名"), name, false))
+    if (!ui::InputQueryEx(QStringLiteral("添加新组"), QStringLiteral("请输入新组名"), name, false,
+                          storage::textFieldSize(kCustomerGroupTable, "GroupName")))
         return;
     if (book_.addGroup(level, name))
         dxDBTreeView1->selectKey(QString::number(book_.currentGroupId()));

@@ -39,6 +39,7 @@
 #include "reports/printer_check.h"
 #include "reports/printers.h"
 #include "storage/app_state.h"
+#include "storage/catalogue.h"
 #include "ui/controls/db_tree.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
@@ -46,6 +47,7 @@
 #include "ui/grid/grid_colors.h"
 #include "ui/input_query.h"
 #include "ui/named_widgets.h"
+#include "ui/tool_bar_rows.h"
 
 namespace pelmora::tools {
 
@@ -205,9 +207,9 @@ QWidget* TFm_DataManage::buildRight() {
     });
 
     RichEditor = new TRichEditor(right);
-    // The auto-save switch and its minutes ("每     分钟") at the end of the formatting bar.
-    QToolBar* formatBar = RichEditor->formatBar();
-    formatBar->addSeparator();
+    // The auto-save switch and its minutes ("每     分钟") after the formatting bars.
+    auto* formatBar = new QToolBar(RichEditor);
+    formatBar->setObjectName(QStringLiteral("ToolBar_AutoSave"));
     autoSaveBox = new QCheckBox(QStringLiteral("自动保存"), formatBar);
     autoSaveBox->setObjectName(QStringLiteral("CB_AutoSave"));
     formatBar->addWidget(autoSaveBox);
@@ -218,6 +220,7 @@ QWidget* TFm_DataManage::buildRight() {
     saveMinuteEdit->setMaximumWidth(40);
     formatBar->addWidget(saveMinuteEdit);
     formatBar->addWidget(new QLabel(QStringLiteral(" 分钟"), formatBar));
+    RichEditor->toolBarRows()->addToolBar(formatBar);
 
     auto* ctrlS = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), RichEditor->editor());
     ctrlS->setContext(Qt::WidgetShortcut);
@@ -661,7 +664,8 @@ void TFm_DataManage::onAttachmentRemarkClicked() {
     const int id = selectedAttachment();
     if (!id) return;
     QString remark;
-    if (ui::InputQueryEx(QStringLiteral("请输入"), QStringLiteral("附件备注"), remark, false))
+    if (ui::InputQueryEx(QStringLiteral("请输入"), QStringLiteral("附件备注"), remark, false,
+                         storage::textFieldSize(kAccessoriesTable, "Remark")))
         book_.setAttachmentRemark(id, remark);
     rebuildAttachmentList();
 }

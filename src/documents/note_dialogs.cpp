@@ -12,6 +12,8 @@
 #include "base/gbk.h"
 #include "documents/widgets/rich_editor.h"
 #include "platform/seams.h"
+#include "storage/catalogue.h"
+#include "ui/controls/db_edit.h"
 #include "ui/form_style.h"
 
 namespace pelmora::tools {
@@ -39,7 +41,10 @@ TFm_AddNote::TFm_AddNote(NoteBook& book, int recordId, int category, QWidget* pa
     setObjectName(QStringLiteral("Fm_AddNote"));
     setWindowTitle(QStringLiteral("家庭记事维护"));
     setFont(ui::FormFont());
-    Edt_Subject = edit(this, "Edt_Subject");
+    auto* subject = new ui::DBEdit(this);
+    subject->setObjectName(QStringLiteral("Edt_Subject"));
+    subject->setMaxBytes(storage::textFieldSize(kNoteTable, "Subject"));
+    Edt_Subject = subject;
     Edt_Date = new QDateEdit(this);
     Edt_Date->setObjectName(QStringLiteral("Edt_Date"));
     Edt_Date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

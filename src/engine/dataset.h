@@ -12,11 +12,11 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QString>
 #include <QIODevice>
+#include <QString>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -148,6 +148,12 @@ public:
                         const std::string& resultField);
     // Called to fill calculated fields of a row; it may read the row's fields and recNo().
     void setOnCalcFields(std::function<void(Dataset&)> handler);
+    // Called by append() and insert() to fill in a new row's starting values. Values written
+    // there do not make the row modified(), so a new row the user leaves untouched is dropped
+    // when the dataset moves on, as any unmodified insert is.
+    void setOnNewRecord(std::function<void(Dataset&)> handler) {
+        onNewRecord_ = std::move(handler);
+    }
     // A record filter in code, applied with the filter text while filtered() is on.
     void setOnFilterRecord(std::function<bool(Dataset&)> handler);
 
@@ -323,6 +329,7 @@ private:
                         const std::string& caseInsFields,
                         std::vector<SortKey>& out) const;
     void checkBrowseMode();
+    void newRecord();
     int64_t nextAutoInc();
     void setCursor(int pos);
     const Row* currentRow() const;
@@ -332,6 +339,7 @@ private:
     std::vector<IndexDef> addedIndexes_;
     std::vector<Extra> extras_;
     std::function<void(Dataset&)> onCalc_;
+    std::function<void(Dataset&)> onNewRecord_;
     std::function<bool(Dataset&)> onFilterRecord_;
 
     SchemaPtr schema_;

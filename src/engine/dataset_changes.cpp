@@ -1,8 +1,7 @@
-#include "engine/dataset.h"
-
 #include <unordered_map>
 
 #include "base/gbk.h"
+#include "engine/dataset.h"
 #include "engine/dataset_text.h"
 
 namespace pelmora::engine {
@@ -197,6 +196,13 @@ void Dataset::postOrDrop() {
 
 // ---------------------------------------------------------------- editing
 
+void Dataset::newRecord() {
+    if (!onNewRecord_) return;
+    onNewRecord_(*this);
+    // What the handler filled in is the new row's starting point, not a change of the user's.
+    modified_ = false;
+}
+
 void Dataset::append() {
     requireActive();
     checkBrowseMode();
@@ -205,6 +211,7 @@ void Dataset::append() {
     insertHint_ = -1;
     modified_ = false;
     state_ = State::Insert;
+    newRecord();
     notify(DatasetEvent::Kind::StateChanged);
 }
 
@@ -216,6 +223,7 @@ void Dataset::insert() {
     insertHint_ = view_.empty() ? -1 : cur_;
     modified_ = false;
     state_ = State::Insert;
+    newRecord();
     notify(DatasetEvent::Kind::StateChanged);
 }
 

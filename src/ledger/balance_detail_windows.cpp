@@ -50,6 +50,9 @@ TFm_BalanceDetail::TFm_BalanceDetail(int entryId, double entryAmount, engine::Da
     setFont(ui::FormFont());
     items_.addCalculatedField("RecID", engine::FieldType::Integer);
     items_.setOnCalcFields([](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
+    // A new item belongs to the entry shown; left untouched, it is dropped.
+    items_.setOnNewRecord(
+        [this](engine::Dataset& ds) { ds.field("BalanceID").setAsInteger(entryId_); });
 
     auto* bar = ui::Named(new QToolBar(this), "ToolBar1");
     connect(tool(bar, "TB_Add", QStringLiteral(" 添加(&A) ")), &QToolButton::clicked, this, &TFm_BalanceDetail::addItem);
@@ -74,9 +77,11 @@ TFm_BalanceDetail::TFm_BalanceDetail(int entryId, double entryAmount, engine::Da
     grid_->setEditable(true);
     grid_->setFooterVisible(true);
     ui::ApplyGridColors(grid_);
-    // In the grid, Insert appends an item and Ctrl+Delete deletes the current one (after the question).
-    for (auto [keys, slot] : {std::pair{QKeySequence(Qt::Key_Insert), &TFm_BalanceDetail::addItem},
-                              std::pair{QKeySequence(Qt::CTRL | Qt::Key_Delete), &TFm_BalanceDetail::deleteItem}}) {
+    // In the grid, Insert appends an item and Ctrl+Delete deletes the current one (after the
+    // question).
+    for (auto [keys, slot] :
+         {std::pair{QKeySequence(Qt::Key_Insert), &TFm_BalanceDetail::addItem},
+          std::pair{QKeySequence(Qt::CTRL | Qt::Key_Delete), &TFm_BalanceDetail::deleteItem}}) {
         auto* shortcut = new QShortcut(keys, grid_);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, slot);
@@ -116,8 +121,10 @@ void TFm_BalanceDetail::showEntry(int entryId, double amount) {
 
 void TFm_BalanceDetail::addItem() {
     if (!items_.active()) return;
+    grid_->commitEditor();
     items_.append();
-    items_.field("BalanceID").setAsInteger(entryId_);
+    // The new row is shown at the end of the grid, its 标题 ready to be typed.
+    grid_->editCurrentCell(grid_->columnByField(QStringLiteral("ItemName")));
 }
 
 void TFm_BalanceDetail::deleteItem() {
@@ -128,6 +135,7 @@ void TFm_BalanceDetail::deleteItem() {
 }
 
 void TFm_BalanceDetail::postPending() {
+    grid_->commitEditor();
     if (!items_.active()) return;
     const auto state = items_.state();
     if (state != engine::Dataset::State::Edit && state != engine::Dataset::State::Insert) return;

@@ -11,6 +11,8 @@
 
 #include "ledger/ledger_window.h"
 #include "storage/app_state.h"
+#include "storage/catalogue.h"
+#include "ui/controls/db_edit.h"
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
 #include "ui/named_widgets.h"
@@ -32,8 +34,11 @@ TFm_CustomField::TFm_CustomField(int userNum, QWidget* parent)
     auto* grid = new QGridLayout;
     for (int i = 0; i < kCustomFieldCount; ++i) {
         const CustomFieldSetting& f = settings.fields[size_t(i)];
-        nameEdits_[i] = ui::Named(new QLineEdit(f.name, this), ("Edt_FieldName" + std::to_string(i + 1)).c_str());
-        nameEdits_[i]->setMaxLength(50);
+        auto* name =
+            ui::Named(new ui::DBEdit(this), ("Edt_FieldName" + std::to_string(i + 1)).c_str());
+        name->setMaxBytes(storage::textFieldSize("CustomSet", "FieldName" + std::to_string(i + 1)));
+        name->setText(f.name);
+        nameEdits_[i] = name;
         shownBoxes_[i] = ui::Named(new QCheckBox(QStringLiteral("显示"), this), ("CB_Visible" + std::to_string(i + 1)).c_str());
         shownBoxes_[i]->setChecked(f.visible);
         typeBoxes_[i] = ui::Named(new QComboBox(this), ("CB_Type" + std::to_string(i + 1)).c_str());

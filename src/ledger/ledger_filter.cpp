@@ -1,5 +1,6 @@
 #include "ledger/ledger_filter.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "ledger/account_balance.h"
@@ -34,10 +35,11 @@ void addAccountAndMember(QString& t, int accountId, int memberId) {
 // kept as they are (the filter language has no escape for them).
 QString likeText(const QString& text) { return QString(text).replace(u'\'', QStringLiteral("''")); }
 
+// A number as filter texts write it: an optional minus, digits with an optional fraction, no
+// exponent (so 1e5, which reads as a number elsewhere, is no amount here).
 bool isNumber(const QString& text) {
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
+    static const QRegularExpression plain(QStringLiteral("^-?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    return plain.match(text.trimmed()).hasMatch();
 }
 
 }  // namespace

@@ -43,8 +43,11 @@ struct FinanceSearch {
     QString lessThan = QStringLiteral("0");
     QString customText;
 };
-// The search's filter text; empty when a money text is not a number (the caller refuses it).
+// The search's filter text; empty when a money text is not a plain decimal number such as
+// "12.5" or "-3" (1e5 is none; the caller refuses it with "金额输入有误！").
 std::optional<QString> BuildSearchFilter(const FinanceSearch& search, int userNum);
+// Shown when the view cannot apply a search's conditions; the view stays as it was.
+inline const QString kSearchRefused = QStringLiteral("查询条件有误，无法按这些条件查询。");
 
 // The statistics range dialog's three month texts: first ("200301"), the month after the last,
 // and the last.

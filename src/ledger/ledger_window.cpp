@@ -323,13 +323,22 @@ void TFm_Quorvex::buildMenus() {
     PM_Edit->addSeparator();
     PM_Colour = PM_Edit->addMenu(QStringLiteral("标记该记录"));
     PM_Colour->setObjectName(QStringLiteral("N_Mark"));
-    // Opening the submenu marks the row already (in the colour it had).
-    connect(PM_Colour, &QMenu::aboutToShow, this, [this] { markCurrent(std::nullopt); });
+    // Opening the submenu marks the row already (in the colour it had), whose item is ticked.
+    connect(PM_Colour, &QMenu::aboutToShow, this, [this] {
+        markCurrent(std::nullopt);
+        const QString current = quorvex_.active() && !quorvex_.isEmpty()
+                                    ? quorvex_.field("RecordColor").asString()
+                                    : QString();
+        for (QAction* a : PM_Colour->actions())
+            a->setChecked(!current.isEmpty() && a->data().toString() == current);
+    });
     int i = 0;
     for (const MarkColour& c : MarkColours()) {
         QAction* a = item(PM_Colour, "", c.caption, [this, name = c.name] { markCurrent(name); });
         a->setObjectName(QStringLiteral("N_Colour%1").arg(++i));
         a->setIcon(swatch(c.colour));
+        a->setCheckable(true);
+        a->setData(c.name);
     }
     item(PM_Edit, "N_Unmark", QStringLiteral("取消标记"), [this] { unmarkCurrent(); });
     PM_Edit->addSeparator();
@@ -587,7 +596,11 @@ void TFm_Quorvex::editDetails() {
 void TFm_Quorvex::search() {
     TFm_FinanceSearch dialog(user_, this);
     if (dialog.exec() != QDialog::Accepted || dialog.filterText().isEmpty()) return;
-    quorvex_.setFilter(dialog.filterText());
+    // A condition the view cannot apply is told, never passed over with the old view kept.
+    if (!quorvex_.setFilter(dialog.filterText())) {
+        platform::prompter().information(kSearchRefused);
+        return;
+    }
     quorvex_.setFiltered(true);
 }
 

@@ -15,10 +15,12 @@
 #include "ledger/widgets/category_tree_items.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
+#include "storage/catalogue.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
 #include "ui/combo_fill.h"
 #include "ui/controls/date_edit.h"
+#include "ui/controls/db_edit.h"
 #include "ui/controls/number_edit.h"
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
@@ -37,7 +39,9 @@ TFm_AddPayOut::TFm_AddPayOut(const QString& type, QWidget* owner)
     categoryBox_ = ui::Named(new CategoryDropDown(this), "DBTreeView_Source");
     accountCombo_ = ui::Named(new QComboBox(this), "DBLkCmb_Account");
     memberCombo_ = ui::Named(new QComboBox(this), "DBLkCmb_Member");
-    remarkEdit_ = ui::Named(new QPlainTextEdit(this), "DBMemo1");
+    auto* remark = ui::Named(new ui::DBMemo(this), "DBMemo1");
+    remark->setMaxBytes(storage::textFieldSize(kQuorvexTable, "Remark"));
+    remarkEdit_ = remark;
     remarkEdit_->setTabChangesFocus(true);
     ui::FillComboWithIds(accountCombo_, kAccountTable, "RecordID", "OrderNum", accounts_, "AccountAlias");
     ui::FillComboWithIds(memberCombo_, "FamilyMember", "RecordID", "", members_, "MemberName");

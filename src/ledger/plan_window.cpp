@@ -23,9 +23,11 @@
 #include "ledger/widgets/category_drop_down.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
+#include "storage/catalogue.h"
 #include "storage/table_access.h"
 #include "ui/combo_fill.h"
 #include "ui/controls/date_edit.h"
+#include "ui/controls/db_edit.h"
 #include "ui/controls/number_edit.h"
 #include "ui/data_source.h"
 #include "ui/form_parts.h"
@@ -85,14 +87,18 @@ TFm_AlertEdit::~TFm_AlertEdit() {
 }
 
 void TFm_AlertEdit::buildControls() {
-    captionEdit_ = ui::Named(new QLineEdit(this), "DBEdit_Caption");
+    auto* caption = ui::Named(new ui::DBEdit(this), "DBEdit_Caption");
+    caption->setMaxBytes(storage::textFieldSize(kAccountPlanTable, "AlertCaption"));
+    captionEdit_ = caption;
 
     financeGroup_ = ui::Named(new QGroupBox(QStringLiteral("收支计划"), this), "GroupBox_Finance");
     categoryBox_ = ui::Named(new CategoryDropDown(financeGroup_), "DBTreeView_Source");
     memberCombo_ = ui::Named(new QComboBox(financeGroup_), "DBLkCmb_Member");
     moneyEdit_ = ui::Named(new ui::CalcEdit(financeGroup_), "DBEdit_Money");
     accountCombo_ = ui::Named(new QComboBox(financeGroup_), "DBLkCmb_Account");
-    remarkEdit_ = ui::Named(new QLineEdit(financeGroup_), "DBEdit_Remark");
+    auto* remark = ui::Named(new ui::DBEdit(financeGroup_), "DBEdit_Remark");
+    remark->setMaxBytes(storage::textFieldSize(kFinancePlanTable, "Remark"));
+    remarkEdit_ = remark;
     incomeRadio_ = ui::Named(new QRadioButton(QStringLiteral("收入"), financeGroup_), "RB_Income");
     payoutRadio_ = ui::Named(new QRadioButton(QStringLiteral("支出"), financeGroup_), "RB_Payout");
     ui::FillComboWithIds(memberCombo_, "FamilyMember", "RecordID", "", members_, "MemberName");
@@ -119,7 +125,9 @@ void TFm_AlertEdit::buildControls() {
     ui::FillComboWithIds(sourceCombo_, kAccountTable, "RecordID", "OrderNum", work1, "AccountAlias");
     ui::FillComboWithIds(destCombo_, kAccountTable, "RecordID", "OrderNum", work2, "AccountAlias");
     transferMoneyEdit_ = ui::Named(new ui::CalcEdit(transferGroup_), "DBCalc_Money");
-    transferRemarkEdit_ = ui::Named(new QLineEdit(transferGroup_), "DBEdit_TransferRemark");
+    auto* transferRemark = ui::Named(new ui::DBEdit(transferGroup_), "DBEdit_TransferRemark");
+    transferRemark->setMaxBytes(storage::textFieldSize(kTransferPlanTable, "Remark"));
+    transferRemarkEdit_ = transferRemark;
     auto* transfer = new QFormLayout(transferGroup_);
     transfer->addRow(QStringLiteral("源帐户"), sourceCombo_);
     transfer->addRow(QStringLiteral("目标帐户"), destCombo_);
@@ -127,7 +135,9 @@ void TFm_AlertEdit::buildControls() {
     transfer->addRow(QStringLiteral("摘要"), transferRemarkEdit_);
 
     reminderGroup_ = ui::Named(new QGroupBox(QStringLiteral("帐务提醒"), this), "GroupBox_Reminder");
-    reminderEdit_ = ui::Named(new QPlainTextEdit(reminderGroup_), "DBMemo_Remark");
+    auto* reminderText = ui::Named(new ui::DBMemo(reminderGroup_), "DBMemo_Remark");
+    reminderText->setMaxBytes(storage::textFieldSize(kAccountPlanTable, "Remark"));
+    reminderEdit_ = reminderText;
     auto* reminder = new QFormLayout(reminderGroup_);
     reminder->addRow(QStringLiteral("提醒内容"), reminderEdit_);
 

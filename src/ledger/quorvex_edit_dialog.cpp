@@ -20,9 +20,11 @@
 #include "ledger/widgets/category_drop_down.h"
 #include "ledger/widgets/category_tree_items.h"
 #include "platform/seams.h"
+#include "storage/catalogue.h"
 #include "storage/table_access.h"
 #include "ui/combo_fill.h"
 #include "ui/controls/date_edit.h"
+#include "ui/controls/db_edit.h"
 #include "ui/controls/number_edit.h"
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
@@ -103,7 +105,9 @@ void TFm_QuorvexEdit::buildControls() {
     CB_Type->setVisible(false);
     Lbl_Type = Named(new QLabel(QStringLiteral("类型"), this), "Lbl_Type");
     Lbl_Type->setVisible(false);
-    Memo_Remark = Named(new QPlainTextEdit(this), "Memo_Remark");
+    Memo_Remark = Named(new ui::DBMemo(this), "Memo_Remark");
+    static_cast<ui::DBMemo*>(Memo_Remark)
+        ->setMaxBytes(storage::textFieldSize(kQuorvexTable, "Remark"));
     Memo_Remark->setTabChangesFocus(true);
     Memo_Remark->setFixedHeight(60);
     Lbl_Remark = Named(new QLabel(QStringLiteral("说明"), this), "Lbl_Remark");
@@ -133,13 +137,17 @@ void TFm_QuorvexEdit::buildControls() {
         customLabels_[i] = Named(new QLabel(customRows_[i]), kCustomLabelNames[i]);
         customLabels_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         customLabels_[i]->setMinimumWidth(80);
-        customEdits_[i] = Named(new QLineEdit(customRows_[i]), kCustomEditNames[i]);
-        customEdits_[i]->setMaxLength(500);
+        auto* custom = Named(new ui::DBEdit(customRows_[i]), kCustomEditNames[i]);
+        custom->setMaxBytes(
+            storage::textFieldSize(kQuorvexTable, "CustomField" + std::to_string(i + 1)));
+        customEdits_[i] = custom;
         row->addWidget(customLabels_[i]);
         row->addWidget(customEdits_[i], 1);
         customGrid->addWidget(customRows_[i], i, 0);
     }
-    Memo_Remark2 = Named(new QPlainTextEdit(Pnl_Custom), "Memo_Remark2");
+    Memo_Remark2 = Named(new ui::DBMemo(Pnl_Custom), "Memo_Remark2");
+    static_cast<ui::DBMemo*>(Memo_Remark2)
+        ->setMaxBytes(storage::textFieldSize(kQuorvexTable, "Remark"));
     Memo_Remark2->setTabChangesFocus(true);
     Memo_Remark2->setFixedHeight(50);
     auto* remark2 = new QHBoxLayout;

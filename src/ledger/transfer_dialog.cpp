@@ -16,9 +16,11 @@
 #include "ledger/account_manage_window.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
+#include "storage/catalogue.h"
 #include "storage/table_access.h"
 #include "ui/combo_fill.h"
 #include "ui/controls/date_edit.h"
+#include "ui/controls/db_edit.h"
 #include "ui/controls/number_edit.h"
 #include "ui/data_source.h"
 #include "ui/form_parts.h"
@@ -42,7 +44,9 @@ TransferForm::TransferForm(const char* name, const QString& caption, QWidget* ow
     ui::FillComboWithIds(destCombo_, kAccountTable, "RecordID", "OrderNum", destWork, "AccountAlias");
     dateEdit_ = ui::Named(new ui::DateEdit(this), "DBDate_TransferDate");
     amountEdit_ = ui::Named(new ui::CalcEdit(this), "DBCalc_Money");
-    remarkEdit_ = ui::Named(new QLineEdit(this), "DBEdit_Remark");
+    auto* remark = ui::Named(new ui::DBEdit(this), "DBEdit_Remark");
+    remark->setMaxBytes(storage::textFieldSize(kTransferDetailTable, "Remark"));
+    remarkEdit_ = remark;
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("源帐户"), sourceCombo_);
     form->addRow(QStringLiteral("目标帐户"), destCombo_);

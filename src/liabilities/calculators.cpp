@@ -62,15 +62,21 @@ double IncomeTaxOn(double taxable) {
 }
 
 IncomeTaxResult CalculateIncomeTax(double income, double threshold) {
-    const double taxable = income - threshold;
+    // In whole ten-thousandths, so that 1,612.34 less 1,600 is 12.34 and not 12.3399999…; the
+    // tax, a whole percentage of that, is then exact in millionths.
+    const __int128 incomeUnits = MoneyUnits(income);
+    const __int128 taxableUnits = incomeUnits - MoneyUnits(threshold);
     IncomeTaxResult result;
-    if (!(taxable > 0)) {
+    if (taxableUnits <= 0) {
         result.taxText = result.remainderText = QStringLiteral("0");
         return result;
     }
     result.taxDue = true;
-    result.taxText = FloatToStr(IncomeTaxOn(taxable));
-    result.remainderText = FloatToStr(income - shownValue(result.taxText));
+    const IncomeTaxBracket& b = IncomeTaxBracketOf(double(taxableUnits) / 10000);
+    const __int128 taxMillionths =
+        taxableUnits * __int128(b.ratePercent) - __int128(b.quickDeduction) * 1000000;
+    result.taxText = FloatToStr(double(taxMillionths) / 1e6);
+    result.remainderText = FloatToStr(double(incomeUnits * 100 - taxMillionths) / 1e6);
     return result;
 }
 

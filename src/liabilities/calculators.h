@@ -51,6 +51,8 @@ struct IncomeTaxResult {
     // Income less the tax as shown.
     QString remainderText;
 };
+// Computed in whole ten-thousandths of the amounts (the data file's currency precision), so the
+// texts carry no binary noise: 1,612.34 over a threshold of 1,600 owes "0.617".
 IncomeTaxResult CalculateIncomeTax(double income, double threshold);
 
 // ---------------------------------------------------------------- deposits

@@ -16,6 +16,7 @@
 #include "liabilities/loan_rate_dialog.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
+#include "storage/catalogue.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
@@ -297,7 +298,9 @@ void TFm_OnLoanManage::onRemarkClicked() {
     if (rowId <= 0) return;
     // Asked for again, with what was typed, while the remark cannot be saved.
     QString remark;
-    while (ui::InputQueryEx(QStringLiteral("请输入备注信息"), QStringLiteral("备注"), remark, false)) {
+    const int size = storage::textFieldSize(kOnLoanDetailTable, "Remark");
+    while (ui::InputQueryEx(QStringLiteral("请输入备注信息"), QStringLiteral("备注"), remark, false,
+                            size)) {
         if (SetInstalmentRemark(book_.userNum(), rowId, remark)) {
             reload(book_.currentLoanId(), rowId);
             return;

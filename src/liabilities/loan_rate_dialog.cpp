@@ -5,13 +5,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "base/gbk.h"
 #include "exchange/progress_widgets.h"
 #include "liabilities/loan_book.h"
 #include "liabilities/loan_rates.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
+#include "storage/catalogue.h"
 #include "ui/controls/date_edit.h"
+#include "ui/controls/db_edit.h"
 #include "ui/controls/number_edit.h"
 #include "ui/data_source.h"
 #include "ui/form_parts.h"
@@ -31,7 +32,9 @@ TFm_AddRate::TFm_AddRate(int userNum, int loanId, QWidget* owner)
     setFont(ui::FormFont());
     Edt_Rate = ui::Named(new ui::CalcEdit(this), "Edt_Rate");
     Edt_AdjustDate = ui::Named(new ui::DateEdit(this), "Edt_AdjustDate");
-    Memo_Remark = ui::Named(new QPlainTextEdit(this), "Memo_Remark");
+    auto* remark = ui::Named(new ui::DBMemo(this), "Memo_Remark");
+    remark->setMaxBytes(storage::textFieldSize(kAdjustRateTable, "Remark"));
+    Memo_Remark = remark;
     Memo_Remark->setTabChangesFocus(true);
     Memo_Remark->setFixedHeight(60);
     auto* form = new QFormLayout;
@@ -62,8 +65,7 @@ void TFm_AddRate::onOkClicked() {
         return;
     }
     exchange::ProgressWindowSink progress(kScheduleProgressTitle);
-    saved_ = AddLoanRate(userNum_, loanId_, from, *rate,
-                         gbk::cutText(Memo_Remark->toPlainText(), 100), progress);
+    saved_ = AddLoanRate(userNum_, loanId_, from, *rate, Memo_Remark->toPlainText(), progress);
     if (saved_ > 0) accept();
 }
 

@@ -18,6 +18,54 @@
 
 namespace pelmora::platform {
 
+QString NetworkErrorText(int curlCode) {
+    if (curlCode == CURLE_OPERATION_TIMEDOUT) return kHttpTimedOut;
+    QString why;
+    switch (CURLcode(curlCode)) {
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+            why = QStringLiteral("服务器地址不正确");
+            break;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            why = QStringLiteral("找不到代理服务器");
+            break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            why = QStringLiteral("找不到服务器，请检查服务器地址和网络");
+            break;
+        case CURLE_COULDNT_CONNECT:
+            why = QStringLiteral("无法连接到服务器");
+            break;
+        case CURLE_WRITE_ERROR:
+            why = QStringLiteral("服务器送来的数据过多");
+            break;
+        case CURLE_TOO_MANY_REDIRECTS:
+            why = QStringLiteral("服务器转向的次数过多");
+            break;
+        case CURLE_GOT_NOTHING:
+            why = QStringLiteral("服务器没有送回任何数据");
+            break;
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE:
+            why = QStringLiteral("网络连接中断");
+            break;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+            why = QStringLiteral("无法建立安全连接");
+            break;
+        case CURLE_OUT_OF_MEMORY:
+            why = QStringLiteral("内存不足");
+            break;
+        default:
+            why = QStringLiteral("网络错误（代码 %1）").arg(curlCode);
+            break;
+    }
+    return QStringLiteral("网络请求失败：") + why;
+}
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -69,10 +117,7 @@ CURL* newRequest(const QByteArray& url, long timeoutMs, QByteArray* body) {
 // The reply of a finished transfer: its status and body, or why nothing came.
 HttpReply replyOf(CURL* curl, CURLcode code, QByteArray body) {
     if (code != CURLE_OK) {
-        return failure(code == CURLE_OPERATION_TIMEDOUT
-                           ? kHttpTimedOut
-                           : QStringLiteral("网络请求失败：%1")
-                                 .arg(QString::fromUtf8(curl_easy_strerror(code))));
+        return failure(NetworkErrorText(int(code)));
     }
     HttpReply reply;
     long status = 0;

@@ -17,6 +17,10 @@ namespace pelmora::platform {
 // it and of each other. Bodies beyond 16 MB are refused.
 HttpClient& curlHttpClient();
 
+// What the user is told when a request got no answer, in Chinese, by libcurl's result code:
+// "网络请求超时", or "网络请求失败：" and the reason ("无法连接到服务器", …).
+QString NetworkErrorText(int curlCode);
+
 // The libcurl batch that curlHttpClient().startBatch() makes, for clients installed in its place
 // that still send their batches over the network.
 std::unique_ptr<HttpBatch> startCurlBatch(int overallMs);

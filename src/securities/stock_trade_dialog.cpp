@@ -10,6 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/format.h"
 #include "platform/seams.h"
@@ -21,9 +22,11 @@
 #include "securities/stock_search_dialog.h"
 #include "securities/stock_trades.h"
 #include "storage/app_state.h"
+#include "storage/catalogue.h"
 #include "storage/lookups.h"
 #include "ui/combo_fill.h"
 #include "ui/controls/date_edit.h"
+#include "ui/controls/db_edit.h"
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
 #include "ui/named_widgets.h"
@@ -59,7 +62,11 @@ StockTradeDialog::StockTradeDialog(TradeSide side, int stockAccountId, QWidget* 
     pickButton_ =
         ui::NamedPickButton(this, "SpeedButton1",
                             buy ? QStringLiteral("从所有股票中选择") : QStringLiteral("选择股票"));
-    nameEdit_ = ui::Named(new QLineEdit(this), "Edt_Name");
+    auto* name = ui::Named(new ui::DBEdit(this), "Edt_Name");
+    // The name goes into the holding and the journal; the holding's field is the shorter.
+    name->setMaxBytes(std::min(storage::textFieldSize(kStockHoldTable, "StockName"),
+                               storage::textFieldSize(kStockHistoryTable, "StockName")));
+    nameEdit_ = name;
     countEdit_ = numberEdit(this, "Edt_Count", kWholeNumber);
     priceEdit_ = numberEdit(this, "Edt_Price", kDecimal);
     quoteLabel_ = ui::Named(new QLabel(this), "Lbl_Quote");
@@ -69,8 +76,9 @@ StockTradeDialog::StockTradeDialog(TradeSide side, int stockAccountId, QWidget* 
     otherEdit_ = numberEdit(this, "Edt_Transfer", kDecimal);
     moneyEdit_ = numberEdit(this, "Edt_Money", kDecimal);
     totalEdit_ = numberEdit(this, "Edt_Total", kSignedDecimal);
-    memoEdit_ = ui::Named(new QLineEdit(this), "Edt_Memo");
-    memoEdit_->setMaxLength(100);
+    auto* memo = ui::Named(new ui::DBEdit(this), "Edt_Memo");
+    memo->setMaxBytes(storage::textFieldSize(kStockHistoryTable, "Remark"));
+    memoEdit_ = memo;
     accountCombo_ = ui::Named(new QComboBox(this), "CBX_Account");
     engine::Dataset accounts;
     ui::FillComboWithIds(accountCombo_, kStockAccountTable, "RecordID", "", accounts, "AcountName");

@@ -55,6 +55,13 @@ const TableDef& tableDef(std::string_view fileType) {
     return it->second;
 }
 
+int textFieldSize(std::string_view fileType, std::string_view field) {
+    for (const engine::FieldDef& f : tableDef(fileType).fields)
+        if (engine::equalsIgnoreCase(f.name, field))
+            return f.type == engine::FieldType::String ? f.size : 0;
+    throw EngineError("unknown field " + std::string(field) + " of " + std::string(fileType));
+}
+
 bool isKnownTable(std::string_view fileType) {
     return catalogue().byName.find(fileType) != catalogue().byName.end();
 }

@@ -25,6 +25,9 @@ const std::vector<TableDef>& checkedTables();
 // name: asking for a table that does not exist is a programming error.
 const TableDef& tableDef(std::string_view fileType);
 bool isKnownTable(std::string_view fileType);
+// The size in GBK bytes of a string field of a known table (0 for a field of another type), for
+// the edits whose text goes into it. Throws EngineError for an unknown field.
+int textFieldSize(std::string_view fileType, std::string_view field);
 
 // The definition lists by subsystem; catalogue.cpp puts them into the order of the check.
 std::vector<TableDef> shellTables();

@@ -1,5 +1,6 @@
 #include "ui/dataset_model.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/gbk.h"
@@ -35,31 +36,101 @@ DatasetModel::DatasetModel(DataSource* source, QObject* parent)
     : QAbstractTableModel(parent), source_(source) {
     connect(source_, &DataSource::dataSetChanged, this, &DatasetModel::reset);
     connect(source_, &DataSource::rowInserted, this, [this](int pos) {
+        if (pos < 0 || pos > rows_) return reset();
+        if (pending_ >= 0) {
+            if (wantedPending() >= 0) return reset();
+            if (pos == pending_) {
+                // The pending row was posted where it was shown: the same row, now in the view
+                // (an editor open on it stays open).
+                pending_ = -1;
+                ++rows_;
+                if (!columns_.empty())
+                    Q_EMIT dataChanged(index(pos, 0), index(pos, int(columns_.size()) - 1));
+                return;
+            }
+            // The pending row was posted: it leaves its place and the posted row takes its own.
+            beginRemoveRows({}, pending_, pending_);
+            pending_ = -1;
+            endRemoveRows();
+        }
         beginInsertRows({}, pos, pos);
         ++rows_;
         endInsertRows();
     });
     connect(source_, &DataSource::rowRemoved, this, [this](int pos) {
-        if (pos < 0 || pos >= rows_) return reset();
+        if (pos < 0 || pos >= rows_ || pending_ >= 0) return reset();
         beginRemoveRows({}, pos, pos);
         --rows_;
         endRemoveRows();
     });
     connect(source_, &DataSource::rowChanged, this, [this](int pos) {
+        const int row = rowOf(pos);
         if (pos >= 0 && pos < rows_ && !columns_.empty())
-            Q_EMIT dataChanged(index(pos, 0), index(pos, int(columns_.size()) - 1));
+            Q_EMIT dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
     });
     connect(source_, &DataSource::fieldChanged, this, [this](int) {
-        Dataset* d = ds();
-        int pos = d ? d->recNo() - 1 : -1;
-        if (pos >= 0 && pos < rows_ && !columns_.empty())
-            Q_EMIT dataChanged(index(pos, 0), index(pos, int(columns_.size()) - 1));
+        const int row = currentRow();
+        if (row >= 0 && row < rowCount() && !columns_.empty())
+            Q_EMIT dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
     });
+    connect(source_, &DataSource::stateChanged, this, &DatasetModel::followPending);
     connect(source_, &DataSource::recordChanged, this, [this] {
         Dataset* d = ds();
-        Q_EMIT currentRowChanged(d && d->active() ? d->recNo() - 1 : -1);
+        Q_EMIT currentRowChanged(d && d->active() ? currentRow() : -1);
     });
     reset();
+}
+
+int DatasetModel::wantedPending() const {
+    Dataset* d = ds();
+    if (!d || d->state() != Dataset::State::Insert) return -1;
+    return std::clamp(d->recNo() - 1, 0, rows_);
+}
+
+void DatasetModel::followPending() {
+    const int wanted = wantedPending();
+    if (wanted == pending_) return;
+    if (pending_ >= 0) {
+        beginRemoveRows({}, pending_, pending_);
+        pending_ = -1;
+        endRemoveRows();
+    }
+    if (wanted >= 0) {
+        beginInsertRows({}, wanted, wanted);
+        pending_ = wanted;
+        endInsertRows();
+    }
+}
+
+int DatasetModel::viewPosOf(int row) const {
+    if (pending_ < 0 || row < pending_) return row;
+    return row == pending_ ? -1 : row - 1;
+}
+
+int DatasetModel::rowOf(int viewPos) const {
+    return pending_ >= 0 && viewPos >= pending_ ? viewPos + 1 : viewPos;
+}
+
+int DatasetModel::currentRow() const {
+    if (pending_ >= 0) return pending_;
+    Dataset* d = ds();
+    if (!d || !d->active() || d->isEmpty()) return -1;
+    return d->recNo() - 1;
+}
+
+void DatasetModel::makeCurrent(int row) {
+    Dataset* d = ds();
+    if (!d || !d->active() || row < 0 || row >= rowCount() || row == currentRow()) return;
+    const int pos = viewPosOf(row);
+    if (pending_ >= 0) {
+        // Posting the pending row puts one more row into the view, before or after the target.
+        const engine::Row* target = d->rowAt(pos);
+        d->postOrDrop();
+        for (int p : {pos, pos + 1})
+            if (d->rowAt(p) == target) return d->setRecNo(p + 1);
+        return;
+    }
+    d->setRecNo(pos + 1);
 }
 
 void DatasetModel::defaultColumns() {
@@ -79,6 +150,7 @@ void DatasetModel::reset() {
     beginResetModel();
     Dataset* d = ds();
     rows_ = d ? d->recordCount() : 0;
+    pending_ = wantedPending();
     if (autoColumns_) defaultColumns();
     endResetModel();
 }
@@ -89,6 +161,7 @@ void DatasetModel::setColumns(std::vector<ModelColumn> columns) {
     autoColumns_ = false;
     Dataset* d = ds();
     rows_ = d ? d->recordCount() : 0;
+    pending_ = wantedPending();
     endResetModel();
 }
 
@@ -106,23 +179,36 @@ void DatasetModel::setColumnsByName(const QStringList& fields, const QStringList
     setColumns(std::move(cols));
 }
 
-int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_ + (pending_ >= 0 ? 1 : 0);
+}
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns_.size());
 }
 
-QString DatasetModel::displayText(int row, int column) const {
+Value DatasetModel::cellValue(int row, int field) const {
     Dataset* d = ds();
-    if (!d || column < 0 || column >= int(columns_.size()) || row < 0 || row >= rows_) return {};
+    if (!d || !d->active() || field < 0 || field >= d->fieldCount() || row < 0 || row >= rowCount())
+        return {};
+    const int pos = viewPosOf(row);
+    const bool buffered = pos < 0 || (d->state() == Dataset::State::Edit && d->recNo() - 1 == pos);
+    return buffered ? d->fieldAt(field).value() : d->valueAt(pos, field);
+}
+
+QString DatasetModel::displayText(int row, int column) const { return cellText(row, column, true); }
+
+QString DatasetModel::editText(int row, int column) const { return cellText(row, column, false); }
+
+QString DatasetModel::cellText(int row, int column, bool formatted) const {
+    Dataset* d = ds();
+    if (!d || column < 0 || column >= int(columns_.size())) return {};
     const ModelColumn& c = columns_[size_t(column)];
     if (c.field < 0 || c.field >= d->fieldCount()) return {};
-    engine::Field f = d->fieldAt(c.field);
-    const bool editingThisRow = (d->state() == Dataset::State::Edit) && d->recNo() - 1 == row;
-    const Value v = editingThisRow ? f.value() : d->valueAt(row, c.field);
+    const Value v = cellValue(row, c.field);
     if (v.isNull()) return {};
-    const FieldType t = f.type();
-    if (!c.displayFormat.isEmpty() && (v.isFloat() || v.isInt())) {
+    const FieldType t = d->fieldAt(c.field).type();
+    if (formatted && !c.displayFormat.isEmpty() && (v.isFloat() || v.isInt())) {
         const double x = v.isFloat() ? v.floatValue() : double(v.intValue());
         if (t == FieldType::Date || t == FieldType::DateTime) {
             int y, m, dd;
@@ -151,20 +237,20 @@ QString DatasetModel::displayText(int row, int column) const {
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_ || index.column() >= int(columns_.size())) return {};
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= int(columns_.size()))
+        return {};
     const ModelColumn& c = columns_[size_t(index.column())];
     switch (role) {
-        case Qt::DisplayRole: return displayText(index.row(), index.column());
-        case Qt::EditRole: {
-            Dataset* d = ds();
-            if (!d || c.field < 0) return {};
+        case Qt::DisplayRole:
             return displayText(index.row(), index.column());
-        }
-        case Qt::TextAlignmentRole: return int(c.alignment);
+        case Qt::EditRole:
+            return editText(index.row(), index.column());
+        case Qt::TextAlignmentRole:
+            return int(c.alignment);
         case RawValueRole: {
             Dataset* d = ds();
             if (!d || c.field < 0 || c.field >= d->fieldCount()) return {};
-            return toVariant(d->valueAt(index.row(), c.field), d->fieldAt(c.field).type());
+            return toVariant(cellValue(index.row(), c.field), d->fieldAt(c.field).type());
         }
         case FieldRole: return c.field;
         default: return {};
@@ -187,14 +273,41 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+int DatasetModel::textSizeOf(int column) const {
+    Dataset* d = ds();
+    if (!d || !d->schema() || column < 0 || column >= int(columns_.size())) return 0;
+    const int f = columns_[size_t(column)].field;
+    if (f < 0 || f >= d->fieldCount() || d->fieldAt(f).type() != FieldType::String) return 0;
+    return d->fieldAt(f).size();
+}
+
+QString DatasetModel::refusalOf(int column, const QString& text) const {
+    Dataset* d = ds();
+    if (!d || !d->schema() || column < 0 || column >= int(columns_.size()) ||
+        text.trimmed().isEmpty())
+        return {};
+    const int f = columns_[size_t(column)].field;
+    if (f < 0 || f >= d->fieldCount()) return {};
+    const FieldType t = d->fieldAt(f).type();
+    if (t == FieldType::String || t == FieldType::Memo || t == FieldType::Blob) return {};
+    try {
+        (void)Dataset::coerce(Value(gbk::fromUnicode(text)), t, 0);
+        return {};
+    } catch (const EngineError&) {
+        const bool date = t == FieldType::Date || t == FieldType::DateTime || t == FieldType::Time;
+        return QStringLiteral("“%1”不是有效的%2。")
+            .arg(text, date ? QStringLiteral("日期") : QStringLiteral("数值"));
+    }
+}
+
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     Dataset* d = ds();
     if (role != Qt::EditRole || !d || !index.isValid()) return false;
     const ModelColumn& c = columns_[size_t(index.column())];
     if (c.field < 0 || c.field >= d->dataFieldCount()) return false;
     try {
-        if (d->recNo() - 1 != index.row()) d->setRecNo(index.row() + 1);
-        if (!source_->beginEdit()) return false;
+        makeCurrent(index.row());
+        if (currentRow() != index.row() || !source_->beginEdit()) return false;
         d->fieldAt(c.field).setAsString(value.toString());
     } catch (const EngineError&) {
         return false;

@@ -2,6 +2,11 @@
 // A table model over a dataset's view, for grids and lists. Rows are read on demand from the
 // dataset (nothing is copied), so a view over 100,000 rows opens at once. The model follows the
 // dataset through a DataSource.
+//
+// A row the dataset is adding (append() or insert(), not yet posted) is shown where the dataset
+// puts it, at recNo() - 1, so that it can be typed into; the rows after it move one down until
+// it is posted (it then takes its place in the view) or dropped. Model rows and view positions
+// differ only while such a row is pending: viewPosOf() and rowOf() translate.
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -47,6 +52,29 @@ public:
 
     // The display text of a cell as the grid shows it (also used by exports and summaries).
     QString displayText(int row, int column) const;
+    // The text a cell editor starts with: the field's own text, without the column's display
+    // format, so that it reads back as the same value ("1234.5", not "1,234.50").
+    QString editText(int row, int column) const;
+    // The GBK size of the column's field when it is a string field; 0 otherwise.
+    int textSizeOf(int column) const;
+    // Why a text typed into the column's cell cannot be stored ("“abc”不是有效的数值。"); empty
+    // when it can (a blank text clears the cell).
+    QString refusalOf(int column, const QString& text) const;
+    // The value of a field in a model row (the edit buffer for the pending or edited row).
+    engine::Value cellValue(int row, int field) const;
+
+    // The model row of the row being added, -1 when none is pending.
+    int pendingRow() const { return pending_; }
+    // The dataset's view position of a model row (-1 for the pending row), and the model row of
+    // a view position.
+    int viewPosOf(int row) const;
+    int rowOf(int viewPos) const;
+    // The model row of the dataset's current row (the pending row while adding); -1 when none.
+    int currentRow() const;
+    // Makes the row shown at `row` the dataset's current row. A pending row or edit elsewhere is
+    // posted when it holds changes and dropped otherwise, as any move of the dataset does.
+    // Throws EngineError when that post fails (the dataset stays where it was).
+    void makeCurrent(int row);
 
 Q_SIGNALS:
     // The dataset's cursor moved to this row (-1 when none).
@@ -55,12 +83,18 @@ Q_SIGNALS:
 private:
     void reset();
     void defaultColumns();
+    // The pending row where the dataset's state puts it, -1 when it is not adding a row.
+    int wantedPending() const;
+    // Shows, moves or removes the pending row to follow the dataset's state.
+    void followPending();
+    QString cellText(int row, int column, bool formatted) const;
     engine::Dataset* ds() const { return source_ ? source_->dataSet() : nullptr; }
 
     DataSource* source_;
     std::vector<ModelColumn> columns_;
     bool autoColumns_ = true;
-    int rows_ = 0;
+    int rows_ = 0;      // rows of the dataset's view
+    int pending_ = -1;  // model row of the row being added, -1 when none
 };
 
 }  // namespace pelmora::ui

@@ -58,6 +58,11 @@ protected:
 
 }  // namespace
 
+void SetProgramNames() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Zelk"));
+    QCoreApplication::setApplicationName(QStringLiteral("Finance"));
+}
+
 void InstallDialogRules() {
     static DialogRules* rules = nullptr;
     if (rules || !qApp) return;

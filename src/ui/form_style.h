@@ -30,6 +30,13 @@ inline constexpr Qt::WindowFlags kDialogFlags =
 // that is on screen, otherwise on the free area of the screen (the owner's, else the primary).
 QPoint CentredPosition(const QSize& size, const QWidget* owner);
 
+// Names the program to the system: the organisation and application names ("Zelk", "Finance")
+// that name the user's data folder, and no application display name. On X11 a display name is
+// appended to every window's title (" — Pelmora"), which cut the short captions of message boxes
+// ("信息", "警告") to nothing but the program's name; each window carries its own caption whole,
+// and the main window's caption ("Pelmora个人理财系统") is the one that names the program.
+void SetProgramNames();
+
 // Installs once on the application the rule every dialog (QDialog window) follows when it is
 // shown: it opens centred on its owner or the screen (CentredPosition) unless it was placed
 // explicitly, keeps the size it opens with when its flags say so (MSWindowsFixedSizeDialogHint,

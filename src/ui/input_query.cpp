@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/controls/field_link.h"
 #include "ui/form_style.h"
 
 namespace pelmora::ui {
@@ -49,7 +50,8 @@ InputQueryLayout inputQueryLayout(int w, int h, int labelHeight) {
     return l;
 }
 
-bool InputQueryEx(const QString& caption, const QString& prompt, QString& value, bool mask) {
+bool InputQueryEx(const QString& caption, const QString& prompt, QString& value, bool mask,
+                  int storedBytes) {
     QDialog form(nullptr, kDialogFlags);
     form.setObjectName(QStringLiteral("InputQueryEx"));
     form.setFont(FormFont());
@@ -76,6 +78,7 @@ bool InputQueryEx(const QString& caption, const QString& prompt, QString& value,
     edit->setObjectName(QStringLiteral("Edit"));
     edit->setMaxLength(255);
     edit->setText(value);
+    if (storedBytes >= 0) edit->setValidator(new StoredTextValidator(storedBytes, edit));
     if (mask) {
         edit->setEchoMode(QLineEdit::Password);
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));

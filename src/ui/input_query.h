@@ -36,6 +36,11 @@ InputQueryLayout inputQueryLayout(int w, int h, int labelHeight);
 // Object names, for tests and callers that look into the dialog while it runs: the dialog
 // "InputQueryEx", the label "Prompt", the edit "Edit", the buttons "OKButton" and
 // "CancelButton".
-bool InputQueryEx(const QString& caption, const QString& prompt, QString& value, bool mask);
+//
+// A `storedBytes` of 0 or more says the text is stored in a field of that many GBK bytes (0: of
+// any size): the edit then keeps to the rule of every stored text (StoredTextValidator), so the
+// user sees the limit as he types and is told of characters the data file cannot hold.
+bool InputQueryEx(const QString& caption, const QString& prompt, QString& value, bool mask,
+                  int storedBytes = -1);
 
 }  // namespace pelmora::ui

@@ -29,7 +29,7 @@ TFm_EditPass::TFm_EditPass(QWidget* owner) : QDialog(owner) {
     LoadUsers(CDS_Login, QStringLiteral("RecordID=") + QString::number(appState().CurrentUserNum));
     // What is stored goes into fields of this size; longer texts could not be kept.
     for (QLineEdit* edit : {Edit3, Edit4, Edit5, Edit6})
-        edit->setValidator(new ui::GbkLengthValidator(50, edit));
+        edit->setValidator(new ui::StoredTextValidator(50, edit));
     if (CDS_Login.active() && !CDS_Login.isEmpty()) {
         Edit1->setText(CDS_Login.field("UserName").asString());
         Edit5->setText(CDS_Login.field("Question").asString());

@@ -18,6 +18,7 @@
 #include "ui/grid/grid_colors.h"
 #include "ui/mdi.h"
 #include "ui/named_widgets.h"
+#include "ui/tool_bar_rows.h"
 #include "vault/pass_generate_dialog.h"
 #include "vault/pass_info_edit_dialog.h"
 #include "vault/pass_search_dialog.h"
@@ -89,12 +90,18 @@ TFm_PassManage::~TFm_PassManage() {
 }
 
 void TFm_PassManage::buildGroupSide(QWidget* side) {
-    QToolBar* bar = toolBar(side, "ToolBar2");
+    // The group commands in two bars, which the narrow group side puts in two rows when the
+    // four buttons do not fit in one.
+    auto* bars = new ui::ToolBarRows(side);
+    QToolBar* bar = toolBar(bars, "ToolBar2");
+    QToolBar* more = toolBar(bars, "ToolBar4");
     QToolButton* addChild = ui::AddNamedToolButton(bar, "TB_AddChild", QStringLiteral("添加子节点"));
     QToolButton* addSibling = ui::AddNamedToolButton(bar, "TB_AddSibling", QStringLiteral("添加同级节点"));
-    QToolButton* rename = ui::AddNamedToolButton(bar, "TB_Rename", QStringLiteral("重命名"));
+    QToolButton* rename = ui::AddNamedToolButton(more, "TB_Rename", QStringLiteral("重命名"));
     QToolButton* remove =
-        ui::AddNamedToolButton(bar, "TB_DeleteNode", QStringLiteral("删除当前节点"));
+        ui::AddNamedToolButton(more, "TB_DeleteNode", QStringLiteral("删除当前节点"));
+    bars->addToolBar(bar);
+    bars->addToolBar(more);
 
     dxDBTreeView1 =
         new ui::DBTreeView(DS_PassGroup, "RecordID", "ParentGroupID", "GroupName", side);
@@ -110,7 +117,7 @@ void TFm_PassManage::buildGroupSide(QWidget* side) {
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
+    layout->addWidget(bars);
     layout->addWidget(dxDBTreeView1);
 
     for (auto [button, item, slot] :

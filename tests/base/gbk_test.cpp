@@ -50,6 +50,23 @@ TEST(Gbk, WritesQuestionMarkPerCharacterGbkCannotHold) {
     }
 }
 
+TEST(Gbk, NamesTheCharactersItCannotHoldEachOnce) {
+    const struct {
+        QString text;
+        QString unstorable;
+    } cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("午饭 35.5 元?€￥"), QString()},
+        {QStringLiteral("午饭😀好😀"), QStringLiteral("😀")},
+        {QStringLiteral("𠀀收한😀한"), QStringLiteral("𠀀한😀")},
+        {QString(QChar(0xD800)) + QStringLiteral("x"), QString(QChar(0xD800))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(unstorable(c.text), c.unstorable);
+    }
+}
+
 TEST(Gbk, ReadsEachBadByteAsOneReplacementCharacter) {
     const QChar bad(0xFFFD);
     const struct {

@@ -42,13 +42,13 @@ protected:
         ASSERT_NE(action, nullptr) << entry;
         action->trigger();
     }
-    // Opens the cell's editor, types the text and presses Enter, as a user does.
+    // Goes to the cell, opens its editor with F2, types the text and presses Enter, as a user does.
     static void typeIntoCell(ui::TdxDBGrid* grid, int viewRow, const QString& field, const QString& text) {
         QTreeView* view = grid->view();
         const QModelIndex cell = grid->model()->indexOfViewRow(viewRow, grid->columnByField(field)->index());
         ASSERT_TRUE(cell.isValid());
         view->setCurrentIndex(cell);
-        view->edit(cell);
+        QTest::keyClick(view, Qt::Key_F2);
         auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
         ASSERT_NE(editor, nullptr) << field.toStdString() << " is not editable in row " << viewRow;
         editor->selectAll();

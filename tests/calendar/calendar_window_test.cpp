@@ -180,6 +180,24 @@ TEST_F(CalendarWindowTest, MovingAnEntryOntoATakenDateOffersTheExistingEntry) {
             });
     EXPECT_EQ(seams.prompter.texts(), QStringList{kDiaryDateTaken});
     EXPECT_EQ(test::storedDiary(), (QStringList{"2024-02-10 初一", "2024-02-11 初二"}));
+
+    // What was typed into a new entry before its date was changed stays in the editor, after the
+    // text of the entry of that date.
+    window.calendar()->SetCalendarDate(QDate(2024, 2, 20));
+    seams.prompter.asked.clear();
+    seams.prompter.answers = {Answer::Yes};
+    onModal([&] { click(&window, "Btn_AddDiary"); },
+            [](QDialog* editor) {
+                auto* memo = child<ui::DBMemo>(editor, "DBMemo1");
+                memo->setFocus();
+                pelmora::test::typeText(memo, QStringLiteral("晚饭"));
+                child<ui::DateEdit>(editor, "DBDateEdit1")->setDate(QDate(2024, 2, 11));
+                click(editor, "BitBtn1");
+                EXPECT_EQ(memo->toPlainText(), "初二\n晚饭");
+                click(editor, "BitBtn1");
+            });
+    EXPECT_EQ(seams.prompter.texts(), (QStringList{kDiaryDateTaken, kDiaryTextKept}));
+    EXPECT_EQ(test::storedDiary(), (QStringList{"2024-02-10 初一", "2024-02-11 初二\r\n晚饭"}));
 }
 
 TEST_F(CalendarWindowTest, TheListAddsTodayEditsAndDeletes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/gbk.h"
 #include "calendar/diary_rows.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
@@ -86,7 +87,7 @@ TEST_F(DiaryTest, TheEditorsDeleteAsksNothingTheListsDeleteAsks) {
 }
 
 // One entry per user and date: an entry moved or added onto a date that has one is not saved;
-// the user may open the existing entry instead.
+// the user may open the existing entry instead, which takes the text he typed after its own.
 TEST_F(DiaryTest, ASecondEntryOnADateIsNotSavedButOffersTheExistingOne) {
     test::storeDiary({{1, QDate(2024, 3, 1), "三月一日"},
                       {1, QDate(2024, 3, 5), "三月五日"},
@@ -104,16 +105,38 @@ TEST_F(DiaryTest, ASecondEntryOnADateIsNotSavedButOffersTheExistingOne) {
     seams.prompter.answers = {Answer::Yes};
     EXPECT_EQ(book.save(), DiaryBook::SaveResult::OpenedExisting);
     EXPECT_EQ(CDS_Diary.state(), Dataset::State::Edit);
-    EXPECT_EQ(CDS_Diary.field("Content").asString(), "三月一日");
+    EXPECT_EQ(CDS_Diary.field("DiaryDate").asDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(CDS_Diary.field("Content").asString(), "三月一日\r\n移过去")
+        << "the typed text is kept";
     book.cancel();
-    EXPECT_EQ(seams.prompter.texts(), (QStringList{kDiaryDateTaken, kDiaryDateTaken}));
+    EXPECT_EQ(seams.prompter.texts(),
+              (QStringList{kDiaryDateTaken, kDiaryDateTaken, kDiaryTextKept}));
 
-    // A new entry on a taken date, answered Yes.
+    // A new entry on a taken date with nothing typed, answered Yes: the entry as it was.
+    seams.prompter.asked.clear();
     ASSERT_TRUE(book.beginEntry(QDate(2024, 3, 9)));
     CDS_Diary.field("DiaryDate").setAsDate(QDate(2024, 3, 5));
     seams.prompter.answers = {Answer::Yes};
     EXPECT_EQ(book.save(), DiaryBook::SaveResult::OpenedExisting);
     EXPECT_EQ(CDS_Diary.field("Content").asString(), "三月五日");
+    book.cancel();
+    // An entry only moved, its text untouched, adds nothing either.
+    ASSERT_TRUE(book.beginEntry(QDate(2024, 3, 5)));
+    CDS_Diary.field("DiaryDate").setAsDate(QDate(2024, 3, 1));
+    seams.prompter.answers = {Answer::Yes};
+    EXPECT_EQ(book.save(), DiaryBook::SaveResult::OpenedExisting);
+    EXPECT_EQ(CDS_Diary.field("Content").asString(), "三月一日");
+    book.cancel();
+    EXPECT_EQ(seams.prompter.texts(), (QStringList{kDiaryDateTaken, kDiaryDateTaken}));
+
+    // Text that would overflow the entry is cut to its 3,000 bytes, and the user is told so.
+    ASSERT_TRUE(book.beginEntry(QDate(2024, 3, 20)));
+    CDS_Diary.field("Content").setAsString(QString(1499, QChar(0x5929)));
+    CDS_Diary.field("DiaryDate").setAsDate(QDate(2024, 3, 5));
+    seams.prompter.answers = {Answer::Yes};
+    EXPECT_EQ(book.save(), DiaryBook::SaveResult::OpenedExisting);
+    EXPECT_EQ(gbk::byteLength(CDS_Diary.field("Content").asString()), 3000);
+    EXPECT_EQ(seams.prompter.texts().last(), kDiaryTextKept + kDiaryTextCut);
     book.cancel();
 
     // Another user's entry on the date does not count.

@@ -381,6 +381,27 @@ TEST_F(DatasetTest, EditOnAnEmptyViewInsertsAndNavigationPostsAPendingEdit) {
     EXPECT_EQ(ds.recordCount(), 1);
 }
 
+TEST_F(DatasetTest, ANewRowsStartingValuesAreKeptButDoNotMakeItModified) {
+    ds.setOnNewRecord([](Dataset& d) { d.field("UserNum").setAsInteger(7); });
+    addRow(ds, "2024-03-01", "支出", 5, 1);
+    for (bool append : {true, false}) {
+        SCOPED_TRACE(append);
+        if (append)
+            ds.append();
+        else
+            ds.insert();
+        EXPECT_EQ(ds.field("UserNum").asInteger(), 7);
+        EXPECT_FALSE(ds.modified());
+        ds.first();  // untouched: dropped
+        EXPECT_EQ(ds.recordCount(), 1);
+    }
+    ds.append();
+    ds.field("Money").setAsFloat(2);
+    ds.post();
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.field("UserNum").asInteger(), 7) << "posted with its starting values";
+}
+
 TEST_F(DatasetTest, BlobsFromAndToFiles) {
     QTemporaryDir dir;
     const QString in = dir.filePath("in.bin"), out = dir.filePath("out.bin");

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/dataset.h"
+#include "ledger/account_balance.h"
 #include "ledger/ledger_fixture.h"
+#include "storage/catalogue.h"
 #include "storage/table_access.h"
 
 namespace pelmora::ledger::test {
@@ -72,9 +74,22 @@ TEST(LedgerFilterTexts, SearchTextsQuoteUserTextAndSkipZeroBounds) {
                     .arg(i > 1 ? QStringLiteral(" or ") : QString())
                     .arg(i);
     EXPECT_EQ(*BuildSearchFilter(custom, 1), want + QStringLiteral(") And  UserNum=1"));
-    FinanceSearch bad;
-    bad.lessThan = QStringLiteral("1x");
-    EXPECT_FALSE(BuildSearchFilter(bad, 1));
+    for (const char* text : {"1x", "1e5", "1E5", "0x10", "inf", "1,000", "--1", "."}) {
+        FinanceSearch bad;
+        bad.lessThan = QString::fromLatin1(text);
+        EXPECT_FALSE(BuildSearchFilter(bad, 1)) << text;
+    }
+    // What is accepted compiles as the view's filter.
+    engine::Dataset ledger;
+    ledger.setFieldDefs(storage::tableDef(kQuorvexTable).fields);
+    ledger.createDataSet();
+    for (const char* text : {"12.5", "-3", "1.", ".5", " 7 "}) {
+        FinanceSearch good;
+        good.moreThan = QString::fromLatin1(text);
+        const std::optional<QString> filter = BuildSearchFilter(good, 1);
+        ASSERT_TRUE(filter) << text;
+        EXPECT_TRUE(ledger.setFilter(*filter)) << text;
+    }
     EXPECT_EQ(*BuildSearchFilter(FinanceSearch{}, 1), QStringLiteral(" UserNum=1"));
 }
 

@@ -208,11 +208,23 @@ TEST_F(LedgerWindowTest, MarksColourTheRowAndSearchFiltersTheView) {
     EXPECT_EQ(ds.field("RecordColor").asString(), QStringLiteral("clRed"));
     const QModelIndex cell = grid->model()->index(0, 2);
     EXPECT_EQ(grid->model()->data(cell, Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    // Opened again, the submenu ticks the row's colour and no other.
+    Q_EMIT colours->aboutToShow();
+    QStringList ticked;
+    for (QAction* a : colours->actions())
+        if (a->isChecked()) ticked << a->objectName();
+    EXPECT_EQ(ticked, QStringList{QStringLiteral("N_Colour6")});
     trigger(w, "N_Unmark");
     ds.first();
     EXPECT_EQ(ds.field("Flag").asInteger(), 0);
 
-    whenModal<TFm_FinanceSearch>([](TFm_FinanceSearch* d) {
+    whenModal<TFm_FinanceSearch>([this](TFm_FinanceSearch* d) {
+        // An amount the filter cannot take is refused, and the dialog stays for the user to mend.
+        child<QLineEdit>(d, "Edt_MoreThan")->setText(QStringLiteral("1e5"));
+        child(d, "BitBtn1")->click();
+        EXPECT_EQ(seams.prompter.texts().last(), QStringLiteral("金额输入有误！"));
+        EXPECT_TRUE(d->isVisible());
+        child<QLineEdit>(d, "Edt_MoreThan")->setText(QStringLiteral("0"));
         child<QLineEdit>(d, "Edt_Remark")->setText(QStringLiteral("饭"));
         child(d, "BitBtn1")->click();
     });

@@ -1,24 +1,27 @@
 // Line items: the rules of the item window, the list of all items with its signed amounts and
 // its export, and the item windows inside the real program, opened from the ledger window.
 
+#include "ledger/line_items.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
-#include <QTreeView>
 #include <QToolButton>
+#include <QTreeView>
 
+#include "exchange/progress_sink.h"
 #include "ledger/account_balance.h"
 #include "ledger/balance_detail_windows.h"
 #include "ledger/ledger_book.h"
 #include "ledger/ledger_fixture.h"
 #include "ledger/ledger_window.h"
 #include "ledger/ledger_window_fixture.h"
-#include "ledger/line_items.h"
-#include "exchange/progress_sink.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
 #include "support/table_rows.h"
+#include "support/typing.h"
 #include "ui/grid/db_grid.h"
 
 namespace pelmora::ledger::test {
@@ -148,19 +151,64 @@ protected:
         ds.first();
         return ds.field("HasDetail").asInteger();
     }
-    // Types quantity and price into a new item row as the grid does and posts it.
-    static void typeItem(TFm_BalanceDetail* w, const QString& name, const QString& quantity, const QString& price) {
-        child<QToolButton>(w, "TB_Add")->click();
-        Dataset& items = w->items();
-        items.field("ItemName").setAsString(name);
-        items.field("Amount").setAsString(quantity);
-        items.field("Price").setAsString(price);
-        items.post();
+    // Makes the item window the active window once the main window's own activation has come
+    // through, so that cell editors keep the focus as they do for a user.
+    static void activate(QWidget* d) {
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(d);
     }
-    static QString statusColour(TFm_BalanceDetail* w) { return child<QLabel>(w, "StatusBar1")->styleSheet(); }
+    // The open cell editor of the item grid, nullptr when none is open.
+    static QLineEdit* cellEditor(TFm_BalanceDetail* w) {
+        QTreeView* view = w->grid()->view();
+        return qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+    }
+    // Types into the open cell editor, replacing its text, and leaves it with the key.
+    static void typeIntoCell(TFm_BalanceDetail* w, const QString& text, Qt::Key leave) {
+        QLineEdit* editor = cellEditor(w);
+        ASSERT_NE(editor, nullptr) << text.toStdString();
+        editor->selectAll();
+        if (text.isEmpty()) QTest::keyClick(editor, Qt::Key_Backspace);
+        pelmora::test::typeText(editor, text);
+        QTest::keyClick(editor, leave);
+        // Enter commits when the event loop turns.
+        QCoreApplication::processEvents();
+    }
+    // Adds an item as a user does: 添加, then 标题, 数量 and 单价 typed into the grid's cells,
+    // Tab from one to the next and Enter at the end.
+    static void typeItem(TFm_BalanceDetail* w, const QString& name, const QString& quantity,
+                         const QString& price) {
+        child<QToolButton>(w, "TB_Add")->click();
+        typeIntoCell(w, name, Qt::Key_Tab);
+        typeIntoCell(w, quantity, Qt::Key_Tab);
+        typeIntoCell(w, price, Qt::Key_Return);
+    }
+    // Opens the editor of a cell with a double click, as a user does.
+    static void doubleClickCell(TFm_BalanceDetail* w, int row, const char* field) {
+        QTreeView* view = w->grid()->view();
+        const QModelIndex cell = w->grid()->model()->indexOfViewRow(
+            row, w->grid()->columnByField(QString::fromLatin1(field))->index());
+        const QPoint at = view->visualRect(cell).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    }
+    static QStringList storedItems(int entryId) {
+        Dataset stored;
+        EXPECT_TRUE(storage::LoadTable(stored, kBalanceDetailTable,
+                                       QStringLiteral("BalanceID=%1").arg(entryId)));
+        QStringList items;
+        for (stored.first(); !stored.eof(); stored.next())
+            items << QStringLiteral("%1 %2×%3=%4")
+                         .arg(stored.field("ItemName").asString(),
+                              stored.field("Amount").asString(), stored.field("Price").asString(),
+                              stored.field("Money").asString());
+        return items;
+    }
+    static QString statusColour(TFm_BalanceDetail* w) {
+        return child<QLabel>(w, "StatusBar1")->styleSheet();
+    }
 };
 
-TEST_F(LineItemWindowTest, ItemsOfAnEntryAreSavedAsTypedAndKeepHasDetail) {
+TEST_F(LineItemWindowTest, ItemsTypedIntoTheGridAreSavedAndAddUpToTheEntry) {
     const std::vector<int> ids = addEntries({7.5, 20});
     TFm_Quorvex* w = openLedger();
     w->showAllRecords();
@@ -168,19 +216,18 @@ TEST_F(LineItemWindowTest, ItemsOfAnEntryAreSavedAsTypedAndKeepHasDetail) {
     bool ran = false;
     whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
         ran = true;
+        activate(d);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("收支详细"));
         EXPECT_EQ(child<QLabel>(d, "StatusBar1")->text(), QStringLiteral("收支金额为:7.50"));
         typeItem(d, QStringLiteral("苹果"), QStringLiteral("3"), QStringLiteral("2.5"));
-        Dataset& items = d->items();
-        EXPECT_EQ(items.field("Money").asFloat(), 7.5);
-        EXPECT_EQ(items.field("BalanceID").asInteger(), ids[0]);
+        EXPECT_EQ(storedItems(ids[0]), QStringList{QStringLiteral("苹果 3×2.5=7.5")})
+            << "saved as it was posted";
         EXPECT_TRUE(d->itemsAddUp());
         EXPECT_EQ(statusColour(d), QStringLiteral("color: #008000;"));
         // Clearing the price keeps the amount.
-        items.edit();
-        items.field("Price").clear();
-        items.post();
-        EXPECT_EQ(items.field("Money").asFloat(), 7.5);
+        doubleClickCell(d, 0, "Price");
+        typeIntoCell(d, QString(), Qt::Key_Return);
+        EXPECT_EQ(storedItems(ids[0]), QStringList{QStringLiteral("苹果 3×=7.5")});
         // A second item: the sum no longer matches, the status line turns red.
         typeItem(d, QStringLiteral("梨"), QStringLiteral("1"), QStringLiteral("0.01"));
         EXPECT_FALSE(d->itemsAddUp());
@@ -190,28 +237,26 @@ TEST_F(LineItemWindowTest, ItemsOfAnEntryAreSavedAsTypedAndKeepHasDetail) {
         seams.prompter.answers.push_back(Answer::Yes);
         child<QToolButton>(d, "TB_Delete")->click();
         EXPECT_TRUE(d->itemsAddUp());
-        // In the grid, Ctrl+Delete deletes after the question and Insert appends; an item being
-        // typed is saved when the window closes.
+        EXPECT_EQ(storedItems(ids[0]).size(), 1);
+        // In the grid, Ctrl+Delete deletes after the question and Insert adds a row; an item
+        // being typed is saved when the window closes.
         typeItem(d, QStringLiteral("多余"), QStringLiteral("1"), QStringLiteral("1"));
-        QApplication::setActiveWindow(d);
-        d->grid()->syncCursor();
         d->grid()->view()->setFocus();
         seams.prompter.answers.push_back(Answer::Yes);
         QTest::keyClick(d->grid()->view(), Qt::Key_Delete, Qt::ControlModifier);
-        EXPECT_EQ(items.recordCount(), 1);
+        EXPECT_EQ(d->items().recordCount(), 1);
         EXPECT_EQ(seams.prompter.texts().last(), QStringLiteral("您确信要删除当前记录吗？"));
         QTest::keyClick(d->grid()->view(), Qt::Key_Insert);
-        ASSERT_EQ(items.state(), engine::Dataset::State::Insert);
-        items.field("ItemName").setAsString(QStringLiteral("未完"));
+        ASSERT_EQ(d->items().state(), engine::Dataset::State::Insert);
+        QLineEdit* editor = cellEditor(d);
+        ASSERT_NE(editor, nullptr);
+        pelmora::test::typeText(editor, QStringLiteral("未完"));
         child<QToolButton>(d, "TB_Exit")->click();
     });
     child<QToolButton>(w, "TB_Detail")->click();
     ASSERT_TRUE(ran);
-    Dataset stored;
-    ASSERT_TRUE(storage::LoadTable(stored, kBalanceDetailTable, QStringLiteral("BalanceID=%1").arg(ids[0])));
-    QStringList names;
-    for (stored.first(); !stored.eof(); stored.next()) names << stored.field("ItemName").asString();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("苹果"), QStringLiteral("未完")}));
+    EXPECT_EQ(storedItems(ids[0]),
+              (QStringList{QStringLiteral("苹果 3×=7.5"), QStringLiteral("未完 ×=")}));
     EXPECT_EQ(hasDetail(ids[0]), 1);
     EXPECT_EQ(hasDetail(ids[1]), 0);
     ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[0])));
@@ -227,6 +272,45 @@ TEST_F(LineItemWindowTest, ItemsOfAnEntryAreSavedAsTypedAndKeepHasDetail) {
     });
     w->findChild<QAction*>(QStringLiteral("N_PAllDetail"))->trigger();
     EXPECT_TRUE(ran);
+}
+
+TEST_F(LineItemWindowTest, AnItemAddedAndLeftUntouchedIsDroppedAndHasDetailFollowsTheItems) {
+    const std::vector<int> ids = addEntries({12, 30});
+    TFm_Quorvex* w = openLedger();
+    w->showAllRecords();
+    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[1])));
+    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
+        activate(d);
+        // 添加 twice without typing, then closing: nothing is stored.
+        child<QToolButton>(d, "TB_Add")->click();
+        EXPECT_EQ(d->grid()->rowCount(), 1) << "the new row is shown";
+        child<QToolButton>(d, "TB_Add")->click();
+        EXPECT_EQ(d->grid()->rowCount(), 1);
+        EXPECT_TRUE(storedItems(ids[1]).isEmpty());
+        child<QToolButton>(d, "TB_Exit")->click();
+    });
+    child<QToolButton>(w, "TB_Detail")->click();
+    EXPECT_TRUE(storedItems(ids[1]).isEmpty());
+    EXPECT_EQ(hasDetail(ids[1]), 0);
+
+    // Items typed in, then all deleted again: the flag goes back to 0.
+    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
+        activate(d);
+        typeItem(d, QStringLiteral("电费"), QStringLiteral("100"), QStringLiteral("0.3"));
+        EXPECT_TRUE(d->itemsAddUp());
+        child<QToolButton>(d, "TB_Exit")->click();
+    });
+    child<QToolButton>(w, "TB_Detail")->click();
+    EXPECT_EQ(storedItems(ids[1]), QStringList{QStringLiteral("电费 100×0.3=30")});
+    EXPECT_EQ(hasDetail(ids[1]), 1);
+    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
+        seams.prompter.answers.push_back(Answer::Yes);
+        child<QToolButton>(d, "TB_Delete")->click();
+        child<QToolButton>(d, "TB_Exit")->click();
+    });
+    child<QToolButton>(w, "TB_Detail")->click();
+    EXPECT_TRUE(storedItems(ids[1]).isEmpty());
+    EXPECT_EQ(hasDetail(ids[1]), 0);
 }
 
 TEST_F(LineItemWindowTest, NextAndPreviousFollowTheLedgerViewInEitherStyle) {

@@ -432,6 +432,70 @@ TEST_F(QuorvexEditTest, CustomFieldsFollowTheSettingsWindowInTheEditorAndTheLedg
     inEditor(w, "N_PAddPayout", [&](TFm_QuorvexEdit* e) { EXPECT_FALSE(child(e, "Btn_Custom")->isVisible()); });
 }
 
+// What the user types into the editor is what is stored, or he is told why not: an impossible
+// date is refused and keeps the focus; a remark stops at its field's 500 bytes (250 Chinese
+// characters) as it is typed, a longer paste is cut with a message, and a character the data
+// file cannot hold is left out and named.
+TEST_F(QuorvexEditTest, WhatIsTypedIsStoredOrTheUserIsToldWhyNot) {
+    const auto [parent, leaf] = parentAndLeaf(payoutTree());
+    addAccount(QStringLiteral("现金"), 0);
+    addAccount(QStringLiteral("已注销卡"), 0, true);
+    TFm_Quorvex* w = openLedger();
+    const QString rice(1000, QChar(0x996D));  // 饭
+    inEditor(w, "N_PAddPayout", [&](TFm_QuorvexEdit* e) {
+        QApplication::setActiveWindow(e);
+        // The account list offers open accounts only.
+        auto* accounts = child<QComboBox>(e, "CB_Account");
+        EXPECT_GE(accounts->findText(QStringLiteral("现金")), 0);
+        EXPECT_EQ(accounts->findText(QStringLiteral("已注销卡")), -1);
+        auto* date = child<ui::DateEdit>(e, "DE_Date");
+        date->setFocus();
+        date->selectAll();
+        pelmora::test::typeText(date, QStringLiteral("20260231"));
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_EQ(seams.prompter.texts(),
+                  QStringList{QStringLiteral("“2026-02-31”不是有效的日期。")});
+        EXPECT_EQ(QApplication::focusWidget(), date);
+        date->setCursorPosition(8);
+        pelmora::test::typeText(date, QStringLiteral("28"));
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), date);
+
+        auto* remark = child<QPlainTextEdit>(e, "Memo_Remark");
+        remark->setFocus();
+        pelmora::test::typeText(remark, rice);
+        EXPECT_EQ(remark->toPlainText(), rice.left(250));
+        EXPECT_EQ(seams.prompter.asked.size(), 1u) << "typing stops at the limit without a word";
+        remark->selectAll();
+        remark->insertPlainText(rice);
+        EXPECT_EQ(remark->toPlainText(), rice.left(250));
+        EXPECT_EQ(seams.prompter.texts().last(),
+                  QStringLiteral("此处最多可存500个字节（250个汉字），超出的部分已截去。"));
+        pick(e, leaf->text);
+        type(e, QStringLiteral("8"));
+        ok(e);
+    });
+    ASSERT_EQ(entryIds().size(), 1u);
+    EXPECT_EQ(dateOf(kQuorvexTable, entryIds().front(), "RecordDate"), QDate(2026, 2, 28));
+    EXPECT_EQ(textOf(kQuorvexTable, entryIds().front(), "Remark"), rice.left(250));
+
+    seams.prompter.asked.clear();
+    inEditor(w, "N_PAddPayout", [&](TFm_QuorvexEdit* e) {
+        QApplication::setActiveWindow(e);
+        auto* remark = child<QPlainTextEdit>(e, "Memo_Remark");
+        remark->setFocus();
+        pelmora::test::typeText(remark, QStringLiteral("午饭😀"));
+        EXPECT_EQ(seams.prompter.texts(),
+                  QStringList{QStringLiteral("数据文件存不下这些字符，已将它们略去：😀")});
+        EXPECT_EQ(remark->toPlainText(), QStringLiteral("午饭"));
+        pick(e, leaf->text);
+        type(e, QStringLiteral("8"));
+        ok(e);
+    });
+    ASSERT_EQ(entryIds().size(), 2u);
+    EXPECT_EQ(textOf(kQuorvexTable, entryIds().back(), "Remark"), QStringLiteral("午饭"));
+}
+
 TEST_F(QuorvexEditTest, AWholeEntryIsTypedWithTheKeyboardAlone) {
     const auto [parent, leaf] = parentAndLeaf(payoutTree());
     addAccount(QStringLiteral("现金"), 1000);

@@ -67,6 +67,7 @@ TEST_F(CalculatorWindowTest, IncomeTaxComputesOrAsksForANumberWithTheFocusOnTheF
     } cases[] = {
         {"3000", "1600", "115", "2885", "", nullptr},
         {"200000", "5000", "72375", "127625", "", nullptr},
+        {"1612.34", "1600", "0.617", "1611.723", "", nullptr},
         {"1600", "1600", "0", "0", "您无需交税！", nullptr},
         {"3000", "1600", "115", "2885", "", nullptr},
         {"3千", "1600", "115", "2885", "请输入一个数字！", "Edt_Income"},

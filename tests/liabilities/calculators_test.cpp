@@ -79,6 +79,14 @@ TEST(IncomeTaxTest, WorkedExamples) {
     EXPECT_EQ(r.taxText, "175") << "2,000 taxable is in the 15 % bracket";
     EXPECT_EQ(r.remainderText, "3425");
 
+    // Amounts with cents: the difference and the tax are exact, with no binary noise.
+    r = CalculateIncomeTax(1612.34, 1600);
+    EXPECT_EQ(r.taxText, "0.617");
+    EXPECT_EQ(r.remainderText, "1611.723");
+    r = CalculateIncomeTax(3600.1, 1600.3);
+    EXPECT_EQ(r.taxText, "174.98");
+    EXPECT_EQ(r.remainderText, "3425.12");
+
     for (const double income : {1600.0, 1000.0}) {
         r = CalculateIncomeTax(income, 1600);
         EXPECT_FALSE(r.taxDue) << income;

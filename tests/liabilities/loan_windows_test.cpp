@@ -282,11 +282,15 @@ TEST_F(LoanWindowsTest, InstalmentsAreMarkedRemarkedAndDeleted) {
     whenModal<QDialog>([](QDialog* query) {
         EXPECT_EQ(query->objectName(), "InputQueryEx");
         EXPECT_EQ(query->windowTitle(), "请输入备注信息");
-        typeText(child<QLineEdit>(query, "Edit"), QStringLiteral("银行扣款"));
+        // A character the data file cannot hold is left out and named.
+        typeText(child<QLineEdit>(query, "Edit"), QStringLiteral("银行扣款😀"));
+        QCoreApplication::processEvents();
         child(query, "OKButton")->click();
     });
     child(window, "TB_Remark")->click();
     EXPECT_EQ(window->book().schedule().field("Remark").asString(), "银行扣款");
+    EXPECT_EQ(seams.prompter.texts(), QStringList{"数据文件存不下这些字符，已将它们略去：😀"});
+    seams.prompter.asked.clear();
 
     seams.prompter.answers = {Answer::Yes};
     child(window, "TB_DeleteRow")->click();
@@ -344,10 +348,17 @@ TEST_F(LoanWindowsTest, ARateAdjustmentRecomputesTheOpenInstalments) {
             EXPECT_TRUE(entry->isVisible());
             typeInto(child<QLineEdit>(entry, "Edt_Rate"), QStringLiteral("7.2"));
             typeInto(child<QLineEdit>(entry, "Edt_AdjustDate"), QStringLiteral("20240815"));
+            // The remark stops at its field's 100 bytes as it is typed, without a word.
+            auto* remark = child<QPlainTextEdit>(entry, "Memo_Remark");
+            remark->setFocus();
+            typeText(remark, QString(60, QChar(0x8C03)));  // 调
+            EXPECT_EQ(remark->toPlainText(), QString(50, QChar(0x8C03)));
             child(entry, "BitBtn1")->click();
         });
         child(list, "Btn_AddRate")->click();
         EXPECT_EQ(list->rates().recordCount(), 2);
+        list->rates().last();
+        EXPECT_EQ(list->rates().field("Remark").asString(), QString(50, QChar(0x8C03)));
         child(list, "Btn_Exit")->click();
     });
     child(window, "TB_AdjustRate")->click();

@@ -261,6 +261,43 @@ TEST_F(ChartPreviewTest, PrintingPutsTheChartInsideItsMarginsOnTheSheet) {
     EXPECT_GT(leftmost[1] - leftmost[0], 0.25 * 841.89);
 }
 
+// Printed through the preview, a chart reaches the printer as lines and texts, in every kind and
+// with the 3D view: nothing in it needs flattening into a picture of the sheet.
+TEST_F(ChartPreviewTest, AChartPrintsAsVectorsWhoseTextsCanBeFound) {
+    if (!pelmora::test::PdfToTextAvailable())
+        GTEST_SKIP() << "pdftotext and pdftops (poppler-utils) are not installed";
+    scripted.printers.installed = {QStringLiteral("bar"), QStringLiteral("pie")};
+    for (const chart::SeriesKind kind : {chart::SeriesKind::Bar, chart::SeriesKind::Pie}) {
+        const QString name =
+            kind == chart::SeriesKind::Bar ? QStringLiteral("bar") : QStringLiteral("pie");
+        SCOPED_TRACE(name.toStdString());
+        chart::Chart c;
+        c.setTitleText(QStringLiteral("收支分析图"));
+        c.setDisplaySize(QSizeF(600, 400));
+        chart::Series series(kind, QStringLiteral("支出"), QColor(Qt::blue));
+        series.marksVisible = true;
+        for (const char* label : {"餐饮", "交通", "住房"})
+            series.points.push_back({300, QString::fromUtf8(label), {}});
+        c.addSeries(series);
+        chart::View3D view = c.view3D();
+        view.enabled = true;
+        c.setView3D(view);
+        TFM4ChartPreview w;
+        w.setChart(&c);
+        w.show();
+        auto* printersBox = child<QComboBox>(&w, "CBPrinters");
+        Q_EMIT printersBox->activated(printersBox->findText(name));
+        child<QPushButton>(&w, "BPrint")->click();
+        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+        EXPECT_TRUE(
+            pelmora::test::PdfPrintsAsVectors(pdf, dir.filePath(QStringLiteral("page.ps"))));
+        const QString text = pelmora::test::PdfPages(pdf).join(QString());
+        for (const QString& label :
+             {QStringLiteral("收支分析图"), QStringLiteral("餐饮"), QStringLiteral("住房")})
+            EXPECT_TRUE(pelmora::test::PdfTextHolds(text, label)) << label.toStdString();
+    }
+}
+
 TEST_F(ChartPreviewTest, ShowChartPrintPreviewIsModalAndRedrawsTheChartAfterwards) {
     QSignalSpy redrawn(&chart, &chart::Chart::changed);
     QTimer::singleShot(0, [] {

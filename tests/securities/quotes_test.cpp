@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "platform/http.h"
 #include "platform/registry.h"
@@ -100,7 +101,21 @@ TEST_F(QuotesTest, ARefusedConnectionIsAFailure) {
     useServer(LoopbackServer::refusingBase());
     const QuoteResult r = FetchQuoteAnyMarket(QStringLiteral("000001"));
     EXPECT_TRUE(r.failed);
-    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(r.error, QStringLiteral("网络请求失败：无法连接到服务器"))
+        << "said in Chinese, not in libcurl's English";
+}
+
+// Whatever libcurl answers, the user reads why in Chinese.
+TEST(NetworkErrorTextTest, EveryFailureIsToldInChinese) {
+    static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+    for (int code = 1; code <= 100; ++code) {
+        const QString text = platform::NetworkErrorText(code);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("网络请求"))) << code;
+        EXPECT_FALSE(latinWord.match(text).hasMatch()) << code << ": " << text.toStdString();
+    }
+    EXPECT_EQ(platform::NetworkErrorText(28), QStringLiteral("网络请求超时"));
+    EXPECT_EQ(platform::NetworkErrorText(6),
+              QStringLiteral("网络请求失败：找不到服务器，请检查服务器地址和网络"));
 }
 
 // Hands every request to libcurl with a short time-out and records the time-out asked for.

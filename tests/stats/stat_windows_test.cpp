@@ -102,6 +102,14 @@ TEST_F(StatWindowsTest, MonthlyStatisticsTableChartAndTitle) {
     EXPECT_FALSE(c.zoomed());
     EXPECT_FALSE(undo->isEnabled());
 
+    // 保存 with the PNG type chosen and a name without an extension: a PNG file, named so.
+    seams.files.paths.push_back(dir.filePath(QStringLiteral("月收支图")));
+    seams.files.fileTypes.push_back(1);
+    child(window.chartPage(), "Btn_Save")->click();
+    QFile png(dir.filePath(QStringLiteral("月收支图.PNG")));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    EXPECT_EQ(png.read(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+
     // 打印 without a printer.
     reports::installPrinterProbe([] { return false; });
     child(window.chartPage(), "Btn_Print")->click();

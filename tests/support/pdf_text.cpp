@@ -39,6 +39,15 @@ std::vector<PdfWord> PdfWords(const QString& pdf, const QString& scratch) {
     return words;
 }
 
+bool PdfPrintsAsVectors(const QString& pdf, const QString& scratch) {
+    QProcess p;
+    p.start("pdftops", {"-level3", pdf, scratch});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return false;
+    QFile f(scratch);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return !f.readAll().contains("/ImageType");
+}
+
 QString ReadablePdfText(const QString& text) {
     static const QHash<QChar, QChar> ideographOf = [] {
         QFont song(QStringLiteral("宋体"));

@@ -25,6 +25,11 @@ struct PdfWord {
 // words are written to on the way.
 std::vector<PdfWord> PdfWords(const QString& pdf, const QString& scratch);
 
+// Whether the pages of the PDF reach a printer as drawn: converted to PostScript by pdftops, as
+// a print spooler's filters do, they hold no picture. A page with transparency comes out as one
+// picture of the whole sheet, in which no text can be found. `scratch` names the PostScript file.
+bool PdfPrintsAsVectors(const QString& pdf, const QString& scratch);
+
 // Qt's PDF writer names each glyph by the lowest code point that the font draws with it, so a
 // glyph shared by a radical and an ideograph reads back as the radical ("页" as U+2EDA, "支" as
 // U+2F40). Maps such radicals to the ideograph of the same glyph in the forms' font, and drops

@@ -12,11 +12,19 @@
 
 namespace pelmora::test {
 
+// A character outside the basic plane (an emoji, a rare ideograph) is one key event holding its
+// surrogate pair, as a keyboard or input method delivers it.
 inline void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype units =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? 2
+                : 1;
+        const QString c = text.mid(i, units);
+        i += units;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, c);
         QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, c);
         QApplication::sendEvent(widget, &release);
     }
 }

@@ -131,16 +131,28 @@ TEST_F(ChartRenderTest, BitmapFilesAreValidBitmapsAndNamesWithoutAKnownExtension
     c.setDisplaySize(QSizeF(640, 400));
     struct Case {
         QString chosen;
+        int type;  // the file type chosen in the dialog: BMP, PNG, SVG
         QString written;
         const char* format;
     };
-    const Case cases[] = {{"a.BMP", "a.BMP", "bmp"}, {"b.png", "b.png", "png"},
-                          {"c", "c.BMP", "bmp"}, {"d.wmf", "d.wmf.BMP", "bmp"}};
+    const Case cases[] = {{"a.BMP", 0, "a.BMP", "bmp"},
+                          {"b.png", 0, "b.png", "png"},
+                          {"c", 0, "c.BMP", "bmp"},
+                          {"d.wmf", 0, "d.wmf.BMP", "bmp"},
+                          {"e", 1, "e.PNG", "png"},
+                          {"f.bmp", 1, "f.bmp", "bmp"},
+                          {"g.chart", 1, "g.chart.PNG", "png"}};
     for (const Case& t : cases) {
         seams.files.paths.push_back(dir.filePath(t.chosen));
+        seams.files.fileTypes.push_back(t.type);
         ASSERT_TRUE(SaveChartImageAs(c)) << t.chosen.toStdString();
         QImage image;
         ASSERT_TRUE(image.load(dir.filePath(t.written), t.format)) << t.written.toStdString();
+        QFile file(dir.filePath(t.written));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const bool png = t.format == std::string("png");
+        EXPECT_EQ(file.read(png ? 4 : 2), png ? QByteArray("\x89PNG") : QByteArray("BM"))
+            << "the file starts with the signature of its type";
         EXPECT_EQ(image.size(), QSize(640, 400)) << "the size the chart was shown at";
     }
     EXPECT_EQ(seams.files.calls.front().filter, ChartImageFilter());

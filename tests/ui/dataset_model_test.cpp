@@ -75,6 +75,67 @@ TEST_F(DatasetModelTest, FormatsColumnsAndWritesThroughTheEditBuffer) {
     EXPECT_DOUBLE_EQ(ds.field("Money").asFloat(), 12.5);
 }
 
+TEST_F(DatasetModelTest, ARowBeingAddedIsShownWhereItGoesUntilPostedOrDropped) {
+    DatasetModel model(&source);
+    auto tester = std::make_unique<QAbstractItemModelTester>(
+        &model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    auto name = [&model](int row) { return model.data(model.index(row, 1)).toString(); };
+
+    // Appended: shown last, read from the edit buffer, gone again when cancelled.
+    ds.append();
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.pendingRow(), 3);
+    EXPECT_EQ(model.currentRow(), 3);
+    EXPECT_TRUE(model.setData(model.index(3, 1), "新"));
+    EXPECT_EQ(name(3), "新");
+    ds.cancel();
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.pendingRow(), -1);
+
+    // Inserted before the second row: the rows after it move one down while it is pending.
+    ds.setRecNo(2);
+    ds.insert();
+    ASSERT_EQ(model.pendingRow(), 1);
+    EXPECT_EQ(name(2), "第1");
+    EXPECT_EQ(model.viewPosOf(2), 1);
+    EXPECT_EQ(model.viewPosOf(1), -1);
+    EXPECT_EQ(model.rowOf(1), 2);
+    EXPECT_TRUE(model.setData(model.index(1, 1), "插"));
+    EXPECT_TRUE(model.setData(model.index(1, 2), "500"));
+    ds.post();
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(name(1), "插");
+    EXPECT_EQ(name(2), "第1");
+
+    // In an ordered view the posted row takes its place in the order. The dataset tells of a row
+    // moved within its view only once it has moved, which the tester's check of the rows around
+    // an insertion cannot follow; the model's counts and texts are checked here instead.
+    tester.reset();
+    ASSERT_TRUE(ds.setIndexFieldNames("Money"));
+    ds.append();
+    ds.field("Name").setAsString("最小");
+    ds.field("Money").setAsFloat(-1);
+    EXPECT_EQ(model.pendingRow(), 4);
+    ds.post();
+    EXPECT_EQ(model.pendingRow(), -1);
+    EXPECT_EQ(name(0), "最小");
+    EXPECT_EQ(model.rowCount(), 5);
+
+    // Going to another row posts a row that holds changes and drops one that holds none.
+    ds.append();
+    model.makeCurrent(2);
+    EXPECT_EQ(ds.state(), Dataset::State::Browse);
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(ds.recNo(), 3);
+    ds.append();
+    EXPECT_TRUE(model.setData(model.index(5, 1), "末"));
+    ds.field("Money").setAsFloat(99999);
+    model.makeCurrent(0);
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(name(5), "末");
+    EXPECT_EQ(name(ds.recNo() - 1), "最小");
+}
+
 TEST_F(DatasetModelTest, ADestroyedDatasetLeavesAnEmptyModel) {
     auto temp = std::make_unique<Dataset>();
     temp->setFieldDefs({{"A", FieldType::Integer, 0}});

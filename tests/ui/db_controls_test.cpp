@@ -104,6 +104,7 @@ protected:
 
     QString fieldText(const char* name) { return ds.field(name).asString(); }
 
+    test::ScopedSeams seams;
     Dataset ds;
     Dataset accounts;
     DataSource source;
@@ -246,6 +247,41 @@ TEST_F(DBControlsTest, TextLengthIsLimitedInGbkBytes) {
     EXPECT_EQ(fieldText("Remark"), "ab\r\ncdef");
 }
 
+// Typing at the limit just stops; a paste beyond it is cut and the user is told once; characters
+// the data file cannot hold are left out of every edit and memo, and named.
+TEST_F(DBControlsTest, TheUserIsToldOfCutPastesAndCharactersTheFileCannotHold) {
+    auto* name = add(new DBEdit(&source, "Name"));  // 10 bytes
+    typeInto(name, "工商银行建设", true);
+    EXPECT_EQ(name->text(), "工商银行建");
+    EXPECT_TRUE(seams.prompter.asked.empty());
+    name->selectAll();
+    name->insert(QStringLiteral("中华人民共和国"));
+    EXPECT_EQ(seams.prompter.texts(),
+              QStringList{QStringLiteral("此处最多可存10个字节（5个汉字），超出的部分已截去。")});
+    EXPECT_EQ(fieldText("Name"), "中华人民共");
+
+    const QString remarkTyped = QStringLiteral("早😀饭𠀀");
+    auto* remark = add(new DBMemo(&source, "Note"));
+    for (QWidget* control : std::initializer_list<QWidget*>{name, remark}) {
+        seams.prompter.asked.clear();
+        typeInto(control, remarkTyped, true);
+        EXPECT_EQ(seams.prompter.texts(),
+                  (QStringList{QStringLiteral("数据文件存不下这些字符，已将它们略去：😀"),
+                               QStringLiteral("数据文件存不下这些字符，已将它们略去：𠀀")}));
+    }
+    EXPECT_EQ(name->text(), "早饭");
+    EXPECT_EQ(fieldText("Name"), "早饭");
+    EXPECT_EQ(remark->toPlainText(), "早饭");
+    EXPECT_EQ(fieldText("Note"), "早饭");
+
+    // A paste into the memo names every such character once.
+    seams.prompter.asked.clear();
+    remark->insertPlainText(QStringLiteral("😀a😀b한"));
+    EXPECT_EQ(seams.prompter.texts(),
+              QStringList{QStringLiteral("数据文件存不下这些字符，已将它们略去：😀한")});
+    EXPECT_EQ(fieldText("Note"), "早饭ab");
+}
+
 TEST_F(DBControlsTest, ABlankDateEditStoresNullAndNullShowsTheBareMask) {
     auto* day = add(new DateEdit(&source, "Day"));
     ds.next();  // Day is null
@@ -274,25 +310,44 @@ TEST_F(DBControlsTest, ABlankDateEditStoresNullAndNullShowsTheBareMask) {
     EXPECT_EQ(fieldText("Day"), "2024-03-09");
     EXPECT_EQ(day->text(), "2024-03-09");
 
-    // A text that is no date is not written and goes back to the field's value.
+    // A text that is no date is not written, and leaving it is refused: the message names it,
+    // the focus stays and the text stays as typed until the user mends it.
     day->setFocus();
     day->setCursorPosition(0);
     test::typeText(day, "20241301");
     EXPECT_EQ(fieldText("Day"), "2024-03-09");
     leave();
-    EXPECT_EQ(day->text(), "2024-03-09");
+    EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("“2024-13-01”不是有效的日期。")});
+    EXPECT_EQ(QApplication::focusWidget(), day);
+    EXPECT_EQ(day->text(), "2024-13-01");
+    EXPECT_EQ(fieldText("Day"), "2024-03-09");
+    day->setCursorPosition(5);
+    test::typeText(day, "12");
+    leave();
+    EXPECT_EQ(fieldText("Day"), "2024-12-01");
+    EXPECT_EQ(seams.prompter.asked.size(), 1u);
 
-    // Nor is a day past the month's end, although the digits typed on the way made dates that
-    // were written as they came (2025-03-09, 2025-02-09, the 3rd): the field gets back the
-    // value it had before the typing, over a date as over a blank edit.
+    // Nor is a day past the month's end, although the digits typed on the way made dates
+    // (2025-02-03 before 2025-02-30): the field keeps the value it had before the typing, over a
+    // date as over a blank edit, leaving is refused, and the date the user mends it to is taken.
     for (const bool overADate : {true, false}) {
+        SCOPED_TRACE(overADate);
+        seams.prompter.asked.clear();
         if (!overADate) day->clearDate();
+        const QString before = fieldText("Day");
         day->setFocus();
         day->setCursorPosition(0);
         test::typeText(day, "20250230");
+        EXPECT_EQ(fieldText("Day"), before);
         leave();
-        EXPECT_EQ(fieldText("Day"), overADate ? "2024-03-09" : "") << overADate;
-        EXPECT_EQ(day->text(), overADate ? "2024-03-09" : "    -  -  ") << overADate;
+        EXPECT_EQ(seams.prompter.texts(),
+                  QStringList{QStringLiteral("“2025-02-30”不是有效的日期。")});
+        EXPECT_EQ(QApplication::focusWidget(), day);
+        EXPECT_EQ(fieldText("Day"), before);
+        day->setCursorPosition(8);
+        test::typeText(day, "28");
+        leave();
+        EXPECT_EQ(fieldText("Day"), "2025-02-28");
     }
     day->setDate(QDate(2024, 3, 9));
 
@@ -308,6 +363,43 @@ TEST_F(DBControlsTest, ABlankDateEditStoresNullAndNullShowsTheBareMask) {
     EXPECT_EQ(fieldText("Day"), "2023-12-31");
 }
 
+// Typed over a stored date, an impossible date is refused with a message and the focus stays;
+// the field never takes a date the user did not type, not even one the typing passed through.
+TEST_F(DBControlsTest, AnImpossibleDateIsRefusedAndTheFieldKeepsItsDate) {
+    auto* day = add(new DateEdit(&source, "Day"));
+    ASSERT_EQ(fieldText("Day"), "2024-03-01");
+    struct Case {
+        const char* name;
+        bool selectAll;
+    } cases[] = {{"over the whole text", true}, {"typed over from the start", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seams.prompter.asked.clear();
+        day->setFocus();
+        if (c.selectAll)
+            day->selectAll();
+        else
+            day->setCursorPosition(0);
+        test::typeText(day, "20260231");
+        EXPECT_EQ(day->text(), "2026-02-31");
+        EXPECT_EQ(fieldText("Day"), "2024-03-01") << "2026-02-01 was passed on the way";
+        QTest::keyClick(day, Qt::Key_Tab);
+        EXPECT_EQ(seams.prompter.texts(),
+                  QStringList{QStringLiteral("“2026-02-31”不是有效的日期。")});
+        EXPECT_EQ(QApplication::focusWidget(), day);
+        EXPECT_EQ(day->text(), "2026-02-31");
+        EXPECT_EQ(fieldText("Day"), "2024-03-01");
+        QTest::keyClick(day, Qt::Key_Return);
+        EXPECT_EQ(seams.prompter.asked.size(), 2u) << "Enter is refused too";
+        day->setCursorPosition(8);
+        test::typeText(day, "28");
+        leave();
+        EXPECT_EQ(fieldText("Day"), "2026-02-28");
+        EXPECT_EQ(QApplication::focusWidget(), other);
+        ds.cancel();
+    }
+}
+
 TEST_F(DBControlsTest, AnUnboundDateEditStartsBlankAndReportsItsChanges) {
     auto* day = add(new DateEdit);
     QList<QDate> changes;
@@ -316,9 +408,11 @@ TEST_F(DBControlsTest, AnUnboundDateEditStartsBlankAndReportsItsChanges) {
     day->setDate(QDate(2009, 3, 1));
     EXPECT_EQ(day->text(), "2009-03-01");
     EXPECT_EQ(TextToDate(day->text()), QDate(2009, 3, 1));
-    typeInto(day, "2009", true);  // half typed: no change yet, and back to the date on leaving
+    typeInto(day, "2009", true);  // half typed: no change, and leaving it is refused
+    EXPECT_FALSE(day->date().isValid());
     leave();
-    EXPECT_EQ(day->date(), QDate(2009, 3, 1));
+    EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("“2009-  -”不是有效的日期。")});
+    EXPECT_EQ(QApplication::focusWidget(), day);
     day->clearDate();
     EXPECT_TRUE(day->isBlank());
     EXPECT_EQ(changes, (QList<QDate>{QDate(2009, 3, 1), QDate()}));

@@ -59,7 +59,7 @@ TEST_F(GridBands, ClearingTheColumnsClearsTheBandsAndForeignColumnsAreIgnored) {
 
 TEST_F(GridBands, ACellEditingHookNarrowsTheEditableColumns) {
     grid->setEditable(true);
-    col("Remark")->setReadOnly(false);
+    col("Source")->setReadOnly(true);
     grid->setCellEditableHook([](int row, int) { return row != 1; });
     GridModel* m = grid->model();
     EXPECT_TRUE(m->flags(m->indexOfViewRow(0, col("Remark")->index())) & Qt::ItemIsEditable);

@@ -319,7 +319,7 @@ TEST_F(Grid, HooksColourRowsCheckColumnsTickAndDoubleClicksReport) {
 
 TEST_F(Grid, EditableColumnsWriteThroughTheDataset) {
     grid->setEditable(true);
-    col("Remark")->setReadOnly(false);
+    col("Source")->setReadOnly(true);
     GridModel* m = grid->model();
     EXPECT_FALSE(m->flags(m->indexOfViewRow(1, col("Source")->index())) & Qt::ItemIsEditable);
     const QModelIndex cell = m->indexOfViewRow(1, col("Remark")->index());

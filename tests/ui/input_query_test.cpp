@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <functional>
 
+#include "support/scripted_seams.h"
+#include "support/typing.h"
+
 namespace pelmora::ui {
 namespace {
 
@@ -74,14 +77,7 @@ T* named(QWidget* parent, const char* name) {
     return parent->findChild<T*>(QString::fromLatin1(name));
 }
 
-void type(QWidget* target, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
+void type(QWidget* target, const QString& text) { test::typeText(target, text); }
 
 void pressKey(QWidget* target, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -91,7 +87,8 @@ void pressKey(QWidget* target, int key) {
 // Runs InputQueryEx; once its dialog is open, records what it shows, types `typed` into the
 // edit and lets `finish` end the dialog.
 bool runDialog(const QString& caption, const QString& prompt, QString& value, bool mask,
-               const QString& typed, std::function<void(QDialog&)> finish, Seen& seen) {
+               const QString& typed, std::function<void(QDialog&)> finish, Seen& seen,
+               int storedBytes = -1) {
     QTimer::singleShot(0, [&] {
         QDialog* dialog = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -132,10 +129,11 @@ bool runDialog(const QString& caption, const QString& prompt, QString& value, bo
         seen.centred = dialog->frameGeometry().center() ==
                        QGuiApplication::primaryScreen()->availableGeometry().center();
         type(edit, typed);
+        QCoreApplication::processEvents();  // what the edit tells the user
         seen.display = edit->displayText();
         finish(*dialog);
     });
-    return InputQueryEx(caption, prompt, value, mask);
+    return InputQueryEx(caption, prompt, value, mask, storedBytes);
 }
 
 TEST(InputQueryExTest, ShowsCaptionPromptAndTheValueAllSelected) {
@@ -192,6 +190,35 @@ TEST(InputQueryExTest, MaskShowsEveryCharacterAsAStar) {
     EXPECT_EQ(seen.echo, QLineEdit::Password);
     EXPECT_EQ(seen.display, QStringLiteral("****"));
     EXPECT_EQ(value, QStringLiteral("ab12"));
+}
+
+// A text bound for a stored field stops at the field's size as it is typed, and a character the
+// data file cannot hold is left out and named; other texts (a search word) are taken as typed.
+TEST(InputQueryExTest, AStoredTextKeepsToItsFieldAndTheCharactersTheFileHolds) {
+    const struct {
+        int storedBytes;
+        QString value;
+        QStringList told;
+    } cases[] = {
+        {8, QStringLiteral("发票扫描"),
+         {QStringLiteral("数据文件存不下这些字符，已将它们略去：😀")}},
+        {0, QStringLiteral("发票扫描件"),
+         {QStringLiteral("数据文件存不下这些字符，已将它们略去：😀")}},
+        {-1, QStringLiteral("发票😀扫描件"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.storedBytes);
+        test::ScopedSeams seams;
+        QString value;
+        Seen seen;
+        EXPECT_TRUE(runDialog(
+            QStringLiteral("请输入"), QStringLiteral("附件备注"), value, false,
+            QStringLiteral("发票😀扫描件"),
+            [](QDialog& d) { named<QPushButton>(&d, "OKButton")->click(); }, seen,
+            c.storedBytes));
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(seams.prompter.texts(), c.told);
+    }
 }
 
 }  // namespace

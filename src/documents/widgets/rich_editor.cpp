@@ -23,6 +23,7 @@
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "ui/form_style.h"
+#include "ui/tool_bar_rows.h"
 
 namespace pelmora::tools {
 
@@ -108,17 +109,23 @@ TRichEditor::TRichEditor(QWidget* parent) : QWidget(parent) {
     // New text starts in the forms' font at 9 points ("MS Sans Serif" of the old program is
     // drawn with the program's CJK font).
     RichEdit1->document()->setDefaultFont(ui::FormFont(9));
-    formatToolBar = new QToolBar(this);
+    toolBars = new ui::ToolBarRows(this);
+    formatToolBar = new QToolBar(toolBars);
     formatToolBar->setObjectName(QStringLiteral("ToolBar_Format"));
     formatToolBar->setIconSize(QSize(16, 16));
+    paragraphToolBar = new QToolBar(toolBars);
+    paragraphToolBar->setObjectName(QStringLiteral("ToolBar_Paragraph"));
+    paragraphToolBar->setIconSize(QSize(16, 16));
     editorMenu = new QMenu(this);
     editorMenu->setObjectName(QStringLiteral("PM_Editor"));
     buildToolBar();
+    toolBars->addToolBar(formatToolBar);
+    toolBars->addToolBar(paragraphToolBar);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(formatToolBar);
+    layout->addWidget(toolBars);
     layout->addWidget(RichEdit1, 1);
 
     connect(RichEdit1, &QTextEdit::cursorPositionChanged, this, [this] {
@@ -198,6 +205,7 @@ void TRichEditor::buildToolBar() {
     if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(highlight)))
         button->setPopupMode(QToolButton::InstantPopup);
 
+    bar = paragraphToolBar;
     alignLeftAction = action(bar, "TB_AlignLeft", QStringLiteral("左对齐"), true);
     alignCenterAction = action(bar, "TB_AlignCenter", QStringLiteral("居中"), true);
     alignRightAction = action(bar, "TB_AlignRight", QStringLiteral("右对齐"), true);

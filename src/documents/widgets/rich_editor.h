@@ -25,6 +25,10 @@ class QMenu;
 class QSpinBox;
 class QToolBar;
 
+namespace pelmora::ui {
+class ToolBarRows;
+}  // namespace pelmora::ui
+
 namespace pelmora::tools {
 
 // The highlight drop-down's colours: name and colour; "Automatic" has an invalid colour (no
@@ -58,7 +62,12 @@ public:
     explicit TRichEditor(QWidget* parent = nullptr);
 
     TRichEdit* editor() const { return RichEdit1; }
+    // The formatting commands in two bars, the character formats ("ToolBar_Format") and the
+    // paragraph and picture commands ("ToolBar_Paragraph"), laid out in as many rows as the
+    // editor's width needs; owners add bars of their own to the rows.
     QToolBar* formatBar() const { return formatToolBar; }
+    QToolBar* paragraphBar() const { return paragraphToolBar; }
+    ui::ToolBarRows* toolBarRows() const { return toolBars; }
     // The editor's context menu: "字体", "剪切", "复制", "粘贴"; owners add their own items.
     QMenu* contextMenu() const { return editorMenu; }
 
@@ -111,6 +120,8 @@ private:
 
     TRichEdit* RichEdit1;
     QToolBar* formatToolBar;
+    QToolBar* paragraphToolBar;
+    ui::ToolBarRows* toolBars;
     QMenu* editorMenu;
     QFontComboBox* fontNameBox = nullptr;
     QSpinBox* fontSizeBox = nullptr;

@@ -15,12 +15,15 @@ QString ChartImageFilter() {
     return QStringLiteral("Bitmap(*.BMP)|*.BMP|PNG(*.PNG)|*.PNG|SVG(*.SVG)|*.SVG");
 }
 
-ImageKind ImageKindOf(QString& fileName) {
+ImageKind ImageKindOf(QString& fileName, ImageKind chosen) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("png")) return ImageKind::Png;
     if (suffix == QLatin1String("svg")) return ImageKind::Svg;
-    if (suffix != QLatin1String("bmp")) fileName += QStringLiteral(".BMP");
-    return ImageKind::Bmp;
+    if (suffix == QLatin1String("bmp")) return ImageKind::Bmp;
+    static const QString extensions[] = {QStringLiteral(".BMP"), QStringLiteral(".PNG"),
+                                         QStringLiteral(".SVG")};
+    fileName += extensions[int(chosen)];
+    return chosen;
 }
 
 QByteArray ChartSvg(const Chart& chart, const QSize& size) {
@@ -61,9 +64,14 @@ bool SaveChartImage(const Chart& chart, const QString& fileName, ImageKind kind,
 }
 
 bool SaveChartImageAs(const Chart& chart) {
-    QString name = platform::fileChooser().saveFile(QStringLiteral("保存"), QString(), ChartImageFilter());
+    const platform::SaveChoice choice = platform::fileChooser().saveFileAndType(
+        QStringLiteral("保存"), QString(), ChartImageFilter());
+    QString name = choice.path;
     if (name.isEmpty()) return false;
-    const ImageKind kind = ImageKindOf(name);
+    const ImageKind chosen = choice.filterIndex >= 0 && choice.filterIndex <= int(ImageKind::Svg)
+                                 ? ImageKind(choice.filterIndex)
+                                 : ImageKind::Bmp;
+    const ImageKind kind = ImageKindOf(name, chosen);
     if (SaveChartImage(chart, name, kind)) return true;
     platform::prompter().warning(QStringLiteral("图像文件无法保存：") + name);
     return false;

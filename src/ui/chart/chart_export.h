@@ -15,8 +15,9 @@ enum class ImageKind { Bmp, Png, Svg };
 QString ChartImageFilter();
 
 // The kind a file name asks for by its extension (any case); a name without one of the three
-// extensions gets ".BMP" appended and is a bitmap.
-ImageKind ImageKindOf(QString& fileName);
+// extensions gets the extension of the type chosen in the dialog appended (".BMP", ".PNG",
+// ".SVG") and is of that type, so a file's contents always match its name.
+ImageKind ImageKindOf(QString& fileName, ImageKind chosen = ImageKind::Bmp);
 
 // Writes the chart at `size` (its display size when empty) into the file; false when the file
 // could not be written. A file already there is replaced only when the new one is complete.
@@ -26,9 +27,9 @@ bool SaveChartImage(const Chart& chart, const QString& fileName, ImageKind kind,
 // The chart in SVG form, titled with the chart's first non-empty title line.
 QByteArray ChartSvg(const Chart& chart, const QSize& size);
 
-// Asks for a file name through the file chooser (filter ChartImageFilter(), no name proposed)
-// and saves the chart in the kind the name asks for. Returns false when the user cancelled or
-// the file could not be written; the latter is reported in the warning box
+// Asks for a file name and type through the file chooser (filter ChartImageFilter(), no name
+// proposed) and saves the chart in the kind ImageKindOf gives. Returns false when the user
+// cancelled or the file could not be written; the latter is reported in the warning box
 // "图像文件无法保存：" followed by the file name.
 bool SaveChartImageAs(const Chart& chart);
 

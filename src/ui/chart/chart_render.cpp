@@ -29,10 +29,16 @@ QRectF markBox(const QFontMetricsF& metrics, const QString& text, const QPointF&
     return {centre.x() - w / 2, centre.y() - h / 2, w, h};
 }
 
+QColor Blend(const QColor& base, const QColor& over, int alpha) {
+    const auto mix = [alpha](int b, int o) { return (b * (255 - alpha) + o * alpha + 127) / 255; };
+    return QColor(mix(base.red(), over.red()), mix(base.green(), over.green()),
+                  mix(base.blue(), over.blue()));
+}
+
 void drawMark(QPainter& painter, const QRectF& box, const QString& text) {
     // Straight edges only: stroking curves with antialiasing costs many times more.
     painter.setPen(QPen(QColor(0xCC, 0xCF, 0xD4), 1));
-    painter.setBrush(QColor(255, 255, 255, 225));
+    painter.setBrush(Qt::white);
     painter.drawRect(box);
     painter.setPen(QColor(0x33, 0x33, 0x33));
     painter.drawText(box, Qt::AlignCenter, text);
@@ -140,7 +146,7 @@ void drawLegend(QPainter& p, const std::vector<LegendEntry>& entries, const QFon
                 const QFontMetricsF& m, const LegendLayout& l) {
     if (l.shown == 0) return;
     p.setPen(QPen(QColor(0xC6, 0xCB, 0xD2), 1));
-    p.setBrush(QColor(255, 255, 255, 215));
+    p.setBrush(Qt::white);
     p.drawRoundedRect(l.box, 4, 4);
     p.setFont(font);
     const double pad = 6;

@@ -29,6 +29,11 @@ struct Canvas {
     bool zoomed() const { return zoom != 1.0; }
 };
 
+// `over` laid over `base` with the opacity alpha / 255, as one opaque colour. The chart is
+// drawn without transparency, so that a printer or a PDF converter never has to flatten it into
+// a picture: its lines and texts stay lines and texts on paper.
+QColor Blend(const QColor& base, const QColor& over, int alpha);
+
 // Draws a text in a soft rounded box, centred on `centre`; returns the box.
 QRectF markBox(const QFontMetricsF& metrics, const QString& text, const QPointF& centre);
 void drawMark(QPainter& painter, const QRectF& box, const QString& text);

@@ -99,9 +99,9 @@ void drawPie(Canvas& c, const QRectF& area) {
             return off(a) > off(b);
         });
         const QRectF bottom = top.translated(0, wall);
-        QPainterPath whole;
         // Filled without antialiasing like the slices; the outline drawn last smooths the
-        // wall's lower edge and the disc's rim its upper one.
+        // wall's lower edge and the disc's rim its upper one. Each piece is shaded darker
+        // towards the sides by one gradient across the whole wall, in opaque colours.
         p.setPen(Qt::NoPen);
         p.setRenderHint(QPainter::Antialiasing, false);
         for (const WallPiece& w : pieces) {
@@ -111,22 +111,14 @@ void drawPie(Canvas& c, const QRectF& area) {
             path.lineTo(onEllipse(bottom, w.to));
             path.arcTo(bottom, w.to, w.from - w.to);
             path.closeSubpath();
-            p.setBrush(w.color.darker(125));
+            const QColor face = w.color.darker(125);
+            QLinearGradient shade(top.left(), 0, top.right(), 0);
+            shade.setColorAt(0, detail::Blend(face, Qt::black, 110));
+            shade.setColorAt(0.45, face);
+            shade.setColorAt(1, detail::Blend(face, Qt::black, 120));
+            p.setBrush(shade);
             p.drawPath(path);
         }
-        // One shading over the whole wall, darker towards the sides: a single gradient, where
-        // one per piece would cost a colour table each.
-        whole.arcMoveTo(top, 180);
-        whole.arcTo(top, 180, 180);
-        whole.lineTo(onEllipse(bottom, 360));
-        whole.arcTo(bottom, 360, -180);
-        whole.closeSubpath();
-        QLinearGradient shade(top.left(), 0, top.right(), 0);
-        shade.setColorAt(0, QColor(0, 0, 0, 110));
-        shade.setColorAt(0.45, QColor(0, 0, 0, 0));
-        shade.setColorAt(1, QColor(0, 0, 0, 120));
-        p.setBrush(shade);
-        p.drawPath(whole);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(QColor(0x55, 0x5B, 0x66), 1.0));
         p.setBrush(Qt::NoBrush);
@@ -148,16 +140,16 @@ void drawPie(Canvas& c, const QRectF& area) {
             path.arcTo(top, s.start, s.span);
             path.closeSubpath();
         }
-        p.setBrush(s.color);
+        if (view.enabled) {
+            // A light from the upper left over the whole disc.
+            QLinearGradient light(top.topLeft(), top.bottomRight());
+            light.setColorAt(0, detail::Blend(s.color, Qt::white, 70));
+            light.setColorAt(0.6, s.color);
+            p.setBrush(light);
+        } else {
+            p.setBrush(s.color);
+        }
         p.drawPath(path);
-    }
-    if (view.enabled) {
-        // A light from the upper left over the whole disc.
-        QLinearGradient light(top.topLeft(), top.bottomRight());
-        light.setColorAt(0, QColor(255, 255, 255, 70));
-        light.setColorAt(0.6, QColor(255, 255, 255, 0));
-        p.setBrush(light);
-        p.drawEllipse(top);
     }
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(Qt::white, view.enabled ? 1.0 : 1.5));

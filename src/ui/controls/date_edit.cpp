@@ -88,9 +88,9 @@ void DateEdit::noteValue() {
 
 void DateEdit::refresh() {
     if (!link_->isBound()) return;
-    typedOver_.reset();
     const auto field = link_->field();
-    showDate(field && !field->isNull() ? field->asDate() : QDate());
+    committed_ = field && !field->isNull() ? field->asDate() : QDate();
+    showDate(committed_);
     userModified_ = false;
 }
 
@@ -105,7 +105,7 @@ void DateEdit::write(const QDate& date) {
 }
 
 void DateEdit::setDate(const QDate& date) {
-    typedOver_.reset();
+    committed_ = date;
     showDate(date);
     write(date);
 }
@@ -116,8 +116,15 @@ void DateEdit::userEdited() {
     userModified_ = true;
     bool ok;
     const QDate d = parse(ok);
-    if (!ok) return;
-    if (!typedOver_) typedOver_ = last_;
+    if (!ok) {
+        // Half typed or impossible: the field keeps the date it had before this edit, never one
+        // that the typing passed through on the way.
+        if (link_->isBound()) {
+            write(committed_);
+            userModified_ = true;
+        }
+        return;
+    }
     if (link_->isBound())
         write(d);
     else
@@ -125,32 +132,29 @@ void DateEdit::userEdited() {
     noteValue();
 }
 
-void DateEdit::commit() {
+bool DateEdit::commit() {
     bool ok;
     const QDate d = parse(ok);
     if (!ok) {
-        // Not a date: the edit goes back to the value it had before the typing, which may
-        // have written dates on the way ("2025-02-3" before "2025-02-30").
-        const QDate before = typedOver_.value_or(last_);
-        typedOver_.reset();
-        if (link_->isBound()) {
-            if (before != last_) write(before);
-            refresh();
-        } else {
-            showDate(before);
-        }
-        userModified_ = false;
-        return;
+        // Refused: the text stays for the user to mend, and the field keeps its date.
+        const QString shown = text().trimmed();
+        platform::prompter().information(QStringLiteral("“%1”不是有效的日期。").arg(shown));
+        return false;
     }
-    typedOver_.reset();
     const bool pending = userModified_;
+    committed_ = d;
     showDate(d);
     if (pending) write(d);
+    return true;
 }
 
 void DateEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (endsEditing(event)) commit();
+    if (!endsEditing(event) || refusing_) return;
+    refusing_ = true;
+    // The focus comes back to an impossible date.
+    if (!commit()) setFocus(Qt::OtherFocusReason);
+    refusing_ = false;
 }
 
 void DateEdit::keyPressEvent(QKeyEvent* event) {
@@ -160,7 +164,11 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (isEnterKey(event)) commit();
+    if (isEnterKey(event) && !commit()) {
+        // Enter does not move on from an impossible date.
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 

@@ -2,11 +2,13 @@
 // A date edit that can stay blank, with a drop-down calendar, unbound or bound to a date
 // field. It types into the mask "9999-99-99" (yyyy-MM-dd); with nothing typed, text() is the
 // bare mask "    -  -  ", for which IsBlankMaskedDate() is true. Bound, a blank edit stores
-// null and a date stores that date.
+// null and a date stores that date; while the text is half typed or an impossible date
+// (2026-02-31), the field keeps the date it had before the user began. Leaving such a text
+// (Tab, a click elsewhere, Enter) is refused with "“2026-02-31”不是有效的日期。" and the focus
+// stays in the edit with the text as typed.
 
 #include <QDate>
 #include <QLineEdit>
-#include <optional>
 
 #include "ui/controls/field_link.h"
 
@@ -51,7 +53,8 @@ protected:
 private:
     void refresh();
     void userEdited();
-    void commit();
+    // Takes the text as the edit's date; false (after telling the user) when it is none.
+    bool commit();
     void showDate(const QDate& date);
     void noteValue();
     // The date the text reads as: blank → invalid with ok true; a date → it; otherwise ok false.
@@ -60,11 +63,10 @@ private:
 
     QFrame* popup_;
     QCalendarWidget* calendar_;
-    QDate last_;  // the value last shown or accepted (invalid for blank)
-    // The value before the dates written while the user types, until the typing is committed
-    // or the field shows another value.
-    std::optional<QDate> typedOver_;
+    QDate last_;       // the value last shown or accepted (invalid for blank)
+    QDate committed_;  // the value before the user's present edit (invalid for blank)
     bool userModified_ = false;
+    bool refusing_ = false;
 };
 
 // The same control: bound through its DataAware members or its second constructor.

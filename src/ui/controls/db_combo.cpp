@@ -40,7 +40,7 @@ void DBComboBox::setUpEditor() {
     if (!editor) return;
     // Typed texts are not added to the list.
     setInsertPolicy(QComboBox::NoInsert);
-    validator_ = new GbkLengthValidator(maxBytes(), editor);
+    validator_ = new StoredTextValidator(maxBytes(), editor);
     editor->setValidator(validator_);
     connect(editor, &QLineEdit::textEdited, this, [this](const QString& text) {
         userModified_ = true;

@@ -42,7 +42,7 @@ private:
     void commit();
     void setUpEditor();
 
-    GbkLengthValidator* validator_ = nullptr;
+    StoredTextValidator* validator_ = nullptr;
     int maxBytes_ = 0;
     bool userModified_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 
 #include "base/gbk.h"
+#include "platform/seams.h"
 
 namespace pelmora::ui {
 
@@ -14,7 +15,7 @@ using WriteResult = FieldLink::WriteResult;
 // ---------------------------------------------------------------- DBEdit
 
 DBEdit::DBEdit(QWidget* parent)
-    : QLineEdit(parent), DataAware(this), validator_(new GbkLengthValidator(0, this)) {
+    : QLineEdit(parent), DataAware(this), validator_(new StoredTextValidator(0, this)) {
     setValidator(validator_);
     connect(link_, &FieldLink::dataChanged, this, &DBEdit::refresh);
     connect(this, &QLineEdit::textEdited, this, &DBEdit::userEdited);
@@ -146,37 +147,33 @@ void DBMemo::refresh() {
     loading_ = true;
     setPlainText(t);
     loading_ = false;
+    before_ = t;
 }
 
 void DBMemo::userChanged() {
     if (loading_) return;
-    const int limit = maxBytes();
-    if (limit > 0) {
-        int total = storedBytes(toPlainText());
-        if (total > limit) {
-            // Drop what was just typed or pasted (it ends at the cursor), then from the end.
-            loading_ = true;
-            QTextCursor cursor = textCursor();
-            while (total > limit && cursor.position() > 0) {
-                cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-                total -=
-                    storedBytes(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
-                cursor.removeSelectedText();
-            }
-            cursor.movePosition(QTextCursor::End);
-            while (total > limit && cursor.position() > 0) {
-                cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-                total -=
-                    storedBytes(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
-                cursor.removeSelectedText();
-            }
-            loading_ = false;
-        }
+    QString text = toPlainText();
+    int pos = textCursor().position();
+    QString dropped;
+    const bool cut = MendStoredText(text, pos, maxBytes(), int(text.size() - before_.size()),
+                                    dropped, storedBytes);
+    if (text != toPlainText()) {
+        loading_ = true;
+        setPlainText(text);
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(pos);
+        setTextCursor(cursor);
+        loading_ = false;
     }
-    if (!link_->isBound()) return;
-    const QString value = storedText();
-    if (link_->write([&value](engine::Field& f) { f.setAsString(value); }) != WriteResult::Written)
-        refresh();
+    before_ = text;
+    if (link_->isBound()) {
+        const QString value = storedText();
+        if (link_->write([&value](engine::Field& f) { f.setAsString(value); }) !=
+            WriteResult::Written)
+            refresh();
+    }
+    const QString notice = StoredTextNotice(dropped, cut, maxBytes());
+    if (!notice.isEmpty()) platform::prompter().information(notice);
 }
 
 // ---------------------------------------------------------------- DBLabel

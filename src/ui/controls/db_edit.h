@@ -15,7 +15,7 @@ namespace pelmora::ui {
 // number and date fields take the text converted, and a text that does not convert is not
 // written and is replaced by the field's value when the edit loses the focus or Enter is
 // pressed. The length is limited in GBK bytes to the size of a string field, or to
-// setMaxBytes().
+// setMaxBytes(), and characters the data file cannot hold are refused (StoredTextValidator).
 class DBEdit : public QLineEdit, public DataAware {
     Q_OBJECT
 public:
@@ -41,7 +41,7 @@ protected:
 private:
     void userEdited();
 
-    GbkLengthValidator* validator_;
+    StoredTextValidator* validator_;
     int maxBytes_ = 0;
     bool userModified_ = false;
 };
@@ -67,7 +67,8 @@ private:
 };
 
 // A multi-line plain-text editor on a string or memo field. Line breaks are stored as "\r\n"
-// (and read in either form), and count as two bytes towards the field's GBK size.
+// (and read in either form), and count as two bytes towards the field's GBK size. Typed and
+// pasted text follows the rule of StoredTextValidator: the size, and characters the file holds.
 class DBMemo : public QPlainTextEdit, public DataAware {
     Q_OBJECT
 public:
@@ -86,6 +87,7 @@ private:
 
     int maxBytes_ = 0;
     bool loading_ = false;
+    QString before_;  // the text before the user's change
 };
 
 // A read-only label showing the field's text.

@@ -36,7 +36,7 @@ public:
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setValidator(new GbkLengthValidator(model_->displaySize(), line));
+            line->setValidator(new StoredTextValidator(model_->displaySize(), line));
         return editor;
     }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/gbk.h"
+#include "platform/seams.h"
 
 namespace pelmora::ui {
 
@@ -102,12 +103,84 @@ bool isEnterKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-GbkLengthValidator::GbkLengthValidator(int maxBytes, QObject* parent)
-    : QValidator(parent), maxBytes_(maxBytes) {}
+StoredTextValidator::StoredTextValidator(int maxBytes, QLineEdit* edit)
+    : QValidator(edit), maxBytes_(maxBytes), before_(edit->text()) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        before_ = text;
+        tellUser();
+    });
+    connect(edit, &QLineEdit::textEdited, this, &StoredTextValidator::tellUser);
+}
 
-QValidator::State GbkLengthValidator::validate(QString& input, int& pos) const {
-    cutToGbkBytes(input, pos, maxBytes_);
+QValidator::State StoredTextValidator::validate(QString& input, int& pos) const {
+    const int inserted = int(input.size() - before_.size());
+    if (MendStoredText(input, pos, maxBytes_, inserted, dropped_)) cut_ = true;
+    if (input == before_ && (cut_ || !dropped_.isEmpty())) {
+        // Nothing of the change is left, so the edit will not report it: tell the user now.
+        QMetaObject::invokeMethod(const_cast<StoredTextValidator*>(this),
+                                  &StoredTextValidator::tellUser, Qt::QueuedConnection);
+    }
     return Acceptable;
+}
+
+void StoredTextValidator::tellUser() {
+    const QString notice = StoredTextNotice(dropped_, cut_, maxBytes_);
+    dropped_.clear();
+    cut_ = false;
+    if (!notice.isEmpty()) platform::prompter().information(notice);
+}
+
+namespace {
+
+// The characters of a text, a surrogate pair counting as one.
+QStringList charactersOf(const QString& text) {
+    QStringList out;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype units =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? 2
+                : 1;
+        out << text.mid(i, units);
+        i += units;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool MendStoredText(QString& text, int& pos, int maxBytes, int inserted, QString& dropped,
+                    const std::function<int(const QString&)>& countBytes) {
+    const QStringList bad = charactersOf(gbk::unstorable(text));
+    if (!bad.isEmpty()) {
+        const QStringList known = charactersOf(dropped);
+        for (const QString& ch : bad)
+            if (!known.contains(ch)) dropped += ch;
+        QString kept;
+        int at = 0, keptPos = pos;
+        for (const QString& ch : charactersOf(text)) {
+            if (bad.contains(ch)) {
+                if (at < pos) keptPos -= int(ch.size());
+                inserted -= int(ch.size());
+            } else {
+                kept += ch;
+            }
+            at += int(ch.size());
+        }
+        text = kept;
+        pos = std::clamp(keptPos, 0, int(text.size()));
+    }
+    return cutToGbkBytes(text, pos, maxBytes, countBytes) > 0 && inserted > 1;
+}
+
+QString StoredTextNotice(const QString& dropped, bool cut, int maxBytes) {
+    QStringList parts;
+    if (!dropped.isEmpty())
+        parts << QStringLiteral("数据文件存不下这些字符，已将它们略去：%1").arg(dropped);
+    if (cut && maxBytes > 0)
+        parts << QStringLiteral("此处最多可存%1个字节（%2个汉字），超出的部分已截去。")
+                     .arg(maxBytes)
+                     .arg(maxBytes / 2);
+    return parts.join(QLatin1Char('\n'));
 }
 
 QString cellText(const engine::Value& v) {
@@ -118,26 +191,34 @@ QString cellText(const engine::Value& v) {
     return QString::number(v.floatValue(), 'g', 15);
 }
 
-void cutToGbkBytes(QString& text, int& pos, int maxBytes) {
-    if (maxBytes <= 0) return;
-    int total = gbk::byteLength(text);
-    if (total <= maxBytes) return;
+int cutToGbkBytes(QString& text, int& pos, int maxBytes,
+                  const std::function<int(const QString&)>& countBytes) {
+    if (maxBytes <= 0) return 0;
+    const auto bytesOf = [&countBytes](const QString& t) {
+        return countBytes ? countBytes(t) : gbk::byteLength(t);
+    };
+    int total = bytesOf(text);
+    if (total <= maxBytes) return 0;
     auto charBefore = [&text](int at) {
         return at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate() ? 2 : 1;
     };
+    int droppedChars = 0;
     pos = std::clamp(pos, 0, int(text.size()));
     while (total > maxBytes && pos > 0) {
         const int n = charBefore(pos);
-        total -= gbk::byteLength(text.mid(pos - n, n));
+        total -= bytesOf(text.mid(pos - n, n));
         text.remove(pos - n, n);
         pos -= n;
+        ++droppedChars;
     }
     while (total > maxBytes && !text.isEmpty()) {
         const int n = charBefore(int(text.size()));
-        total -= gbk::byteLength(text.right(n));
+        total -= bytesOf(text.right(n));
         text.chop(n);
+        ++droppedChars;
     }
     pos = std::min(pos, int(text.size()));
+    return droppedChars;
 }
 
 }  // namespace pelmora::ui

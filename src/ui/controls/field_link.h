@@ -11,6 +11,7 @@
 // half-typed number or date) is not written; the control shows the field's value again when it
 // loses the focus or Enter is pressed.
 
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 #include <QValidator>
@@ -75,28 +76,49 @@ private:
     bool writing_ = false;
 };
 
-// Limits a line edit to a number of GBK bytes. A change that would exceed it is cut back at
-// the cursor, so typed or pasted text beyond the limit is dropped and the rest of the text
-// stays. A limit of 0 or less means no limit.
-class GbkLengthValidator : public QValidator {
+// The rule of every text a control stores: at most `maxBytes` GBK bytes (0 or less: no limit)
+// and only characters the data file can hold. A user's change that breaks it is mended before
+// the edit shows it: characters GBK cannot hold are left out, and what goes beyond the limit is
+// cut back at the cursor, so typed or pasted text beyond it is dropped and the rest stays. A
+// character typed at the limit just does not appear; anything else that was left out or cut
+// (a paste, a character the file cannot hold) is told in one information box.
+class StoredTextValidator : public QValidator {
     Q_OBJECT
 public:
-    explicit GbkLengthValidator(int maxBytes, QObject* parent = nullptr);
+    // Checks the user's changes of `edit`, which owns the validator.
+    StoredTextValidator(int maxBytes, QLineEdit* edit);
     void setMaxBytes(int maxBytes) { maxBytes_ = maxBytes; }
     int maxBytes() const { return maxBytes_; }
     State validate(QString& input, int& pos) const override;
 
 private:
+    void tellUser();
+
     int maxBytes_;
+    QString before_;            // the edit's text before the change being validated
+    mutable QString dropped_;   // characters left out, not told yet
+    mutable bool cut_ = false;  // more than a typed character was cut, not told yet
 };
+
+// Mends a text the user has just changed (`pos`: the end of what was inserted, which follows):
+// drops the characters GBK cannot hold, then cuts the text to `maxBytes` (see cutToGbkBytes;
+// `countBytes` measures, GBK bytes by default). `dropped` gains the characters left out; the
+// result tells whether more than one of `inserted` characters was cut.
+bool MendStoredText(QString& text, int& pos, int maxBytes, int inserted, QString& dropped,
+                    const std::function<int(const QString&)>& countBytes = {});
+// What the user is told after MendStoredText: the characters left out, named, and the limit in
+// bytes when a paste was cut; empty when there is nothing to tell.
+QString StoredTextNotice(const QString& dropped, bool cut, int maxBytes);
 
 // The text of a cell as Field::asString() gives it for texts, whole numbers and Booleans
 // (floats in their shortest 15-digit form); empty for null. For reading rows by position.
 QString cellText(const engine::Value& v);
 
-// Cuts `text` to at most `maxBytes` GBK bytes by dropping characters just before `pos` (the end
-// of what was inserted), then from the end; `pos` follows. No limit when maxBytes <= 0.
-void cutToGbkBytes(QString& text, int& pos, int maxBytes);
+// Cuts `text` to at most `maxBytes` GBK bytes (as `countBytes` measures) by dropping characters
+// just before `pos` (the end of what was inserted), then from the end; `pos` follows. Returns
+// how many characters were dropped. No limit when maxBytes <= 0.
+int cutToGbkBytes(QString& text, int& pos, int maxBytes,
+                  const std::function<int(const QString&)>& countBytes = {});
 
 }  // namespace pelmora::ui
 

@@ -62,6 +62,7 @@ TdxDBGrid::TdxDBGrid(QWidget* parent)
     hbar_->setObjectName(QStringLiteral("HorizontalScrollBar"));
 
     view_->setModel(model_);
+    watchEditors(view_);
     QScrollBar* inner = view_->horizontalScrollBar();
     connect(inner, &QScrollBar::rangeChanged, this, [this, inner](int min, int max) {
         hbar_->setRange(min, max);
@@ -366,7 +367,7 @@ void TdxDBGrid::syncCursor() {
     cursorTimer_.stop();
     Dataset* ds = dataSet();
     if (syncing_ || !view_ || !ds || !ds->active()) return;
-    const int row = ds->recNo() - 1;
+    const int row = datasetModel_->currentRow();
     GridColumn* anchor = headerColumns().empty() ? nullptr : headerColumns().front();
     const QModelIndex idx = model_->indexOfViewRow(row, anchor && !anchor->isFrozen() ? anchor->index() : 0);
     if (!idx.isValid()) return;
@@ -384,20 +385,23 @@ void TdxDBGrid::viewCurrentChanged(const QModelIndex& current) {
     const int row = model_->viewRowOf(current);
     Dataset* ds = dataSet();
     if (row < 0 || !ds || !ds->active()) return;
-    if (ds->recNo() - 1 != row) {
+    int now = row;
+    if (datasetModel_->currentRow() != row) {
         syncing_ = true;
         try {
-            ds->setRecNo(row + 1);
+            datasetModel_->makeCurrent(row);
         } catch (const EngineError&) {
             // A pending edit that cannot be posted keeps the cursor where it is.
         }
         syncing_ = false;
-        if (ds->recNo() - 1 != row) {
+        // A posted or dropped row may have moved the rows: the view's current index followed.
+        now = model_->viewRowOf(view_->currentIndex());
+        if (datasetModel_->currentRow() != now) {
             syncCursor();
             return;
         }
     }
-    Q_EMIT currentRowChanged(row);
+    Q_EMIT currentRowChanged(now);
 }
 
 std::vector<int> TdxDBGrid::selectedRows() const {
@@ -440,9 +444,10 @@ void TdxDBGrid::setMultiSelect(bool on) {
 
 void TdxDBGrid::setEditable(bool on) {
     editable_ = on;
-    const auto triggers = on ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                                   QAbstractItemView::AnyKeyPressed
-                             : QAbstractItemView::NoEditTriggers;
+    const auto triggers =
+        on ? QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
+                 QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+           : QAbstractItemView::NoEditTriggers;
     view_->setEditTriggers(triggers);
     if (frozenView_) frozenView_->setEditTriggers(triggers);
     pushLooks();

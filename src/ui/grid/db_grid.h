@@ -216,9 +216,18 @@ public:
     void selectAll();
     bool multiSelect() const { return multiSelect_; }
     void setMultiSelect(bool on);
-    // In-place editing of the columns that are not read-only (off by default).
+    // In-place editing of the columns that are not read-only (off by default): a click on a
+    // cell of the current row, a double click, F2 or typing opens the cell's editor (see
+    // grid_editing.h for its rules); a value committed from it is posted at once. A row the
+    // dataset is adding is shown (and edited) where it will go before it is posted.
     bool isEditable() const { return editable_; }
     void setEditable(bool on);
+    // Opens the editor of the column's cell in the current row (the row being added included),
+    // with the focus in it, as a user's click would; nothing when the cell cannot be edited.
+    void editCurrentCell(GridColumn* column);
+    // Takes what an open cell editor holds into the row and posts it, as leaving the cell would
+    // (for a command that does not take the focus, such as a tool button or closing the window).
+    void commitEditor();
     void setCellStyleHook(CellStyleHook hook);
     // Narrows in-place editing further: a cell of an editable column may be edited only when
     // the hook (row: the dataset view position; column: the grid column's index) says so.
@@ -294,6 +303,9 @@ private:
     void toggleGroupSortOrder(GridColumn* column);
     void chooserClosed();
 
+    // Posts what a cell editor committed (grid_editing.cpp).
+    void watchEditors(GridView* view);
+    void postEditedRow();
     void rebuildModelColumns();
     std::vector<ModelColumn> modelColumns() const;
     void pushLooks();

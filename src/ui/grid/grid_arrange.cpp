@@ -2,8 +2,8 @@
 // showing columns (by menu, drag and drop or the chooser), the frozen band and best fit.
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QScrollBar>
 
 #include "ui/grid/column_chooser.h"
@@ -296,6 +296,7 @@ void TdxDBGrid::setColumnFrozen(GridColumn* column, bool frozen) {
 void TdxDBGrid::createFrozenView() {
     frozenView_ = new GridView(this, true, this);
     frozenView_->setModel(model_);
+    watchEditors(frozenView_);
     // The grid's own reset handling opens groups in both views: it must follow this view's reset.
     disconnect(model_, &QAbstractItemModel::modelReset, this, &TdxDBGrid::modelWasReset);
     connect(model_, &QAbstractItemModel::modelReset, this, &TdxDBGrid::modelWasReset);

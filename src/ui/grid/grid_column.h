@@ -70,7 +70,8 @@ public:
     void setAllowGrouping(bool on) { allowGrouping_ = on; }
     bool allowSorting() const { return allowSorting_; }
     void setAllowSorting(bool on) { allowSorting_ = on; }
-    // Cells of this column may be edited in place when the grid is editable.
+    // Cells of a column that is not read-only (the default) may be edited in place when the
+    // grid is editable; calculated and lookup columns never are.
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool on);
 
@@ -103,7 +104,7 @@ private:
     int width_;
     bool visible_ = true;
     Qt::Alignment alignment_ = Qt::AlignLeft;
-    bool customizable_ = true, allowGrouping_ = true, allowSorting_ = true, readOnly_ = true;
+    bool customizable_ = true, allowGrouping_ = true, allowSorting_ = true, readOnly_ = false;
     SummaryItem footer_;
     SortOrder sortOrder_ = SortOrder::None;
     int groupIndex_ = -1;

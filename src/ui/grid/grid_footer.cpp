@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_header.h"
@@ -32,24 +33,65 @@ QRect GridFooter::cellRect(GridColumn* column) const {
     return cell.intersected(QRect(origin.x(), 0, view->viewport()->width(), height()));
 }
 
+QFont GridFooter::textFont() const {
+    QFont f = font();
+    f.setBold(grid_->footerBold());
+    return f;
+}
+
+QRect GridFooter::textRect(GridColumn* column) const {
+    const QRect cell = cellRect(column);
+    if (cell.isEmpty()) return {};
+    const int need = QFontMetrics(textFont()).horizontalAdvance(grid_->footerText(column));
+    const auto inner = [](const QRect& r) { return r.adjusted(4, 0, -5, 0); };
+    QRect room = cell;
+    const std::vector<GridColumn*> shown = grid_->headerColumns();
+    const auto at = std::find(shown.begin(), shown.end(), column);
+    if (at == shown.end()) return inner(room);
+    for (auto next = at + 1; inner(room).width() < need && next != shown.end(); ++next) {
+        const QRect beside = cellRect(*next);
+        if (beside.isEmpty() || !grid_->footerText(*next).isEmpty() || beside.left() < room.right())
+            break;
+        room.setRight(beside.right());
+    }
+    for (auto before = at; inner(room).width() < need && before != shown.begin();) {
+        --before;
+        const QRect beside = cellRect(*before);
+        if (beside.isEmpty() || !grid_->footerText(*before).isEmpty() ||
+            beside.right() > room.left())
+            break;
+        room.setLeft(beside.left());
+    }
+    return inner(room);
+}
+
 void GridFooter::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Button));
-    QFont f = font();
-    f.setBold(grid_->footerBold());
+    const QFont f = textFont();
     p.setFont(f);
     const QFontMetrics fm(f);
-    for (GridColumn* col : grid_->headerColumns()) {
+    const std::vector<GridColumn*> shown = grid_->headerColumns();
+    p.setPen(palette().color(QPalette::Mid));
+    for (GridColumn* col : shown) {
         const QRect cell = cellRect(col);
-        if (cell.isEmpty()) continue;
-        p.setPen(palette().color(QPalette::Mid));
-        p.drawRect(cell.adjusted(1, 0, -2, -1));
+        if (!cell.isEmpty()) p.drawRect(cell.adjusted(1, 0, -2, -1));
+    }
+    p.setPen(palette().color(QPalette::ButtonText));
+    for (GridColumn* col : shown) {
         const QString text = grid_->footerText(col);
-        if (text.isEmpty()) continue;
-        p.setPen(palette().color(QPalette::ButtonText));
-        const QRect inner = cell.adjusted(4, 0, -5, 0);
-        p.drawText(inner, int(col->alignment() | Qt::AlignVCenter),
-                   fm.elidedText(text, Qt::ElideRight, inner.width()));
+        const QRect room = text.isEmpty() ? QRect() : textRect(col);
+        if (room.isEmpty()) continue;
+        // A figure that took room beside its cell starts from its cell's side.
+        const QRect cell = cellRect(col).adjusted(4, 0, -5, 0);
+        Qt::Alignment align = col->alignment();
+        if (room.left() < cell.left() && room.right() == cell.right())
+            align = Qt::AlignRight;
+        else if (room.right() > cell.right() && room.left() == cell.left())
+            align = Qt::AlignLeft;
+        p.fillRect(room.adjusted(-2, 1, 2, -1), palette().color(QPalette::Button));
+        p.drawText(room, int(align | Qt::AlignVCenter),
+                   fm.elidedText(text, Qt::ElideRight, room.width()));
     }
 }
 

@@ -18,12 +18,18 @@ public:
     // The cell under a column in the footer's coordinates, clipped to its view; empty when the
     // column has no header section.
     QRect cellRect(GridColumn* column) const;
+    // Where the column's footer text is drawn: inside its cell, or, for a figure wider than the
+    // cell, on into the cells beside it that show nothing (first those to the right, then those
+    // to the left), so that a long sum is not cut. Empty when the column has no cell.
+    QRect textRect(GridColumn* column) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    QFont textFont() const;
+
     TdxDBGrid* grid_;
 };
 

@@ -125,15 +125,15 @@ void GridModel::rebuild() {
     buildLevel(0, -1, 0, source_->rowCount(), fields);
 }
 
-void GridModel::buildLevel(int level, int parent, int first, int end, const std::vector<int>& fields) {
-    Dataset* ds = dataset();
+void GridModel::buildLevel(int level, int parent, int first, int end,
+                           const std::vector<int>& fields) {
     const int f = fields[size_t(level)];
     const bool last = level + 1 == int(fields.size());
     int row = first;
     while (row < end) {
-        engine::Value key = ds->valueAt(row, f);
+        engine::Value key = source_->cellValue(row, f);
         int next = row + 1;
-        while (next < end && ds->valueAt(next, f) == key) ++next;
+        while (next < end && source_->cellValue(next, f) == key) ++next;
         const int id = int(nodes_.size());
         Node n;
         n.level = level;
@@ -208,8 +208,8 @@ void GridModel::rebuildTree() {
     std::unordered_map<std::string, int> byKey;
     for (int r = 0; r < rows; ++r) {
         auto& [k, p] = treeLinks_[size_t(r)];
-        if (key >= 0) k = ds->valueAt(r, key);
-        if (parent >= 0) p = ds->valueAt(r, parent);
+        if (key >= 0) k = source_->cellValue(r, key);
+        if (parent >= 0) p = source_->cellValue(r, parent);
         const std::string text = linkKey(k);
         if (!text.empty()) byKey.try_emplace(text, r);
     }
@@ -372,8 +372,8 @@ void GridModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex&
         for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
             const bool moved =
                 r >= int(treeLinks_.size()) ||
-                (key >= 0 && ds->valueAt(r, key) != treeLinks_[size_t(r)].first) ||
-                (parent >= 0 && ds->valueAt(r, parent) != treeLinks_[size_t(r)].second);
+                (key >= 0 && source_->cellValue(r, key) != treeLinks_[size_t(r)].first) ||
+                (parent >= 0 && source_->cellValue(r, parent) != treeLinks_[size_t(r)].second);
             if (moved) {
                 beginResetModel();
                 rebuild();
@@ -398,7 +398,7 @@ void GridModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex&
         while (same && node >= 0) {
             const Node& n = nodes_[size_t(node)];
             const int f = source_->columns()[size_t(groupColumns_[size_t(n.level)])].field;
-            same = ds->valueAt(r, f) == n.key;
+            same = source_->cellValue(r, f) == n.key;
             node = n.parent;
         }
         if (!same) {
@@ -494,12 +494,17 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         case Qt::ForegroundRole:
         case Qt::FontRole:
         case Qt::DecorationRole: {
-            if (!hook_) return {};
+            // The hook reads the dataset by view position; a row being added has none yet.
+            const int pos = source_->viewPosOf(row);
+            if (!hook_ || pos < 0) return {};
             CellStyle style;
-            hook_(row, col, style);
-            if (role == Qt::BackgroundRole) return style.background.isValid() ? QVariant(style.background) : QVariant();
-            if (role == Qt::ForegroundRole) return style.foreground.isValid() ? QVariant(style.foreground) : QVariant();
-            if (role == Qt::DecorationRole) return style.icon.isNull() ? QVariant() : QVariant(style.icon);
+            hook_(pos, col, style);
+            if (role == Qt::BackgroundRole)
+                return style.background.isValid() ? QVariant(style.background) : QVariant();
+            if (role == Qt::ForegroundRole)
+                return style.foreground.isValid() ? QVariant(style.foreground) : QVariant();
+            if (role == Qt::DecorationRole)
+                return style.icon.isNull() ? QVariant() : QVariant(style.icon);
             if (!style.bold) return {};
             QFont f;
             f.setBold(true);
@@ -532,8 +537,9 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     const int col = index.column();
     if (col < int(looks_.size()) && looks_[size_t(col)].editable) {
         const int row = viewRowOf(index);
+        const int pos = source_->viewPosOf(row);
         if (row >= 0 && (source_->flags(source_->index(row, col)) & Qt::ItemIsEditable) &&
-            (!editableHook_ || editableHook_(row, col)))
+            (!editableHook_ || pos < 0 || editableHook_(pos, col)))
             f |= Qt::ItemIsEditable;
     }
     return f;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/grid/db_grid.h"
+#include "ui/grid/grid_editing.h"
 #include "ui/grid/grid_header.h"
 
 namespace pelmora::ui {
@@ -22,6 +23,7 @@ GridView::GridView(TdxDBGrid* grid, bool frozen, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new GridCellDelegate(grid, this));
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the grid's own bar sits below the footer
     if (frozen) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -69,6 +71,27 @@ void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, co
     painter->setPen(palette().color(QPalette::Mid));
     painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     painter->restore();
+}
+
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if ((action != MoveNext && action != MovePrevious) || !current.isValid() ||
+        grid_->model()->isGroupRow(current))
+        return QTreeView::moveCursor(action, modifiers);
+    const QHeaderView* h = header();
+    const int step = action == MoveNext ? 1 : -1;
+    QModelIndex row = current;
+    int visual = h->visualIndex(current.column()) + step;
+    for (int rows = 0; rows < 2; ++rows) {
+        for (; visual >= 0 && visual < h->count(); visual += step) {
+            const int logical = h->logicalIndex(visual);
+            if (!h->isSectionHidden(logical)) return row.siblingAtColumn(logical);
+        }
+        row = step > 0 ? indexBelow(row) : indexAbove(row);
+        if (!row.isValid() || grid_->model()->isGroupRow(row)) return current;
+        visual = step > 0 ? 0 : h->count() - 1;
+    }
+    return current;
 }
 
 void GridView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {

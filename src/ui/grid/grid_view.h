@@ -24,7 +24,11 @@ public:
     void relayout() { updateGeometries(); }
 
 protected:
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Tab and Backtab go to the next or previous column of the row, shown in the header's order
+    // (then on to the next or previous row), so a row is typed in column by column.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
     // A tree row's branch area takes the colour its cells have.
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void mousePressEvent(QMouseEvent* e) override;

@@ -1,0 +1,36 @@
+#pragma once
+// In-place editing of the grid's cells. The cell editor of a text column keeps to its field's
+// size in GBK bytes and to the characters the data file holds (StoredTextValidator); a text that
+// does not convert to a number or date column's value is refused with a message when the user
+// presses Enter or Tab, and the editor stays open with what he typed. A value committed from an
+// editor is posted at once (the window's own handling of posted rows stores it), so the footer
+// and every window that follows the dataset see it.
+
+#include <QStyledItemDelegate>
+
+namespace pelmora::ui {
+
+class TdxDBGrid;
+
+class GridCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    GridCellDelegate(TdxDBGrid* grid, QObject* parent);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    // Why the editor's text cannot be stored in its column; empty when it can.
+    QString refusalOf(QWidget* editor) const;
+
+    TdxDBGrid* grid_;
+    bool telling_ = false;  // a refusal is being shown: the editor keeps its text meanwhile
+};
+
+}  // namespace pelmora::ui
