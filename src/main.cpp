@@ -9,6 +9,7 @@
 #include "platform/widgets/qt_seams.h"
 #include "shell/shell_window.h"
 #include "shell/single_instance.h"
+#include "shell/window_probe.h"
 #include "storage/app_state.h"
 #include "ui/form_style.h"
 
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
     const QString dataFolder = pelmora::UserDataFolder();
     pelmora::shell::ShellWindows shell(programFolder,
                                        dataFolder.isEmpty() ? programFolder : dataFolder);
-    if (!shell.start()) return 0;
+    const bool probe = pelmora::shell::WindowProbeRequested(QCoreApplication::arguments());
+    if (probe) pelmora::shell::PrepareWindowProbe(shell);
+    if (!shell.start()) return probe ? 3 : 0;
+    if (probe) pelmora::shell::RunWindowProbe(shell);
     return app.exec();
 }

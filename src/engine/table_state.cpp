@@ -53,17 +53,17 @@ std::vector<std::shared_ptr<Chunk>> TableState::chunksOf(const std::vector<RowPt
 
 namespace {
 
-// Index of the chunk that would hold the id (the last chunk whose first id is <= id).
+// Index of the chunk that would hold the id: the last chunk with rows whose first id is <= id.
+// A merge leaves the chunks whose rows it deleted in place, empty, until every delete is done, so
+// empty chunks are passed over: deciding by them would miss the rows of every later chunk.
 size_t chunkFor(const std::vector<std::shared_ptr<Chunk>>& chunks, uint64_t id) {
     size_t lo = 0, hi = chunks.size();
     while (hi - lo > 1) {
-        size_t mid = (lo + hi) / 2;
-        const auto& rows = chunks[mid]->rows;
-        if (!rows.empty() && rows.front()->rowId() <= id) lo = mid;
-        else if (rows.empty()) {
-            // Empty chunks only exist transiently; search the lower half.
-            hi = mid;
-        } else hi = mid;
+        const size_t mid = (lo + hi) / 2;
+        size_t probe = mid;
+        while (probe < hi && chunks[probe]->rows.empty()) ++probe;
+        if (probe < hi && chunks[probe]->rows.front()->rowId() <= id) lo = probe;
+        else hi = mid;
     }
     return lo;
 }

@@ -112,7 +112,7 @@ bool TFm_Main::closeModuleWindows() {
 
 bool TFm_Main::Login() {
     appState().LoggedIn = false;
-    const bool in = users::ShowLoginDialog(this);
+    const bool in = loginPrompt_ ? loginPrompt_(this) : users::ShowLoginDialog(this);
     EnableFunctions(in);
     if (in) {
         RzStatusPane1->setText(UserPaneText(appState().CurrentUserName));

@@ -77,6 +77,9 @@ public:
     // owned by this window; afterwards the log-in or log-out state with its user pane, and the
     // month totals after a login. True when a user logged in.
     bool Login();
+    // What Login() asks the user with; null (the default) is the modal login dialog over this
+    // window. True when a user logged in (LoggedIn, CurrentUserNum and CurrentUserName set).
+    void setLoginPrompt(std::function<bool(QWidget*)> prompt) { loginPrompt_ = std::move(prompt); }
     // Log out: after "您确信要注销吗？" writes "注销系统", closes every module window, leaves the
     // program logged out and stops the alert blinking.
     void LogOut();
@@ -199,6 +202,7 @@ private:
     bool navigatorWanted_ = true;
     bool skipsTaskbar_ = false;
     std::function<void()> alertOpener_;
+    std::function<bool(QWidget*)> loginPrompt_;
     std::function<void()> alertsCheck_;
 };
 

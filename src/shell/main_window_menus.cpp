@@ -320,13 +320,16 @@ void TFm_Main::buildNavigator() {
          {{"N_Help", QStringLiteral("帮助")}, {"N_Support", QStringLiteral("技术支持")},
           {"N_About", QStringLiteral("关于")}}},
     };
+    // One icon shared by every link without one of its own: each standardIcon() call loads the
+    // picture in all its sizes again.
+    const QIcon arrow = style()->standardIcon(QStyle::SP_ArrowRight);
     for (const GroupDef& g : groups) {
         TRzGroup* group = RzGroupBar1->addGroup(g.caption, QString::fromLatin1(g.name));
         for (const LinkDef& l : g.links) {
             const QString command = QString::fromLatin1(l.command);
             ActionLink* link = group->addLink(findChild<QAction*>(command), l.caption,
                                               QStringLiteral("NL_") + command.mid(2));
-            if (link->icon().isNull()) link->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+            if (link->icon().isNull()) link->setIcon(arrow);
         }
     }
 }

@@ -32,6 +32,7 @@ void ShellWindows::hideSplash() { HideSplash(); }
 
 void ShellWindows::createMainWindow() {
     main_ = std::make_unique<TFm_Main>(startup_);
+    if (loginPrompt_) main_->setLoginPrompt(loginPrompt_);
     main_->setRecentAlertsCheck([this] { checkRecentAlerts(); });
     main_->setAlertWindowOpener([this] { ledger::ShowRecentAlertsWindow(recentAlerts_, main_.get()); });
 }

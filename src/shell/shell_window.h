@@ -3,6 +3,7 @@
 // login, lock and hot key, and, until their own work lands, the default hooks.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,8 @@
 
 #include "shell/startup.h"
 #include "storage/data_module.h"
+
+class QWidget;
 
 namespace pelmora::shell {
 
@@ -28,6 +31,8 @@ public:
     Startup& startup() { return startup_; }
     // Null before start() created it.
     TFm_Main* mainForm() const { return main_.get(); }
+    // Handed to the main window when start() creates it (TFm_Main::setLoginPrompt).
+    void setLoginPrompt(std::function<bool(QWidget*)> prompt) { loginPrompt_ = std::move(prompt); }
 
     void showSplash() override;
     void hideSplash() override;
@@ -73,6 +78,7 @@ private:
     std::unique_ptr<storage::TDM_Main> dataModule_;
     // What the last recent-alerts check found, listed by a click on the alert label.
     std::vector<ledger::RecentAlert> recentAlerts_;
+    std::function<bool(QWidget*)> loginPrompt_;
 };
 
 }  // namespace pelmora::shell

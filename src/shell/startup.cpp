@@ -109,7 +109,9 @@ bool Startup::formCreate() {
     if (!openDataFile()) return false;
     // Backups are taken from the open, checked data file, never from one that is damaged.
     hooks_.checkPeriodicBackup();
-    // A fresh copy at every start; a failed copy does not stop the program.
+    // A fresh copy at every start, of the file without its free pages; neither a failed
+    // compaction (which leaves the file as it was) nor a failed copy stops the program.
+    storage::containerDataSet()->compact();
     storage::containerDataSet()->copyTo(backupNameOf(s.DataFileName));
 
     hooks_.registerHotKey();

@@ -70,7 +70,9 @@ Status DataFile::create(const QString& path) {
     if (rc != SQLITE_OK) {
         result = ioError(db);
     } else {
-        const std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) +
+        // auto_vacuum must be chosen before the first table (see "Free pages").
+        const std::string sql = "PRAGMA auto_vacuum=INCREMENTAL;PRAGMA application_id=" +
+                                std::to_string(kApplicationId) +
                                 ";PRAGMA user_version=" + std::to_string(kContainerVersion) +
                                 ";BEGIN;" + kCreateContainerSql + ";" + kCreateSegmentSql +
                                 ";COMMIT;";
@@ -145,7 +147,11 @@ Status DataFile::exec(const char* sql) {
 Status DataFile::execSql(const std::string& sql) { return exec(sql.c_str()); }
 
 Status DataFile::begin() { return exec("BEGIN IMMEDIATE"); }
-Status DataFile::commit() { return exec("COMMIT"); }
+Status DataFile::commit() {
+    Status s = exec("COMMIT");
+    if (s) reclaimFreePages();
+    return s;
+}
 void DataFile::rollback() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }

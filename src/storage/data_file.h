@@ -111,6 +111,20 @@ public:
     // cannot be written.
     Status snapshotTo(const QString& target) const;
 
+    // ---- free pages (docs/data-file.md, "Free pages")
+    // The file's size in pages and how many of them are free.
+    struct SpaceUse {
+        int64_t pages = 0;
+        int64_t freePages = 0;
+        int64_t pageSize = 0;
+    };
+    SpaceUse spaceUse() const;
+    // Gives every free page back to the file system. A file that cannot do so page by page yet
+    // (one made before files kept their free pages apart) is rebuilt once, with VACUUM, into
+    // one that can. Busy inside a unit of work; on any failure the file stays as it was, with
+    // all its data.
+    Status compact();
+
     // Runs SQL on the database: for tests (simulating a full disk) and maintenance tools.
     Status execSql(const std::string& sql);
 
@@ -135,6 +149,10 @@ private:
     // The table's stored map; empty when it has none that can be read.
     void storedMap(const std::string& fileType, SegmentMap& map) const;
     Status convertOldLayout();
+    // After a commit: gives the free pages back when they have grown past a share of the file
+    // (data_file_space.cpp). A failure leaves the committed data as it is.
+    void reclaimFreePages();
+    bool incrementalVacuum() const;
     // What the full check found of one table.
     struct CheckedTable;
     // verify(); with `tables`, also what it read of every table, with the checksums of its parts
