@@ -102,7 +102,8 @@ bool MonthlyBudget::load() {
     Dataset categories;
     if (!loadCategories(categories, userNum_)) return false;
     BuildMonthlyBudgetRows(rows_, categories, userNum_);
-    storage::SaveTable(rows_, kBudgetTable);
+    // Rows that could not be stored (reported) are not shown as the budget.
+    if (!storage::SaveTable(rows_, kBudgetTable)) storage::DiscardUnsaved(rows_, kBudgetTable);
     rows_.first();
     return true;
 }

@@ -213,7 +213,9 @@ bool YearBudgetDetail::load() {
     Dataset categories;
     if (!loadCategories(categories, userNum_)) return false;
     BuildYearBudgetRows(rows_, budgetId_, categories);
-    storage::SaveTable(rows_, kBudgetDetailTable);
+    // Rows that could not be stored (reported) are not shown as the budget.
+    if (!storage::SaveTable(rows_, kBudgetDetailTable))
+        storage::DiscardUnsaved(rows_, kBudgetDetailTable);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "base/gbk.h"
+#include "platform/private_files.h"
 #include "platform/rtf.h"
 #include "platform/seams.h"
 #include "platform/sheets/sheet_messages.h"
@@ -96,7 +97,8 @@ bool DocumentBook::open() {
         docs_.field("Title").setAsString(kNewNodeTitle);
         docs_.field("AddDateTime").setAsQDateTime(platform::clock().now());
         docs_.post();
-        storage::SaveTable(docs_, kDataManageTable);
+        // A node that could not be stored (reported) is not shown.
+        if (!storage::SaveTable(docs_, kDataManageTable)) storage::DiscardUnsaved(docs_, kDataManageTable);
     }
     docs_.first();
     return true;
@@ -237,24 +239,34 @@ bool DocumentBook::writeAttachment(int recordId, const QString& target) {
     return out.commit();
 }
 
-QString DocumentBook::viewFolder() {
+namespace {
+QString viewedRoot() {
     QDir data(appState().DataPath);
     return QDir::cleanPath(data.absoluteFilePath(QStringLiteral("../Tmp"))) + QLatin1Char('/');
+}
+QString viewedFolderOf(int userNum) { return viewedRoot() + QString::number(userNum) + QLatin1Char('/'); }
+}  // namespace
+
+QString DocumentBook::viewFolder() { return viewedFolderOf(appState().CurrentUserNum); }
+
+void RemoveViewedAttachments(int userNum) {
+    if (!appState().DataPath.isEmpty()) QDir(viewedFolderOf(userNum)).removeRecursively();
+}
+
+void RemoveAllViewedAttachments() {
+    if (!appState().DataPath.isEmpty()) QDir(viewedRoot()).removeRecursively();
 }
 
 QString DocumentBook::viewAttachment(int recordId) {
     if (!locateAttachment(recordId)) return {};
     const QString folder = viewFolder();
     const QString path = folder + SafeAttachmentName(files_.field("FileName").asString());
-    bool written = QDir().mkpath(folder) &&
-                   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner);
+    bool written = platform::MakePrivateFolder(viewedRoot()) && platform::MakePrivateFolder(folder);
     if (written) {
         // A file of that name from an earlier look is replaced; a failed write must not leave
         // it to be opened.
         QFile::remove(path);
-        written = writeAttachment(recordId, path) &&
-                  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        written = writeAttachment(recordId, path) && platform::MakePrivateFile(path);
         if (!written) QFile::remove(path);
     }
     if (!written) {
@@ -262,6 +274,7 @@ QString DocumentBook::viewAttachment(int recordId) {
         return {};
     }
     if (!platform::launcher().openUrl(QUrl::fromLocalFile(path).toString())) {
+        QFile::remove(path);
         platform::prompter().information(QStringLiteral("没有可以打开该文件的程序：") + path);
         return {};
     }

@@ -95,12 +95,14 @@ public:
     // Writes the attachment's bytes to the file; false when the row is unknown or the file
     // cannot be written completely (nothing is left at `target` then).
     bool writeAttachment(int recordId, const QString& target);
-    // "查看": writes the attachment into the private folder (created 0700, the file 0600, its
-    // stored name stripped of folders) and opens it with the desktop's handler. A failed write
-    // shows kAttachmentWriteFailed and opens nothing; when no program opens it, says so.
-    // Returns the path written, empty when nothing was opened.
+    // "查看": writes the attachment into the user's private folder (created 0700, the file 0600,
+    // its stored name stripped of folders) and opens it with the desktop's handler. A failed
+    // write shows kAttachmentWriteFailed and opens nothing; when no program opens it, says so
+    // and removes the copy. Returns the path written, empty when nothing was opened.
     QString viewAttachment(int recordId);
-    // The private folder for viewed attachments: "Tmp/" in the user's data folder.
+    // The private folder for the attachments the logged-in user views: "Tmp/" in the data folder
+    // and, below it, a folder named by his user number, so that the next user logged in on the
+    // same system account never finds them.
     static QString viewFolder();
     // "删除": asks "您确信要删除当前记录吗？", deletes and saves.
     bool deleteAttachment(int recordId);
@@ -119,5 +121,11 @@ private:
     engine::Dataset& files_;
     int userNum_;
 };
+
+// The copies of viewed attachments are gone once their user left: RemoveViewedAttachments
+// empties the user's folder (at log-out), RemoveAllViewedAttachments the whole "Tmp/" folder
+// (at exit, and at start-up for copies a crash left behind).
+void RemoveViewedAttachments(int userNum);
+void RemoveAllViewedAttachments();
 
 }  // namespace pelmora::tools

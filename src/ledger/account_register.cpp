@@ -99,20 +99,18 @@ bool AccountRegister::acceptEditor() {
         accounts_.post();
         accounts_.locate("RecordID", Value(id));
     }
-    storage::SaveTable(accounts_, kAccountTable);
-    return true;
+    return storage::SaveTable(accounts_, kAccountTable);
 }
 
-void AccountRegister::cancelEditor() {
-    if (accounts_.state() == Dataset::State::Edit || accounts_.state() == Dataset::State::Insert)
-        accounts_.cancel();
-}
+void AccountRegister::cancelEditor() { storage::DiscardUnsaved(accounts_, kAccountTable); }
 
 bool AccountRegister::remove() { return storage::DeleteCurrentAndSave(accounts_, kAccountTable, true); }
 
 bool AccountRegister::postAndSave() {
     accounts_.post();
-    return storage::SaveTable(accounts_, kAccountTable);
+    if (storage::SaveTable(accounts_, kAccountTable)) return true;
+    storage::DiscardUnsaved(accounts_, kAccountTable);
+    return false;
 }
 
 bool AccountRegister::closeAccount() {
@@ -160,6 +158,7 @@ bool AccountRegister::move(int step) {
     accounts_.field("OrderNum").setAsInteger(otherOrder);
     accounts_.post();
     const bool saved = storage::SaveTable(accounts_, kAccountTable);
+    if (!saved) storage::DiscardUnsaved(accounts_, kAccountTable);
     accounts_.locate("RecordID", Value(id));
     return saved;
 }

@@ -49,9 +49,11 @@ public:
     bool edit();
     // The editors' OK: the alias, then the opening date must not be blank (the message is shown
     // and false returned, the row still pending); then IsReCalcBalance 1, OrderNum := RecordID
-    // when empty, and the table is saved. True when the row was posted.
+    // when empty, and the table is saved. True when the row was saved; after a failed save the
+    // row stays posted but unsaved, so that the editor can show it and save it again.
     bool acceptEditor();
-    // Drops a pending insert or edit.
+    // Drops a pending insert or edit and any change that could not be saved: the rows are the
+    // stored ones again.
     void cancelEditor();
     // "删除(&D)": asks, deletes the current row and saves. Movements naming it are left as they are.
     bool remove();

@@ -130,7 +130,8 @@ void TFm_BalanceDetail::addItem() {
 void TFm_BalanceDetail::deleteItem() {
     if (!items_.active()) return;
     postPending();
-    storage::DeleteCurrentAndSave(items_, kBalanceDetailTable, true);
+    // A failed save was reported and left the item as stored.
+    (void)storage::DeleteCurrentAndSave(items_, kBalanceDetailTable, true);
     updateStatus();
 }
 
@@ -148,7 +149,9 @@ void TFm_BalanceDetail::onStateChanged() {
     if (saving_ || !items_.active() || items_.state() != engine::Dataset::State::Browse || !items_.hasChanges())
         return;
     saving_ = true;
-    storage::SaveTable(items_, kBalanceDetailTable);
+    // An item that could not be stored (reported) is not left to be stored by a later save.
+    if (!storage::SaveTable(items_, kBalanceDetailTable))
+        storage::DiscardUnsaved(items_, kBalanceDetailTable);
     saving_ = false;
     updateStatus();
 }

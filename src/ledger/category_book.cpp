@@ -198,7 +198,10 @@ int CategoryBook::append(const QString& type, int parentId) {
     ds.edit();
     ds.field("OrderNum").setAsInteger(id);
     ds.post();
-    storage::SaveTable(ds, kHappenTypeTable);
+    if (!storage::SaveTable(ds, kHappenTypeTable)) {
+        storage::DiscardUnsaved(ds, kHappenTypeTable);
+        return 0;
+    }
     goTo(id);
     return id;
 }
@@ -281,9 +284,10 @@ bool CategoryBook::move(int id, int step) {
         ds.field("OrderNum").setAsInteger(value);
         ds.post();
     }
-    storage::SaveTable(ds, kHappenTypeTable);
+    const bool saved = storage::SaveTable(ds, kHappenTypeTable);
+    if (!saved) storage::DiscardUnsaved(ds, kHappenTypeTable);
     goTo(id);
-    return true;
+    return saved;
 }
 
 std::unique_ptr<Dataset> CategoryBook::exportList() {

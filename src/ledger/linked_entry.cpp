@@ -50,17 +50,14 @@ int PostLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& en
     const bool ok = storage::SaveInOneUnit(
         [&] {
             ids = AddLedgerEntries(appState().CurrentUserNum, {entry});
-            return !ids.empty() && (!alongside || alongside());
+            return !ids.empty() && (!alongside || alongside(ids.front()));
         },
         kLedgerSaveFailed);
     if (!ok) return 0;
-    RememberLinkedEntry(kind, recordNumber, entry);
-    return ids.front();
-}
-
-void RememberLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry) {
     storage::WriteUserSetting(LinkedAccountKey(kind, recordNumber), QString::number(entry.account));
-    storage::WriteUserSetting(LinkedSourceKey(kind, recordNumber), QString::number(entry.happenTypeNum));
+    storage::WriteUserSetting(LinkedSourceKey(kind, recordNumber),
+                              QString::number(entry.happenTypeNum));
+    return ids.front();
 }
 
 LedgerEntry EntryOfRecord(const TFinanceRecord& r) {

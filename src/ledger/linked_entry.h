@@ -58,18 +58,17 @@ inline const QString kEnterAmount = QStringLiteral("请输入金额！");
 QString CheckLinkedEntry(const QString& source, int account, const QString& amountText);
 
 // The caller's own saves that belong with a linked entry (say, the instalment it pays marked
-// repaid): run inside the entry's unit of work after the entry was written; false when they
-// failed (having told the user), and then nothing is posted.
-using LinkedSaves = std::function<bool()>;
+// repaid, or a transfer that keeps the entry's RecordID): run inside the entry's unit of work
+// once the entry was written, with the entry's new RecordID; false when they failed (having told
+// the user), and then nothing is posted. They run while no dialog is open, so a unit of work is
+// never held open across one.
+using LinkedSaves = std::function<bool(int entryId)>;
 
-// Posts a confirmed entry of the current user, with the caller's saves when given, and
-// remembers its category and account under the kind and record number. The new row's RecordID,
-// 0 when nothing was saved (the user was told).
+// Posts a confirmed entry of the current user, with the caller's saves when given, in one unit
+// of work, and once it was committed remembers the entry's category and account under the kind
+// and record number. The new row's RecordID, 0 when nothing was saved (the user was told).
 int PostLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry,
                     const LinkedSaves& alongside = {});
-// Remembers the entry's category and account under the kind and record number, as a post does:
-// for a caller that posted a confirmed entry itself, once its unit of work was committed.
-void RememberLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry);
 
 // The entry a plan's record describes: "支出" for an empty type, no account or member for ids
 // below 1, the texts cut to their field sizes.

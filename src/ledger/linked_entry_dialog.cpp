@@ -17,6 +17,7 @@
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
 #include "storage/settings.h"
+#include "storage/table_access.h"
 #include "ui/combo_fill.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/db_edit.h"
@@ -114,11 +115,6 @@ void TFm_AddPayOut::onOkClicked() {
         platform::prompter().information(problem);
         return;
     }
-    if (confirmOnly_) {
-        confirmed_ = e;
-        accept();
-        return;
-    }
     const int id = PostLinkedEntry(kind_, recordNumber_, e, alongside_);
     if (id <= 0) return;  // the user was told; the dialog stays open with the entry
     posted_ = id;
@@ -130,11 +126,17 @@ void TFm_AddPayOut::onOkClicked() {
 
 namespace {
 
+// The user may take his time over the dialog: no transaction may stay open meanwhile, so every
+// caller shows it outside its units of work and hands in what goes with the entry (LinkedSaves).
+void expectNoOpenUnit() {
+    Q_ASSERT(!storage::containerDataSet() || !storage::containerDataSet()->unitOpen());
+}
+
 // Shows the dialog prefilled as the callers ask, with the caller's saves that go with a posted
-// entry; `confirmed`, when given, receives the entry of a confirm-only dialog.
+// entry.
 int showLinked(const QString& type, int member, int account, int recordNumber, const QString& kind,
-               double amount, const QDate& date, QWidget* owner, const LinkedSaves& alongside = {},
-               std::optional<LedgerEntry>* confirmed = nullptr) {
+               double amount, const QDate& date, QWidget* owner, const LinkedSaves& alongside) {
+    expectNoOpenUnit();
     TFm_AddPayOut dialog(type, owner);
     LedgerEntry e;
     e.date = date;
@@ -145,10 +147,8 @@ int showLinked(const QString& type, int member, int account, int recordNumber, c
     dialog.setEntry(e, kind, recordNumber);
     dialog.applyRememberedDefaults();
     dialog.setWindowTitle(LinkedEntryCaption(kind, type == kIncome));
-    dialog.setConfirmOnly(confirmed != nullptr);
     dialog.setAlongside(alongside);
     dialog.exec();
-    if (confirmed) *confirmed = dialog.confirmed();
     return dialog.result();
 }
 
@@ -174,15 +174,8 @@ int AddLinkedIncome(int member, int account, int recordNumber, const QString& ki
     return addLinked(kIncome, member, account, recordNumber, kind, amount, date, owner, alongside);
 }
 
-std::optional<LedgerEntry> AskLinkedIncome(int member, int account, int recordNumber,
-                                           const QString& kind, double amount, const QDate& date,
-                                           QWidget* owner) {
-    std::optional<LedgerEntry> confirmed;
-    showLinked(kIncome, member, account, recordNumber, kind, amount, date, owner, {}, &confirmed);
-    return confirmed;
-}
-
 int ExecuteFinancePlan(const TFinanceRecord& record, QWidget* owner) {
+    expectNoOpenUnit();
     const LedgerEntry e = EntryOfRecord(record);
     TFm_AddPayOut dialog(e.type, owner);
     // Starts from the plan's template; what it remembers under the type and 0 is never read.

@@ -14,10 +14,19 @@
 // The result is the new row's RecordID, or 0 when nothing was posted. Whatever the user did, the
 // caller's account is marked for recomputation afterwards and the month totals are refreshed;
 // after a post the open ledger window and account register are brought up to date.
+//
+// A caller whose own rows must reach the data file together with the entry hands their saves in
+// as `alongside` (LinkedSaves, linked_entry.h): OK writes the entry and runs them in one unit of
+// work after the dialog's checks, and commits both or neither. When that fails the user is told
+// and the dialog stays open with what he typed, to try again or cancel. The caller opens no unit
+// of work of its own around the dialog; when the result is 0 nothing of the entry or of its saves
+// was written, and the caller decides what to store without an entry:
+//   const int id = AddLinkedIncome(-1, bank, -1, kLinkedStock, profit, date, this,
+//                                  [&](int entryId) { return WriteTransfer(plan, entryId); });
+//   if (id <= 0) { /* no entry: WriteTransfer(plan, 0) on its own, or nothing */ }
 
 #include <QDate>
 #include <QDialog>
-#include <optional>
 #include <vector>
 
 #include "engine/dataset.h"
@@ -56,12 +65,6 @@ public:
     // The caller's saves that go into the confirmed entry's unit of work (PostLinkedEntry).
     void setAlongside(LinkedSaves alongside) { alongside_ = std::move(alongside); }
 
-    // OK only checks the entry and closes, posting nothing: for a caller that posts the confirmed
-    // entry (confirmed()) itself, with rows of its own in one unit of work.
-    void setConfirmOnly(bool on) { confirmOnly_ = on; }
-    // The entry as the user confirmed it; none until OK was accepted.
-    const std::optional<LedgerEntry>& confirmed() const { return confirmed_; }
-
     // The RecordID of the posted entry; 0 until one was posted.
     int result() const { return posted_; }
 
@@ -76,8 +79,6 @@ private:
     int recordNumber_ = 0;
     int posted_ = 0;
     LinkedSaves alongside_;
-    bool confirmOnly_ = false;
-    std::optional<LedgerEntry> confirmed_;
     engine::Dataset accounts_, members_;
     QLabel* dateLabel_;
     ui::DateEdit* dateEdit_;
@@ -91,19 +92,12 @@ private:
 };
 
 // A payout ("支出") or an income ("收入") entry confirmed through the dialog (see above).
-// `alongside`, when given, are the caller's own saves that must reach the data file together
-// with the entry (setAlongside).
+// `alongside`, when given, are the caller's own saves that reach the data file together with the
+// entry, or not at all.
 int AddLinkedPayout(int member, int account, int recordNumber, const QString& kind, double amount,
                     const QDate& date, QWidget* owner = nullptr, const LinkedSaves& alongside = {});
 int AddLinkedIncome(int member, int account, int recordNumber, const QString& kind, double amount,
                     const QDate& date, QWidget* owner = nullptr, const LinkedSaves& alongside = {});
-
-// The dialog of AddLinkedIncome for an entry the caller posts itself (AddLedgerEntries inside its
-// own unit of work, then RememberLinkedEntry once that unit was committed): OK checks the entry
-// and closes. The confirmed entry; none when the user cancelled. Nothing is written or marked.
-std::optional<LedgerEntry> AskLinkedIncome(int member, int account, int recordNumber,
-                                           const QString& kind, double amount, const QDate& date,
-                                           QWidget* owner = nullptr);
 
 // A plan's entry shown for the user to confirm (caption "执行收支计划--" + type). The new row's
 // RecordID, 0 when cancelled.

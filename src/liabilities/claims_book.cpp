@@ -100,21 +100,24 @@ void ClaimBook::completeClaim(double opening) {
     claims_.field("CDBanlance").setAsCurrency(id > 0 ? storedBalance(id, opening) : opening);
 }
 
-bool ClaimBook::saveClaim(bool isNew, const ProposeEntry& propose) {
-    std::function<void()> alongside;
-    if (isNew && propose) {
-        LinkedProposal p;
-        p.income = terms_.newClaimIsIncome;
-        p.member = IdOrUnknown(claims_.field("FamilyMemberID"));
-        p.account = IdOrUnknown(claims_.field(terms_.accountField));
-        p.recordNumber = -1;
-        p.kind = terms_.linkedKind;
-        p.amount = claims_.field("CDMoney").asCurrency();
-        p.date = claims_.field("CDDate").asDate();
-        alongside = [propose, p] { propose(p); };
-    }
+LinkedProposal ClaimBook::proposalForClaim() {
+    LinkedProposal p;
+    p.income = terms_.newClaimIsIncome;
+    p.member = IdOrUnknown(claims_.field("FamilyMemberID"));
+    p.account = IdOrUnknown(claims_.field(terms_.accountField));
+    p.recordNumber = -1;
+    p.kind = terms_.linkedKind;
+    p.amount = claims_.field("CDMoney").asCurrency();
+    p.date = claims_.field("CDDate").asDate();
+    return p;
+}
+
+bool ClaimBook::saveClaim(bool isNew, const SaveWithEntry& withEntry) {
+    const std::function<bool()> saves = [this] {
+        return storage::SaveTable(claims_, terms_.infoTable);
+    };
     const bool saved =
-        SaveTogether([this] { return storage::SaveTable(claims_, terms_.infoTable); }, alongside);
+        isNew && withEntry ? withEntry(proposalForClaim(), saves) : SaveTogether(saves);
     if (saved) loadLowerLists();
     return saved;
 }
@@ -166,12 +169,11 @@ LinkedProposal ClaimBook::proposalForMovement() {
     return p;
 }
 
-bool ClaimBook::saveMovement(bool isNew, const ProposeEntry& propose) {
-    std::function<void()> alongside;
-    if (isNew && propose) alongside = [propose, p = proposalForMovement()] { propose(p); };
-    return SaveTogether(
-        [this] { return storage::SaveTable(movements_, terms_.detailTable) && recalcBalance(); },
-        alongside);
+bool ClaimBook::saveMovement(bool isNew, const SaveWithEntry& withEntry) {
+    const std::function<bool()> saves = [this] {
+        return storage::SaveTable(movements_, terms_.detailTable) && recalcBalance();
+    };
+    return isNew && withEntry ? withEntry(proposalForMovement(), saves) : SaveTogether(saves);
 }
 
 bool ClaimBook::deleteMovement() {
@@ -222,11 +224,15 @@ double ClaimBook::storedBalance(int claimId, double opening) {
 bool ClaimBook::recalcBalance() {
     if (listedId_ == 0 || !claims_.locate("RecordID", Value(listedId_))) return true;
     const double balance = storedBalance(listedId_, claims_.field("CDMoney").asCurrency());
-    const engine::Field stored = claims_.field("CDBanlance");
-    if (!stored.isNull() && stored.asCurrency() == balance) return true;
-    claims_.edit();
-    claims_.field("CDBanlance").setAsCurrency(balance);
-    claims_.post();
+    const engine::Field shown = claims_.field("CDBanlance");
+    if (shown.isNull() || shown.asCurrency() != balance) {
+        claims_.edit();
+        claims_.field("CDBanlance").setAsCurrency(balance);
+        claims_.post();
+    } else if (!claims_.hasChanges()) {
+        return true;
+    }
+    // A balance shown right but held unsaved since a rolled-back save is stored now.
     return storage::SaveTable(claims_, terms_.infoTable);
 }
 

@@ -20,9 +20,12 @@ namespace pelmora::liabilities {
 inline const QString kDeleteClaimQuestion =
     QStringLiteral("您确信要删除当前记录吗？删除该记录后,对应的明细记录也会被删除!");
 
-// What the window does inside the unit of work of a saved claim or movement: ask whether to post
-// the proposed ledger entry, and post it.
-using ProposeEntry = std::function<void(const LinkedProposal&)>;
+// How the window stores a new claim, movement or payment with the ledger entry proposed for it:
+// given the proposal and the row's saves (SaveTable calls that report their own failures, to run
+// inside one unit of work), it stores the saves, with the entry when the user posts one. True when
+// the saves were stored.
+using SaveWithEntry =
+    std::function<bool(const LinkedProposal&, const std::function<bool()>& saves)>;
 
 class ClaimBook {
 public:
@@ -65,9 +68,9 @@ public:
     // Before the editor posts: FamilyMemberID from the member's name (null when no family member
     // of the user bears it), CDMoney := `opening`, and the balance from the stored movements.
     void completeClaim(double opening);
-    // Stores the posted claim; for a new one `propose` runs with its ledger entry in the same unit
-    // of work (the entry of a new claim always carries the record number −1).
-    bool saveClaim(bool isNew, const ProposeEntry& propose = {});
+    // Stores the posted claim; a new one through `withEntry` with its proposed ledger entry (the
+    // entry of a new claim always carries the record number −1).
+    bool saveClaim(bool isNew, const SaveWithEntry& withEntry = {});
     // After "删除" and the question kDeleteClaimQuestion answered Yes: deletes the current claim
     // with its movements and plan in one unit of work. False when nothing was deleted; after a
     // failure the list shows the stored rows again.
@@ -78,9 +81,9 @@ public:
     // False when no claim's lists are loaded.
     bool appendMovement(const QDate& today);
     bool editMovement();
-    // Stores the posted movement and the claim's new balance; for a new one `propose` runs with
-    // its ledger entry in the same unit of work.
-    bool saveMovement(bool isNew, const ProposeEntry& propose = {});
+    // Stores the posted movement and the claim's new balance together; a new movement through
+    // `withEntry` with its proposed ledger entry.
+    bool saveMovement(bool isNew, const SaveWithEntry& withEntry = {});
     // Deletes the current movement after "您确信要删除当前记录吗？" and saves the claim's new
     // balance with it. No ledger entry changes.
     bool deleteMovement();
@@ -107,6 +110,7 @@ public:
 
 private:
     double storedBalance(int claimId, double opening);
+    LinkedProposal proposalForClaim();
     LinkedProposal proposalForMovement();
 
     const ClaimTerms& terms_;

@@ -5,19 +5,8 @@
 
 namespace pelmora::liabilities {
 
-bool SaveTogether(const std::function<bool()>& saves, const std::function<void()>& alongside) {
-    storage::DataFile* file = storage::containerDataSet();
-    if (!file) return false;
-    storage::UnitOfWork unit(*file);
-    if (!saves()) return false;
-    if (alongside) alongside();
-    const bool reported = file->unitFailureShown();
-    if (const Status s = unit.commit(); !s) {
-        if (!reported)
-            platform::prompter().error(kCommitFailed + "\n" + QString::fromStdString(s.message()));
-        return false;
-    }
-    return true;
+bool SaveTogether(const std::function<bool()>& saves) {
+    return storage::SaveInOneUnit(saves, kCommitFailed);
 }
 
 bool EditUntilSaved(engine::Dataset& ds, const std::function<int()>& runEditor,

@@ -1,8 +1,9 @@
 #pragma once
 // How the credit, debt and insurance windows store what their editors posted. The saves of one
-// user action and the ledger entry the user may post along with them (through the linked-entry
-// dialog, whose writer joins the open unit) go into one unit of work: either all of them reach
-// the data file or none does. An editor whose row could not be saved opens again with what the
+// user action go into one unit of work: either all of them reach the data file or none does.
+// The ledger entry the user may post along with a new row is written with the row's saves by the
+// linked-entry dialog (AddLinkedPayout/AddLinkedIncome with those saves), so that no unit of work
+// is open while a dialog is. An editor whose row could not be saved opens again with what the
 // user typed, so that he can retry or give up.
 
 #include <QString>
@@ -14,12 +15,11 @@ namespace pelmora::liabilities {
 
 inline const QString kCommitFailed = QStringLiteral("数据文件写入失败，本次修改没有保存！");
 
-// Runs `saves` (SaveTable calls, which report their own failures) and, when it returns true,
-// `alongside` (the question about a ledger entry and the linked-entry dialog) inside one unit of
-// work of the open data file, then commits. False when nothing was written: there is no data
-// file, `saves` returned false, or the unit could not be committed, which is reported here
-// unless a write inside it has been reported already.
-bool SaveTogether(const std::function<bool()>& saves, const std::function<void()>& alongside = {});
+// Runs `saves` (SaveTable calls, which report their own failures) inside one unit of work of the
+// open data file, then commits (storage::SaveInOneUnit). False when nothing was written: there is
+// no data file, `saves` returned false, or the unit could not be committed, which is reported
+// with kCommitFailed. `saves` must not open a dialog.
+bool SaveTogether(const std::function<bool()>& saves);
 
 // Shows an editor until the row it posts is stored. `runEditor` shows the editor over the current
 // row of `ds` (in insert or edit state) and returns 1 when it posted the row, anything else when

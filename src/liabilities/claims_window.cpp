@@ -7,8 +7,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ledger/account_manage_window.h"
-#include "ledger/ledger_window.h"
 #include "ledger/linked_entry_dialog.h"
 #include "liabilities/claims_edit_dialog.h"
 #include "liabilities/claims_saving.h"
@@ -76,8 +74,8 @@ QMenu* ListPopup(QWidget* window, const char* name, ui::TdxDBGrid* grid,
         return a;
     };
     item("_Add", QStringLiteral("添加(&A)"), commands.add);
-    item("_Edit", QStringLiteral("修改(&E)"), commands.edit);
     item("_Delete", QStringLiteral("删除(&D)"), commands.remove);
+    item("_Edit", QStringLiteral("修改(&E)"), commands.edit);
     if (withPrint) item("_Print", QStringLiteral("打印(&P)"), {})->setEnabled(false);
     grid->setUserPopupMenu(menu);
     return menu;
@@ -188,75 +186,67 @@ void ClaimWindow::showEvent(QShowEvent* event) {
 
 void ClaimWindow::RecalcBalance() { book_.recalcBalance(); }
 
-int ProposeLinkedEntry(const LinkedProposal& p, QWidget* owner) {
-    if (!platform::prompter().confirm(kAlsoPostQuestion)) return 0;
-    return p.income ? ledger::AddLinkedIncome(p.member, p.account, p.recordNumber, p.kind, p.amount,
-                                              p.date, owner)
-                    : ledger::AddLinkedPayout(p.member, p.account, p.recordNumber, p.kind, p.amount,
-                                              p.date, owner);
-}
-
-bool EditUntilSavedWithEntry(engine::Dataset& rows, const std::function<int()>& runEditor,
-                             const std::function<bool(const ProposeEntry&)>& save,
-                             const std::function<void()>& discard, QWidget* owner) {
-    bool posted = false;
-    const ProposeEntry propose = [&posted, owner](const LinkedProposal& p) {
-        if (ProposeLinkedEntry(p, owner) > 0) posted = true;
-    };
-    const bool saved = EditUntilSaved(
-        rows, runEditor, [&] { return save(propose); }, discard);
-    if (!saved && posted) {
-        ledger::ReloadLedgerView();
-        ledger::RefreshAccountList();
+bool SaveWithLinkedEntry(const LinkedProposal& p, const std::function<bool()>& saves,
+                         QWidget* owner) {
+    if (platform::prompter().confirm(kAlsoPostQuestion)) {
+        const ledger::LinkedSaves alongside = [&saves](int) { return saves(); };
+        const int posted =
+            p.income ? ledger::AddLinkedIncome(p.member, p.account, p.recordNumber, p.kind,
+                                               p.amount, p.date, owner, alongside)
+                     : ledger::AddLinkedPayout(p.member, p.account, p.recordNumber, p.kind,
+                                               p.amount, p.date, owner, alongside);
+        if (posted > 0) return true;
     }
-    return saved;
+    return SaveTogether(saves);
 }
 
 bool ClaimWindow::editUntilSaved(engine::Dataset& rows, int (*editor)(ClaimBook&, QWidget*),
-                                 const std::function<bool(const ProposeEntry&)>& save) {
-    return EditUntilSavedWithEntry(
-        rows, [&] { return editor(book_, this); }, save, [this] { book_.reload(); }, this);
+                                 const std::function<bool()>& save) {
+    return EditUntilSaved(
+        rows, [&] { return editor(book_, this); }, save, [this] { book_.reload(); });
+}
+
+SaveWithEntry WithLinkedEntry(QWidget* owner) {
+    return [owner](const LinkedProposal& p, const std::function<bool()>& saves) {
+        return SaveWithLinkedEntry(p, saves, owner);
+    };
 }
 
 void ClaimWindow::addClaim() {
     if (!book_.appendClaim(platform::clock().today())) return;
     editUntilSaved(book_.claims(), &RunClaimEditor,
-                   [this](const ProposeEntry& propose) { return book_.saveClaim(true, propose); });
+                   [this] { return book_.saveClaim(true, WithLinkedEntry(this)); });
 }
 
 void ClaimWindow::editClaim() {
     if (!book_.editClaim()) return;
-    editUntilSaved(book_.claims(), &RunClaimEditor,
-                   [this](const ProposeEntry&) { return book_.saveClaim(false); });
+    editUntilSaved(book_.claims(), &RunClaimEditor, [this] { return book_.saveClaim(false); });
 }
 
 void ClaimWindow::deleteClaim() { book_.deleteClaim(); }
 
 void ClaimWindow::addMovement() {
     if (!book_.appendMovement(platform::clock().today())) return;
-    editUntilSaved(book_.movements(), &RunMovementEditor, [this](const ProposeEntry& propose) {
-        return book_.saveMovement(true, propose);
-    });
+    editUntilSaved(book_.movements(), &RunMovementEditor,
+                   [this] { return book_.saveMovement(true, WithLinkedEntry(this)); });
 }
 
 void ClaimWindow::editMovement() {
     if (!book_.editMovement()) return;
     editUntilSaved(book_.movements(), &RunMovementEditor,
-                   [this](const ProposeEntry&) { return book_.saveMovement(false); });
+                   [this] { return book_.saveMovement(false); });
 }
 
 void ClaimWindow::deleteMovement() { book_.deleteMovement(); }
 
 void ClaimWindow::addPlan() {
     if (!book_.appendPlan(platform::clock().today())) return;
-    editUntilSaved(book_.plans(), &RunPlanEditor,
-                   [this](const ProposeEntry&) { return book_.savePlan(); });
+    editUntilSaved(book_.plans(), &RunPlanEditor, [this] { return book_.savePlan(); });
 }
 
 void ClaimWindow::editPlan() {
     if (!book_.editPlan()) return;
-    editUntilSaved(book_.plans(), &RunPlanEditor,
-                   [this](const ProposeEntry&) { return book_.savePlan(); });
+    editUntilSaved(book_.plans(), &RunPlanEditor, [this] { return book_.savePlan(); });
 }
 
 void ClaimWindow::deletePlan() { book_.deletePlan(); }

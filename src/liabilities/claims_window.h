@@ -3,8 +3,8 @@
 // windows, one of each at a time): one design parameterised by the side. The upper grid lists
 // the user's claims; the tabs below show the current claim's movements and repayment plan, which
 // follow the current claim. Adding a claim or a movement asks "是否要同时增加一条收支记录?" and,
-// on Yes, proposes the ledger entry through the linked-entry dialog; the claim or movement, its
-// balance and that entry are saved together (ClaimBook, claims_saving.h).
+// on Yes, proposes the ledger entry through the linked-entry dialog, which saves the claim or
+// movement and its balance with that entry (SaveWithLinkedEntry).
 
 #include <QWidget>
 
@@ -25,17 +25,15 @@ namespace pelmora::liabilities {
 
 inline const QString kAlsoPostQuestion = QStringLiteral("是否要同时增加一条收支记录?");
 
-// Asks kAlsoPostQuestion and, on Yes, proposes the entry through the linked-entry dialog (owned
-// by `owner`). The posted ledger row's RecordID; 0 when none was posted.
-int ProposeLinkedEntry(const LinkedProposal& p, QWidget* owner);
-
-// EditUntilSaved (claims_saving.h) for the windows whose saves may post a ledger entry: `save`
-// gets the ProposeEntry to run inside its unit of work. When the user gives up after a failed
-// save that had posted an entry (rolled back with the rest), the open ledger window and account
-// register are brought back to the stored rows.
-bool EditUntilSavedWithEntry(engine::Dataset& rows, const std::function<int()>& runEditor,
-                             const std::function<bool(const ProposeEntry&)>& save,
-                             const std::function<void()>& discard, QWidget* owner);
+// Stores the saves of a new claim, movement or payment with the ledger entry `p` proposes, as the
+// user wants it: asks kAlsoPostQuestion and, on Yes, shows the linked-entry dialog (owned by
+// `owner`), whose OK writes the entry and `saves` in one unit of work and which stays open with
+// what the user typed when that fails. When no entry was posted (No, or the dialog cancelled),
+// `saves` are stored on their own: the ledger entry is optional. True when the saves were stored.
+bool SaveWithLinkedEntry(const LinkedProposal& p, const std::function<bool()>& saves,
+                         QWidget* owner);
+// SaveWithLinkedEntry for the books' saves of new rows, with dialogs owned by `owner`.
+SaveWithEntry WithLinkedEntry(QWidget* owner);
 
 inline const QString kAmountFormat = QStringLiteral(",0.00");
 
@@ -53,8 +51,10 @@ struct ListCommands {
 };
 QToolBar* ListToolBar(QWidget* window, const char* const names[6], const ListCommands& commands,
                       const std::function<void()>& exit);
-// A grid's popup menu `name` with "添加(&A)", "修改(&E)" and "删除(&D)" (named name + "_Add",
-// "_Edit", "_Delete") and, when asked for, a disabled "打印(&P)".
+// A grid's popup menu `name` with "添加(&A)", "删除(&D)" and "修改(&E)" (named name + "_Add",
+// "_Delete", "_Edit") and, when asked for, a disabled "打印(&P)". The menus carry the list's
+// commands: the movement, plan and payment lists have no tool bar, so without them nobody could
+// add a row there.
 QMenu* ListPopup(QWidget* window, const char* name, ui::TdxDBGrid* grid,
                  const ListCommands& commands, bool withPrint);
 
@@ -93,7 +93,7 @@ protected:
 private:
     // Runs the side's editor until its row is stored.
     bool editUntilSaved(engine::Dataset& rows, int (*editor)(ClaimBook&, QWidget*),
-                        const std::function<bool(const ProposeEntry&)>& save);
+                        const std::function<bool()>& save);
     void closeWindow();
 
     ClaimBook book_;

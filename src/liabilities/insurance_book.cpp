@@ -212,25 +212,24 @@ bool InsuranceBook::appendPayment(const QDate& today) {
 
 bool InsuranceBook::editPayment() { return EditCurrentRow(payments_); }
 
-bool InsuranceBook::savePayment(bool isNew, const ProposeEntry& propose) {
-    std::function<void()> alongside;
-    if (isNew && propose) {
-        LinkedProposal p;
-        p.income = PaymentIsIncome(payments_.field("ChargeType").asInteger());
-        p.member = -1;
-        if (policies_.locate("RecordID", Value(listedId_))) {
-            const int member = storage::MemberIdOf(policies_.field("PolicyHolder").asString());
-            if (member > 0) p.member = member;
-        }
-        p.account = IdOrUnknown(payments_.field("AccountID"));
-        p.recordNumber = payments_.field("RecordID").asInteger();
-        p.kind = ledger::kLinkedInsurance;
-        p.amount = payments_.field("ChargeMoney").asFloat();
-        p.date = payments_.field("ChargeDate").asDate();
-        alongside = [propose, p] { propose(p); };
+bool InsuranceBook::savePayment(bool isNew, const SaveWithEntry& withEntry) {
+    const std::function<bool()> saves = [this] {
+        return storage::SaveTable(payments_, kInsuranceDetailTable);
+    };
+    if (!isNew || !withEntry) return SaveTogether(saves);
+    LinkedProposal p;
+    p.income = PaymentIsIncome(payments_.field("ChargeType").asInteger());
+    p.member = -1;
+    if (policies_.locate("RecordID", Value(listedId_))) {
+        const int member = storage::MemberIdOf(policies_.field("PolicyHolder").asString());
+        if (member > 0) p.member = member;
     }
-    return SaveTogether([this] { return storage::SaveTable(payments_, kInsuranceDetailTable); },
-                        alongside);
+    p.account = IdOrUnknown(payments_.field("AccountID"));
+    p.recordNumber = payments_.field("RecordID").asInteger();
+    p.kind = ledger::kLinkedInsurance;
+    p.amount = payments_.field("ChargeMoney").asFloat();
+    p.date = payments_.field("ChargeDate").asDate();
+    return withEntry(p, saves);
 }
 
 bool InsuranceBook::deletePayment() {

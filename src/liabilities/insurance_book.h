@@ -95,10 +95,10 @@ public:
     // A premium of the current policy dated `today`: the policy's account and premium.
     bool appendPayment(const QDate& today);
     bool editPayment();
-    // Stores the posted payment; for a new one `propose` runs with its ledger entry (the
+    // Stores the posted payment; a new one through `withEntry` with its proposed ledger entry (the
     // payment's own RecordID as the record number, the policy holder as the member, the account
-    // chosen for the payment) in the same unit of work.
-    bool savePayment(bool isNew, const ProposeEntry& propose = {});
+    // chosen for the payment).
+    bool savePayment(bool isNew, const SaveWithEntry& withEntry = {});
     // After "您确信要删除当前记录吗？".
     bool deletePayment();
 

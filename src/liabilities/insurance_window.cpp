@@ -5,6 +5,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "liabilities/claims_saving.h"
 #include "liabilities/claims_window.h"
 #include "liabilities/insurance_edit_dialog.h"
 #include "platform/dates.h"
@@ -118,41 +119,37 @@ void TFM_Insurance::showEvent(QShowEvent* event) {
 }
 
 bool TFM_Insurance::editUntilSaved(engine::Dataset& rows, bool policy,
-                                   const std::function<bool(const ProposeEntry&)>& save) {
-    return EditUntilSavedWithEntry(
+                                   const std::function<bool()>& save) {
+    return EditUntilSaved(
         rows,
         [this, policy] {
             if (policy) return TFM_InsuranceEdit(book_, this).exec();
             return TFM_InsuranceDetailEdit(book_, this).exec();
         },
-        save, [this] { book_.reload(); }, this);
+        save, [this] { book_.reload(); });
 }
 
 void TFM_Insurance::addPolicy() {
     if (!book_.appendPolicy()) return;
-    editUntilSaved(book_.policies(), true,
-                   [this](const ProposeEntry&) { return book_.savePolicy(); });
+    editUntilSaved(book_.policies(), true, [this] { return book_.savePolicy(); });
 }
 
 void TFM_Insurance::editPolicy() {
     if (!book_.editPolicy()) return;
-    editUntilSaved(book_.policies(), true,
-                   [this](const ProposeEntry&) { return book_.savePolicy(); });
+    editUntilSaved(book_.policies(), true, [this] { return book_.savePolicy(); });
 }
 
 void TFM_Insurance::deletePolicy() { book_.deletePolicy(); }
 
 void TFM_Insurance::addPayment() {
     if (!book_.appendPayment(platform::clock().today())) return;
-    editUntilSaved(book_.payments(), false, [this](const ProposeEntry& propose) {
-        return book_.savePayment(true, propose);
-    });
+    editUntilSaved(book_.payments(), false,
+                   [this] { return book_.savePayment(true, WithLinkedEntry(this)); });
 }
 
 void TFM_Insurance::editPayment() {
     if (!book_.editPayment()) return;
-    editUntilSaved(book_.payments(), false,
-                   [this](const ProposeEntry&) { return book_.savePayment(false); });
+    editUntilSaved(book_.payments(), false, [this] { return book_.savePayment(false); });
 }
 
 void TFM_Insurance::deletePayment() { book_.deletePayment(); }

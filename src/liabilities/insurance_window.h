@@ -2,7 +2,7 @@
 // The insurance window TFM_Insurance "商业保险" (a module window, one at a time): the user's
 // policies above and, on the tab "明细记录", the payments and refunds of the current policy, which
 // follow the current policy. A new payment asks "是否要同时增加一条收支记录?" and on Yes proposes
-// its ledger entry through the linked-entry dialog; the payment and the entry are saved together.
+// its ledger entry through the linked-entry dialog, which saves the payment with the entry.
 
 #include <QWidget>
 
@@ -40,8 +40,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool editUntilSaved(engine::Dataset& rows, bool policy,
-                        const std::function<bool(const ProposeEntry&)>& save);
+    bool editUntilSaved(engine::Dataset& rows, bool policy, const std::function<bool()>& save);
     void closeWindow();
 
     InsuranceBook book_;

@@ -263,7 +263,7 @@ void TFm_OnLoanManage::onPayClicked() {
         knownOrMinusOne(loans.field("FamilyMemberNum").asInteger()),
         knownOrMinusOne(loans.field("BankAcountID").asInteger()), loanId, ledger::kLinkedOnLoan,
         schedule.field("PayMoney").asFloat(), schedule.field("PayDate").asDate(), this,
-        [userNum, rowId] { return SetInstalmentRepaid(userNum, rowId, true); });
+        [userNum, rowId](int) { return SetInstalmentRepaid(userNum, rowId, true); });
     if (posted > 0) reload(loanId, rowId);
 }
 
@@ -296,11 +296,16 @@ void TFm_OnLoanManage::onUnmarkClicked() {
 void TFm_OnLoanManage::onRemarkClicked() {
     const int rowId = book_.currentRowId();
     if (rowId <= 0) return;
+    // Asked for again, with what was typed, while the remark cannot be saved.
     QString remark;
-    if (!ui::InputQueryEx(QStringLiteral("请输入备注信息"), QStringLiteral("备注"), remark, false,
-                          storage::textFieldSize(kOnLoanDetailTable, "Remark")))
-        return;
-    if (SetInstalmentRemark(book_.userNum(), rowId, remark)) reload(book_.currentLoanId(), rowId);
+    const int size = storage::textFieldSize(kOnLoanDetailTable, "Remark");
+    while (ui::InputQueryEx(QStringLiteral("请输入备注信息"), QStringLiteral("备注"), remark, false,
+                            size)) {
+        if (SetInstalmentRemark(book_.userNum(), rowId, remark)) {
+            reload(book_.currentLoanId(), rowId);
+            return;
+        }
+    }
 }
 
 void TFm_OnLoanManage::onDeleteRowClicked() {

@@ -51,6 +51,17 @@ bool applyHistory(int userNum, int loanId, Dataset& rates, exchange::ProgressSin
     return storage::SaveTable(loan, kOnLoanAccountTable);
 }
 
+// Appends and posts a rate row of the loan (saved by the caller).
+void appendRate(Dataset& rates, int loanId, const QDate& from, double rate,
+                const QString& remark) {
+    rates.append();
+    rates.field("OnloanID").setAsInteger(loanId);
+    rates.field("Rate").setAsFloat(rate);
+    rates.field("AdjustDate").setAsDate(from);
+    rates.field("Remark").setAsString(remark);
+    rates.post();
+}
+
 }  // namespace
 
 QString RateFilter(int loanId) { return QStringLiteral("OnloanID=%1").arg(loanId); }
@@ -60,12 +71,7 @@ bool LoadLoanRates(Dataset& rates, int loanId, const QDate& loanStart, double lo
         return false;
     if (!rates.isEmpty()) return true;
     return SaveLoanChanges([&] {
-        rates.append();
-        rates.field("OnloanID").setAsInteger(loanId);
-        rates.field("Rate").setAsFloat(loanRate);
-        rates.field("AdjustDate").setAsDate(loanStart);
-        rates.field("Remark").setAsString(kOpeningRateRemark);
-        rates.post();
+        appendRate(rates, loanId, loanStart, loanRate, kOpeningRateRemark);
         return storage::SaveTable(rates, kAdjustRateTable);
     });
 }
@@ -112,12 +118,7 @@ int AddLoanRate(int userNum, int loanId, const QDate& from, double rate, const Q
         return 0;
     int id = 0;
     const bool ok = SaveLoanChanges([&] {
-        rates.append();
-        rates.field("OnloanID").setAsInteger(loanId);
-        rates.field("Rate").setAsFloat(rate);
-        rates.field("AdjustDate").setAsDate(from);
-        rates.field("Remark").setAsString(remark);
-        rates.post();
+        appendRate(rates, loanId, from, rate, remark);
         if (!applyHistory(userNum, loanId, rates, progress)) return false;
         id = rates.field("RecordID").asInteger();
         return true;

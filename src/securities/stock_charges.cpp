@@ -19,7 +19,9 @@ bool LoadUserStockCharges(engine::Dataset& ds) {
     ds.setIndexFieldNames("RecordID");
     if (ds.isEmpty()) {
         storage::AppendDefaultStockCharges(ds, user);
-        storage::SaveTable(ds, kStockChargeTable);
+        // Rows that could not be stored still serve as the defaults they are; the next save of
+        // the fee settings stores them, as a later start-up would.
+        (void)storage::SaveTable(ds, kStockChargeTable);
     }
     ds.first();
     return true;

@@ -200,7 +200,8 @@ void TFM_StockCode::deleteRow(Rows rows) {
     const std::string& table = rows == Rows::Stocks    ? kStockCodeTable
                                : rows == Rows::Watched ? kCustomStockTable
                                                        : kStockPriceTable;
-    storage::DeleteCurrentAndSave(datasetOf(rows), table, true);
+    // A failed save was reported and left the row as stored.
+    (void)storage::DeleteCurrentAndSave(datasetOf(rows), table, true);
 }
 
 void TFM_StockCode::runEditor(Rows rows) {

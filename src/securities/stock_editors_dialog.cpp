@@ -77,6 +77,7 @@ void StockRowEditor::layOutCodeNameCategory(QWidget* category) {
 void StockRowEditor::done(int result) {
     engine::Dataset& ds = rowsOf(source);
     if (ds.active() && editing(ds)) ds.cancel();
+    if (result != QDialog::Accepted && !unsavedIn_.empty()) storage::DiscardUnsaved(ds, unsavedIn_);
     QDialog::done(result);
 }
 
@@ -98,8 +99,9 @@ bool StockRowEditor::postChecked(const std::string& duplicatesIn, const QString&
     ds.field("StockCode").setAsString(code.trimmed());
     ds.field("StockPY").setAsString(PinyinInitials(name));
     ds.post();
-    storage::SaveTable(ds, saveTable);
-    return true;
+    if (storage::SaveTable(ds, saveTable)) return true;
+    unsavedIn_ = saveTable;
+    return false;
 }
 
 TFM_StockCodeEdit::TFM_StockCodeEdit(ui::DataSource* source, QWidget* owner)

@@ -33,7 +33,8 @@ protected:
     void done(int result) override;
     // Checks the row (duplicates looked up in `table` among the rows the filter selects when the
     // table is given), shows a refusal and returns false; otherwise sets StockPY from the name,
-    // posts and saves `saveTable`, and returns true.
+    // posts and saves `saveTable`, and returns true when it was saved. After a failed save the
+    // editor stays open on the row; closing it without OK gives that row up (storage::DiscardUnsaved).
     bool postChecked(const std::string& duplicatesIn, const QString& filter,
                      const std::string& saveTable);
     // Lays `form` out over the OK and cancel buttons; Enter moves to the next control.
@@ -46,6 +47,10 @@ protected:
     ui::DBEdit* nameEdit;
     QPushButton* okButton;
     QPushButton* cancelButton;
+
+private:
+    // The table a save of the row failed in; empty while there was none.
+    std::string unsavedIn_;
 };
 
 class TFM_StockCodeEdit final : public StockRowEditor {

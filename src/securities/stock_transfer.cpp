@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ledger/account_balance.h"
+#include "ledger/ledger_book.h"
 #include "ledger/transfers.h"
 #include "platform/format.h"
 #include "securities/stock_accounts.h"
@@ -123,15 +124,14 @@ QString PlanStockTransfer(int userNum, const StockTransferRequest& request,
     return {};
 }
 
-std::optional<PostedStockTransfer> PostStockTransfer(
-    const StockTransferPlan& plan, const std::optional<ledger::LedgerEntry>& income) {
+std::optional<PostedStockTransfer> PostStockTransfer(const StockTransferPlan& plan, int incomeId) {
     const StockTransferRequest& r = plan.request;
     const bool in = r.direction == TransferDirection::In;
     PostedStockTransfer posted;
     const bool offered = plan.split.profit > 0;
-    const bool withIncome = offered && income.has_value();
+    const bool withIncome = offered && incomeId > 0;
     posted.incomeDeclined = offered && !withIncome;
-    // Money whose income entry was not confirmed goes back to the bank with the principal.
+    // Money without an income entry goes back to the bank with the principal.
     posted.bankPart = posted.incomeDeclined ? r.amount : plan.split.bankPart;
     const bool saved = storage::SaveInOneUnit(
         [&] {
@@ -157,12 +157,7 @@ std::optional<PostedStockTransfer> PostStockTransfer(
                 if (posted.bookingId <= 0) return false;
             }
 
-            posted.financeId = offered ? 0 : -1;
-            if (withIncome) {
-                const std::vector<int> ids = ledger::AddLedgerEntries(plan.userNum, {*income});
-                if (ids.empty()) return false;
-                posted.financeId = ids.front();
-            }
+            posted.financeId = withIncome ? incomeId : offered ? 0 : -1;
             posted.type = posted.financeId > 0 ? (posted.bookingId > 0 ? 3 : 2) : 1;
 
             Dataset transfers;

@@ -7,24 +7,28 @@
 // securities account ("资金转入" or "资金转出", stock_accounts.h), a booking row of the bank
 // account (TransferDetail, TransferID 0, RecordType 4, through ledger/transfers.h), and, for money
 // taken out beyond the principal put in, the profit as a ledger income (kind "Stock") that the
-// user confirms in the linked-entry dialog beforehand. Every row of one transfer, the securities
-// account's cached Balance and the marks of the accounts touched are written in one unit of
-// work: all of them, or, after a failure the user is told of, none.
+// user posts through the linked-entry dialog. Every row of one transfer, the securities account's
+// cached Balance and the marks of the accounts touched are written in one unit of work: all of
+// them, or, after a failure the user is told of, none.
 //
 // Using it (the transfer dialog does this):
 //   StockTransferPlan plan;
 //   if (QString problem = PlanStockTransfer(user, request, plan); !problem.isEmpty()) { tell; }
-//   std::optional<ledger::LedgerEntry> income;
-//   if (plan.split.profit > 0) income = ledger::AskLinkedIncome(-1, plan.bankAccountId, -1,
-//                                          ledger::kLinkedStock, plan.split.profit, date);
-//   if (auto posted = PostStockTransfer(plan, income)) { /* refresh the open windows */ }
+//   std::optional<PostedStockTransfer> posted;
+//   const ledger::LinkedSaves write = [&](int incomeId) {
+//       posted = PostStockTransfer(plan, incomeId);
+//       return posted.has_value();
+//   };
+//   // The dialog writes the income and the transfer in one unit of work, or neither.
+//   if (plan.split.profit <= 0 || ledger::AddLinkedIncome(-1, plan.bankAccountId, -1,
+//           ledger::kLinkedStock, plan.split.profit, date, owner, write) <= 0)
+//       write(0);  // no income: the transfer on its own
+//   if (posted) { /* refresh the open windows */ }
 
 #include <QDate>
 #include <QString>
 #include <optional>
 #include <vector>
-
-#include "ledger/ledger_book.h"
 
 namespace pelmora::securities {
 
@@ -108,10 +112,10 @@ struct PostedStockTransfer {
     int transferId = 0;  // StockTransfer.RecordID
     int historyId = 0;   // the journal row
     int bookingId = 0;   // the bank side's TransferDetail row; 0 when there is none
-    int financeId = -1;  // the ledger income; 0 when one was offered but not confirmed, −1 none
+    int financeId = -1;  // the ledger income; 0 when one was offered but not posted, −1 none
     int type = 1;        // StockTransfer.Type: 3 booking and income, 2 income only, 1 otherwise
     double bankPart = 0;
-    bool incomeDeclined = false;  // a profit was offered and not confirmed
+    bool incomeDeclined = false;  // a profit was offered and not posted
 };
 
 inline const QString kStockTransferSaveFailed =
@@ -119,15 +123,14 @@ inline const QString kStockTransferSaveFailed =
 inline const QString kIncomeDeclined =
     QStringLiteral("没有记录股票收益收入,转出的全部金额已记入银行帐户。");
 
-// Writes the planned transfer in one unit of work: the journal row, the bank side's booking (when
-// the bank part is above 0), the ledger income `income` (when the plan has a profit and the user
-// confirmed the entry; none otherwise), the StockTransfer row, the securities account's Balance
-// (the journal's sum) and the marks of the bank account and the income's account. A profit whose
-// entry was not confirmed is booked on the bank side with the principal: the bank side then
-// carries the whole amount, and the result says so (incomeDeclined). The running balance of the
-// ledger is recomputed from the income's date. None when nothing was saved (the user was told).
-std::optional<PostedStockTransfer> PostStockTransfer(
-    const StockTransferPlan& plan, const std::optional<ledger::LedgerEntry>& income);
+// Writes the planned transfer in one unit of work (the caller's, when one is open): the journal
+// row, the bank side's booking (when the bank part is above 0), the StockTransfer row naming the
+// profit's ledger income `incomeId` (the RecordID of the entry written in the same unit of work
+// by the linked-entry dialog; 0 when the user posted none), the securities account's Balance (the
+// journal's sum) and the mark of the bank account. A profit without an income entry is booked on
+// the bank side with the principal: the bank side then carries the whole amount, and the result
+// says so (incomeDeclined). None when nothing was saved (the user was told).
+std::optional<PostedStockTransfer> PostStockTransfer(const StockTransferPlan& plan, int incomeId);
 
 // Deletes the transfer with this RecordID in one unit of work: the StockTransfer row, the bank
 // side's booking (marking its account), the ledger income (recomputing the running balance and

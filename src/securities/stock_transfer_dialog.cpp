@@ -122,13 +122,18 @@ void TFm_StockTransfer::onOkClicked() {
         prompter.information(problem);
         return;
     }
-    std::optional<ledger::LedgerEntry> income;
-    if (plan.split.profit > 0)
-        income = ledger::AskLinkedIncome(-1, plan.bankAccountId, -1, ledger::kLinkedStock,
-                                         plan.split.profit, request.date, this);
-    const std::optional<PostedStockTransfer> posted = PostStockTransfer(plan, income);
+    std::optional<PostedStockTransfer> posted;
+    const ledger::LinkedSaves write = [&](int incomeId) {
+        posted = PostStockTransfer(plan, incomeId);
+        return posted.has_value();
+    };
+    // The profit's income and the transfer are written together by the linked-entry dialog, which
+    // stays open with the entry when that fails; without an income the transfer is written alone.
+    if (plan.split.profit <= 0 ||
+        ledger::AddLinkedIncome(-1, plan.bankAccountId, -1, ledger::kLinkedStock, plan.split.profit,
+                                request.date, this, write) <= 0)
+        write(0);
     if (!posted) return;  // the user was told; what he typed stays for a retry
-    if (income) ledger::RememberLinkedEntry(ledger::kLinkedStock, -1, *income);
     refreshAfterTransfer(posted->financeId > 0);
     if (posted->incomeDeclined) prompter.information(kIncomeDeclined);
     accept();

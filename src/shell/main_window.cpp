@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "documents/documents.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
 #include "platform/window_hints.h"
@@ -129,14 +130,22 @@ void TFm_Main::N_LoginClick() {
 }
 
 void TFm_Main::LogOut() {
-    if (!users::ConfirmLogOut()) return;
-    closeModuleWindows();
+    // A window that refused to close (its save failed) keeps the user logged in with it.
+    if (!users::ConfirmLogOut([this] { return closeModuleWindows(); })) return;
+    tools::RemoveViewedAttachments(appState().CurrentUserNum);
+    showLoggedOut();
+}
+
+void TFm_Main::showLoggedOut() {
     EnableFunctions(false);
     appState().LoggedIn = false;
     Tim_CreditCardAlert->stop();
     setAlertLook(false);
     // The alerts belong to the user who left: nobody sees them behind the label any more.
     if (alertsCheck_) alertsCheck_();
+    // Nor his name or his month's totals.
+    RzStatusPane1->setText(kNotLoggedInText);
+    RzMarqueeStatus1->clear();
 }
 
 void TFm_Main::EnableFunctions(bool on) {
@@ -326,13 +335,8 @@ void TFm_Main::N_RestoreClick() {
 
 void TFm_Main::loginAfterRestore() {
     closeModuleWindows();
-    EnableFunctions(false);
-    appState().LoggedIn = false;
-    Tim_CreditCardAlert->stop();
-    setAlertLook(false);
-    // The alerts were those of the data that was replaced.
-    if (alertsCheck_) alertsCheck_();
-    RzStatusPane1->setText(kNotLoggedInText);
+    // The user, his totals and his alerts were those of the data that was replaced.
+    showLoggedOut();
     Login();
     if (storage::TDM_Main* dm = storage::DM_Main()) dm->CheckAllTables();
 }

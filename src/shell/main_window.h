@@ -80,9 +80,12 @@ public:
     // What Login() asks the user with; null (the default) is the modal login dialog over this
     // window. True when a user logged in (LoggedIn, CurrentUserNum and CurrentUserName set).
     void setLoginPrompt(std::function<bool(QWidget*)> prompt) { loginPrompt_ = std::move(prompt); }
-    // Log out: after "您确信要注销吗？" writes "注销系统", closes every module window, leaves the
-    // program logged out and stops the alert blinking.
+    // Log out: after "您确信要注销吗？" closes every module window, writes "注销系统", leaves the
+    // program logged out and stops the alert blinking. When a window refuses to close, the user
+    // stays logged in and nothing changes.
     void LogOut();
+    // The logged-out state: commands off, alerts stopped, no user name or month totals shown.
+    void showLoggedOut();
     // The menu's "登录(&L)": Login(), then the recent-alerts check after a login.
     void N_LoginClick();
     // The log-in (true) and log-out (false) states of the commands, tool bar and navigator.

@@ -133,7 +133,7 @@ void OptionSettings::saveUserNames(const QString& userName, const QString& login
     users_.field("UserName").setAsString(userName);
     users_.field("LoginName").setAsString(loginName);
     users_.post();
-    storage::SaveTable(users_, kUserLogin);
+    if (!storage::SaveTable(users_, kUserLogin)) storage::DiscardUnsaved(users_, kUserLogin);
 }
 
 bool OptionSettings::confirm(const OptionValues& v, OptionTarget& target) {

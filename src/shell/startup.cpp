@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "documents/documents.h"
 #include "platform/dates.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
@@ -155,6 +156,8 @@ bool adoptLegacyDataFile(const QString& legacy, const QString& target) {
 
 void Startup::prepareDataFile() {
     AppState& s = appState();
+    // Attachments viewed before a crash: their users have left.
+    tools::RemoveAllViewedAttachments();
     s.DataFileName = s.DataPath + kDataFileName;
     const QString legacy = s.DataPath + kLegacyDataFileName;
     if (!QFileInfo::exists(s.DataFileName) && QFileInfo::exists(legacy) &&
@@ -243,6 +246,7 @@ bool Startup::closeQuery() {
 
 void Startup::formClose() {
     hooks_.unregisterHotKey();
+    tools::RemoveAllViewedAttachments();
     if (openedDataFile_) {
         storage::releaseContainerDataSet();
         openedDataFile_ = false;

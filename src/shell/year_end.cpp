@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ledger/account_balance.h"
+#include "platform/private_files.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "storage/backup.h"
@@ -72,7 +73,7 @@ QString YearEndCarryOver() {
     if (!file) return {};
     const QDate today = platform::clock().today();
     const QString folder = storage::FolderWithSlash(appState().HistoryPath);
-    QDir().mkpath(folder);
+    platform::MakePrivateFolder(folder);
     const QString copy =
         storage::NumberedFileName(folder, storage::DatedStem(today), QStringLiteral(".HBK"));
     if (const Status s = file->snapshotTo(copy); !s) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "platform/private_files.h"
+
 namespace pelmora {
 
 AppState& appState() {
@@ -31,10 +33,15 @@ void setAppFolders(const QString& appPath, const QString& dataFolder) {
     const QString data = folderPath(dataFolder);
     s.DataPath = data + QStringLiteral("Data/");
     s.SysParamIniFile = data + QStringLiteral("SysCfg/SysParam.ini");
-    QDir().mkpath(s.DataPath);
+    // Everything written from here on is the user's alone, and so are the folders that hold it,
+    // also those an earlier version made readable by others.
+    platform::UsePrivateFileModes();
+    if (data != s.AppPath) platform::MakePrivateFolder(data);
+    platform::MakePrivateFolder(s.DataPath);
     s.SysCfgPath = data + QStringLiteral("SysCfg/");
-    QDir().mkpath(s.SysCfgPath);
+    platform::MakePrivateFolder(s.SysCfgPath);
     s.HistoryPath = data + QStringLiteral("History/");
+    if (QDir(s.HistoryPath).exists()) platform::MakePrivateFolder(s.HistoryPath);
 }
 
 void setAppFolders(const QString& appPath) { setAppFolders(appPath, appPath); }

@@ -52,7 +52,9 @@ QString UserDataFolder();
 // SysParamIniFile ("SysCfg/SysParam.ini") and HistoryPath ("History/") in `dataFolder`
 // (backslashes turned into "/", a trailing "/" added to both). Creates the Data and SysCfg
 // folders when they are missing; History is made when it is first needed. A folder that cannot
-// be created is left missing; opening the data file reports it.
+// be created is left missing; opening the data file reports it. From then on every file the
+// process creates is its user's alone (platform::UsePrivateFileModes), and so are the data
+// folder (unless it is the program's folder), Data, SysCfg and an existing History (0700).
 void setAppFolders(const QString& appPath, const QString& dataFolder);
 // The same with the data folders inside the program's folder (a private program folder, as in
 // the tests).

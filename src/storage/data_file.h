@@ -128,6 +128,8 @@ public:
     // Runs SQL on the database: for tests (simulating a full disk) and maintenance tools.
     Status execSql(const std::string& sql);
 
+    // Whether a unit of work is open (its transaction not yet committed or rolled back).
+    bool unitOpen() const { return openUnit_ != nullptr; }
     // While a unit of work is open: whether the user has been shown that it failed. Once a write
     // in a unit fails, every later write in it fails with the same status; the first report is
     // the only one (SaveTable notes it here). False outside a unit.

@@ -266,7 +266,8 @@ void AddCustomStock(const QString& code, const QString& name) {
     ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
     ds.field("StockType").setAsString(market);
     ds.post();
-    SaveTable(ds, "CustomStock");
+    // A failure was reported; the scratch rows go with the dataset.
+    (void)SaveTable(ds, "CustomStock");
 }
 
 void AddCustomFund(const QString& code, const QString& name) {
@@ -280,7 +281,7 @@ void AddCustomFund(const QString& code, const QString& name) {
     ds.field("FundPY").setAsString(PinyinInitials(name));
     ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
     ds.post();
-    SaveTable(ds, "CustomFund");
+    (void)SaveTable(ds, "CustomFund");
 }
 
 bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {

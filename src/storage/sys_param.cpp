@@ -32,7 +32,8 @@ QString GetSysParam(const QString& name, const QString& def) {
     ds.field("ParamName").setAsString(name);
     ds.field("ParamValue").setAsString(def);
     ds.post();
-    SaveTable(ds, kTable);
+    // The default serves whether or not it could be stored (a failure was reported).
+    (void)SaveTable(ds, kTable);
     return def;
 }
 
@@ -43,7 +44,7 @@ void SetSysParam(const QString& name, const QString& value) {
     ds.edit();
     ds.field("ParamValue").setAsString(value);
     ds.post();
-    SaveTable(ds, kTable);
+    (void)SaveTable(ds, kTable);
 }
 
 }  // namespace pelmora::storage

@@ -100,6 +100,11 @@ bool SaveInOneUnit(const std::function<bool()>& work, const QString& commitFaile
     return true;
 }
 
+QString WriteFailedMessage(const QString& dataFile, const Status& why) {
+    return kWriteFailed + QStringLiteral("\n不能写入的文件：") + QDir::toNativeSeparators(dataFile) +
+           QStringLiteral("\n原因：") + ReasonText(why);
+}
+
 bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate) {
     DataFile* file = containerDataSet();
     if (!file) return false;
@@ -107,25 +112,52 @@ bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate) {
     if (s) return true;
     // Inside a unit of work that failed already, the failure was shown when it happened.
     if (s.code() == Status::Code::IoError && !file->unitFailureShown()) {
-        platform::prompter().error(kWriteFailed + "\n" + QString::fromStdString(s.message()));
+        platform::prompter().error(WriteFailedMessage(file->path(), s));
         file->noteUnitFailureShown();
     }
     return false;
+}
+
+void DiscardUnsaved(Dataset& ds, const std::string& fileType) {
+    if (!ds.active()) return;
+    if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.cancel();
+    if (!ds.hasChanges()) return;
+    const int idField = ds.fieldIndex("RecordID");
+    const engine::Value current =
+        idField >= 0 && !ds.isEmpty() ? ds.fieldAt(idField).value() : engine::Value();
+    const std::string filter = ds.filter();
+    const bool filtered = ds.filtered();
+    const std::string order = ds.indexFieldNames();
+    const std::string index = ds.indexName();
+    ds.mergeChangeLog();
+    DataFile* file = containerDataSet();
+    // Only NoteMainNew is stored uncompressed.
+    if (!file || !file->load(ds, fileType, fileType != "NoteMainNew", filter)) return;
+    if (filtered != ds.filtered()) (void)ds.setFiltered(filtered);
+    if (!index.empty())
+        (void)ds.setIndexName(index);
+    else if (!order.empty())
+        (void)ds.setIndexFieldNames(order);
+    if (!current.isNull()) ds.locate("RecordID", current);
 }
 
 void EnsureTable(Dataset& ds, const std::string& fileType, const QString& title) {
     DataFile* file = containerDataSet();
     if (!file || file->hasTable(fileType)) return;
     Status s = file->createTable(ds, fileType, title, GetAppVersion());
-    if (!s) platform::prompter().error(kWriteFailed + "\n" + QString::fromStdString(s.message()));
+    if (!s) platform::prompter().error(WriteFailedMessage(file->path(), s));
 }
 
 bool DeleteCurrentAndSave(Dataset& ds, const std::string& fileType, bool ask, bool deflate) {
     if (ds.recordCount() < 1) return false;
     if (ask && !platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？"))) return false;
+    const int idField = ds.fieldIndex("RecordID");
+    const engine::Value doomed = idField >= 0 ? ds.fieldAt(idField).value() : engine::Value();
     ds.del();
-    SaveTable(ds, fileType, deflate);
-    return true;
+    if (SaveTable(ds, fileType, deflate)) return true;
+    DiscardUnsaved(ds, fileType);
+    if (!doomed.isNull()) ds.locate("RecordID", doomed);
+    return false;
 }
 
 QByteArray ZCompressStream(const QByteArray& source, int levelCode) {

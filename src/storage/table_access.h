@@ -34,7 +34,7 @@ QString QuotedFilterText(const QString& text);
 // it. False, with nothing written, when there is no data file, when `work` returns false (it has
 // reported its own failure, as SaveTable does) or when the commit fails; a failed commit is
 // reported with `commitFailed` as an error box.
-bool SaveInOneUnit(const std::function<bool()>& work, const QString& commitFailed);
+[[nodiscard]] bool SaveInOneUnit(const std::function<bool()>& work, const QString& commitFailed);
 
 // Creates an empty data file when no file of that name exists. False when it cannot be made.
 bool CreateContainerFile(const QString& fileName);
@@ -52,16 +52,28 @@ bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, 
 // never shows the rows left out.
 bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& filter);
 // Stores the dataset as the table and writes the data file. Does nothing when the data file
-// has no such table. A write failure is shown as an error ("数据文件写入失败，本次修改没有保存！"
-// and the reason, in Chinese); the dataset keeps its unsaved changes and the data file its last
-// committed state. Inside a unit of work only its first failure is shown: the later saves in it
-// fail as well, without a message of their own. True when the table was written.
-bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate = true);
+// has no such table. A write failure is shown once as an error (WriteFailedMessage); the dataset
+// keeps its unsaved changes and the data file its last committed state. The caller either keeps
+// those changes in front of the user to retry (an editor left open) or gives them up with
+// DiscardUnsaved, so that no later save writes a change the user was told was not saved. Inside
+// a unit of work only its first failure is shown: the later saves in it fail as well, without a
+// message of their own. True when the table was written.
+[[nodiscard]] bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate = true);
+// Gives up the dataset's unsaved changes (a pending edit and every change not saved): it holds the
+// table as stored again, with its filter and order, on the row that was current when that row is
+// still stored. Nothing happens when there is nothing unsaved.
+void DiscardUnsaved(Dataset& ds, const std::string& fileType);
+// What a failed write of the data file is reported with: "数据文件写入失败，本次修改没有保存！",
+// the file that could not be written and the reason.
+QString WriteFailedMessage(const QString& dataFile, const Status& why);
+
 // Creates the table, empty, from the dataset's own definitions when the data file lacks it.
 void EnsureTable(Dataset& ds, const std::string& fileType, const QString& title);
 // Deletes the dataset's current row (after the question "您确信要删除当前记录吗？" when ask is
-// set) and saves the table. False when the view is empty or the answer is not Yes.
-bool DeleteCurrentAndSave(Dataset& ds, const std::string& fileType, bool ask, bool deflate = true);
+// set) and saves the table. False when the view is empty, the answer is not Yes or the save
+// failed; after a failed save the dataset shows the table as stored again (DiscardUnsaved), the
+// row included.
+[[nodiscard]] bool DeleteCurrentAndSave(Dataset& ds, const std::string& fileType, bool ask, bool deflate = true);
 
 // ---- compression of table images
 // Level codes: 1 none, 2 fastest, 3 default, 4 best, anything else fastest.

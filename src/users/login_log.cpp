@@ -21,7 +21,8 @@ void WriteLoginLog(int logType, const QString& title) {
     log.field("LogType").setAsInteger(logType);
     log.field("Title").setAsString(title);
     log.post();
-    storage::SaveTable(log, kLoginLogTable);
+    // A log row that could not be written has been reported; the log-in or log-out goes on.
+    (void)storage::SaveTable(log, kLoginLogTable);
 }
 
 QString LoginLogFilter(int userNum) {
@@ -29,8 +30,9 @@ QString LoginLogFilter(int userNum) {
     return QStringLiteral("UserNum=") + QString::number(userNum);
 }
 
-bool ConfirmLogOut() {
+bool ConfirmLogOut(const std::function<bool()>& leave) {
     if (!platform::prompter().confirm(QStringLiteral("您确信要注销吗？"))) return false;
+    if (leave && !leave()) return false;
     WriteLoginLog(LogLogout, kLogLogoutTitle);
     appState().LoggedIn = false;
     return true;

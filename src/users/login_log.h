@@ -2,6 +2,7 @@
 // The login log: one LoginLog row for every login, log-out and program exit.
 
 #include <QString>
+#include <functional>
 #include <string>
 
 namespace pelmora::users {
@@ -22,9 +23,11 @@ void WriteLoginLog(int logType, const QString& title);
 // "UserNum=" + the user's number.
 QString LoginLogFilter(int userNum);
 
-// The log-out question "您确信要注销吗？"; on Yes appends the "注销系统" row and clears LoggedIn
-// (CurrentUserNum and CurrentUserName keep the user's values, so the exit row still names him).
-// True when the user logged out; the caller then closes the module windows.
-bool ConfirmLogOut();
+// The log-out question "您确信要注销吗？"; on Yes runs `leave` (closing the user's windows), and
+// when it succeeds appends the "注销系统" row and clears LoggedIn (CurrentUserNum and
+// CurrentUserName keep the user's values, so the exit row still names him). True when the user
+// logged out; false, with nothing written, after No or when `leave` failed (a window refused
+// to close).
+bool ConfirmLogOut(const std::function<bool()>& leave = {});
 
 }  // namespace pelmora::users

@@ -88,7 +88,8 @@ void PrepareUserLoginTable() {
         }
         rebuilt.post();
     }
-    storage::SaveTable(rebuilt, kUserLoginTable);
+    // When it cannot be stored (reported), the next start-up rebuilds it again.
+    (void)storage::SaveTable(rebuilt, kUserLoginTable);
 }
 
 bool LoadUsers(Dataset& ds, const QString& filter) {
@@ -104,7 +105,9 @@ LoginList FillLoginList(Dataset& ds) {
         ds.field("UserName").setAsString(QStringLiteral("系统管理员"));
         ds.field(kLoginName).setAsString(QStringLiteral("Admin"));
         ds.post();
-        storage::SaveTable(ds, kUserLoginTable);
+        // The administrator can log in to a data file that cannot be written (reported); the
+        // row is stored by the first save that succeeds.
+        (void)storage::SaveTable(ds, kUserLoginTable);
     }
     const QString remembered = platform::ReadRegSetting(QStringLiteral("LoginName"));
     for (ds.first(); !ds.eof(); ds.next()) {

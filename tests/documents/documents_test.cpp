@@ -188,6 +188,37 @@ TEST_F(DocumentsTest, AFileNoProgramOpensIsReported) {
     EXPECT_EQ(book.viewAttachment(files.field("RecordID").asInteger()), QString());
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
     EXPECT_TRUE(seams.prompter.asked[0].text.startsWith(QStringLiteral("没有可以打开该文件的程序")));
+    EXPECT_TRUE(QDir(DocumentBook::viewFolder()).isEmpty()) << "no copy stays behind in clear";
+}
+
+// Each user's viewed copies lie in a folder of his own, readable by nobody else, and are gone
+// when he logs out; the program's exit (or the next start after a crash) removes them all.
+TEST_F(DocumentsTest, ViewedCopiesAreTheirUsersAloneAndRemovedWhenHeLeaves) {
+    ASSERT_TRUE(book.open());
+    const int node = book.currentNodeId();
+    ASSERT_TRUE(book.loadAttachments(node));
+    ASSERT_TRUE(book.addAttachment(node, fileOfSize(QStringLiteral("bill.txt"), 4)));
+    const int id = files.field("RecordID").asInteger();
+    const QString mine = book.viewAttachment(id);
+    ASSERT_FALSE(mine.isEmpty());
+    const QFileInfo folder(QFileInfo(mine).path());
+    EXPECT_EQ(folder.fileName(), QStringLiteral("2"));
+    EXPECT_EQ(QFileInfo(folder.path()).fileName(), QStringLiteral("Tmp"));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                           QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    EXPECT_EQ(QFile::permissions(folder.filePath()) & 0x7777, ownerOnly);
+    EXPECT_EQ(QFile::permissions(folder.path()) & 0x7777, ownerOnly);
+
+    appState().CurrentUserNum = 3;
+    const QString his = book.viewAttachment(id);
+    ASSERT_FALSE(his.isEmpty());
+    EXPECT_NE(QFileInfo(his).path(), QFileInfo(mine).path());
+
+    RemoveViewedAttachments(2);
+    EXPECT_FALSE(QFileInfo::exists(mine));
+    EXPECT_TRUE(QFileInfo::exists(his)) << "only the user who left loses his copies";
+    RemoveAllViewedAttachments();
+    EXPECT_FALSE(QFileInfo::exists(folder.path()));
 }
 
 TEST_F(DocumentsTest, DeletingABranchRemovesEveryAttachmentOfIt) {

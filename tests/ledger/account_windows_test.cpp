@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,8 +20,10 @@
 #include "platform/sheets/sheet_reader.h"
 #include "reports/print_preview_window.h"
 #include "shell/group_bar.h"
+#include "storage/app_state.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "support/failing_files.h"
 #include "support/typing.h"
 #include "ui/chart/chart_widget.h"
 #include "ui/combo_fill.h"
@@ -264,6 +267,98 @@ TEST_F(AccountWindowTest, AFailedTransferSaveIsReportedAndKeepsTheDialogAndTheTa
         EXPECT_FALSE(t->isVisible());
     });
     EXPECT_DOUBLE_EQ(balanceOf(w, QStringLiteral("B")), 100);
+}
+
+// The same through the file layer, as a full disk or a folder that may not be written: the
+// dialog keeps the transfer, the tables are as stored, and the retry stores it once.
+TEST_F(AccountWindowTest, ATransferFailingInTheFileLayerIsStoredOnceOnRetry) {
+    TFm_AccountManage* w = openRegister();
+    addAccount(w, QStringLiteral("A"), QStringLiteral("500"));
+    addAccount(w, QStringLiteral("B"), QStringLiteral("0"));
+    const auto tables = {"TransferInfo", "TransferDetail", "AccountManage"};
+    int done = 0;
+    for (const storage::FileFaults& faults : {pelmora::test::DiskFull(), pelmora::test::FolderReadOnly()}) {
+        const std::string before = pelmora::test::storedTables(tables);
+        seams.prompter.asked.clear();
+        transfer(w, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("10"), [&](TFm_Transfer* t) {
+            {
+                pelmora::test::FailingFiles failing(faults);
+                child(t, "BitBtn1")->click();
+            }
+            EXPECT_TRUE(t->isVisible());
+            EXPECT_EQ(pelmora::test::storedTables(tables), before);
+            EXPECT_EQ(seams.prompter.asked.size(), 1u);
+            child(t, "BitBtn1")->click();
+            EXPECT_FALSE(t->isVisible());
+        });
+        ++done;
+        EXPECT_EQ(column("TransferInfo", "RecordID").size(), done);
+        EXPECT_DOUBLE_EQ(balanceOf(w, QStringLiteral("B")), 10 * done);
+    }
+}
+
+// A new account whose save fails as on a full disk or in a folder that may not be written: one
+// error naming the data file, the editor stays open with what was typed while the file and the
+// register show what is stored; OK again once the fault is gone stores it once; cancelling after
+// a failure leaves nothing that a later save would store.
+TEST_F(AccountWindowTest, AFailedSaveOfANewAccountKeepsTheEditorAndStoresItOnceOnRetry) {
+    struct Case {
+        const char* name;
+        storage::FileFaults faults;
+    };
+    const Case cases[] = {{"ENOSPC", pelmora::test::DiskFull()},
+                          {"EACCES", pelmora::test::FolderReadOnly()}};
+    TFm_AccountManage* w = openRegister();
+    const auto tables = {"AccountManage"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString alias = QStringLiteral("存折") + QString::fromLatin1(c.name);
+        const std::string before = pelmora::test::storedTables(tables);
+        const int shownBefore = w->CDS_AccountManage().recordCount();
+        seams.prompter.asked.clear();
+        whenModal<TFm_AccountEdit>([&](TFm_AccountEdit* e) {
+            type(e, "DBEdit_AccountAlias", alias);
+            child<ui::DateEdit>(e, "DBDate_OpenAccountDate")->setDate(QDate(2024, 1, 2));
+            type(e, "DBCalc_Money", QStringLiteral("80"));
+            {
+                pelmora::test::FailingFiles failing(c.faults);
+                child(e, "BitBtn1")->click();
+            }
+            EXPECT_TRUE(e->isVisible()) << "the editor stays open";
+            EXPECT_EQ(child<QLineEdit>(e, "DBEdit_AccountAlias")->text(), alias);
+            EXPECT_EQ(pelmora::test::storedTables(tables), before);
+            ASSERT_EQ(seams.prompter.asked.size(), 1u);
+            EXPECT_EQ(seams.prompter.asked[0].kind, platform::MessageKind::Error);
+            EXPECT_TRUE(seams.prompter.asked[0].text.contains(
+                QDir::toNativeSeparators(appState().DataFileName)));
+            child(e, "BitBtn1")->click();  // the fault is gone
+            EXPECT_FALSE(e->isVisible());
+        });
+        child<QToolButton>(w, "TB_Add")->click();
+        EXPECT_EQ(column("AccountManage", "AccountAlias").count(alias), 1);
+        EXPECT_EQ(w->CDS_AccountManage().recordCount(), shownBefore + 1);
+        EXPECT_FALSE(w->CDS_AccountManage().hasChanges());
+    }
+
+    // Given up after the failure: neither shown nor stored by the next save. (The record number
+    // it was given stays used, so the stored counter may move.)
+    const QStringList before = column("AccountManage", "AccountAlias");
+    const int shownBefore = w->CDS_AccountManage().recordCount();
+    whenModal<TFm_AccountEdit>([&](TFm_AccountEdit* e) {
+        type(e, "DBEdit_AccountAlias", QStringLiteral("放弃"));
+        child<ui::DateEdit>(e, "DBDate_OpenAccountDate")->setDate(QDate(2024, 1, 2));
+        {
+            pelmora::test::FailingFiles failing(pelmora::test::DiskFull());
+            child(e, "BitBtn1")->click();
+        }
+        EXPECT_TRUE(e->isVisible());
+        child(e, "BitBtn2")->click();
+    });
+    child<QToolButton>(w, "TB_Add")->click();
+    EXPECT_EQ(column("AccountManage", "AccountAlias"), before);
+    EXPECT_EQ(w->CDS_AccountManage().recordCount(), shownBefore);
+    addAccount(w, QStringLiteral("下一个"), QStringLiteral("1"));
+    EXPECT_FALSE(column("AccountManage", "AccountAlias").contains(QStringLiteral("放弃")));
 }
 
 TEST_F(AccountWindowTest, StatementPresetsDeletionAndMonthTotals) {

@@ -24,6 +24,8 @@
 #include "shell/group_bar.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "support/data_file_fixture.h"
+#include "support/failing_files.h"
 #include "support/report_lines.h"
 #include "support/typing.h"
 #include "ui/controls/date_edit.h"
@@ -138,6 +140,48 @@ TEST_F(LedgerWindowTest, AddingRecomputesUpdatesMonthTotalsAndTheViewShowsTheMon
               (QStringList{QStringLiteral("-30.5"), QStringLiteral("-70.5"), QStringLiteral("-70.5"), QStringLiteral("29.5")}));
     EXPECT_EQ(child<ui::DateEdit>(w, "DE_Begin")->text(), QStringLiteral("2024-01-05"));
     EXPECT_TRUE(child<ui::DateEdit>(w, "DE_End")->isBlank());
+}
+
+// An entry whose save fails as on a full disk or in a folder that may not be written: one error,
+// the editor stays open with the amount typed, the ledger window and the file show what is
+// stored; OK again once the fault is gone stores the entry once.
+TEST_F(LedgerWindowTest, AFailedSaveKeepsTheEditorAndTheRetryStoresTheEntryOnce) {
+    struct Case {
+        const char* name;
+        storage::FileFaults faults;
+        const char* money;
+    };
+    const Case cases[] = {{"ENOSPC", pelmora::test::DiskFull(), "12.5"},
+                          {"EACCES", pelmora::test::FolderReadOnly(), "7"}};
+    TFm_Quorvex* w = openLedger();
+    const auto tables = {"Quorvex", "AccountManage"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = pelmora::test::storedTables(tables);
+        const QStringList shownBefore = shown(w, "Income");
+        seams.prompter.asked.clear();
+        whenModal<TFm_QuorvexEdit>([&](TFm_QuorvexEdit* e) {
+            child<ui::CalcEdit>(e, "Edt_Money")->setText(QString::fromLatin1(c.money));
+            pickFirstCategory(e);
+            {
+                pelmora::test::FailingFiles failing(c.faults);
+                child(e, "BitBtn1")->click();
+            }
+            EXPECT_TRUE(e->isVisible()) << "the editor stays open";
+            EXPECT_EQ(child<ui::CalcEdit>(e, "Edt_Money")->text(), QString::fromLatin1(c.money));
+            EXPECT_EQ(pelmora::test::storedTables(tables), before);
+            EXPECT_EQ(shown(w, "Income"), shownBefore);
+            ASSERT_EQ(seams.prompter.asked.size(), 1u);
+            EXPECT_EQ(seams.prompter.asked[0].kind, platform::MessageKind::Error);
+            child(e, "BitBtn1")->click();
+            EXPECT_FALSE(e->isVisible());
+        });
+        trigger(w, "N_AddIncome");
+        Dataset stored;
+        ASSERT_TRUE(storage::LoadTable(stored, kQuorvexTable, QStringLiteral("Money=") + c.money));
+        EXPECT_EQ(stored.recordCount(), 1);
+        EXPECT_EQ(shown(w, "Income").count(QString::fromLatin1(c.money)), 1);
+    }
 }
 
 TEST_F(LedgerWindowTest, DeletesSkipTheOpeningRowAndChangesRefuseAdjustmentsAndSelections) {

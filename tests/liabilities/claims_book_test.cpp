@@ -30,9 +30,7 @@ protected:
         book.movements().field("Money").setAsCurrency(money);
         book.movements().field("AcountID").setAsInteger(account);
         book.movements().post();
-        return book.saveMovement(true, [proposed](const LinkedProposal& p) {
-            if (proposed) proposed->push_back(p);
-        });
+        return book.saveMovement(true, noting(proposed));
     }
 };
 
@@ -107,7 +105,7 @@ TEST_F(ClaimBookTest, ANewClaimProposesItsOpeningAmountUnderTheSharedNumber) {
     book.completeClaim(5000);
     book.claims().post();
     std::vector<LinkedProposal> proposed;
-    ASSERT_TRUE(book.saveClaim(true, [&](const LinkedProposal& p) { proposed.push_back(p); }));
+    ASSERT_TRUE(book.saveClaim(true, noting(&proposed)));
     const int id = book.currentClaimId();
     EXPECT_EQ(storedBalance(ClaimSide::Debt, id), Value(5000.0));
     EXPECT_EQ(book.listedClaimId(), id);
@@ -136,7 +134,8 @@ TEST_F(ClaimBookTest, AFailedSaveOfAMovementLeavesClaimPlanMovementsAndLedgerAsT
         std::vector<LinkedProposal> proposed;
         EXPECT_FALSE(addMovement(book, kCollected, 300, cash, &proposed));
         allowSaves();
-        EXPECT_TRUE(proposed.empty()) << "no ledger entry is proposed for a movement not saved";
+        // The entry is proposed before the save, to be written with it: none was written.
+        EXPECT_EQ(proposed.size(), 1u);
         EXPECT_EQ(seams.prompter.asked.size(), 1u) << "the failure is reported once";
         EXPECT_EQ(storedTables({"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex"}), before);
         // The row is still there, unsaved, for the editor to show again.
@@ -144,6 +143,28 @@ TEST_F(ClaimBookTest, AFailedSaveOfAMovementLeavesClaimPlanMovementsAndLedgerAsT
         book.reload();
         EXPECT_TRUE(book.movements().isEmpty());
         EXPECT_EQ(book.claims().field("CDBanlance").asCurrency(), 1000);
+    }
+}
+
+TEST_F(ClaimBookTest, ARetryAfterAFailedSaveStoresTheMovementWithItsBalance) {
+    for (const char* failing : {"CreditDetail", "CreditInfo"}) {
+        SCOPED_TRACE(failing);
+        const int claim = addClaim(ClaimSide::Credit, 1000, 1000);
+        ClaimBook book(ClaimSide::Credit, kUser);
+        ASSERT_TRUE(book.load());
+        ASSERT_TRUE(book.claims().locate("RecordID", Value(claim)));
+        book.followCurrentClaim();
+        failSavesOf(failing);
+        EXPECT_FALSE(addMovement(book, kCollected, 300, cash));
+        allowSaves();
+        // The editor shows the row again and the user confirms it once more.
+        book.movements().edit();
+        book.movements().post();
+        ASSERT_TRUE(book.saveMovement(true, noting(nullptr)));
+        EXPECT_EQ(storedBalance(ClaimSide::Credit, claim), Value(700.0));
+        book.reload();
+        EXPECT_EQ(book.claims().field("CDBanlance").asCurrency(), 700);
+        EXPECT_EQ(book.movements().recordCount(), 1);
     }
 }
 

@@ -5,7 +5,9 @@
 #include <QStringList>
 
 #include "ledger/account_fixture.h"
+#include "liabilities/claims_book.h"
 #include "liabilities/claims_rules.h"
+#include "liabilities/claims_saving.h"
 #include "support/table_rows.h"
 
 namespace pelmora::liabilities::test {
@@ -72,6 +74,15 @@ protected:
         Dataset ds;
         EXPECT_TRUE(storage::LoadTable(ds, table, QString()));
         return ds.recordCount();
+    }
+
+    // Stores a new row's saves without a ledger entry, as after the answer No, noting the entry
+    // proposed (when `proposed` is given).
+    static SaveWithEntry noting(std::vector<LinkedProposal>* proposed) {
+        return [proposed](const LinkedProposal& p, const std::function<bool()>& saves) {
+            if (proposed) proposed->push_back(p);
+            return SaveTogether(saves);
+        };
     }
 
     int bank = 0, cash = 0;

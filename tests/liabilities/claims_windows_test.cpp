@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -12,8 +13,11 @@
 
 #include "ledger/linked_entry_dialog.h"
 #include "ledger/widgets/category_drop_down.h"
+#include "shell/group_bar.h"
 #include "liabilities/claims_edit_dialog.h"
 #include "liabilities/claims_window.h"
+#include "liabilities/insurance_window.h"
+#include "liabilities/onloan_window.h"
 #include "liabilities/windows_fixture.h"
 #include "storage/settings.h"
 #include "support/data_file_fixture.h"
@@ -227,66 +231,133 @@ TEST_F(ClaimWindowsTest, ADebtFromCreationThroughPlanAndMovementsToDeletion) {
     EXPECT_EQ(ledgerRows().size(), 2);
 }
 
-TEST_F(ClaimWindowsTest, AMovementThatCannotBeSavedChangesNothingAndItsEditorOpensAgain) {
-    pelmora::test::appendRow("CreditInfo", [](Dataset& ds) {
-        ds.field("UserNum").setAsInteger(1);
-        ds.field("FmailyMemberName").setAsString(QStringLiteral("张三"));
-        ds.field("CDMoney").setAsCurrency(1000);
-        ds.field("CDBanlance").setAsCurrency(1000);
-    });
-    auto* window = open<TFm_Credit>("N_Credit");
-    ASSERT_NE(window, nullptr);
-    whenModal<TFm_CreditPlanEdit>([](TFm_CreditPlanEdit* editor) {
-        typeInto(editor, "DBCalcEdit1", QStringLiteral("400"));
-        child(editor, "BitBtn1")->click();
-    });
-    trigger(window, "PM_CreditPlan_Add");
-    const std::string before = pelmora::test::storedTables(
-        {"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex", "AccountManage"});
-
-    for (const char* failing : {"CreditDetail", "Quorvex"}) {
-        SCOPED_TRACE(failing);
-        pelmora::test::failSavesOf(failing);
-        const bool ledgerFails = std::string(failing) == "Quorvex";
-        const size_t asked = seams.prompter.asked.size();
-        int shown = 0;
-        std::function<void(TFm_CreditDetailEdit*)> fill = [&](TFm_CreditDetailEdit* editor) {
-            ++shown;
-            if (shown == 2) {
-                // Shown again with what was typed; giving up drops it.
-                EXPECT_EQ(child<QLineEdit>(editor, "DBCalcEdit1")->text(), "300");
-                child(editor, "BitBtn2")->click();
-                return;
-            }
-            typeInto(editor, "DBCalcEdit1", QStringLiteral("300"));
-            chooseAccount(editor, cash);
-            if (ledgerFails) {
-                // The movement is saved in the unit; the question comes, then the entry fails.
-                seams.prompter.answers = {Answer::Yes};
-                whenModal<ledger::TFm_AddPayOut>([](ledger::TFm_AddPayOut* d) {
-                    d->categoryBox()->choose(categoryOf(QStringLiteral("收入")));
-                    child(d, "BitBtn1")->click();  // its save fails: the dialog stays
-                    EXPECT_TRUE(d->isVisible());
-                    child(d, "BitBtn2")->click();
-                });
-            }
-            whenModal<TFm_CreditDetailEdit>(fill);
+class ClaimSaveFailureTest : public ClaimWindowsTest {
+protected:
+    void SetUp() override {
+        ClaimWindowsTest::SetUp();
+        if (HasFatalFailure()) return;
+        pelmora::test::appendRow("CreditInfo", [](Dataset& ds) {
+            ds.field("UserNum").setAsInteger(1);
+            ds.field("FmailyMemberName").setAsString(QStringLiteral("张三"));
+            ds.field("CDMoney").setAsCurrency(1000);
+            ds.field("CDBanlance").setAsCurrency(1000);
+        });
+        window = open<TFm_Credit>("N_Credit");
+        ASSERT_NE(window, nullptr);
+        whenModal<TFm_CreditPlanEdit>([](TFm_CreditPlanEdit* editor) {
+            typeInto(editor, "DBCalcEdit1", QStringLiteral("400"));
             child(editor, "BitBtn1")->click();
-        };
-        whenModal<TFm_CreditDetailEdit>(fill);
-        trigger(window, "PM_CreditDetail_Add");
-        pelmora::test::allowSaves();
-        EXPECT_EQ(shown, 2);
-        const QStringList texts = seams.prompter.texts().mid(int(asked));
-        EXPECT_EQ(texts.filter(QStringLiteral("没有保存")).size(), 1)
-            << texts.join('|').toStdString();
-        EXPECT_EQ(texts.contains(kAlsoPostQuestion), ledgerFails);
-        EXPECT_EQ(pelmora::test::storedTables(
-                      {"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex", "AccountManage"}),
-                  before);
-        EXPECT_TRUE(window->book().movements().isEmpty());
-        EXPECT_EQ(window->book().plans().recordCount(), 1);
+        });
+        trigger(window, "PM_CreditPlan_Add");
     }
+    static std::string stored() {
+        return pelmora::test::storedTables(
+            {"CreditInfo", "CreditDetail", "CreditPlan", "Quorvex", "AccountManage"});
+    }
+    // Types 收回债款 300 to the cash account into the movement editor and confirms it.
+    void typeMovement(TFm_CreditDetailEdit* editor) {
+        typeInto(editor, "DBCalcEdit1", QStringLiteral("300"));
+        chooseAccount(editor, cash);
+        child(editor, "BitBtn1")->click();
+    }
+    QStringList failureTexts(size_t from) const {
+        return seams.prompter.texts().mid(int(from)).filter(QStringLiteral("没有保存"));
+    }
+
+    TFm_Credit* window = nullptr;
+};
+
+TEST_F(ClaimSaveFailureTest, AMovementThatCannotBeSavedChangesNothingAndItsEditorOpensAgain) {
+    const std::string before = stored();
+    pelmora::test::failSavesOf("CreditDetail");
+    int shown = 0;
+    std::function<void(TFm_CreditDetailEdit*)> fill = [&](TFm_CreditDetailEdit* editor) {
+        if (++shown == 2) {
+            // Shown again with what was typed; giving up drops it.
+            EXPECT_EQ(child<QLineEdit>(editor, "DBCalcEdit1")->text(), "300");
+            child(editor, "BitBtn2")->click();
+            return;
+        }
+        seams.prompter.answers = {Answer::No};
+        whenModal<TFm_CreditDetailEdit>(fill);
+        typeMovement(editor);
+    };
+    whenModal<TFm_CreditDetailEdit>(fill);
+    trigger(window, "PM_CreditDetail_Add");
+    pelmora::test::allowSaves();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(seams.prompter.texts().filter(QStringLiteral("没有保存")).size(), 1);
+    EXPECT_TRUE(seams.prompter.texts().contains(kAlsoPostQuestion));
+    EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(window->book().movements().isEmpty());
+    EXPECT_EQ(window->book().plans().recordCount(), 1);
+}
+
+// The linked-entry dialog writes the movement with its entry; when either cannot be saved it
+// stays open with the entry as typed, and no transaction is held open while it waits.
+TEST_F(ClaimSaveFailureTest, AFailedEntryKeepsItsDialogOpenForARetry) {
+    int n = 0;
+    for (const char* failing : {"CreditDetail", "CreditInfo", "Quorvex"}) {
+        SCOPED_TRACE(failing);
+        ++n;
+        const size_t asked = seams.prompter.asked.size();
+        const std::string before = stored();
+        int editors = 0;
+        whenModal<TFm_CreditDetailEdit>([&](TFm_CreditDetailEdit* editor) {
+            ++editors;
+            seams.prompter.answers = {Answer::Yes};
+            whenModal<ledger::TFm_AddPayOut>([&](ledger::TFm_AddPayOut* d) {
+                EXPECT_FALSE(storage::containerDataSet()->unitOpen());
+                const int category = categoryOf(QStringLiteral("收入"));
+                EXPECT_TRUE(d->categoryBox()->choose(category));
+                typeInto(d, "DBEdit1", QStringLiteral("280"));
+                pelmora::test::failSavesOf(failing);
+                child(d, "BitBtn1")->click();
+                pelmora::test::allowSaves();
+                ASSERT_TRUE(d->isVisible()) << "the dialog stays open";
+                EXPECT_FALSE(storage::containerDataSet()->unitOpen());
+                EXPECT_EQ(stored(), before);
+                EXPECT_EQ(d->categoryBox()->categoryId(), category);
+                EXPECT_EQ(child<QLineEdit>(d, "DBEdit1")->text(), "280");
+                child(d, "BitBtn1")->click();
+                EXPECT_FALSE(d->isVisible());
+            });
+            typeMovement(editor);
+        });
+        trigger(window, "PM_CreditDetail_Add");
+        EXPECT_EQ(editors, 1);
+        EXPECT_EQ(failureTexts(asked).size(), 1);
+        EXPECT_EQ(ledgerRows().size(), n);
+        EXPECT_EQ(ledgerRows().last(), QStringLiteral("收入 280 %1").arg(cash));
+        EXPECT_EQ(window->book().movements().recordCount(), n);
+        Dataset credits;
+        EXPECT_EQ(load(credits, "CreditInfo").field("CDBanlance").asCurrency(), 1000 - 300 * n);
+    }
+}
+
+// Cancelling the linked-entry dialog after its save failed declines the entry: the movement is
+// stored on its own, as after the answer No.
+TEST_F(ClaimSaveFailureTest, CancellingAFailedEntryStoresTheMovementWithoutIt) {
+    const std::string ledgerBefore = pelmora::test::storedTables({"Quorvex"});
+    whenModal<TFm_CreditDetailEdit>([&](TFm_CreditDetailEdit* editor) {
+        seams.prompter.answers = {Answer::Yes};
+        whenModal<ledger::TFm_AddPayOut>([&](ledger::TFm_AddPayOut* d) {
+            EXPECT_TRUE(d->categoryBox()->choose(categoryOf(QStringLiteral("收入"))));
+            pelmora::test::failSavesOf("Quorvex");
+            child(d, "BitBtn1")->click();
+            EXPECT_TRUE(d->isVisible());
+            child(d, "BitBtn2")->click();
+        });
+        typeMovement(editor);
+    });
+    trigger(window, "PM_CreditDetail_Add");
+    pelmora::test::allowSaves();
+    EXPECT_EQ(pelmora::test::storedTables({"Quorvex"}), ledgerBefore);
+    EXPECT_EQ(window->book().movements().recordCount(), 1);
+    Dataset movements;
+    EXPECT_EQ(load(movements, "CreditDetail").recordCount(), 1);
+    Dataset credits;
+    EXPECT_EQ(load(credits, "CreditInfo").field("CDBanlance").asCurrency(), 700);
 }
 
 TEST_F(ClaimWindowsTest, CancellingANewClaimWritesNothingAndAsksNothing) {
@@ -306,6 +377,57 @@ TEST_F(ClaimWindowsTest, CancellingANewClaimWritesNothingAndAsksNothing) {
     EXPECT_TRUE(seams.prompter.asked.empty());
     EXPECT_TRUE(window->book().claims().isEmpty());
     EXPECT_EQ(pelmora::test::storedTables({"DebtInfo", "DebtDetail", "Quorvex"}), before);
+}
+
+// Every way in to the credits, debts, insurance and borrow/lend windows opens one window of its
+// kind: the tool button, the navigator link and the menu entry.
+TEST_F(ClaimWindowsTest, ToolButtonNavigatorAndMenuOpenOneWindowEach) {
+    struct Way {
+        const char* toolButton;  // nullptr: none
+        const char* link;        // nullptr: none
+        const char* menu;
+        const char* caption;
+    };
+    const Way ways[] = {{"TB_Credit", "NL_Credit", "N_Credit", "债权管理"},
+                        {"TB_Debt", "NL_Debt", "N_Debt", "债务管理"},
+                        {nullptr, "NL_Insurance", "N_Insurance", "商业保险"},
+                        {nullptr, nullptr, "M_Onloan", "个人借贷管理"}};
+    QMdiArea* area = main->mdiArea();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.caption);
+        const qsizetype before = area->subWindowList().size();
+        for (const char* name : {way.toolButton, way.link}) {
+            if (!name) continue;
+            auto* button = main->findChild<shell::ActionLink*>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            button->click();
+        }
+        main->findChild<QAction*>(QString::fromLatin1(way.menu))->trigger();
+        EXPECT_EQ(area->subWindowList().size(), before + 1);
+        ASSERT_NE(area->activeSubWindow(), nullptr);
+        EXPECT_EQ(area->activeSubWindow()->widget()->windowTitle(), way.caption);
+    }
+}
+
+// The popup menus of the lists: add, delete and change, with print (never offered) on the
+// claims' and the insurance lists.
+TEST_F(ClaimWindowsTest, ThePopupMenusOfferAddDeleteAndChange) {
+    auto entries = [](QWidget* window, const char* name) {
+        QStringList texts;
+        for (QAction* a : child<QMenu>(window, name)->actions()) texts << a->text();
+        return texts;
+    };
+    const QStringList withPrint{"添加(&A)", "删除(&D)", "修改(&E)", "打印(&P)"};
+    const QStringList plain{"添加(&A)", "删除(&D)", "修改(&E)"};
+    auto* credits = open<TFm_Credit>("N_Credit");
+    ASSERT_NE(credits, nullptr);
+    EXPECT_EQ(entries(credits, "PM_Credit"), withPrint);
+    EXPECT_EQ(entries(credits, "PM_CreditDetail"), plain);
+    EXPECT_EQ(entries(credits, "PM_CreditPlan"), plain);
+    auto* insurance = open<TFM_Insurance>("N_Insurance");
+    ASSERT_NE(insurance, nullptr);
+    EXPECT_EQ(entries(insurance, "PM_Insurance"), withPrint);
+    EXPECT_EQ(entries(insurance, "PM_InsuranceDetail"), withPrint);
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(InsuranceBookTest, APaymentProposesItsEntryWithTheAccountChosenForIt) {
     book.payments().field("AccountID").setAsInteger(cash);
     book.payments().post();
     std::vector<LinkedProposal> proposed;
-    ASSERT_TRUE(book.savePayment(true, [&](const LinkedProposal& p) { proposed.push_back(p); }));
+    ASSERT_TRUE(book.savePayment(true, noting(&proposed)));
     ASSERT_EQ(proposed.size(), 1u);
     EXPECT_FALSE(proposed[0].income);
     EXPECT_EQ(proposed[0].account, cash);

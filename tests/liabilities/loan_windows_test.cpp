@@ -299,6 +299,36 @@ TEST_F(LoanWindowsTest, InstalmentsAreMarkedRemarkedAndDeleted) {
     EXPECT_EQ(window->book().schedule().recNo(), 2) << "the next row becomes current";
 }
 
+TEST_F(LoanWindowsTest, ARemarkThatCannotBeSavedIsAskedForAgainWithWhatWasTyped) {
+    TFm_OnLoanManage* window = openLoans();
+    ASSERT_NE(window, nullptr);
+    addLoanThroughTheEditor(window);
+    const int loanId = window->book().currentLoanId();
+    pickRow(window, 2);
+    int asked = 0;
+    std::function<void(QDialog*)> answer = [&](QDialog* query) {
+        auto* edit = child<QLineEdit>(query, "Edit");
+        if (++asked == 1) {
+            typeText(edit, QStringLiteral("银行扣款"));
+            pelmora::test::failSavesOf(kOnLoanDetailTable);
+        } else {
+            EXPECT_EQ(edit->text(), "银行扣款") << "shown again with what was typed";
+            pelmora::test::allowSaves();
+        }
+        if (asked == 1) whenModal<QDialog>(answer);
+        child(query, "OKButton")->click();
+    };
+    whenModal<QDialog>(answer);
+    child(window, "TB_Remark")->click();
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked.front().kind, platform::MessageKind::Error);
+    Dataset rows;
+    ASSERT_TRUE(storage::LoadTable(rows, kOnLoanDetailTable, ScheduleFilter(kAdmin, loanId)));
+    rows.setRecNo(3);
+    EXPECT_EQ(rows.field("Remark").asString(), "银行扣款");
+}
+
 TEST_F(LoanWindowsTest, ARateAdjustmentRecomputesTheOpenInstalments) {
     TFm_OnLoanManage* window = openLoans();
     ASSERT_NE(window, nullptr);

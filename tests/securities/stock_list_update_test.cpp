@@ -58,7 +58,7 @@ protected:
             ds.field("StockType").setAsString(QString::fromUtf8(r[3]));
             ds.post();
         }
-        storage::SaveTable(ds, kStockCodeTable);
+        ASSERT_TRUE(storage::SaveTable(ds, kStockCodeTable));
         before = storedStocks();
     }
     void useServer(const QString& base) { platform::WriteRegSetting(kQuoteServerSetting, base); }

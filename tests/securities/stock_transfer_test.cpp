@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/account_register.h"
+#include "ledger/linked_entry.h"
 #include "platform/format.h"
 #include "securities/stock_account_fixture.h"
 
@@ -82,7 +83,8 @@ protected:
         balanceOf(bank);
     }
 
-    // A transfer as the dialog makes it: the profit's income entry confirmed unless `decline`.
+    // A transfer as the dialog makes it: the profit's income entry posted unless `decline`, the
+    // transfer written in the entry's unit of work.
     std::optional<PostedStockTransfer> transfer(TransferDirection direction, double amount,
                                                 bool decline = false, const QDate& date = today()) {
         StockTransferRequest r;
@@ -93,18 +95,21 @@ protected:
         r.remark = QStringLiteral("说明");
         StockTransferPlan plan;
         EXPECT_EQ(PlanStockTransfer(kUser, r, plan), QString());
-        std::optional<ledger::LedgerEntry> income;
-        if (plan.split.profit > 0 && !decline) {
-            ledger::LedgerEntry e;
-            e.date = date;
-            e.type = ledger::kIncome;
-            e.money = plan.split.profit;
-            e.source = QStringLiteral("股票收益");
-            e.happenTypeNum = category;
-            e.account = plan.bankAccountId;
-            income = e;
-        }
-        return PostStockTransfer(plan, income);
+        if (plan.split.profit <= 0 || decline) return PostStockTransfer(plan, 0);
+        ledger::LedgerEntry e;
+        e.date = date;
+        e.type = ledger::kIncome;
+        e.money = plan.split.profit;
+        e.source = QStringLiteral("股票收益");
+        e.happenTypeNum = category;
+        e.account = plan.bankAccountId;
+        std::optional<PostedStockTransfer> posted;
+        if (ledger::PostLinkedEntry(ledger::kLinkedStock, -1, e, [&](int incomeId) {
+                posted = PostStockTransfer(plan, incomeId);
+                return posted.has_value();
+            }) <= 0)
+            return std::nullopt;
+        return posted;
     }
 
     static double balanceOf(int account) {

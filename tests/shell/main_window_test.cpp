@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCloseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -283,9 +284,45 @@ TEST_F(MainWindowTest, LogOutClosesEveryModuleWindowAndWritesTheLogoutRow) {
     log.last();
     EXPECT_EQ(log.field("Title").asString(), QStringLiteral("注销系统"));
     EXPECT_EQ(log.field("LogType").asInteger(), 3);
+    EXPECT_EQ(paneText(main, "RzStatusPane1"), kNotLoggedInText);
+    EXPECT_TRUE(paneText(main, "RzMarqueeStatus1").isEmpty()) << "the month totals of who left";
 
     main->resize(1100, 700);
     EXPECT_FALSE(main->navigatorShown()) << "a logged-out window keeps the navigator hidden";
+    seams.prompter.answers = {platform::Answer::Yes};
+    main->close();
+}
+
+// A module window that will not close (as one whose save failed keeps itself open).
+class RefusingWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+TEST_F(MainWindowTest, ALogOutStopsWhileAWindowRefusesToClose) {
+    ShellWindows shell(programDir.path());
+    confirmLoginWhenAsked();
+    ASSERT_TRUE(shell.start());
+    TFm_Main* main = shell.mainForm();
+    main->ShowMonthTotals();
+    const QString totals = paneText(main, "RzMarqueeStatus1");
+    main->mdiArea()->addSubWindow(new RefusingWindow)->show();
+    engine::Dataset log;
+    ASSERT_TRUE(storage::LoadTable(log, users::kLoginLogTable, QStringLiteral(" ")));
+    const int logRows = log.recordCount();
+
+    seams.prompter.answers = {platform::Answer::Yes};
+    main->findChild<QAction*>("N_Logout")->trigger();
+
+    EXPECT_TRUE(appState().LoggedIn);
+    EXPECT_FALSE(main->findChild<QAction*>("N_Login")->isEnabled());
+    EXPECT_EQ(paneText(main, "RzStatusPane1"),
+              QStringLiteral("当前登录用户：") + appState().CurrentUserName);
+    EXPECT_EQ(paneText(main, "RzMarqueeStatus1"), totals);
+    ASSERT_TRUE(storage::LoadTable(log, users::kLoginLogTable, QStringLiteral(" ")));
+    EXPECT_EQ(log.recordCount(), logRows) << "no log-out was written";
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    for (QMdiSubWindow* w : main->mdiArea()->subWindowList()) delete w;
     seams.prompter.answers = {platform::Answer::Yes};
     main->close();
 }

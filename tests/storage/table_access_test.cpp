@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "base/gbk.h"
 #include "engine/zstream.h"
+#include "support/failing_files.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 
@@ -457,6 +460,40 @@ TEST_F(TableAccessTest, DeleteCurrentAndSaveAsksAndSaves) {
     EXPECT_TRUE(storedIds().empty());
 }
 
+// A delete whose save fails reports it, returns false and shows the row again, current, with
+// the dataset's filter and order: it holds what is stored, and no later save deletes the row.
+TEST_F(TableAccessTest, ADeleteWhoseSaveFailsLeavesTheRowShownAndStored) {
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", "UserNum=5"));
+    ASSERT_TRUE(ds.setIndexFieldNames("Money").isOk());
+    const int first = add(ds, 5, 3);
+    const int doomed = add(ds, 5, 2);
+    add(ds, 6, 1);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    ASSERT_TRUE(ds.locate("RecordID", engine::Value(doomed)));
+
+    {
+        test::FailingFiles full(test::DiskFull());
+        seams.prompter.answers = {Answer::Yes};
+        EXPECT_FALSE(DeleteCurrentAndSave(ds, "Quorvex", true));
+    }
+    ASSERT_EQ(seams.prompter.asked.size(), 2u) << "the question and one error";
+    EXPECT_EQ(seams.prompter.asked[1].kind, MessageKind::Error);
+    EXPECT_TRUE(seams.prompter.asked[1].text.contains(QStringLiteral("磁盘已满")));
+    EXPECT_FALSE(ds.hasChanges());
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.field("RecordID").asInteger(), doomed);
+    ds.first();
+    EXPECT_EQ(ds.field("RecordID").asInteger(), doomed) << "still in Money order";
+    ds.next();
+    EXPECT_EQ(ds.field("RecordID").asInteger(), first);
+
+    add(ds, 5, 4);
+    ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+    reopen();
+    EXPECT_EQ(storedIds().size(), 4u) << "the later save did not delete the row";
+}
+
 TEST_F(TableAccessTest, AFailedWriteKeepsTheChangesInMemoryAndTheFileAtItsLastState) {
     Dataset ds;
     ASSERT_TRUE(LoadTable(ds, "Quorvex", ""));
@@ -468,8 +505,9 @@ TEST_F(TableAccessTest, AFailedWriteKeepsTheChangesInMemoryAndTheFileAtItsLastSt
     EXPECT_FALSE(SaveTable(ds, "Quorvex"));
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
     EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
-    EXPECT_EQ(seams.prompter.asked[0].text,
-              "数据文件写入失败，本次修改没有保存！\n磁盘已满，数据文件不能再增大。");
+    const QString file = QDir::toNativeSeparators(dataFilePath);
+    EXPECT_EQ(seams.prompter.asked[0].text, "数据文件写入失败，本次修改没有保存！\n不能写入的文件：" + file +
+                                                "\n原因：磁盘已满，数据文件不能再增大。");
     EXPECT_EQ(ds.recordCount(), 2001);
     EXPECT_TRUE(ds.hasChanges());
 
@@ -477,8 +515,8 @@ TEST_F(TableAccessTest, AFailedWriteKeepsTheChangesInMemoryAndTheFileAtItsLastSt
     ASSERT_TRUE(containerDataSet()->execSql("PRAGMA max_page_count = 1000000"));
     ASSERT_TRUE(containerDataSet()->execSql("PRAGMA query_only = 1"));
     EXPECT_FALSE(SaveTable(ds, "Quorvex"));
-    EXPECT_EQ(seams.prompter.asked.back().text,
-              "数据文件写入失败，本次修改没有保存！\n数据文件或它所在的文件夹不能写入。");
+    EXPECT_EQ(seams.prompter.asked.back().text, "数据文件写入失败，本次修改没有保存！\n不能写入的文件：" + file +
+                                                    "\n原因：数据文件或它所在的文件夹不能写入。");
     ASSERT_TRUE(containerDataSet()->execSql("PRAGMA query_only = 0"));
     ASSERT_TRUE(SaveTable(ds, "Quorvex"));  // the same changes, saved later
     reopen();
