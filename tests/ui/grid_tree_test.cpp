@@ -174,5 +174,42 @@ TEST_F(GridTree, AChosenRowIsTheDatasetsRowAndTreesAreNotGrouped) {
     EXPECT_FALSE(grid->groupBy(grid->columnByField("Name")));
 }
 
+// Nodes keyed by texts: closing one keeps the others open, whatever characters their keys hold.
+TEST(GridTreeByText, ANodeClosedByTheUserIsTheOnlyOneThatStaysClosed) {
+    engine::Dataset ds;
+    ds.setFieldDefs({{"Key", FieldType::String, 20}, {"Parent", FieldType::String, 20}});
+    ds.createDataSet();
+    for (const auto& [key, parent] :
+         {std::pair{"甲", ""}, {"甲一", "甲"}, {"乙", ""}, {"乙一", "乙"}}) {
+        ds.append();
+        ds.field("Key").setAsString(QString::fromUtf8(key));
+        if (*parent) ds.field("Parent").setAsString(QString::fromUtf8(parent));
+        ds.post();
+    }
+    DataSource source;
+    source.setDataSet(&ds);
+    TdxDBGrid grid;
+    grid.setDataSource(&source);
+    grid.addColumn("Key", "分类", 120);
+    grid.setTree("Key", "Parent", Value());
+    grid.resize(300, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    auto node = [&](const char* key) {
+        EXPECT_TRUE(ds.locate("Key", QString::fromUtf8(key)));
+        return grid.model()->indexOfViewRow(ds.recNo() - 1);
+    };
+    const QRect branch = grid.view()->visualRect(node("甲"));
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {},
+                      QPoint(branch.left() - grid.view()->indentation() / 2, branch.center().y()));
+    ASSERT_FALSE(grid.view()->isExpanded(node("甲")));
+    ASSERT_TRUE(grid.view()->isExpanded(node("乙")));
+
+    source.setDataSet(nullptr);
+    source.setDataSet(&ds);
+    EXPECT_FALSE(grid.view()->isExpanded(node("甲")));
+    EXPECT_TRUE(grid.view()->isExpanded(node("乙")));
+}
+
 }  // namespace
 }  // namespace pelmora::ui::test

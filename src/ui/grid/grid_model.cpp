@@ -188,7 +188,9 @@ bool GridModel::treeHasChildren(int viewRow) const {
 
 QString GridModel::treeKeyText(int viewRow) const {
     if (!isTree() || viewRow < 0 || viewRow >= int(treeLinks_.size())) return {};
-    return QString::fromStdString(linkKey(treeLinks_[size_t(viewRow)].first));
+    // Byte for byte: a text key holds GBK bytes, which no two keys may share once converted.
+    const std::string key = linkKey(treeLinks_[size_t(viewRow)].first);
+    return QString::fromLatin1(key.data(), qsizetype(key.size()));
 }
 
 void GridModel::rebuildTree() {
