@@ -211,5 +211,36 @@ TEST(GridTreeByText, ANodeClosedByTheUserIsTheOnlyOneThatStaysClosed) {
     EXPECT_TRUE(grid.view()->isExpanded(node("乙")));
 }
 
+// Fractional keys: a row hangs under the row whose key is exactly its parent's value.
+TEST(GridTreeByFloat, KeysThatDifferOnlyFarBehindThePointAreDifferentNodes) {
+    engine::Dataset ds;
+    ds.setFieldDefs({{"Key", FieldType::Float, 0},
+                     {"Parent", FieldType::Float, 0},
+                     {"Name", FieldType::String, 20}});
+    ds.createDataSet();
+    const struct {
+        double key, parent;
+        const char* name;
+    } rows[] = {{1.0000001, 0, "甲"}, {1.0000002, 0, "乙"}, {3, 1.0000002, "乙下"}};
+    for (const auto& r : rows) {
+        ds.append();
+        ds.field("Key").setAsFloat(r.key);
+        ds.field("Parent").setAsFloat(r.parent);
+        ds.field("Name").setAsString(QString::fromUtf8(r.name));
+        ds.post();
+    }
+    DataSource source;
+    source.setDataSet(&ds);
+    TdxDBGrid grid;
+    grid.setDataSource(&source);
+    grid.addColumn("Name", "分类", 120);
+    grid.setTree("Key", "Parent", Value(0));
+    GridModel* m = grid.model();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->rowCount(m->index(0, 0)), 0);
+    ASSERT_EQ(m->rowCount(m->index(1, 0)), 1);
+    EXPECT_EQ(m->data(m->index(0, 0, m->index(1, 0))).toString(), "乙下");
+}
+
 }  // namespace
 }  // namespace pelmora::ui::test

@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <unordered_map>
 
 #include "ui/grid/grid_summary.h"
@@ -160,8 +162,11 @@ std::string linkKey(const engine::Value& v) {
     if (v.isInt()) return 'i' + std::to_string(v.intValue());
     if (v.isFloat()) {
         const double d = v.floatValue();
-        if (d == double(int64_t(d))) return 'i' + std::to_string(int64_t(d));
-        return 'f' + std::to_string(d);
+        // A whole number matches the same integer key; any other value keeps all its digits.
+        if (std::fabs(d) < 9e18 && d == std::trunc(d)) return 'i' + std::to_string(int64_t(d));
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, d).ptr;
+        return 'f' + std::string(text, end);
     }
     if (v.isBool()) return v.boolValue() ? "b1" : "b0";
     if (v.isBytes()) return 's' + v.bytes();
