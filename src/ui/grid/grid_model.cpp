@@ -227,8 +227,9 @@ void GridModel::rebuildTree() {
         const auto it = byKey.find(text);
         if (it != byKey.end() && it->second != r) treeParent_[size_t(r)] = it->second;
     }
-    // A loop of parents would hang its rows under none of the top rows: the first row of each
-    // loop (in view order) goes to the top instead.
+    // A loop of parents would hang its rows under none of the top rows: the row of the loop
+    // where the walk from the first row (in view order) that leads into it comes round again
+    // goes to the top instead.
     std::vector<int> level(size_t(rows), -1);
     std::vector<int> walkedFrom(size_t(rows), -1);
     std::vector<int> chain;
