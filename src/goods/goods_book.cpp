@@ -172,24 +172,10 @@ void GoodsBook::cancel() {
         goods_.cancel();
 }
 
-void GoodsBook::discardUnsaved() {
-    cancel();
-    if (!goods_.active() || !goods_.hasChanges()) return;
-    const int id = recordIdOf(goods_);
-    const std::string filter = goods_.filter();
-    const bool filtered = goods_.filtered();
-    goods_.mergeChangeLog();
-    if (!load()) return;
-    if (filtered) goods_.setFilter(filter);
-    locateId(id);
-}
+void GoodsBook::discardUnsaved() { storage::DiscardUnsaved(goods_, kGoodsTable); }
 
 bool GoodsBook::remove() {
-    if (!goods_.active() || goods_.isEmpty()) return false;
-    if (!storage::DeleteCurrentAndSave(goods_, kGoodsTable, true)) return false;
-    if (!goods_.hasChanges()) return true;
-    discardUnsaved();
-    return false;
+    return goods_.active() && storage::DeleteCurrentAndSave(goods_, kGoodsTable, true);
 }
 
 bool GoodsBook::move(int step) {

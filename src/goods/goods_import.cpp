@@ -1,10 +1,6 @@
 #include "goods/goods_import.h"
 
-#include <QRegularExpression>
-
 #include "goods/goods_book.h"
-#include "platform/convert_error.h"
-#include "platform/dates.h"
 
 namespace pelmora::goods {
 
@@ -13,18 +9,6 @@ using exchange::ImportField;
 using exchange::ImportRow;
 
 namespace {
-
-enum Entry {
-    kType = 1,
-    kName,
-    kBuyDate,
-    kDescription,
-    kOriginalAmount,
-    kUseAmount,
-    kAmount,
-    kCost,
-    kPrice
-};
 
 const std::vector<ImportField>& fieldList() {
     static const std::vector<ImportField> fields = {
@@ -53,34 +37,10 @@ Status withCaption(int entry, const Status& s) {
 
 std::vector<ImportField> GoodsImportFields() { return fieldList(); }
 
-Status ImportedBuyDate(const QString& cell, QDate& date) {
-    static const QRegularExpression trailingTime(
-        QStringLiteral("\\s+\\d{1,2}:\\d{1,2}(:\\d{1,2}(\\.\\d*)?)?$"));
-    QString text = cell.trimmed();
-    text.remove(trailingTime);
-    static const QRegularExpression eightDigits(QStringLiteral("^\\d{8}$"));
-    if (eightDigits.match(text).hasMatch()) {
-        const QChar separator = dateTimeFormats().dateSeparator;
-        text = text.left(4) + separator + text.mid(4, 2) + separator + text.mid(6, 2);
-    }
-    try {
-        date = TextToDate(text);
-        if (date.isValid()) return Status::ok();
-    } catch (const ConvertError&) {
-    }
-    return Status::invalid(QStringLiteral("“%1”不是有效的日期").arg(cell.trimmed()).toStdString());
-}
-
 Status WriteGoodsRow(Dataset& goods, const ImportRow& row, int userNum) {
     goods.field("UserNum").setAsInteger(userNum);
     for (const ImportRow::Cell& cell : row.cells()) {
         if (cell.text.trimmed().isEmpty()) continue;
-        if (cell.entry == kBuyDate) {
-            QDate date;
-            if (Status s = ImportedBuyDate(cell.text, date); !s) return withCaption(cell.entry, s);
-            goods.field("BuyDate").setAsDate(date);
-            continue;
-        }
         if (Status s =
                 exchange::AssignCellText(goods, fieldOf(cell.entry).InnerEnFieldName, cell.text);
             !s)

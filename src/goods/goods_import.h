@@ -9,14 +9,15 @@
 // number and SortNum = its RecordID (so imported items come last and can be moved):
 //   - a row whose mapped cells are all empty is skipped (a blank line of the sheet);
 //   - a cell with empty text writes nothing;
-//   - 购买时间: ImportedBuyDate;
+//   - 购买时间 as every mapped import reads a date (exchange::AssignCellText): the program's
+//     date forms ("2024-03-07", "2024/3/7", "2024.03.07") or eight digits yyyymmdd, a time
+//     after the date left out;
 //   - texts as they are (cut to their fields), numbers without thousands separators;
 //   - a row without a name (trimmed), a 剩余数量 or a 成本 fails, as the item editor refuses it.
 // All or nothing: a value a field cannot take or a failed save stops the import with nothing
 // written and the list as it was; the result names the sheet row and the reason, which
 // ImportFailureText turns into "导入出错：第N行，…".
 
-#include <QDate>
 #include <QString>
 #include <vector>
 
@@ -29,12 +30,6 @@ class GoodsBook;
 
 // Entries 1 to 9 (entry 0 is added by the mapped import).
 std::vector<exchange::ImportField> GoodsImportFields();
-
-// The date of a 购买时间 cell: the text trimmed and a time after the date left out; eight digits
-// ("20240307") are read as yyyymmdd; then the program's date reading ("2024-03-07", "2024/3/7",
-// "2024.03.07", which has eight characters but is no yyyymmdd). InvalidArgument
-// "“text”不是有效的日期" otherwise.
-Status ImportedBuyDate(const QString& cell, QDate& date);
 
 // Fills the goods row being inserted from one mapped sheet row and numbers it (see above); the
 // message names the column's caption.

@@ -74,7 +74,7 @@ TFm_GoodsManage::~TFm_GoodsManage() {
 void TFm_GoodsManage::buildToolBar() {
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& caption, auto slot) {
-        connect(ui::AddNamedToolButton(toolBar, name, caption), &QToolButton::clicked, this, slot);
+        ui::AddNamedToolButton(toolBar, name, caption, this, slot);
     };
     tool("TB_Add", QStringLiteral(" 添加(&A) "), &TFm_GoodsManage::onAddClicked);
     tool("TB_Delete", QStringLiteral("删除(&D)"), &TFm_GoodsManage::onDeleteClicked);

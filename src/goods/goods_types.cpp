@@ -149,10 +149,7 @@ bool GoodTypeBook::remove(int id) {
         platform::prompter().warning(refusal);
         return false;
     }
-    if (!storage::DeleteCurrentAndSave(types_, kGoodTypeTable, true)) return false;
-    if (!types_.hasChanges()) return true;
-    load();
-    return false;
+    return storage::DeleteCurrentAndSave(types_, kGoodTypeTable, true);
 }
 
 bool GoodTypeBook::save() {

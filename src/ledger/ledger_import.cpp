@@ -26,20 +26,13 @@ constexpr double kMoneyLimit = 922337203685477.5807;
 
 QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
 
-// The GBK size of a text field of the ledger table.
-int ledgerFieldBytes(const char* name) {
-    for (const engine::FieldDef& f : storage::tableDef(kQuorvexTable).fields)
-        if (f.name == name) return f.size;
-    return 0;
-}
-
 // Notes each text of an entry that the ledger table cannot hold as it is.
 void noteTexts(exchange::TextChanges& changes, int row, const LedgerEntry& e) {
-    static const int sourceBytes = ledgerFieldBytes("Source");
-    static const int remarkBytes = ledgerFieldBytes("Remark");
-    static const int accountBytes = ledgerFieldBytes("AccountName");
-    static const int memberBytes = ledgerFieldBytes("FamilyMemberName");
-    static const int customBytes = ledgerFieldBytes("CustomField1");
+    static const int sourceBytes = storage::textFieldSize(kQuorvexTable, "Source");
+    static const int remarkBytes = storage::textFieldSize(kQuorvexTable, "Remark");
+    static const int accountBytes = storage::textFieldSize(kQuorvexTable, "AccountName");
+    static const int memberBytes = storage::textFieldSize(kQuorvexTable, "FamilyMemberName");
+    static const int customBytes = storage::textFieldSize(kQuorvexTable, "CustomField1");
     changes.note(row, e.source, sourceBytes);
     changes.note(row, e.remark, remarkBytes);
     changes.note(row, e.unlinkedAccountName, accountBytes);

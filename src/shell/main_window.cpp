@@ -361,7 +361,7 @@ void TFm_Main::N_HistoryClick() {
 
 void TFm_Main::N_PassManageClick() {
     if (users::AskLoginPassword() == -1) return;
-    openModule<tools::TFm_PassManage>([] { return new tools::TFm_PassManage; });
+    openModule<tools::TFm_PassManage>();
 }
 
 }  // namespace pelmora::shell

@@ -63,12 +63,17 @@ public:
         MDIClient->setActiveSubWindow(sub);
         return window;
     }
+    // The same for a window made with its default constructor.
+    template <class W>
+    W* openModule() {
+        return openModule<W>([] { return new W; });
+    }
     // The same for a window made with its default constructor that opens maximised; an open one
     // only comes forward.
     template <class W>
     W* openMaximisedModule() {
         const bool open = ui::FindMDIChild<W>(MDIClient, {}, false) != nullptr;
-        W* window = openModule<W>([] { return new W; });
+        W* window = openModule<W>();
         if (!open) window->parentWidget()->showMaximized();
         return window;
     }

@@ -392,23 +392,13 @@ void TFm_Main::connectCommands() {
     on("N_YearEnd", &TFm_Main::N_YearEndClick);
     on("N_History", &TFm_Main::N_HistoryClick);
     on("N_Exit", &QWidget::close);
-    on("N_CertManage", [this] {
-        openModule<tools::TFm_CertManage>([] { return new tools::TFm_CertManage; });
-    });
+    on("N_CertManage", [this] { openModule<tools::TFm_CertManage>(); });
     on("N_PassManage", &TFm_Main::N_PassManageClick);
-    on("N_OnLoan", [this] {
-        openModule<liabilities::TFm_OnLoanManage>([] { return new liabilities::TFm_OnLoanManage; });
-    });
-    on("N_Credit", [this] {
-        openModule<liabilities::TFm_Credit>([] { return new liabilities::TFm_Credit; });
-    });
-    on("N_Debt", [this] { openModule<liabilities::TFm_Debt>([] { return new liabilities::TFm_Debt; }); });
-    on("M_Onloan", [this] {
-        openModule<liabilities::TFm_Onloan>([] { return new liabilities::TFm_Onloan; });
-    });
-    on("N_Insurance", [this] {
-        openModule<liabilities::TFM_Insurance>([] { return new liabilities::TFM_Insurance; });
-    });
+    on("N_OnLoan", [this] { openModule<liabilities::TFm_OnLoanManage>(); });
+    on("N_Credit", [this] { openModule<liabilities::TFm_Credit>(); });
+    on("N_Debt", [this] { openModule<liabilities::TFm_Debt>(); });
+    on("M_Onloan", [this] { openModule<liabilities::TFm_Onloan>(); });
+    on("N_Insurance", [this] { openModule<liabilities::TFM_Insurance>(); });
     on("N_IncomeTax", [this] { liabilities::ShowIncomeTaxCalculator(this); });
     on("N_DemandDeposit", [this] { liabilities::ShowDemandDepositCalculator(this); });
     on("N_DepositCalc", [this] { liabilities::ShowDepositCalculator(this); });
@@ -421,11 +411,9 @@ void TFm_Main::connectCommands() {
     on("N_StockIncome", [this] { securities::ShowStockIncomeCalc(this); });
     on("N_Calculator", &TFm_Main::N_CalculatorClick);
     on("N_Notepad", &TFm_Main::N_NotepadClick);
-    on("N_DataManage", [this] {
-        openModule<tools::TFm_DataManage>([] { return new tools::TFm_DataManage; });
-    });
-    on("N_NoteMain", [this] { openModule<tools::TFm_NoteMain>([] { return new tools::TFm_NoteMain; }); });
-    on("N_Calendar", [this] { openModule<tools::TFm_Calendar>([] { return new tools::TFm_Calendar; }); });
+    on("N_DataManage", [this] { openModule<tools::TFm_DataManage>(); });
+    on("N_NoteMain", [this] { openModule<tools::TFm_NoteMain>(); });
+    on("N_Calendar", [this] { openModule<tools::TFm_Calendar>(); });
     on("N_Backup", &TFm_Main::N_BackupClick);
     on("N_Restore", &TFm_Main::N_RestoreClick);
     on("N_LoginLog", [this] { users::ShowLoginLog(this); });
@@ -442,9 +430,7 @@ void TFm_Main::connectCommands() {
     on("N_Plan", [this] { ledger::ShowPlanList(this); });
     on("N_MonthBudgetSet", [this] { budgets::ShowMonthlyBudgetSetup(this); });
     on("N_MonthBudgetExec", [this] { budgets::ShowMonthlyBudgetExecution(this); });
-    on("N_YearBudget", [this] {
-        openModule<budgets::TFm_BudgetManage>([] { return new budgets::TFm_BudgetManage; });
-    });
+    on("N_YearBudget", [this] { openModule<budgets::TFm_BudgetManage>(); });
     on("N_BalanceSheet", [this] { balance_sheet::ShowBalanceSheet(this); });
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
     on("N_CustomerInfo", [this] { contacts::ShowCustomerInfo(this); });

@@ -350,13 +350,13 @@ TEST_F(DataManageWindowTest, OpeningAFileReplacesTheDocumentAfterTheQuestion) {
 
     type(window, QStringLiteral("正在写"));
     seams.prompter.answers = {Answer::Cancel};
-    window.onOpenClicked();
+    window.findChild<QAction*>(QStringLiteral("TB_Open"))->trigger();
     EXPECT_TRUE(seams.files.calls.empty()) << "Cancel opens nothing";
     EXPECT_EQ(window.richEditor()->plainText(), QStringLiteral("正在写"));
 
     seams.prompter.answers = {Answer::Yes};
     seams.files.paths = {path};
-    window.onOpenClicked();
+    window.findChild<QAction*>(QStringLiteral("TB_Open"))->trigger();
     ASSERT_EQ(seams.files.calls.size(), 1u);
     EXPECT_EQ(seams.files.calls[0].filter, "Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT");
     EXPECT_EQ(window.richEditor()->plainText(), QStringLiteral("旧文件的内容"));
@@ -380,7 +380,7 @@ TEST_F(DataManageWindowTest, AFileTooLargeForADocumentIsRefused) {
     type(window, QStringLiteral("原来的文字"));
     seams.prompter.answers = {Answer::Yes};
     seams.files.paths = {path};
-    window.onOpenClicked();
+    window.findChild<QAction*>(QStringLiteral("TB_Open"))->trigger();
     EXPECT_EQ(seams.prompter.texts(),
               (QStringList{QStringLiteral("放弃当前所做修改吗？"),
                            QStringLiteral("文件“%1”有32.1MB，超过了本程序能读取的32MB。")
@@ -406,7 +406,7 @@ TEST_F(DataManageWindowTest, KeptChangesAreWrittenToTheDocumentsFileBeforeOpenin
     type(window, QStringLiteral("水电费"));
     seams.prompter.answers = {Answer::No, Answer::No};  // keep the changes; do not overwrite
     seams.files.paths = {rtfPath, QString()};
-    window.onOpenClicked();
+    window.findChild<QAction*>(QStringLiteral("TB_Open"))->trigger();
     ASSERT_EQ(seams.files.calls.size(), 2u);
     EXPECT_EQ(seams.files.calls[0].dialog, Dialog::Save);
     EXPECT_EQ(seams.files.calls[0].filter, "Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT");
@@ -420,7 +420,7 @@ TEST_F(DataManageWindowTest, KeptChangesAreWrittenToTheDocumentsFileBeforeOpenin
     type(window, QStringLiteral("，燃气费"));
     seams.prompter.answers = {Answer::No, Answer::Yes};
     seams.files.paths = {txtPath, QString()};
-    window.onOpenClicked();
+    window.findChild<QAction*>(QStringLiteral("TB_Open"))->trigger();
     EXPECT_EQ(gbk::toUnicode(fileBytes(txtPath).toStdString()), QStringLiteral("水电费，燃气费"));
     EXPECT_EQ(window.documentFileName(), txtPath);
     EXPECT_FALSE(window.richEditor()->isModified());
@@ -431,7 +431,7 @@ TEST_F(DataManageWindowTest, KeptChangesAreWrittenToTheDocumentsFileBeforeOpenin
     window.richEditor()->setContent(QByteArray());
     type(window, QStringLiteral("Rent"));
     seams.prompter.answers = {Answer::No};
-    window.onOpenClicked();
+    window.findChild<QAction*>(QStringLiteral("TB_Open"))->trigger();
     ASSERT_EQ(seams.files.calls.size(), 1u);
     EXPECT_EQ(seams.files.calls[0].dialog, Dialog::Open);
     EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("放弃当前所做修改吗？")});

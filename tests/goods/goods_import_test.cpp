@@ -1,10 +1,11 @@
-// The goods import without its window: the field list, the date rule, blank rows, required
+// The goods import without its window: the field list, the dates it reads, blank rows, required
 // values, and all or nothing, on a workbook written by another program and on CSV files.
 
 #include "goods/goods_import.h"
 
 #include "goods/goods_fixture.h"
 #include "platform/sheets_test_support.h"
+#include "storage/catalogue.h"
 
 namespace pelmora::goods::test {
 namespace {
@@ -34,12 +35,18 @@ TEST(GoodsImportDateTest, EightDigitsAndTheProgramsDateForms) {
         {"2020-02-30", QDate()},
         {"两千年", QDate()},
     };
+    // The 购买时间 column of a goods row, as the import writes it.
+    engine::Dataset goods;
+    goods.setFieldDefs(storage::tableDef(kGoodsTable).fields);
+    goods.createDataSet();
+    goods.append();
     for (const Case& c : cases) {
-        QDate date;
-        const Status s = ImportedBuyDate(QString::fromUtf8(c.cell), date);
+        goods.field("BuyDate").clear();
+        const Status s =
+            exchange::AssignCellText(goods, QStringLiteral("BuyDate"), QString::fromUtf8(c.cell));
         EXPECT_EQ(s.isOk(), c.date.isValid()) << c.cell;
         if (s) {
-            EXPECT_EQ(date, c.date) << c.cell;
+            EXPECT_EQ(goods.field("BuyDate").asDate(), c.date) << c.cell;
         } else {
             EXPECT_EQ(
                 QString::fromStdString(s.message()),

@@ -49,7 +49,7 @@ protected:
     void addThroughEditor(TFm_Quorvex* w, const char* action, const QString& money, const QDate& date = {}) {
         whenModal<TFm_QuorvexEdit>([=](TFm_QuorvexEdit* e) {
             if (date.isValid()) child<ui::DateEdit>(e, "DE_Date")->setDate(date);
-            child<ui::CalcEdit>(e, "Edt_Money")->setText(money);
+            pelmora::test::typeInto(e, "Edt_Money", money);
             pickFirstCategory(e);
             child(e, "BitBtn1")->click();
         });
@@ -161,7 +161,7 @@ TEST_F(LedgerWindowTest, AFailedSaveKeepsTheEditorAndTheRetryStoresTheEntryOnce)
         const QStringList shownBefore = shown(w, "Income");
         seams.prompter.asked.clear();
         whenModal<TFm_QuorvexEdit>([&](TFm_QuorvexEdit* e) {
-            child<ui::CalcEdit>(e, "Edt_Money")->setText(QString::fromLatin1(c.money));
+            pelmora::test::typeInto(e, "Edt_Money", QString::fromLatin1(c.money));
             pickFirstCategory(e);
             {
                 pelmora::test::FailingFiles failing(c.faults);
@@ -264,12 +264,12 @@ TEST_F(LedgerWindowTest, MarksColourTheRowAndSearchFiltersTheView) {
 
     whenModal<TFm_FinanceSearch>([this](TFm_FinanceSearch* d) {
         // An amount the filter cannot take is refused, and the dialog stays for the user to mend.
-        child<QLineEdit>(d, "Edt_MoreThan")->setText(QStringLiteral("1e5"));
+        pelmora::test::typeInto(d, "Edt_MoreThan", QStringLiteral("-."));
         child(d, "BitBtn1")->click();
         EXPECT_EQ(seams.prompter.texts().last(), QStringLiteral("金额输入有误！"));
         EXPECT_TRUE(d->isVisible());
-        child<QLineEdit>(d, "Edt_MoreThan")->setText(QStringLiteral("0"));
-        child<QLineEdit>(d, "Edt_Remark")->setText(QStringLiteral("饭"));
+        pelmora::test::typeInto(d, "Edt_MoreThan", QStringLiteral("0"));
+        pelmora::test::typeInto(d, "Edt_Remark", QStringLiteral("饭"));
         child(d, "BitBtn1")->click();
     });
     child<QToolButton>(w, "TB_Search")->click();

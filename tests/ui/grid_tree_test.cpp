@@ -174,5 +174,73 @@ TEST_F(GridTree, AChosenRowIsTheDatasetsRowAndTreesAreNotGrouped) {
     EXPECT_FALSE(grid->groupBy(grid->columnByField("Name")));
 }
 
+// Nodes keyed by texts: closing one keeps the others open, whatever characters their keys hold.
+TEST(GridTreeByText, ANodeClosedByTheUserIsTheOnlyOneThatStaysClosed) {
+    engine::Dataset ds;
+    ds.setFieldDefs({{"Key", FieldType::String, 20}, {"Parent", FieldType::String, 20}});
+    ds.createDataSet();
+    for (const auto& [key, parent] :
+         {std::pair{"甲", ""}, {"甲一", "甲"}, {"乙", ""}, {"乙一", "乙"}}) {
+        ds.append();
+        ds.field("Key").setAsString(QString::fromUtf8(key));
+        if (*parent) ds.field("Parent").setAsString(QString::fromUtf8(parent));
+        ds.post();
+    }
+    DataSource source;
+    source.setDataSet(&ds);
+    TdxDBGrid grid;
+    grid.setDataSource(&source);
+    grid.addColumn("Key", "分类", 120);
+    grid.setTree("Key", "Parent", Value());
+    grid.resize(300, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    auto node = [&](const char* key) {
+        EXPECT_TRUE(ds.locate("Key", QString::fromUtf8(key)));
+        return grid.model()->indexOfViewRow(ds.recNo() - 1);
+    };
+    const QRect branch = grid.view()->visualRect(node("甲"));
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {},
+                      QPoint(branch.left() - grid.view()->indentation() / 2, branch.center().y()));
+    ASSERT_FALSE(grid.view()->isExpanded(node("甲")));
+    ASSERT_TRUE(grid.view()->isExpanded(node("乙")));
+
+    source.setDataSet(nullptr);
+    source.setDataSet(&ds);
+    EXPECT_FALSE(grid.view()->isExpanded(node("甲")));
+    EXPECT_TRUE(grid.view()->isExpanded(node("乙")));
+}
+
+// Fractional keys: a row hangs under the row whose key is exactly its parent's value.
+TEST(GridTreeByFloat, KeysThatDifferOnlyFarBehindThePointAreDifferentNodes) {
+    engine::Dataset ds;
+    ds.setFieldDefs({{"Key", FieldType::Float, 0},
+                     {"Parent", FieldType::Float, 0},
+                     {"Name", FieldType::String, 20}});
+    ds.createDataSet();
+    const struct {
+        double key, parent;
+        const char* name;
+    } rows[] = {{1.0000001, 0, "甲"}, {1.0000002, 0, "乙"}, {3, 1.0000002, "乙下"}};
+    for (const auto& r : rows) {
+        ds.append();
+        ds.field("Key").setAsFloat(r.key);
+        ds.field("Parent").setAsFloat(r.parent);
+        ds.field("Name").setAsString(QString::fromUtf8(r.name));
+        ds.post();
+    }
+    DataSource source;
+    source.setDataSet(&ds);
+    TdxDBGrid grid;
+    grid.setDataSource(&source);
+    grid.addColumn("Name", "分类", 120);
+    grid.setTree("Key", "Parent", Value(0));
+    GridModel* m = grid.model();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->rowCount(m->index(0, 0)), 0);
+    ASSERT_EQ(m->rowCount(m->index(1, 0)), 1);
+    EXPECT_EQ(m->data(m->index(0, 0, m->index(1, 0))).toString(), "乙下");
+}
+
 }  // namespace
 }  // namespace pelmora::ui::test

@@ -167,8 +167,8 @@ public:
     // ---- tree
     // Shows the rows as a tree (grouping is cleared and no longer offered): a row sits under
     // the row whose keyField holds the value of its parentField; a row whose parentField holds
-    // rootValue, names no row or lies on a loop of parents is at the top; siblings keep the
-    // dataset's order. The first column carries the branches. Every node is open after each
+    // rootValue or names no row is at the top, and so is one row of each loop of parents (the
+    // others of the loop below it); siblings keep the dataset's order. The first column carries the branches. Every node is open after each
     // load of the rows, except those the user closed, which stay closed while the grid lives.
     // An empty keyField shows a flat list again.
     void setTree(const QString& keyField, const QString& parentField,

@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <unordered_map>
 
 #include "ui/grid/grid_summary.h"
@@ -160,8 +162,11 @@ std::string linkKey(const engine::Value& v) {
     if (v.isInt()) return 'i' + std::to_string(v.intValue());
     if (v.isFloat()) {
         const double d = v.floatValue();
-        if (d == double(int64_t(d))) return 'i' + std::to_string(int64_t(d));
-        return 'f' + std::to_string(d);
+        // A whole number matches the same integer key; any other value keeps all its digits.
+        if (std::fabs(d) < 9e18 && d == std::trunc(d)) return 'i' + std::to_string(int64_t(d));
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, d).ptr;
+        return 'f' + std::string(text, end);
     }
     if (v.isBool()) return v.boolValue() ? "b1" : "b0";
     if (v.isBytes()) return 's' + v.bytes();
@@ -188,7 +193,9 @@ bool GridModel::treeHasChildren(int viewRow) const {
 
 QString GridModel::treeKeyText(int viewRow) const {
     if (!isTree() || viewRow < 0 || viewRow >= int(treeLinks_.size())) return {};
-    return QString::fromStdString(linkKey(treeLinks_[size_t(viewRow)].first));
+    // Byte for byte: a text key holds GBK bytes, which no two keys may share once converted.
+    const std::string key = linkKey(treeLinks_[size_t(viewRow)].first);
+    return QString::fromLatin1(key.data(), qsizetype(key.size()));
 }
 
 void GridModel::rebuildTree() {
@@ -220,8 +227,9 @@ void GridModel::rebuildTree() {
         const auto it = byKey.find(text);
         if (it != byKey.end() && it->second != r) treeParent_[size_t(r)] = it->second;
     }
-    // A loop of parents would hang its rows under none of the top rows: the first row of each
-    // loop (in view order) goes to the top instead.
+    // A loop of parents would hang its rows under none of the top rows: the row of the loop
+    // where the walk from the first row (in view order) that leads into it comes round again
+    // goes to the top instead.
     std::vector<int> level(size_t(rows), -1);
     std::vector<int> walkedFrom(size_t(rows), -1);
     std::vector<int> chain;

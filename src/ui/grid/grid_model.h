@@ -81,9 +81,9 @@ public:
     bool isGrouped() const { return !groupColumns_.empty(); }
 
     // The rows as a tree (grouping is cleared): a row is the child of the first row whose key
-    // field (by name) holds its parent field's value; a row whose parent is `rootValue`, names
-    // no row or lies on a loop of parents is at the top. An empty keyField: a flat list again.
-    // Resets the model.
+    // field (by name) holds its parent field's value; a row whose parent is `rootValue` or names
+    // no row is at the top, and so is one row of each loop of parents (the others of the loop
+    // hang below it). An empty keyField: a flat list again. Resets the model.
     void setTreeFields(const QString& keyField, const QString& parentField,
                        engine::Value rootValue);
     bool isTree() const { return !treeKeyField_.isEmpty(); }
