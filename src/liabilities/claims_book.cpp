@@ -97,7 +97,9 @@ void ClaimBook::completeClaim(double opening) {
     else
         claims_.field("FamilyMemberID").clear();
     const int id = claims_.field("RecordID").asInteger();
-    claims_.field("CDBanlance").setAsCurrency(id > 0 ? storedBalance(id, opening) : opening);
+    // A stored claim whose movements cannot be read keeps the balance it has.
+    const std::optional<double> balance = id > 0 ? storedBalance(id, opening) : opening;
+    if (balance) claims_.field("CDBanlance").setAsCurrency(*balance);
 }
 
 LinkedProposal ClaimBook::proposalForClaim() {
@@ -209,11 +211,12 @@ double ClaimBook::openingAmount() {
 
 // ---------------------------------------------------------------- balances
 
-double ClaimBook::storedBalance(int claimId, double opening) {
+std::optional<double> ClaimBook::storedBalance(int claimId, double opening) {
     Dataset rows;
+    if (!storage::LoadMatchingRows(rows, terms_.detailTable, claimFilter(claimId)))
+        return std::nullopt;
     std::vector<ClaimMovement> movements;
-    if (storage::LoadMatchingRows(rows, terms_.detailTable, claimFilter(claimId)) &&
-        rows.active()) {
+    if (rows.active()) {
         for (rows.first(); !rows.eof(); rows.next())
             movements.push_back(
                 {rows.field("Action").asString(), rows.field("Money").asCurrency()});
@@ -223,7 +226,10 @@ double ClaimBook::storedBalance(int claimId, double opening) {
 
 bool ClaimBook::recalcBalance() {
     if (listedId_ == 0 || !claims_.locate("RecordID", Value(listedId_))) return true;
-    const double balance = storedBalance(listedId_, claims_.field("CDMoney").asCurrency());
+    const std::optional<double> stored =
+        storedBalance(listedId_, claims_.field("CDMoney").asCurrency());
+    if (!stored) return false;
+    const double balance = *stored;
     const engine::Field shown = claims_.field("CDBanlance");
     if (shown.isNull() || shown.asCurrency() != balance) {
         claims_.edit();
@@ -280,7 +286,8 @@ std::unordered_map<int, double> ClaimBalances(ClaimSide side, Dataset& claims, D
 bool ClaimBook::recalcAllBalances() {
     if (!claims_.active() || claims_.isEmpty()) return true;
     Dataset all;
-    storage::LoadTable(all, terms_.detailTable, QString());
+    // Without the movements the stored balances are kept: none is known to be stale.
+    if (!storage::LoadTable(all, terms_.detailTable, QString())) return false;
     const std::unordered_map<int, double> balances = ClaimBalances(side(), claims_, all);
     const int idField = claims_.fieldIndex("RecordID");
     const int balanceField = claims_.fieldIndex("CDBanlance");

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/dataset.h"
@@ -98,10 +99,12 @@ public:
     double openingAmount();
 
     // Recomputes the current claim's balance from its stored movements, posts and saves it (inside
-    // the caller's unit of work, if any). Nothing, and true, when there is no claim.
+    // the caller's unit of work, if any). Nothing, and true, when there is no claim; nothing,
+    // and false, when its movements cannot be read.
     bool recalcBalance();
     // Brings the balance of every claim shown in line with the stored movements, in one pass
-    // over them, and saves the claims whose balance changed. True when nothing needed saving.
+    // over them, and saves the claims whose balance changed. True when nothing needed saving;
+    // false, with every balance as stored, when the movements cannot be read.
     bool recalcAllBalances();
 
     // Drops the rows of the lists that were not saved and loads them again, on the claim that was
@@ -109,7 +112,8 @@ public:
     void reload();
 
 private:
-    double storedBalance(int claimId, double opening);
+    // The balance from the claim's stored movements; none when they cannot be read.
+    std::optional<double> storedBalance(int claimId, double opening);
     LinkedProposal proposalForClaim();
     LinkedProposal proposalForMovement();
 

@@ -34,9 +34,13 @@ bool PrepareOnloanTable() {
         storage::EnsureTable(fresh, kOnloanTable, QString::fromStdString(def.title));
         return file->hasTable(kOnloanTable);
     }
+    // The layout alone tells whether the table is of the current one: no row is read for it.
     Dataset stored;
-    if (!storage::LoadTable(stored, kOnloanTable, QString()) || !stored.active()) return false;
+    if (!storage::LoadMatchingRows(stored, kOnloanTable, QStringLiteral(" 1>2 ")) ||
+        !stored.active())
+        return false;
     if (stored.fieldIndex("UserNum") >= 0) return true;
+    if (!storage::LoadTable(stored, kOnloanTable, QString()) || !stored.active()) return false;
 
     // The layout before users existed: every row becomes the administrator's.
     fresh.createDataSet();

@@ -25,6 +25,12 @@ std::set<std::string>& reportedTables() {
 const QString kOpenFailed = QStringLiteral("文件打开出错!");
 const QString kWriteFailed = QStringLiteral("数据文件写入失败，本次修改没有保存！");
 
+// The lines that follow a failed write's first line: the file that could not be written and why.
+QString unwrittenFileText(const QString& dataFile, const Status& why) {
+    return QStringLiteral("\n不能写入的文件：") + QDir::toNativeSeparators(dataFile) +
+           QStringLiteral("\n原因：") + ReasonText(why);
+}
+
 }  // namespace
 
 DataFile* containerDataSet() { return openFile().get(); }
@@ -93,16 +99,16 @@ bool SaveInOneUnit(const std::function<bool()>& work, const QString& commitFaile
     if (!file) return false;
     UnitOfWork unit(*file);
     if (!work()) return false;
-    if (!unit.commit()) {
-        platform::prompter().error(commitFailed);
+    const Status s = unit.commit();
+    if (!s) {
+        platform::prompter().error(commitFailed + unwrittenFileText(file->path(), s));
         return false;
     }
     return true;
 }
 
 QString WriteFailedMessage(const QString& dataFile, const Status& why) {
-    return kWriteFailed + QStringLiteral("\n不能写入的文件：") + QDir::toNativeSeparators(dataFile) +
-           QStringLiteral("\n原因：") + ReasonText(why);
+    return kWriteFailed + unwrittenFileText(dataFile, why);
 }
 
 bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate) {

@@ -33,7 +33,8 @@ QString QuotedFilterText(const QString& text);
 // Runs `work` (saves of several tables) inside one unit of work of the open data file and commits
 // it. False, with nothing written, when there is no data file, when `work` returns false (it has
 // reported its own failure, as SaveTable does) or when the commit fails; a failed commit is
-// reported with `commitFailed` as an error box.
+// reported as an error box: `commitFailed`, then the data file and the reason, as in
+// WriteFailedMessage.
 [[nodiscard]] bool SaveInOneUnit(const std::function<bool()>& work, const QString& commitFailed);
 
 // Creates an empty data file when no file of that name exists. False when it cannot be made.

@@ -115,6 +115,26 @@ TEST_F(MonthlyBudgetTest, AFailedSyncLeavesTheStoredAndTheShownRows) {
     EXPECT_TRUE(budget.save());
 }
 
+TEST_F(MonthlyBudgetTest, FirstRowsThatCannotBeStoredAreNotShownAndAreBuiltAgainOnTheNextLoad) {
+    const int food = category("餐饮", kOut);
+    MonthlyBudget budget(kUser);
+    failSavesOf(kBudgetTable);
+    ASSERT_TRUE(budget.load());
+    allowSaves();
+    EXPECT_EQ(seams.prompter.asked.size(), 1u) << "the failed save is reported";
+    EXPECT_EQ(budget.rows().recordCount(), 0) << "nothing shown that is not stored";
+    EXPECT_FALSE(budget.hasUnsavedChanges());
+    Dataset stored;
+    ASSERT_TRUE(storage::LoadTable(stored, kBudgetTable, QString()));
+    EXPECT_EQ(stored.recordCount(), 0);
+
+    ASSERT_TRUE(budget.load());
+    ASSERT_EQ(budget.rows().recordCount(), 1);
+    EXPECT_EQ(budget.rows().field("HappenTypeNum").asInteger(), food);
+    ASSERT_TRUE(storage::LoadTable(stored, kBudgetTable, QString()));
+    EXPECT_EQ(stored.recordCount(), 1);
+}
+
 TEST_F(MonthlyBudgetTest, TheWorkedCaseOfOneMonth) {
     const int food = category("餐饮", kOut);
     const int rent = category("房租", kOut);

@@ -91,6 +91,23 @@ TEST_F(YearlyBudgetTest, OnlyCategoryRowsTakeAmountsAndTheTotalsFollow) {
     EXPECT_EQ(treeText(stored, 2), treeText(detail, 2)) << "every change is saved";
 }
 
+TEST_F(YearlyBudgetTest, FirstRowsThatCannotBeStoredAreNotShownAndAreBuiltAgainOnTheNextLoad) {
+    category("房租", kOut);
+    const int id = header(2024);
+    YearBudgetDetail detail(kUser, id);
+    failSavesOf(kBudgetDetailTable);
+    ASSERT_TRUE(detail.load());
+    allowSaves();
+    EXPECT_EQ(seams.prompter.asked.size(), 1u) << "the failed save is reported";
+    EXPECT_EQ(detail.rows().recordCount(), 0) << "nothing shown that is not stored";
+    EXPECT_FALSE(detail.rows().hasChanges());
+    EXPECT_EQ(storedCount(kBudgetDetailTable, QStringLiteral("BudgetID=%1").arg(id)), 0);
+
+    ASSERT_TRUE(detail.load());
+    EXPECT_EQ(treeText(detail, 1), "收入:- 支出:- 房租:- 差额:-");
+    EXPECT_EQ(storedCount(kBudgetDetailTable, QStringLiteral("BudgetID=%1").arg(id)), 4);
+}
+
 TEST_F(YearlyBudgetTest, AFailedSaveKeepsTheTypedAmountForTheNextSave) {
     const int rent = category("房租", kOut);
     YearBudgetDetail detail(kUser, header(2024));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "liabilities/claims_fixture.h"
+#include "support/data_file_fixture.h"
 #include "support/table_rows.h"
 
 namespace pelmora::liabilities::test {
@@ -56,6 +57,20 @@ TEST_F(ClaimBookTest, OpeningBringsEveryStaleBalanceInLineAndLeavesOtherUsersAlo
     ClaimBook debts(ClaimSide::Debt, kUser);
     ASSERT_TRUE(debts.load());
     EXPECT_EQ(storedBalance(ClaimSide::Debt, debt), Value(6000.0));
+}
+
+TEST_F(ClaimBookTest, MovementsThatCannotBeReadLeaveEveryStoredBalanceAsItWas) {
+    const int credit = addClaim(ClaimSide::Credit, 1000, 900);
+    addClaimMovement(ClaimSide::Credit, credit, kCollected, 100);
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::damageTable(dataFilePath, "CreditDetail"));
+
+    ClaimBook credits(ClaimSide::Credit, kUser);
+    ASSERT_TRUE(credits.load());
+    EXPECT_EQ(storedBalance(ClaimSide::Credit, credit), Value(900.0));
+    EXPECT_FALSE(credits.recalcBalance());
+    EXPECT_EQ(storedBalance(ClaimSide::Credit, credit), Value(900.0));
+    EXPECT_EQ(credits.claims().field("CDBanlance").asCurrency(), 900);
+    EXPECT_EQ(seams.prompter.asked.size(), 1u) << "the damaged table is reported once";
 }
 
 TEST_F(ClaimBookTest, AnUpToDateListIsNotWrittenWhenOpened) {

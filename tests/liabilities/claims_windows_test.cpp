@@ -7,18 +7,20 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "ledger/linked_entry_dialog.h"
 #include "ledger/widgets/category_drop_down.h"
-#include "shell/group_bar.h"
 #include "liabilities/claims_edit_dialog.h"
 #include "liabilities/claims_window.h"
 #include "liabilities/insurance_window.h"
 #include "liabilities/onloan_window.h"
 #include "liabilities/windows_fixture.h"
+#include "shell/group_bar.h"
 #include "storage/settings.h"
 #include "support/data_file_fixture.h"
 #include "support/program_windows.h"
@@ -87,11 +89,10 @@ TEST_F(ClaimWindowsTest, ACreditFromCreationThroughPlanAndMovementsToDeletion) {
     // A plan row of 25 %.
     whenModal<TFm_CreditPlanEdit>([](TFm_CreditPlanEdit* editor) {
         EXPECT_EQ(editor->windowTitle(), "债权还款计划");
-        typeInto(editor, "Edt_Percent", QStringLiteral("2x"));
-        Q_EMIT child<QLineEdit>(editor, "Edt_Percent")->editingFinished();
+        // Typed, then the focus leaves the box.
+        pelmora::test::typeInto(editor, "Edt_Percent", QStringLiteral("2x"));
         EXPECT_TRUE(child<QLineEdit>(editor, "DBCalcEdit1")->text().isEmpty());
-        typeInto(editor, "Edt_Percent", QStringLiteral("25"));
-        Q_EMIT child<QLineEdit>(editor, "Edt_Percent")->editingFinished();
+        pelmora::test::typeInto(editor, "Edt_Percent", QStringLiteral("25"));
         EXPECT_EQ(child<QLineEdit>(editor, "DBCalcEdit1")->text(), "250");
         child(editor, "BitBtn1")->click();
     });
@@ -216,11 +217,22 @@ TEST_F(ClaimWindowsTest, ADebtFromCreationThroughPlanAndMovementsToDeletion) {
     EXPECT_EQ(load(debts, "DebtInfo").field("AccountID").asInteger(), bank);
 
     // A double click on the plan grid opens the plan row.
-    whenModal<TFm_DebtPlanEdit>([](TFm_DebtPlanEdit* editor) {
+    bool planOpened = false;
+    whenModal<TFm_DebtPlanEdit>([&planOpened](TFm_DebtPlanEdit* editor) {
+        planOpened = true;
         EXPECT_EQ(child<QLineEdit>(editor, "DBCalcEdit1")->text(), "1200");
         child(editor, "BitBtn2")->click();
     });
-    Q_EMIT window->planGrid()->rowDoubleClicked(0);
+    auto* pages = child<QTabWidget>(window, "PageControl1");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    ASSERT_EQ(pages->currentIndex(), 1);
+    QCoreApplication::processEvents();
+    QTreeView* plans = window->planGrid()->view();
+    const QRect firstPlan = plans->visualRect(window->planGrid()->model()->index(0, 1));
+    ASSERT_TRUE(firstPlan.isValid());
+    QTest::mouseClick(plans->viewport(), Qt::LeftButton, {}, firstPlan.center());
+    QTest::mouseDClick(plans->viewport(), Qt::LeftButton, {}, firstPlan.center());
+    EXPECT_TRUE(planOpened);
 
     seams.prompter.answers = {Answer::Yes};
     child(window, "TB_Delete")->click();

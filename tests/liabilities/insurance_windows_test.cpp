@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 #include "liabilities/claims_window.h"
 #include "liabilities/insurance_edit_dialog.h"
@@ -32,9 +33,13 @@ protected:
     void fillPolicy(TFM_InsuranceEdit* editor, const QString& name, const QDate& start, int years) {
         typeInto(editor, "DBEdit_Name", name);
         typeInto(editor, "DBCmb_Holder", QStringLiteral("张三"));
-        child<ui::DBLookupComboBox>(editor, "DBLkCmb_Way")->setKeyValue(QStringLiteral("40"));
-        child<ui::DateEdit>(editor, "DBDateEdit_Start")->setDate(start);
-        child<ui::SpinEdit>(editor, "DBSpinEdit_Years")->setValue(years);
+        chooseKey(editor, "DBLkCmb_Way", QStringLiteral("40"));
+        typeInto(editor, "DBDateEdit_Start", start.toString(QStringLiteral("yyyyMMdd")));
+        auto* term = child<ui::SpinEdit>(editor, "DBSpinEdit_Years");
+        term->setFocus();
+        term->selectAll();
+        QTest::keyClicks(term, QString::number(years));
+        EXPECT_EQ(term->value(), years);
         typeInto(editor, "DBCalcEdit1", QStringLiteral("1200"));
         chooseAccount(editor, bank);
     }
@@ -60,9 +65,9 @@ TEST_F(InsuranceWindowTest, APolicyWithItsEndDateAndTwoPaymentsPostedToTheirAcco
         fillPolicy(editor, QStringLiteral("养老保险"), QDate(2008, 2, 29), 1);
         // The end follows the start and the term at once.
         EXPECT_EQ(editor->endDate(), QDate(2009, 2, 28));
-        child<ui::DateEdit>(editor, "DBDateEdit_Start")->setDate(QDate(2008, 1, 31));
+        typeInto(editor, "DBDateEdit_Start", QStringLiteral("20080131"));
         EXPECT_EQ(editor->endDate(), QDate(2009, 1, 31));
-        child<ui::DateEdit>(editor, "DBDateEdit_Start")->setDate(QDate(2008, 2, 29));
+        typeInto(editor, "DBDateEdit_Start", QStringLiteral("20080229"));
         child(editor, "BitBtn1")->click();
     });
     child(window, "TB_Add")->click();
@@ -95,7 +100,7 @@ TEST_F(InsuranceWindowTest, APolicyWithItsEndDateAndTwoPaymentsPostedToTheirAcco
 
     // A refund is income.
     whenModal<TFM_InsuranceDetailEdit>([&](TFM_InsuranceDetailEdit* editor) {
-        child<ui::DBLookupComboBox>(editor, "DBLkCmb_Kind")->setKeyValue(QStringLiteral("2"));
+        chooseKey(editor, "DBLkCmb_Kind", QStringLiteral("2"));
         typeInto(editor, "DBCalcEdit1", QStringLiteral("300"));
         seams.prompter.answers = {Answer::Yes};
         confirmLedgerEntry(categoryOf(QStringLiteral("收入")), &entryCaption);

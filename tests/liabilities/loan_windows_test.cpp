@@ -35,6 +35,7 @@ namespace {
 using engine::Dataset;
 using engine::Value;
 using pelmora::test::child;
+using pelmora::test::chooseByKeys;
 using pelmora::test::typeText;
 using pelmora::test::whenModal;
 using platform::Answer;
@@ -70,14 +71,6 @@ protected:
         edit->setFocus();
         if (auto* line = qobject_cast<QLineEdit*>(edit)) line->selectAll();
         typeText(edit, text);
-    }
-    // Chooses the item of a drop-down list whose caption is `caption` with the arrow keys.
-    static void chooseByKeys(QComboBox* box, const QString& caption) {
-        const int wanted = box->findText(caption);
-        ASSERT_GE(wanted, 0) << caption.toStdString();
-        box->setFocus();
-        while (box->currentIndex() < wanted) QTest::keyClick(box, Qt::Key_Down);
-        while (box->currentIndex() > wanted) QTest::keyClick(box, Qt::Key_Up);
     }
 
     // Adds the loan "房贷": 12,000 at 6 % over one year by `method`, from 2024-01-15.

@@ -74,9 +74,13 @@ protected:
         edit->del();
         pelmora::test::typeText(edit, text);
     }
+    // Chooses the item of the lookup box `name` that stands for `key`, with the arrow keys.
+    static void chooseKey(QWidget* dialog, const char* name, const QString& key) {
+        auto* box = child<ui::DBLookupComboBox>(dialog, name);
+        pelmora::test::chooseByKeys(box, box->findData(key));
+    }
     static void chooseAccount(QWidget* dialog, int account) {
-        child<ui::DBLookupComboBox>(dialog, "DBLkCmb_Account")
-            ->setKeyValue(QString::number(account));
+        chooseKey(dialog, "DBLkCmb_Account", QString::number(account));
     }
     // Confirms the linked-entry dialog with the category, noting its caption.
     void confirmLedgerEntry(int category, QString* caption) {

@@ -6,10 +6,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QToolBar>
-#include <QToolButton>
 
 #include "documents/data_manage_window.h"
 #include "documents/note_dialogs.h"
@@ -17,7 +13,7 @@
 #include "ledger/account_balance.h"
 #include "ledger/ledger_book.h"
 #include "ledger/ledger_window.h"
-#include "support/program_windows.h"
+#include "support/layout_fixture.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_footer.h"
 #include "users/input_pass_dialog.h"
@@ -29,39 +25,7 @@ namespace {
 using pelmora::test::child;
 using pelmora::test::whenModal;
 
-class WindowLayoutTest : public pelmora::test::ProgramWindowTest {
-protected:
-    void SetUp() override {
-        ProgramWindowTest::SetUp();
-        // The offscreen screen is smaller; the window is given the size of the small screen.
-        main->showNormal();
-        main->resize(1280, 800);
-        QCoreApplication::processEvents();
-    }
-    // Opens a module window through the main window's menu entry and lets it lay out.
-    QWidget* open(const char* entry) {
-        main->findChild<QAction*>(QString::fromLatin1(entry))->trigger();
-        QCoreApplication::processEvents();
-        QMdiSubWindow* frame = main->findChild<QMdiArea*>()->activeSubWindow();
-        return frame ? frame->widget() : nullptr;
-    }
-    // The tool bars of the window whose overflow button shows: some of their buttons are hidden.
-    static QStringList crowdedToolBars(QWidget* window) {
-        QStringList crowded;
-        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
-            auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
-            if (bar->isVisible() && more && more->isVisible()) crowded << bar->objectName();
-        }
-        return crowded;
-    }
-    // Writes the main window with the module window into the screenshot folder, when one is set.
-    void screenshot(const QString& name) {
-        const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            EXPECT_TRUE(
-                main->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
-};
+using WindowLayoutTest = pelmora::test::WindowLayoutTest;
 
 TEST_F(WindowLayoutTest, TheLedgerShowsItsToolButtonsAndTheWholeFiguresOfItsFooter) {
     std::vector<ledger::LedgerEntry> entries;
@@ -118,9 +82,7 @@ TEST_F(WindowLayoutTest, DocumentsNotesAndTheVaultShowEveryToolButton) {
         edited = true;
         QCoreApplication::processEvents();
         EXPECT_EQ(crowdedToolBars(editor), QStringList());
-        const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            EXPECT_TRUE(editor->grab().save(folder + QStringLiteral("/layout-note-editor.png")));
+        screenshot(QStringLiteral("layout-note-editor"), editor);
         editor->reject();
     });
     notes->findChild<QAction*>(QStringLiteral("TB_AddNote"))->trigger();

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <functional>
@@ -165,6 +166,24 @@ TEST_F(UnitOfWorkTest, EveryDatasetOfARolledBackUnitSavesAgainAndTheFileHoldsEac
         EXPECT_EQ(storeRows("TransferDetail"), QStringList({"1:5"}));
         EXPECT_EQ(fileRows("TransferDetail"), QStringList({"1:5"}));
     }
+}
+
+TEST_F(UnitOfWorkTest, AFailedCommitIsReportedOnceWithTheDataFileAndTheReason) {
+    Dataset ledger;
+    ASSERT_TRUE(LoadTable(ledger, "Quorvex", QString()));
+    add(ledger, 30);
+    ASSERT_NO_FATAL_FAILURE(failCommits(dataFilePath));
+    EXPECT_FALSE(SaveInOneUnit([&] { return SaveTable(ledger, "Quorvex"); },
+                               QStringLiteral("保存失败，数据未作改动。")));
+    ASSERT_NO_FATAL_FAILURE(allowCommits());
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked[0].kind, platform::MessageKind::Error);
+    const QString text = seams.prompter.asked[0].text;
+    const QString head = QStringLiteral("保存失败，数据未作改动。\n不能写入的文件：") +
+                         QDir::toNativeSeparators(dataFilePath) + QStringLiteral("\n原因：");
+    EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+    EXPECT_GT(text.size(), head.size() + 1) << "the reason is named";
+    EXPECT_EQ(storeRows("Quorvex"), kStoredLedger);
 }
 
 TEST_F(UnitOfWorkTest, ChangesMadeAfterASaveOfTheUnitOutliveItsRollback) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 namespace pelmora::test {
@@ -42,6 +44,21 @@ inline void typeInto(QWidget* window, const char* name, const QString& text) {
     typeText(edit, text);
     edit->clearFocus();
     QCoreApplication::processEvents();
+}
+
+// Chooses the item at `index` of a drop-down list with the arrow keys, as a user does.
+inline void chooseByKeys(QComboBox* box, int index) {
+    ASSERT_GE(index, 0) << box->objectName().toStdString();
+    box->setFocus();
+    for (int presses = box->count() + 1; presses > 0 && box->currentIndex() != index; --presses)
+        QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(box->currentIndex(), index) << box->objectName().toStdString();
+}
+// Chooses the item whose caption is `caption` with the arrow keys.
+inline void chooseByKeys(QComboBox* box, const QString& caption) {
+    const int index = box->findText(caption);
+    ASSERT_GE(index, 0) << caption.toStdString();
+    chooseByKeys(box, index);
 }
 
 }  // namespace pelmora::test
