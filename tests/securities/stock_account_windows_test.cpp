@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "ledger/account_balance.h"
@@ -206,6 +207,26 @@ TEST_F(StockWindowTest, TheEditorWantsANameAndStoresAPickedBrokerAsListed) {
     ASSERT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.field("BankAcountName").asString(), QStringLiteral("工行"));
     EXPECT_EQ(ds.field("RecID").asInteger(), 1);
+}
+
+// Typing starts in the account name at once, and Enter goes on to the holder.
+TEST_F(StockWindowTest, TheEditorOpensOnTheNameAndEnterMovesToTheHolder) {
+    TFM_StockAcount* w = openAccounts();
+    whenModal<TFM_StockAcountEdit>([&](TFM_StockAcountEdit* e) {
+        QApplication::setActiveWindow(e);
+        auto focusName = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QString();
+        };
+        EXPECT_EQ(focusName(), QStringLiteral("DBEdit_AcountName"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Guoxin"));
+        EXPECT_EQ(child<QLineEdit>(e, "DBEdit_AcountName")->text(), QStringLiteral("Guoxin"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(focusName(), QStringLiteral("DBCmb_UserName"));
+        child(e, "BitBtn2")->click();
+    });
+    child<QToolButton>(w, "TB_Add")->click();
 }
 
 TEST_F(StockWindowTest, AFailedSaveKeepsTheEditorOpenAndItsCancelLeavesNothingBehind) {
