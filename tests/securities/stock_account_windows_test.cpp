@@ -415,6 +415,26 @@ TEST_F(StockWindowTest, AnAccountThatAnythingNamesIsNotDeleted) {
               QStringList({QStringLiteral("转过帐"), QStringLiteral("有持股")}));
 }
 
+TEST_F(StockWindowTest, ADeleteThatCannotBeSavedShowsTheAccountAsStored) {
+    addBank(QStringLiteral("工行"), 0);
+    TFM_StockAcount* w = openAccounts();
+    addAccount(w, QStringLiteral("国信"), QStringLiteral("工行"));
+    addAccount(w, QStringLiteral("华泰"), QStringLiteral("工行"));
+    Dataset& ds = w->CDS_StockAccount();
+    ASSERT_TRUE(ds.locate("AcountName", QStringLiteral("华泰")));
+    seams.prompter.answers = {Answer::Yes};
+    pelmora::test::failSavesOf(kStockAccountTable);
+    child<QToolButton>(w, "TB_Delete")->click();
+    pelmora::test::allowSaves();
+    EXPECT_EQ(seams.prompter.asked.back().kind, platform::MessageKind::Error);
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_FALSE(ds.hasChanges());
+    EXPECT_EQ(ds.field("AcountName").asString(), QStringLiteral("华泰"));
+    EXPECT_EQ(ds.field("BankAcountName").asString(), QStringLiteral("工行"));
+    EXPECT_EQ(column(kStockAccountTable, QString(), "AcountName"),
+              QStringList({QStringLiteral("国信"), QStringLiteral("华泰")}));
+}
+
 TEST_F(StockWindowTest, TheJournalRefusesToDeleteOwnedRowsAndChangesDates) {
     addBank(QStringLiteral("工行"), 0);
     TFM_StockAcount* w = openAccounts();
