@@ -191,20 +191,11 @@ void TFm_StockHold::RefreshHoldAccountList() {
 
 void TFm_StockHold::onAccountChosen() { book_->showAccount(currentAccountId()); }
 
-void TFm_StockHold::onBuyClicked() {
-    ShowBuyStock(this);
-    book_->showMovementsOfCurrent(true);
-}
+void TFm_StockHold::onBuyClicked() { ShowBuyStock(this); }
 
-void TFm_StockHold::onSaleClicked() {
-    ShowSaleStock(this);
-    book_->showMovementsOfCurrent(true);
-}
+void TFm_StockHold::onSaleClicked() { ShowSaleStock(this); }
 
-void TFm_StockHold::onDividendClicked() {
-    ShowCutAMelon(this);
-    book_->showMovementsOfCurrent(true);
-}
+void TFm_StockHold::onDividendClicked() { ShowCutAMelon(this); }
 
 void TFm_StockHold::onQuoteClicked() {
     const QuoteResult quote = book_->fetchQuoteOfCurrent();
