@@ -96,29 +96,16 @@ bool showEditor(FundBook& book, ui::DataSource* source, QWidget* owner) {
 
 }  // namespace
 
-bool ShowFundApplyBuyEdit(FundBook& book, ui::DataSource* source, QWidget* owner) {
-    return showEditor<TFm_FundApplyBuyEdit>(book, source, owner);
-}
-bool ShowFundRedeemEdit(FundBook& book, ui::DataSource* source, QWidget* owner) {
-    return showEditor<TFM_FundRedeemEdit>(book, source, owner);
-}
-bool ShowFundSplitEdit(FundBook& book, ui::DataSource* source, QWidget* owner) {
-    return showEditor<TFm_FundSplitEdit>(book, source, owner);
-}
-bool ShowFundDividendsEdit(FundBook& book, ui::DataSource* source, QWidget* owner) {
-    return showEditor<TFM_FundDividendsEdit>(book, source, owner);
-}
-
 bool ShowFundMoveEditor(JournalKind kind, FundBook& book, ui::DataSource* source, QWidget* owner) {
     switch (kind) {
         case JournalKind::FundSubscribe:
-            return ShowFundApplyBuyEdit(book, source, owner);
+            return showEditor<TFm_FundApplyBuyEdit>(book, source, owner);
         case JournalKind::FundRedeem:
-            return ShowFundRedeemEdit(book, source, owner);
+            return showEditor<TFM_FundRedeemEdit>(book, source, owner);
         case JournalKind::FundSplit:
-            return ShowFundSplitEdit(book, source, owner);
+            return showEditor<TFm_FundSplitEdit>(book, source, owner);
         case JournalKind::FundDividend:
-            return ShowFundDividendsEdit(book, source, owner);
+            return showEditor<TFM_FundDividendsEdit>(book, source, owner);
         default:
             book.cancelMoveEdit();
             return false;

@@ -67,12 +67,8 @@ public:
     TFM_FundDividendsEdit(FundBook& book, ui::DataSource* source, QWidget* owner = nullptr);
 };
 
-// Each shows its editor modally on the fund window's current journal row; true when saved.
-bool ShowFundApplyBuyEdit(FundBook& book, ui::DataSource* source, QWidget* owner = nullptr);
-bool ShowFundRedeemEdit(FundBook& book, ui::DataSource* source, QWidget* owner = nullptr);
-bool ShowFundSplitEdit(FundBook& book, ui::DataSource* source, QWidget* owner = nullptr);
-bool ShowFundDividendsEdit(FundBook& book, ui::DataSource* source, QWidget* owner = nullptr);
-// The editor that matches the kind of the row; false for a kind that is not a fund's.
+// Shows the editor that matches the kind of the row modally on the fund window's current journal
+// row; true when saved, false for a kind that is not a fund's.
 bool ShowFundMoveEditor(JournalKind kind, FundBook& book, ui::DataSource* source,
                         QWidget* owner = nullptr);
 

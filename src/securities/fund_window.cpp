@@ -84,13 +84,7 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
     hidden("TB_Print", QStringLiteral("打印(&P)"));
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
-    auto* top = ui::Named(new QWidget(this), "Panel1");
-    auto* topLayout = new QHBoxLayout(top);
-    topLayout->addWidget(new QLabel(QStringLiteral("基金帐户"), top));
-    accountCombo_ = ui::Named(new QComboBox(top), "ComboBox1");
-    accountCombo_->setMinimumWidth(160);
-    topLayout->addWidget(accountCombo_);
-    topLayout->addStretch();
+    QWidget* top = NewAccountSelectorBar(this, QStringLiteral("基金帐户"), accountCombo_);
 
     holdingGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     holdingGrid_->setDataSource(holdingSource_);

@@ -93,14 +93,7 @@ bool StockAccountBook::acceptEditor() {
     return storage::SaveTable(accounts_, kStockAccountTable);
 }
 
-void StockAccountBook::cancelEditor() {
-    if (accounts_.state() == Dataset::State::Edit || accounts_.state() == Dataset::State::Insert)
-        accounts_.cancel();
-    if (!accounts_.hasChanges()) return;
-    const int current = currentId();
-    reload();
-    if (current <= 0 || !accounts_.locate("RecordID", Value(current))) accounts_.first();
-}
+void StockAccountBook::cancelEditor() { storage::DiscardUnsaved(accounts_, kStockAccountTable); }
 
 bool StockAccountBook::remove() {
     const int id = currentId();
@@ -109,13 +102,7 @@ bool StockAccountBook::remove() {
         platform::prompter().information(kStockAccountInUse);
         return false;
     }
-    if (!platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？"))) return false;
-    accounts_.del();
-    if (storage::SaveTable(accounts_, kStockAccountTable)) return true;
-    // Not saved (the user was told): the row comes back as stored.
-    reload();
-    if (!accounts_.locate("RecordID", Value(id))) accounts_.first();
-    return false;
+    return storage::DeleteCurrentAndSave(accounts_, kStockAccountTable, true);
 }
 
 int StockAccountBook::currentId() {

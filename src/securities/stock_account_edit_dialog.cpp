@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +29,8 @@ TFM_StockAcountEdit::TFM_StockAcountEdit(StockAccountBook& book, ui::DataSource*
     auto* pages = ui::Named(new QTabWidget(this), "PageControl1");
     auto* page = ui::Named(new QWidget(pages), "TabSheet1");
     pages->addTab(page, QStringLiteral("帐户信息编辑"));
+    // The only tab: typing starts in the first field, not on the tab.
+    pages->tabBar()->setFocusPolicy(Qt::NoFocus);
     auto* form = new QFormLayout(page);
     form->addRow(QStringLiteral("帐户名称"),
                  ui::Named(new ui::DBEdit(source, "AcountName", page), "DBEdit_AcountName"));

@@ -1,8 +1,6 @@
 #include "securities/stock_history_window.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -57,13 +55,7 @@ TFM_StockHistory::TFM_StockHistory(QWidget* parent)
     tool("TB_Delete", QStringLiteral("删除(&D)"), &TFM_StockHistory::onDeleteClicked);
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
-    auto* top = ui::Named(new QWidget(this), "Panel1");
-    auto* topLayout = new QHBoxLayout(top);
-    topLayout->addWidget(new QLabel(QStringLiteral("股票帐户"), top));
-    accountCombo_ = ui::Named(new QComboBox(top), "ComboBox1");
-    accountCombo_->setMinimumWidth(160);
-    topLayout->addWidget(accountCombo_);
-    topLayout->addStretch();
+    QWidget* top = NewAccountSelectorBar(this, QStringLiteral("股票帐户"), accountCombo_);
 
     grid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     grid_->setDataSource(source_);

@@ -72,13 +72,7 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
     }
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
-    auto* top = ui::Named(new QWidget(this), "Panel1");
-    auto* topLayout = new QHBoxLayout(top);
-    topLayout->addWidget(new QLabel(QStringLiteral("股票帐户"), top));
-    accountCombo_ = ui::Named(new QComboBox(top), "ComboBox1");
-    accountCombo_->setMinimumWidth(160);
-    topLayout->addWidget(accountCombo_);
-    topLayout->addStretch();
+    QWidget* top = NewAccountSelectorBar(this, QStringLiteral("股票帐户"), accountCombo_);
 
     holdingsGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     holdingsGrid_->setDataSource(holdingsSource_);
@@ -191,20 +185,11 @@ void TFm_StockHold::RefreshHoldAccountList() {
 
 void TFm_StockHold::onAccountChosen() { book_->showAccount(currentAccountId()); }
 
-void TFm_StockHold::onBuyClicked() {
-    ShowBuyStock(this);
-    book_->showMovementsOfCurrent(true);
-}
+void TFm_StockHold::onBuyClicked() { ShowBuyStock(this); }
 
-void TFm_StockHold::onSaleClicked() {
-    ShowSaleStock(this);
-    book_->showMovementsOfCurrent(true);
-}
+void TFm_StockHold::onSaleClicked() { ShowSaleStock(this); }
 
-void TFm_StockHold::onDividendClicked() {
-    ShowCutAMelon(this);
-    book_->showMovementsOfCurrent(true);
-}
+void TFm_StockHold::onDividendClicked() { ShowCutAMelon(this); }
 
 void TFm_StockHold::onQuoteClicked() {
     const QuoteResult quote = book_->fetchQuoteOfCurrent();

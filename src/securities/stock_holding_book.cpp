@@ -29,8 +29,9 @@ StockHoldBook::StockHoldBook(int userNum) : userNum_(userNum) {
     movements_.setOnCalcFields([](Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
 }
 
-void StockHoldBook::showAccount(int stockAccountId) {
+void StockHoldBook::loadHoldings(int stockAccountId) {
     accountId_ = stockAccountId > 0 ? stockAccountId : 0;
+    // Movements shown until now are stale: the next showMovementsOfCurrent loads them.
     movementsCode_.clear();
     movementsAccount_ = 0;
     if (accountId_ == 0) {
@@ -43,21 +44,26 @@ void StockHoldBook::showAccount(int stockAccountId) {
         holdings_, kStockHoldTable,
         QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_));
     if (holdings_.active()) holdings_.first();
-    showMovementsOfCurrent(true);
+}
+
+void StockHoldBook::showAccount(int stockAccountId) {
+    loadHoldings(stockAccountId);
+    showMovementsOfCurrent();
 }
 
 void StockHoldBook::reload(const QString& code) {
     const QString current = code.isEmpty() ? currentCode() : code;
     const int currentId = currentHoldingId();
-    showAccount(accountId_);
-    if (!holdings_.active() || holdings_.isEmpty()) return;
-    bool found = !current.isEmpty() && holdings_.locate("StockCode", current);
-    if (!found && currentId > 0) found = holdings_.locate("RecordID", Value(currentId));
-    if (!found) holdings_.first();
-    showMovementsOfCurrent(true);
+    loadHoldings(accountId_);
+    if (holdings_.active() && !holdings_.isEmpty()) {
+        bool found = !current.isEmpty() && holdings_.locate("StockCode", current);
+        if (!found && currentId > 0) found = holdings_.locate("RecordID", Value(currentId));
+        if (!found) holdings_.first();
+    }
+    showMovementsOfCurrent();
 }
 
-void StockHoldBook::showMovementsOfCurrent(bool force) {
+void StockHoldBook::showMovementsOfCurrent() {
     if (holdings_.state() == Dataset::State::Edit || holdings_.state() == Dataset::State::Insert)
         return;
     const QString code = currentCode();
@@ -67,8 +73,7 @@ void StockHoldBook::showMovementsOfCurrent(bool force) {
         movementsAccount_ = 0;
         return;
     }
-    if (!force && movements_.active() && code == movementsCode_ && accountId_ == movementsAccount_)
-        return;
+    if (movements_.active() && code == movementsCode_ && accountId_ == movementsAccount_) return;
     movementsCode_ = code;
     movementsAccount_ = accountId_;
     storage::LoadTable(movements_, kStockHoldDetailTable, MovementFilter(accountId_, code));

@@ -38,9 +38,9 @@ public:
     // there, else on the holding that was current (the first when it is gone), and its movements.
     void reload(const QString& code = {});
     // Loads the movements of the current holding ("StockAcountID=" + account + " And StockCode="
-    // + code) unless they are shown already; `force` loads them in any case. Nothing while the
-    // holding is being edited.
-    void showMovementsOfCurrent(bool force = false);
+    // + code) unless they are shown already and nothing was loaded again since. Nothing while
+    // the holding is being edited.
+    void showMovementsOfCurrent();
 
     // The current holding's code and RecordID; empty and 0 when there is none.
     QString currentCode();
@@ -55,6 +55,9 @@ public:
     UndoOutcome undoLast();
 
 private:
+    // Loads the holdings of the account (showAccount) and marks the movements shown as stale.
+    void loadHoldings(int stockAccountId);
+
     int userNum_;
     int accountId_ = 0;
     QString movementsCode_;

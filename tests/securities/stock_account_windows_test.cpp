@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "ledger/account_balance.h"
@@ -208,6 +209,26 @@ TEST_F(StockWindowTest, TheEditorWantsANameAndStoresAPickedBrokerAsListed) {
     EXPECT_EQ(ds.field("RecID").asInteger(), 1);
 }
 
+// Typing starts in the account name at once, and Enter goes on to the holder.
+TEST_F(StockWindowTest, TheEditorOpensOnTheNameAndEnterMovesToTheHolder) {
+    TFM_StockAcount* w = openAccounts();
+    whenModal<TFM_StockAcountEdit>([&](TFM_StockAcountEdit* e) {
+        QApplication::setActiveWindow(e);
+        auto focusName = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QString();
+        };
+        EXPECT_EQ(focusName(), QStringLiteral("DBEdit_AcountName"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Guoxin"));
+        EXPECT_EQ(child<QLineEdit>(e, "DBEdit_AcountName")->text(), QStringLiteral("Guoxin"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(focusName(), QStringLiteral("DBCmb_UserName"));
+        child(e, "BitBtn2")->click();
+    });
+    child<QToolButton>(w, "TB_Add")->click();
+}
+
 TEST_F(StockWindowTest, AFailedSaveKeepsTheEditorOpenAndItsCancelLeavesNothingBehind) {
     addBank(QStringLiteral("工行"), 0);
     TFM_StockHistory* journal = openJournal();
@@ -392,6 +413,26 @@ TEST_F(StockWindowTest, AnAccountThatAnythingNamesIsNotDeleted) {
     child<QToolButton>(w, "TB_Delete")->click();
     EXPECT_EQ(column(kStockAccountTable, QString(), "AcountName"),
               QStringList({QStringLiteral("转过帐"), QStringLiteral("有持股")}));
+}
+
+TEST_F(StockWindowTest, ADeleteThatCannotBeSavedShowsTheAccountAsStored) {
+    addBank(QStringLiteral("工行"), 0);
+    TFM_StockAcount* w = openAccounts();
+    addAccount(w, QStringLiteral("国信"), QStringLiteral("工行"));
+    addAccount(w, QStringLiteral("华泰"), QStringLiteral("工行"));
+    Dataset& ds = w->CDS_StockAccount();
+    ASSERT_TRUE(ds.locate("AcountName", QStringLiteral("华泰")));
+    seams.prompter.answers = {Answer::Yes};
+    pelmora::test::failSavesOf(kStockAccountTable);
+    child<QToolButton>(w, "TB_Delete")->click();
+    pelmora::test::allowSaves();
+    EXPECT_EQ(seams.prompter.asked.back().kind, platform::MessageKind::Error);
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_FALSE(ds.hasChanges());
+    EXPECT_EQ(ds.field("AcountName").asString(), QStringLiteral("华泰"));
+    EXPECT_EQ(ds.field("BankAcountName").asString(), QStringLiteral("工行"));
+    EXPECT_EQ(column(kStockAccountTable, QString(), "AcountName"),
+              QStringList({QStringLiteral("国信"), QStringLiteral("华泰")}));
 }
 
 TEST_F(StockWindowTest, TheJournalRefusesToDeleteOwnedRowsAndChangesDates) {

@@ -68,8 +68,11 @@ TEST_F(HoldBookTest, HoldingsAreValuedAtTheFetchedPriceElseTheLatestManualOne) {
     ASSERT_TRUE(rows.locate("StockCode", QStringLiteral("000001")));
     book.showMovementsOfCurrent();
     EXPECT_EQ(book.movements().recordCount(), 1);
+    // A reload shows what was written meanwhile, the movements of the current holding too.
+    ASSERT_TRUE(buy(QStringLiteral("000001"), 100, 5.00));
     book.reload();
     EXPECT_EQ(book.currentCode(), QStringLiteral("000001"));
+    EXPECT_EQ(book.movements().recordCount(), 2);
 
     book.showAccount(other);
     EXPECT_TRUE(book.holdings().isEmpty());

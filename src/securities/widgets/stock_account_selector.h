@@ -1,11 +1,14 @@
 #pragma once
 // The account selector of the securities windows that show one account at a time (the journal,
-// the fund holdings): a drop-down list of the user's securities accounts, each item carrying its
-// RecordID (ui/combo_fill.h).
+// the stock and the fund holdings): a drop-down list of the user's securities accounts, each item
+// carrying its RecordID (ui/combo_fill.h).
+
+#include <QString>
 
 #include "engine/dataset.h"
 
 class QComboBox;
+class QWidget;
 
 namespace pelmora::securities {
 
@@ -18,5 +21,9 @@ enum class WhenAccountGone { ChooseFirst, ChooseNone };
 // id chosen; 0 when none is (the user has no account).
 int FillStockAccountSelector(QComboBox* box, engine::Dataset& work, int chosen,
                              WhenAccountGone gone = WhenAccountGone::ChooseFirst);
+
+// The bar above such a window's lists, "Panel1": the caption and, beside it, the empty selector
+// "ComboBox1", which `box` receives.
+QWidget* NewAccountSelectorBar(QWidget* owner, const QString& caption, QComboBox*& box);
 
 }  // namespace pelmora::securities
