@@ -1,7 +1,7 @@
-// The full check of a data file holding a 1,000,000-row ledger (every segment read, its checksum
-// compared, inflated and its rows checked, on all cores), and the start-up over that file: the
-// main window's creation handler (open, full check, start-up copy) and the whole start-up with
-// the administrator's login and the table check. The start-up without the full check is the
+// The full check of a data file holding a 1,000,000-row ledger (every segment read and its
+// checksum compared, on all cores), and the start-up over that file: the main window's creation
+// handler (open, full check, start-up copy) and the whole start-up with the administrator's
+// login and the table check. The start-up without the full check is the
 // start-up less the check's own time; the counter "startup_ratio" is their quotient.
 //
 // The data file is built once per run in a temporary directory that is removed at exit.

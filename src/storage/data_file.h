@@ -59,11 +59,11 @@ public:
     static Status openChecked(const QString& path, std::unique_ptr<DataFile>& out);
     // The full check of the file as committed: SQLite's quick check, then every table as a load
     // would read it, without making any row: its name, its segment map, its header part, and
-    // every segment present, named by one map only, matching its checksum, inflating to its
-    // recorded length and holding exactly its rows. The segments are checked on all cores, a
-    // batch of bounded size at a time. Corrupt, naming the first damaged table and why in words
-    // for the user, when anything fails: such a file must not be written to, copied over the
-    // start-up copy or archived.
+    // every segment present, named by one map only and matching its checksum (a segment of a map
+    // without checksums: inflating to its recorded length and holding exactly its rows). The
+    // segments are read on all cores, each a range of keys through a connection of its own.
+    // Corrupt, naming the first damaged table and why in words for the user, when anything
+    // fails: such a file must not be written to, copied over the start-up copy or archived.
     Status verify() const;
     ~DataFile();
     DataFile(const DataFile&) = delete;
