@@ -274,15 +274,10 @@ void BM_PeakMemory(benchmark::State& state) {
     const int rows = int(state.range(0));
     const QString path = ledgerFile(rows);
     lb::openDataFile(path);
-    const std::string command =
-        "/proc/" + std::to_string(getpid()) + "/exe " + kPeakMemoryOption + " '" +
-        path.toStdString() + "'";
+    const std::string arguments = std::string(kPeakMemoryOption) + " '" + path.toStdString() + "'";
     double peak = 0, held = 0;
     for (auto _ : state) {
-        FILE* child = popen(command.c_str(), "r");
-        double result[2] = {0, 0};
-        if (!child || std::fscanf(child, "%lf %lf", &result[0], &result[1]) != 2) std::exit(1);
-        if (pclose(child) != 0) std::exit(1);
+        const std::vector<double> result = lb::numbersFromFreshProcess(arguments, 2);
         peak = std::max(peak, result[0]);
         held = std::max(held, result[1]);
     }
