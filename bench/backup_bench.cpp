@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <chrono>
-#include <cstdio>
 #include <memory>
 
 #include "bench_support.h"
@@ -26,10 +24,7 @@ namespace {
 using pelmora::appState;
 using pelmora::bench::check;
 using pelmora::bench::scratchDir;
-using pelmora::engine::Dataset;
-using pelmora::storage::DataFile;
 namespace lb = pelmora::bench;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kLedgerRows = 300000;
 constexpr double kMiB = 1024.0 * 1024.0;
@@ -40,24 +35,10 @@ void openLedgerDataFile() {
     static bool built = false;
     if (built) return;
     built = true;
-    const auto t0 = Clock::now();
     pelmora::setAppFolders(scratchDir().path());
     appState().DataFileName = appState().DataPath + QStringLiteral("FinanceData.FDB");
-    check(DataFile::create(appState().DataFileName), "create data file");
-    std::unique_ptr<DataFile> file;
-    check(DataFile::open(appState().DataFileName, file), "open data file");
-    Dataset ds;
-    ds.setFieldDefs(lb::ledgerFields());
-    ds.setIndexDefs(lb::ledgerIndexes());
-    check(file->createTable(ds, "Quorvex", QStringLiteral("收支记录"),
-                            pelmora::storage::GetAppVersion()),
-          "create ledger table");
-    lb::appendLedgerRows(ds, kLedgerRows, 20240301);
-    check(file->save(ds, "Quorvex", true), "save ledger table");
-    pelmora::storage::setContainerDataSet(std::move(file));
-    std::fprintf(stderr, "built the %d-row ledger (%.1f MiB) in %.1f s\n", kLedgerRows,
-                 double(QFileInfo(appState().DataFileName).size()) / kMiB,
-                 std::chrono::duration<double>(Clock::now() - t0).count());
+    pelmora::storage::setContainerDataSet(
+        lb::createLedgerDataFile(appState().DataFileName, kLedgerRows, QStringLiteral("收支记录")));
 }
 
 QString archivePath() { return scratchDir().filePath(QStringLiteral("FinanceData.FBK")); }

@@ -1,9 +1,11 @@
 #pragma once
 // Shared pieces of the benchmark programs: leaving when a benchmark's data cannot be made, a
-// scratch directory, a new data file with empty catalogue tables, rows appended to a table, and
-// a main that runs the benchmarks under a Qt application object.
+// scratch directory, a new data file with empty catalogue tables, rows appended to a table,
+// numbers read from a fresh process of the same program, and a main that runs the benchmarks
+// under a Qt application object.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QString>
@@ -15,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/status.h"
 #include "engine/dataset.h"
@@ -84,6 +87,19 @@ inline int appendRows(const char* table, int userNum, int count,
     }
     check(storage::SaveTable(ds, table), "save table");
     return firstId;
+}
+
+// Runs this program again as `<program> <arguments>` (quoted by the caller), a process that has
+// done nothing else, and reads the `count` numbers it prints; leaves when that fails. For
+// readings of peak memory, which memory freed by earlier benchmarks of one process would hide.
+inline std::vector<double> numbersFromFreshProcess(const std::string& arguments, int count) {
+    const std::string command = "/proc/" + std::to_string(getpid()) + "/exe " + arguments;
+    FILE* child = popen(command.c_str(), "r");
+    check(child != nullptr, "start the fresh process");
+    std::vector<double> numbers(size_t(count), 0.0);
+    for (double& n : numbers) check(std::fscanf(child, "%lf", &n) == 1, "read the fresh process");
+    check(pclose(child) == 0, "run the fresh process");
+    return numbers;
 }
 
 // A benchmark program's main: an application object of type App (QApplication for widgets,

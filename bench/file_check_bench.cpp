@@ -1,7 +1,7 @@
-// The full check of a data file holding a 1,000,000-row ledger (every segment read, its checksum
-// compared, inflated and its rows checked, on all cores), and the start-up over that file: the
-// main window's creation handler (open, full check, start-up copy) and the whole start-up with
-// the administrator's login and the table check. The start-up without the full check is the
+// The full check of a data file holding a 1,000,000-row ledger (every segment read and its
+// checksum compared, on all cores), and the start-up over that file: the main window's creation
+// handler (open, full check, start-up copy) and the whole start-up with the administrator's
+// login and the table check. The start-up without the full check is the
 // start-up less the check's own time; the counter "startup_ratio" is their quotient.
 //
 // The data file is built once per run in a temporary directory that is removed at exit.
@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 
 #include "bench_support.h"
@@ -29,7 +28,6 @@ namespace {
 using pelmora::appState;
 using pelmora::bench::check;
 using pelmora::bench::scratchDir;
-using pelmora::engine::Dataset;
 using pelmora::storage::DataFile;
 namespace lb = pelmora::bench;
 using Clock = std::chrono::steady_clock;
@@ -45,32 +43,18 @@ void buildDataFile() {
     static bool built = false;
     if (built) return;
     built = true;
-    const auto t0 = Clock::now();
     // The start-ups read and write the program's registry values: a private store.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratchDir().filePath("reg"));
     pelmora::setAppFolders(scratchDir().path());
     appState().DataFileName = dataFile();
-    check(DataFile::create(dataFile()), "create data file");
-    std::unique_ptr<DataFile> file;
-    check(DataFile::open(dataFile(), file), "open data file");
-    Dataset ds;
-    ds.setFieldDefs(lb::ledgerFields());
-    ds.setIndexDefs(lb::ledgerIndexes());
-    check(file->createTable(ds, "Quorvex", QStringLiteral("个人收支管理"),
-                            pelmora::storage::GetAppVersion()),
-          "create ledger table");
-    lb::appendLedgerRows(ds, kLedgerRows, 20240301);
-    check(file->save(ds, "Quorvex", true), "save ledger table");
-    pelmora::storage::setContainerDataSet(std::move(file));
+    pelmora::storage::setContainerDataSet(
+        lb::createLedgerDataFile(dataFile(), kLedgerRows, QStringLiteral("个人收支管理")));
     appState().CurrentUserNum = 1;
     {
         pelmora::storage::TDM_Main dm;
         dm.CheckAllTables();
     }
     pelmora::storage::releaseContainerDataSet();
-    std::fprintf(stderr, "built the %d-row ledger (%.1f MiB) in %.1f s\n", kLedgerRows,
-                 double(QFileInfo(dataFile()).size()) / kMiB,
-                 std::chrono::duration<double>(Clock::now() - t0).count());
 }
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -79,8 +63,7 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 double checkSeconds() {
     static double measured = -1;
     if (measured >= 0) return measured;
-    std::unique_ptr<DataFile> file;
-    check(DataFile::open(dataFile(), file), "open data file");
+    const std::unique_ptr<DataFile> file = lb::openDataFile(dataFile());
     const auto t0 = Clock::now();
     check(file->verify(), "full check");
     measured = seconds(Clock::now() - t0);
@@ -89,8 +72,7 @@ double checkSeconds() {
 
 void BM_FullCheck(benchmark::State& state) {
     buildDataFile();
-    std::unique_ptr<DataFile> file;
-    check(DataFile::open(dataFile(), file), "open data file");
+    const std::unique_ptr<DataFile> file = lb::openDataFile(dataFile());
     for (auto _ : state) check(file->verify(), "full check");
     state.counters["file_MiB"] = double(QFileInfo(dataFile()).size()) / kMiB;
 }

@@ -9,15 +9,19 @@
 //     the recomputation, the account mark and the save, as the program makes them.
 //   - BM_RefreshUnchanged: "刷新(&F)" on a ledger whose balances are right (writes nothing).
 //   - BM_Delete100: 100 selected entries deleted with their marks and the recomputation.
-//   - BM_PeakMemoryAllShown: resident memory with every row of the user shown.
+//   - BM_PeakMemoryAllShown: resident memory with every row of the user shown, in a fresh process.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "bench_support.h"
 #include "ledger/account_balance.h"
@@ -192,34 +196,52 @@ void BM_Delete100(benchmark::State& state) {
 }
 BENCHMARK(BM_Delete100)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Run alone (--benchmark_filter=BM_PeakMemoryAllShown): the peak is restarted once the data file
-// is built, so that building it and earlier benchmarks of the process are not counted; what the
-// window then needs on top of the open data file is `peak_growth_MiB`.
-void BM_PeakMemoryAllShown(benchmark::State& state) {
+// Run as `ledger_bench --peak-memory-all-shown`: builds the data file, restarts the peak, shows
+// every row of the user and prints the peak resident memory and its growth over the open data
+// file in MiB, and the window's time in seconds.
+constexpr const char* kPeakMemoryOption = "--peak-memory-all-shown";
+
+int peakMemoryAllShown() {
     LedgerData data;
     check(pelmora::bench::resetMemoryBaseline(), "reset the memory peak");
     const double before = pelmora::bench::procStatusMiB("VmRSS");
-    for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    {
         ledger::TFm_Quorvex window;
         window.show();
         window.showAllRecords();
         window.grid()->bestFitAll();
         QApplication::processEvents();
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double peak = pelmora::bench::procStatusMiB("VmHWM");
-    state.counters["peak_rss_MiB"] = peak;
-    state.counters["peak_growth_MiB"] = peak - before;
+    std::printf("%f %f %f\n", peak, peak - before, seconds);
+    return 0;
 }
-BENCHMARK(BM_PeakMemoryAllShown)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Measured in a fresh process (this program started again), so that neither memory that earlier
+// benchmarks freed nor what their windows left cached can hide any of it: what the window needs
+// on top of the open data file is `peak_growth_MiB`.
+void BM_PeakMemoryAllShown(benchmark::State& state) {
+    double peak = 0, growth = 0;
+    for (auto _ : state) {
+        const std::vector<double> reading = pelmora::bench::numbersFromFreshProcess(kPeakMemoryOption, 3);
+        peak = std::max(peak, reading[0]);
+        growth = std::max(growth, reading[1]);
+        state.SetIterationTime(reading[2]);
+    }
+    state.counters["peak_rss_MiB"] = peak;
+    state.counters["peak_growth_MiB"] = growth;
+}
+BENCHMARK(BM_PeakMemoryAllShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (argc == 2 && std::strcmp(argv[1], kPeakMemoryOption) == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return peakMemoryAllShown();
+    }
+    return pelmora::bench::runBenchmarks<QApplication>(argc, argv);
 }

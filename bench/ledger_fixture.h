@@ -1,17 +1,21 @@
 #pragma once
 // Shared pieces of the storage benchmarks: the ledger table's definitions, a generator of
-// realistic ledger rows and the seeding of a data file's ledger with them, and readings of the
-// process's resident memory.
+// realistic ledger rows, the seeding of a data file's ledger with them, a data file made of such
+// a ledger alone, and readings of the process's resident memory.
 
 #include <malloc.h>
 
 #include <QDate>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "engine/schema.h"
 #include "engine/value.h"
 #include "platform/sheets/sheet_writer.h"
+#include "storage/data_file.h"
 #include "storage/table_access.h"
 
 namespace pelmora::bench {
@@ -181,6 +186,33 @@ inline void seedLedger(int rows, uint32_t seed, const LedgerOwners& owners) {
         ds.post();
     }
     check(storage::SaveTable(ds, "Quorvex"), "save ledger");
+}
+
+// Opens the data file at `path`; a benchmark cannot go on without it.
+inline std::unique_ptr<storage::DataFile> openDataFile(const QString& path) {
+    std::unique_ptr<storage::DataFile> file;
+    check(storage::DataFile::open(path, file), "open data file");
+    return file;
+}
+
+// Creates the data file `path` holding the ledger table "Quorvex" (titled `title`) alone, with
+// `rows` rows of appendLedgerRows(20240301), says on stderr how long that took and returns the
+// file open.
+inline std::unique_ptr<storage::DataFile> createLedgerDataFile(const QString& path, int rows,
+                                                               const QString& title) {
+    const auto t0 = std::chrono::steady_clock::now();
+    check(storage::DataFile::create(path), "create data file");
+    std::unique_ptr<storage::DataFile> file = openDataFile(path);
+    Dataset ds;
+    ds.setFieldDefs(ledgerFields());
+    ds.setIndexDefs(ledgerIndexes());
+    check(file->createTable(ds, "Quorvex", title, storage::GetAppVersion()), "create ledger table");
+    appendLedgerRows(ds, rows, 20240301);
+    check(file->save(ds, "Quorvex", true), "save ledger table");
+    std::fprintf(stderr, "built the %d-row ledger (%.1f MiB) in %.1f s\n", rows,
+                 double(QFileInfo(path).size()) / 1048576.0,
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    return file;
 }
 
 // Writes a workbook of `rows` ledger rows under the heads of the ledger import (发生日期, 收支分类,

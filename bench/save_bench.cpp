@@ -42,12 +42,6 @@ using Clock = std::chrono::steady_clock;
 const std::string kLedger = "Quorvex";
 const char* const kUserFilter = "UserNum=1";
 
-std::unique_ptr<DataFile> openFile(const QString& path) {
-    std::unique_ptr<DataFile> file;
-    check(DataFile::open(path, file), "open data file");
-    return file;
-}
-
 double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
@@ -86,17 +80,7 @@ QString ledgerFile(int rows) {
     auto it = built.find(rows);
     if (it == built.end()) {
         const QString path = scratchDir().filePath(QStringLiteral("ledger-%1.FDB").arg(rows));
-        const auto t0 = Clock::now();
-        check(DataFile::create(path), "create data file");
-        auto file = openFile(path);
-        Dataset ds;
-        ds.setFieldDefs(lb::ledgerFields());
-        ds.setIndexDefs(lb::ledgerIndexes());
-        check(file->createTable(ds, kLedger, QStringLiteral("个人收支管理"), "2.07"), "create ledger");
-        lb::appendLedgerRows(ds, rows, 20240301);
-        check(file->save(ds, kLedger, true), "save ledger");
-        std::fprintf(stderr, "built the %d-row ledger (%.1f MiB) in %.1f s\n", rows,
-                     double(QFileInfo(path).size()) / 1048576.0, seconds(t0, Clock::now()));
+        lb::createLedgerDataFile(path, rows, QStringLiteral("个人收支管理"));
         it = built.emplace(rows, path).first;
     }
     return it->second;
@@ -105,7 +89,7 @@ QString ledgerFile(int rows) {
 QString copyOf(int rows, const char* what) {
     const QString target = scratchDir().filePath(QStringLiteral("%1-%2.FDB").arg(what).arg(rows));
     QFile::remove(target);
-    auto file = openFile(ledgerFile(rows));
+    auto file = lb::openDataFile(ledgerFile(rows));
     check(file->copyTo(target), "copy data file");
     return target;
 }
@@ -115,7 +99,7 @@ QString copyOf(int rows, const char* what) {
 // Edits Money of one row (a different part of the table each time) and saves.
 void BM_SaveOneRow(benchmark::State& state) {
     const int rows = int(state.range(0));
-    auto file = openFile(copyOf(rows, "one-row"));
+    auto file = lb::openDataFile(copyOf(rows, "one-row"));
     Dataset ds;
     check(file->load(ds, kLedger, true), "load ledger");
     auto money = ds.field("Money");
@@ -170,7 +154,7 @@ int recomputeFrom(Dataset& ds, int from) {
 // ledger's rows.
 void BM_BackdatedChange(benchmark::State& state) {
     const int rows = int(state.range(0));
-    auto file = openFile(copyOf(rows, "backdated"));
+    auto file = lb::openDataFile(copyOf(rows, "backdated"));
     Dataset ds;
     check(file->load(ds, kLedger, true, kUserFilter), "load ledger");
     check(ds.setIndexFieldNames("RecordDate;RecordID"), "order");
@@ -209,7 +193,7 @@ BENCHMARK(BM_BackdatedChange)
 // ledger whose balances are right already: it must write nothing.
 void BM_UnchangedRecalc(benchmark::State& state) {
     const int rows = int(state.range(0));
-    pelmora::storage::setContainerDataSet(openFile(copyOf(rows, "unchanged")));
+    pelmora::storage::setContainerDataSet(lb::openDataFile(copyOf(rows, "unchanged")));
     pelmora::appState().CurrentUserNum = 1;
     pelmora::storage::RecalcRealBalance();
     double wchar = 0, written = 0;
@@ -249,10 +233,10 @@ BENCHMARK(BM_SyncFloor)->Unit(benchmark::kMillisecond)->Iterations(30);
 void BM_LoadCold(benchmark::State& state) {
     const int rows = int(state.range(0));
     const QString path = ledgerFile(rows);
-    openFile(path);  // an old layout is converted here, outside the timing
+    lb::openDataFile(path);  // an old layout is converted here, outside the timing
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        auto file = openFile(path);
+        auto file = lb::openDataFile(path);
         Dataset ds;
         check(file->load(ds, kLedger, true, kUserFilter), "load ledger");
         state.SetIterationTime(seconds(t0, Clock::now()));
@@ -274,7 +258,7 @@ constexpr const char* kPeakMemoryOption = "--peak-memory-of-load";
 int peakMemoryOfLoad(const QString& path) {
     lb::resetMemoryBaseline();
     const double before = lb::procStatusMiB("VmRSS");
-    auto file = openFile(path);
+    auto file = lb::openDataFile(path);
     Dataset ds;
     check(file->load(ds, kLedger, true, kUserFilter), "load ledger");
     const double peak = lb::procStatusMiB("VmHWM") - before;
@@ -289,16 +273,11 @@ int peakMemoryOfLoad(const QString& path) {
 void BM_PeakMemory(benchmark::State& state) {
     const int rows = int(state.range(0));
     const QString path = ledgerFile(rows);
-    openFile(path);
-    const std::string command =
-        "/proc/" + std::to_string(getpid()) + "/exe " + kPeakMemoryOption + " '" +
-        path.toStdString() + "'";
+    lb::openDataFile(path);
+    const std::string arguments = std::string(kPeakMemoryOption) + " '" + path.toStdString() + "'";
     double peak = 0, held = 0;
     for (auto _ : state) {
-        FILE* child = popen(command.c_str(), "r");
-        double result[2] = {0, 0};
-        if (!child || std::fscanf(child, "%lf %lf", &result[0], &result[1]) != 2) std::exit(1);
-        if (pclose(child) != 0) std::exit(1);
+        const std::vector<double> result = lb::numbersFromFreshProcess(arguments, 2);
         peak = std::max(peak, result[0]);
         held = std::max(held, result[1]);
     }

@@ -50,12 +50,6 @@ const char* const kLedgerOrder = "RecordDate;RecordID";
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
-std::unique_ptr<DataFile> openFile(const QString& path) {
-    std::unique_ptr<DataFile> file;
-    check(DataFile::open(path, file), "open data file");
-    return file;
-}
-
 double fileMiB(const QString& path) { return double(QFileInfo(path).size()) / kMiB; }
 
 // The data files, built on first use: `ledger` holds the ledger table alone and is only read;
@@ -66,22 +60,8 @@ struct LedgerFiles {
         QTemporaryDir& dir = scratchDir();
         ledger = dir.filePath(QStringLiteral("ledger.dat"));
         saves = dir.filePath(QStringLiteral("saves.dat"));
-        const auto t0 = Clock::now();
-        check(DataFile::create(ledger), "create data file");
-        {
-            auto file = openFile(ledger);
-            Dataset ds;
-            ds.setFieldDefs(lb::ledgerFields());
-            ds.setIndexDefs(lb::ledgerIndexes());
-            check(file->createTable(ds, kLedger, QStringLiteral("收支记录"),
-                                    pelmora::storage::GetAppVersion()),
-                  "create ledger table");
-            lb::appendLedgerRows(ds, kLedgerRows, 20240301);
-            check(file->save(ds, kLedger, true), "save ledger table");
-            check(file->copyTo(saves), "copy data file");
-        }
-        std::fprintf(stderr, "built the %d-row ledger in %.1f s\n", kLedgerRows,
-                     std::chrono::duration<double>(Clock::now() - t0).count());
+        check(lb::createLedgerDataFile(ledger, kLedgerRows, QStringLiteral("收支记录"))->copyTo(saves),
+              "copy data file");
     }
 };
 
@@ -97,10 +77,10 @@ const QString& bigFile() {
         const QString p = scratchDir().filePath(QStringLiteral("big.dat"));
         const auto t0 = Clock::now();
         {
-            auto ledger = openFile(ledgerFiles().ledger);
+            auto ledger = lb::openDataFile(ledgerFiles().ledger);
             check(ledger->copyTo(p), "copy data file");
         }
-        auto file = openFile(p);
+        auto file = lb::openDataFile(p);
         std::mt19937_64 rng(7);
         std::string blob(kFillerBlobBytes, '\0');
         for (int t = 0; t < kFillerTables; ++t) {
@@ -134,7 +114,7 @@ const QString& bigFile() {
 
 // Kept open for the whole run: its store holds the ledger table once the first load read it.
 DataFile& warmFile() {
-    static std::unique_ptr<DataFile> file = openFile(ledgerFiles().ledger);
+    static std::unique_ptr<DataFile> file = lb::openDataFile(ledgerFiles().ledger);
     return *file;
 }
 
@@ -152,7 +132,7 @@ void loadCold(benchmark::State& state, const QString& path) {
     double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        auto file = openFile(path);
+        auto file = lb::openDataFile(path);
         Dataset ds;
         check(file->load(ds, kLedger, true, filter), "load ledger");
         const auto t1 = Clock::now();
@@ -188,7 +168,7 @@ BENCHMARK(BM_LoadTable_Warm)->Unit(benchmark::kMillisecond)->Iterations(20);
 // Edits Money and RealBalance of one row (a different chunk of stored rows each time) and saves
 // with compression on.
 void saveOneRow(benchmark::State& state, const QString& path) {
-    auto file = openFile(path);
+    auto file = lb::openDataFile(path);
     Dataset ds;
     check(file->load(ds, kLedger, true, kUserFilter), "load ledger");
     const int n = ds.recordCount();

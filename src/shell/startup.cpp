@@ -143,10 +143,7 @@ namespace {
 bool adoptLegacyDataFile(const QString& legacy, const QString& target) {
     if (!QFile::copy(legacy, target)) return false;
     std::unique_ptr<storage::DataFile> file;
-    Status s = storage::DataFile::open(target, file);
-    if (s) s = file->verify();
-    if (s) return true;
-    file.reset();
+    if (storage::DataFile::openChecked(target, file)) return true;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(target + QLatin1String(suffix));
     return false;
@@ -179,14 +176,12 @@ bool Startup::openDataFile() {
     // good one.
     for (;;) {
         std::unique_ptr<storage::DataFile> file;
-        Status s = storage::DataFile::open(path, file);
-        if (s) s = file->verify();
+        const Status s = storage::DataFile::openChecked(path, file);
         if (s) {
             storage::setContainerDataSet(std::move(file));
             openedDataFile_ = true;
             return true;
         }
-        file.reset();
         if (!offerRestore(path, s)) return false;
     }
 }

@@ -44,9 +44,7 @@ void detail::removeDataFile(const QString& path) {
 
 Status CheckDataFile(const QString& path) {
     std::unique_ptr<DataFile> file;
-    Status s = DataFile::open(path, file);
-    if (s) s = file->verify();
-    return s;
+    return DataFile::openChecked(path, file);
 }
 
 namespace {
@@ -238,9 +236,7 @@ void CheckPeriodicBackup() {
 
 bool SwitchDataFile(const QString& fileName) {
     std::unique_ptr<DataFile> file;
-    Status s = DataFile::open(fileName, file);
-    if (s) s = file->verify();
-    if (!s) {
+    if (!DataFile::openChecked(fileName, file)) {
         platform::prompter().ask(platform::MessageKind::Confirmation, kCannotOpenDataFile,
                                  platform::Buttons::Ok);
         return false;

@@ -85,6 +85,21 @@ Status DataFile::create(const QString& path) {
 }
 
 Status DataFile::open(const QString& path, std::unique_ptr<DataFile>& out) {
+    bool checked = false;
+    return openFile(path, out, checked);
+}
+
+Status DataFile::openChecked(const QString& path, std::unique_ptr<DataFile>& out) {
+    std::unique_ptr<DataFile> file;
+    bool checked = false;
+    Status s = openFile(path, file, checked);
+    if (s && !checked) s = file->verify();
+    if (s) out = std::move(file);
+    return s;
+}
+
+Status DataFile::openFile(const QString& path, std::unique_ptr<DataFile>& out, bool& checked) {
+    checked = false;
     const QFileInfo info(path);
     if (info.isDir()) return Status::invalid("这是一个文件夹，不是数据文件。");
     if (!info.exists()) return Status::ioError("数据文件不存在。");
@@ -134,6 +149,7 @@ Status DataFile::open(const QString& path, std::unique_ptr<DataFile>& out) {
     if (version == kUnchecksummedContainerVersion) {
         s = file->addChecksums();
         if (!s) return s;
+        checked = true;
     }
     out = std::move(file);
     return Status::ok();

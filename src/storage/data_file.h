@@ -53,13 +53,17 @@ public:
     // one transaction, after it passed the full check (verify); one that cannot be converted is
     // Corrupt and left as it was.
     static Status open(const QString& path, std::unique_ptr<DataFile>& out);
+    // open() followed by the full check (verify), as every opening of a file the program is to
+    // use makes them: Ok only for a sound file, which is then `out`. A conversion at the opening
+    // that already checked the whole file is not followed by a second check.
+    static Status openChecked(const QString& path, std::unique_ptr<DataFile>& out);
     // The full check of the file as committed: SQLite's quick check, then every table as a load
     // would read it, without making any row: its name, its segment map, its header part, and
-    // every segment present, named by one map only, matching its checksum, inflating to its
-    // recorded length and holding exactly its rows. The segments are checked on all cores, a
-    // batch of bounded size at a time. Corrupt, naming the first damaged table and why in words
-    // for the user, when anything fails: such a file must not be written to, copied over the
-    // start-up copy or archived.
+    // every segment present, named by one map only and matching its checksum (a segment of a map
+    // without checksums: inflating to its recorded length and holding exactly its rows). The
+    // segments are read on all cores, each a range of keys through a connection of its own.
+    // Corrupt, naming the first damaged table and why in words for the user, when anything
+    // fails: such a file must not be written to, copied over the start-up copy or archived.
     Status verify() const;
     ~DataFile();
     DataFile(const DataFile&) = delete;
@@ -141,6 +145,8 @@ public:
 private:
     friend class UnitOfWork;
     explicit DataFile(QString path, sqlite3* db);
+    // open(); `checked` says whether the opening made the full check of the whole file.
+    static Status openFile(const QString& path, std::unique_ptr<DataFile>& out, bool& checked);
     Status exec(const char* sql);
     Status begin();
     Status commit();

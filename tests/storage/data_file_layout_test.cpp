@@ -365,6 +365,32 @@ TEST_F(TableCheckTest, AFileWithoutChecksumsThatFailsTheFullCheckIsLeftAsItWas) 
     EXPECT_EQ(fileBytes(path), damaged);
 }
 
+// Opening a file to use it: one without checksums opens converted, after the one full check of
+// its conversion; one of the current layout with a damaged segment, which opens, fails the check
+// and nothing is handed out.
+TEST_F(TableCheckTest, OpeningWithTheFullCheckHandsOutSoundFilesOnly) {
+    runCheck();
+    const QString path = appState().DataFileName;
+    ASSERT_NO_FATAL_FAILURE(writeAsLayout2(path));
+    {
+        std::unique_ptr<DataFile> file;
+        ASSERT_TRUE(DataFile::openChecked(path, file));
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(file->verify());
+    }
+    EXPECT_EQ(userVersionOf(path), 3);
+
+    ASSERT_NO_FATAL_FAILURE(flipSegmentByte(path, 20));
+    {
+        std::unique_ptr<DataFile> opened;
+        ASSERT_TRUE(DataFile::open(path, opened));
+    }
+    std::unique_ptr<DataFile> file;
+    const Status s = DataFile::openChecked(path, file);
+    EXPECT_EQ(s.code(), Status::Code::Corrupt);
+    EXPECT_FALSE(file);
+}
+
 // The example of docs/data-file.md, "The stored table".
 TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
     Dataset ds;
