@@ -13,6 +13,7 @@
 #include "exchange/progress_widgets.h"
 #include "ledger/ledger_book.h"
 #include "ledger/line_items.h"
+#include "platform/seams.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
 #include "ui/busy_cursor.h"
@@ -120,8 +121,7 @@ void TFm_BalanceDetail::showEntry(int entryId, double amount) {
 }
 
 void TFm_BalanceDetail::addItem() {
-    if (!items_.active()) return;
-    grid_->commitEditor();
+    if (!items_.active() || !postPending()) return;
     items_.append();
     // The new row is shown at the end of the grid, its 标题 ready to be typed.
     grid_->editCurrentCell(grid_->columnByField(QStringLiteral("ItemName")));
@@ -129,34 +129,79 @@ void TFm_BalanceDetail::addItem() {
 
 void TFm_BalanceDetail::deleteItem() {
     if (!items_.active()) return;
-    postPending();
+    if (items_.state() == engine::Dataset::State::Insert && unsavedNewItem_) {
+        // A new item whose save failed is given up, after the same question, without another try.
+        if (platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？")))
+            items_.cancel();
+        updateStatus();
+        return;
+    }
+    if (!postPending()) return;
     // A failed save was reported and left the item as stored.
     (void)storage::DeleteCurrentAndSave(items_, kBalanceDetailTable, true);
     updateStatus();
 }
 
-void TFm_BalanceDetail::postPending() {
+bool TFm_BalanceDetail::postPending() {
+    const int failures = failedSaves_;
     grid_->commitEditor();
-    if (!items_.active()) return;
     const auto state = items_.state();
-    if (state != engine::Dataset::State::Edit && state != engine::Dataset::State::Insert) return;
-    // A row added and left untouched is dropped; anything typed is posted (and saved).
-    if (items_.modified()) items_.post();
-    else items_.cancel();
+    if (failedSaves_ == failures &&
+        (state == engine::Dataset::State::Edit || state == engine::Dataset::State::Insert)) {
+        // A row added and left untouched is dropped; anything typed is posted (and saved).
+        if (items_.modified())
+            items_.post();
+        else
+            items_.cancel();
+    }
+    reopenUnsavedItem();
+    return failedSaves_ == failures;
 }
 
 void TFm_BalanceDetail::onStateChanged() {
+    if (items_.state() != engine::Dataset::State::Insert) unsavedNewItem_ = false;
     if (saving_ || !items_.active() || items_.state() != engine::Dataset::State::Browse || !items_.hasChanges())
         return;
     saving_ = true;
-    // An item that could not be stored (reported) is not left to be stored by a later save.
-    if (!storage::SaveTable(items_, kBalanceDetailTable))
+    std::vector<engine::Value> typed;
+    for (int f = 0; f < items_.dataFieldCount(); ++f) typed.push_back(items_.fieldAt(f).value());
+    if (!storage::SaveTable(items_, kBalanceDetailTable)) {
+        // The item that could not be stored (reported) leaves the dataset, so that no later save
+        // takes it along unseen, and comes back as being edited once the post that brought it
+        // here is over: the next post tries again.
+        ++failedSaves_;
         storage::DiscardUnsaved(items_, kBalanceDetailTable);
+        unsavedItem_ = std::move(typed);
+        QMetaObject::invokeMethod(this, &TFm_BalanceDetail::reopenUnsavedItem,
+                                  Qt::QueuedConnection);
+    }
+    saving_ = false;
+    updateStatus();
+}
+
+void TFm_BalanceDetail::reopenUnsavedItem() {
+    if (!unsavedItem_ || !items_.active()) return;
+    const std::vector<engine::Value> typed = std::move(*unsavedItem_);
+    unsavedItem_.reset();
+    items_.postOrDrop();
+    const int fId = items_.fieldIndex("RecordID");
+    // A stored item is edited again; a new one is added again and numbered when it is posted.
+    if (typed[size_t(fId)].isInt() && items_.locate("RecordID", typed[size_t(fId)])) {
+        items_.edit();
+    } else {
+        items_.append();
+        unsavedNewItem_ = true;
+    }
+    saving_ = true;  // the typed 金额 stands as it was, whatever 数量 and 单价 make
+    for (int f = 0; f < items_.dataFieldCount(); ++f)
+        if (f != fId && !(items_.fieldAt(f).value() == typed[size_t(f)]))
+            items_.fieldAt(f).setValue(typed[size_t(f)]);
     saving_ = false;
     updateStatus();
 }
 
 void TFm_BalanceDetail::onFieldChanged(int field) {
+    if (saving_) return;
     if (field != items_.fieldIndex("Amount") && field != items_.fieldIndex("Price")) return;
     const std::optional<double> money =
         ItemMoneyOf(items_.field("Amount").asFloat(), items_.field("Price").asFloat());
@@ -181,7 +226,8 @@ void TFm_BalanceDetail::updateStatus() {
 void TFm_BalanceDetail::moveToEntry(int step) {
     if (!ledgerView_ || !ledgerView_->active() || ledgerView_->isEmpty()) return;
     ui::BusyCursor busy;
-    postPending();
+    // An item that could not be stored keeps the window on its entry.
+    if (!postPending()) return;
     const DetailMoveStyle style = ReadDetailMoveStyle();
     // The entry being left keeps its flag in step with its items.
     UpdateHasDetailFlag(entryId_);
@@ -203,6 +249,8 @@ void TFm_BalanceDetail::moveToEntry(int step) {
 }
 
 void TFm_BalanceDetail::done(int result) {
+    // Closing tries once more to store an item being edited; when that fails too (reported), the
+    // window closes without it.
     postPending();
     UpdateHasDetailFlag(entryId_);
     QDialog::done(result);

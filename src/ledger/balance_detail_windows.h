@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "engine/dataset.h"
 
@@ -44,7 +46,11 @@ public:
 
 private:
     void showEntry(int entryId, double amount);
-    void postPending();
+    // Posts (and so saves) an item being edited, drops a new one left untouched. False when a
+    // save failed: the item is then being edited again as the user typed it.
+    bool postPending();
+    // Puts the item whose save failed back into editing, as typed.
+    void reopenUnsavedItem();
     void onStateChanged();
     void onFieldChanged(int field);
     void updateStatus();
@@ -58,6 +64,11 @@ private:
     QLabel* statusLine_;
     bool addUp_ = false;
     bool saving_ = false;
+    // The fields of the item whose save failed, until it is being edited again.
+    std::optional<std::vector<engine::Value>> unsavedItem_;
+    int failedSaves_ = 0;
+    // The item being added is one whose save failed.
+    bool unsavedNewItem_ = false;
     // Whether entries left in this window have items, by RecordID.
     std::map<int, bool> flagsSeen_;
 };

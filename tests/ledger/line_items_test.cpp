@@ -20,6 +20,7 @@
 #include "ledger/ledger_window_fixture.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "support/data_file_fixture.h"
 #include "support/table_rows.h"
 #include "support/typing.h"
 #include "ui/grid/db_grid.h"
@@ -132,6 +133,13 @@ TEST_F(LineItemListTest, TheListSignsPayoutItemsOrdersByDateAndKeepsToTheRange) 
 class LineItemWindowTest : public ProgramWindowTest {
 protected:
     TFm_Quorvex* openLedger() { return openLedgerWindow(main); }
+    // The ledger window showing every entry, on the entry `id`.
+    TFm_Quorvex* openLedgerOn(int id) {
+        TFm_Quorvex* w = openLedger();
+        w->showAllRecords();
+        EXPECT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(id)));
+        return w;
+    }
     static std::vector<int> addEntries(std::initializer_list<double> amounts) {
         std::vector<LedgerEntry> entries;
         int day = 1;
@@ -170,7 +178,9 @@ protected:
         if (text.isEmpty()) QTest::keyClick(editor, Qt::Key_Backspace);
         pelmora::test::typeText(editor, text);
         QTest::keyClick(editor, leave);
-        // Enter commits when the event loop turns.
+        // Enter commits when the event loop turns; what the commit leaves for the next turn (an
+        // item whose save failed put back into editing) follows.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
     // Adds an item as a user does: 添加, then 标题, 数量 and 单价 typed into the grid's cells,
@@ -210,9 +220,7 @@ protected:
 
 TEST_F(LineItemWindowTest, ItemsTypedIntoTheGridAreSavedAndAddUpToTheEntry) {
     const std::vector<int> ids = addEntries({7.5, 20});
-    TFm_Quorvex* w = openLedger();
-    w->showAllRecords();
-    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[0])));
+    TFm_Quorvex* w = openLedgerOn(ids[0]);
     bool ran = false;
     whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
         ran = true;
@@ -276,9 +284,7 @@ TEST_F(LineItemWindowTest, ItemsTypedIntoTheGridAreSavedAndAddUpToTheEntry) {
 
 TEST_F(LineItemWindowTest, AnItemAddedAndLeftUntouchedIsDroppedAndHasDetailFollowsTheItems) {
     const std::vector<int> ids = addEntries({12, 30});
-    TFm_Quorvex* w = openLedger();
-    w->showAllRecords();
-    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[1])));
+    TFm_Quorvex* w = openLedgerOn(ids[1]);
     whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
         activate(d);
         // 添加 twice without typing, then closing: nothing is stored.
@@ -313,11 +319,97 @@ TEST_F(LineItemWindowTest, AnItemAddedAndLeftUntouchedIsDroppedAndHasDetailFollo
     EXPECT_EQ(hasDetail(ids[1]), 0);
 }
 
+// An item whose save fails (reported once) stays in the grid as typed, still being edited; the
+// next cell committed tries again, and once saves succeed the item is stored whole, once. A stored
+// item changed while saves fail keeps its stored values until a retry succeeds.
+TEST_F(LineItemWindowTest, AnItemWhoseSaveFailsStaysAsTypedAndIsStoredOnceOnRetry) {
+    const std::vector<int> ids = addEntries({7.5, 9});
+    TFm_Quorvex* w = openLedgerOn(ids[0]);
+    bool ran = false;
+    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
+        ran = true;
+        activate(d);
+        pelmora::test::failSavesOf(kBalanceDetailTable);
+        child<QToolButton>(d, "TB_Add")->click();
+        typeIntoCell(d, QStringLiteral("苹果"), Qt::Key_Return);
+        ASSERT_EQ(seams.prompter.asked.size(), 1u) << "the failed save is reported once";
+        EXPECT_TRUE(seams.prompter.texts().first().startsWith(
+            QStringLiteral("数据文件写入失败，本次修改没有保存！")));
+        EXPECT_TRUE(storedItems(ids[0]).isEmpty());
+        ASSERT_EQ(d->grid()->rowCount(), 1) << "the typed item is still shown";
+        EXPECT_EQ(d->items().state(), engine::Dataset::State::Insert);
+        EXPECT_EQ(d->items().field("ItemName").asString(), QStringLiteral("苹果"));
+        // Still failing: the next cell is reported again and the item keeps both.
+        doubleClickCell(d, 0, "Amount");
+        typeIntoCell(d, QStringLiteral("3"), Qt::Key_Tab);
+        EXPECT_EQ(seams.prompter.asked.size(), 2u);
+        EXPECT_TRUE(storedItems(ids[0]).isEmpty());
+        ASSERT_EQ(d->grid()->rowCount(), 1);
+        EXPECT_EQ(d->items().field("ItemName").asString(), QStringLiteral("苹果"));
+        EXPECT_EQ(d->items().field("Amount").asFloat(), 3.0);
+        pelmora::test::allowSaves();
+        doubleClickCell(d, 0, "Price");
+        typeIntoCell(d, QStringLiteral("2.5"), Qt::Key_Return);
+        EXPECT_EQ(seams.prompter.asked.size(), 2u);
+        EXPECT_EQ(storedItems(ids[0]), QStringList{QStringLiteral("苹果 3×2.5=7.5")});
+        EXPECT_EQ(d->items().state(), engine::Dataset::State::Browse);
+        EXPECT_EQ(d->items().recordCount(), 1);
+
+        // A stored item changed while saves fail.
+        pelmora::test::failSavesOf(kBalanceDetailTable);
+        doubleClickCell(d, 0, "Amount");
+        typeIntoCell(d, QStringLiteral("4"), Qt::Key_Return);
+        EXPECT_EQ(seams.prompter.asked.size(), 3u);
+        EXPECT_EQ(storedItems(ids[0]), QStringList{QStringLiteral("苹果 3×2.5=7.5")});
+        EXPECT_EQ(d->items().state(), engine::Dataset::State::Edit);
+        EXPECT_EQ(d->items().field("Amount").asFloat(), 4.0);
+        EXPECT_EQ(d->items().field("Money").asFloat(), 10.0);
+        // Moving to another entry keeps the window on this one while the item is not stored.
+        child<QToolButton>(d, "TB_Next")->click();
+        EXPECT_EQ(seams.prompter.asked.size(), 4u);
+        EXPECT_EQ(d->entryId(), ids[0]);
+        EXPECT_EQ(d->items().field("Amount").asFloat(), 4.0);
+        pelmora::test::allowSaves();
+        child<QToolButton>(d, "TB_Exit")->click();
+    });
+    child<QToolButton>(w, "TB_Detail")->click();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(storedItems(ids[0]), QStringList{QStringLiteral("苹果 4×2.5=10")})
+        << "closing stores the item being edited";
+    EXPECT_EQ(seams.prompter.asked.size(), 4u);
+    EXPECT_EQ(hasDetail(ids[0]), 1);
+}
+
+// A new item whose save failed is given up with 删除 after the question, without another try.
+TEST_F(LineItemWindowTest, ANewItemWhoseSaveFailedIsDeletedWithoutAnotherTry) {
+    const std::vector<int> ids = addEntries({5});
+    TFm_Quorvex* w = openLedgerOn(ids[0]);
+    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
+        activate(d);
+        pelmora::test::failSavesOf(kBalanceDetailTable);
+        child<QToolButton>(d, "TB_Add")->click();
+        typeIntoCell(d, QStringLiteral("苹果"), Qt::Key_Return);
+        ASSERT_EQ(d->grid()->rowCount(), 1);
+        for (const Answer answer : {Answer::No, Answer::Yes}) {
+            seams.prompter.answers.push_back(answer);
+            child<QToolButton>(d, "TB_Delete")->click();
+        }
+        EXPECT_EQ(seams.prompter.texts().mid(1),
+                  QStringList(2, QStringLiteral("您确信要删除当前记录吗？")));
+        EXPECT_EQ(d->grid()->rowCount(), 0);
+        EXPECT_EQ(d->items().state(), engine::Dataset::State::Browse);
+        pelmora::test::allowSaves();
+        child<QToolButton>(d, "TB_Exit")->click();
+    });
+    child<QToolButton>(w, "TB_Detail")->click();
+    EXPECT_EQ(seams.prompter.asked.size(), 3u);
+    EXPECT_TRUE(storedItems(ids[0]).isEmpty());
+    EXPECT_EQ(hasDetail(ids[0]), 0);
+}
+
 TEST_F(LineItemWindowTest, NextAndPreviousFollowTheLedgerViewInEitherStyle) {
     const std::vector<int> ids = addEntries({1, 2, 3, 4});
-    TFm_Quorvex* w = openLedger();
-    w->showAllRecords();
-    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[1])));
+    TFm_Quorvex* w = openLedgerOn(ids[1]);
     whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
         // Every entry: 下一条 goes to the third, whose items are added there.
         child<QToolButton>(d, "TB_Next")->click();
