@@ -19,9 +19,10 @@ bool LoadUserStockCharges(engine::Dataset& ds) {
     ds.setIndexFieldNames("RecordID");
     if (ds.isEmpty()) {
         storage::AppendDefaultStockCharges(ds, user);
-        // Rows that could not be stored still serve as the defaults they are; the next save of
-        // the fee settings stores them, as a later start-up would.
-        (void)storage::SaveTable(ds, kStockChargeTable);
+        // Rows that could not be stored (reported) are not shown as the user's: the next load
+        // builds them again.
+        if (!storage::SaveTable(ds, kStockChargeTable))
+            storage::DiscardUnsaved(ds, kStockChargeTable);
     }
     ds.first();
     return true;
@@ -46,6 +47,8 @@ std::vector<StockChargeRates> UserStockCharges() {
     std::vector<StockChargeRates> rows;
     engine::Dataset ds;
     if (!LoadUserStockCharges(ds)) return rows;
+    // Default rows that could not be stored charge all the same; this dataset is never saved.
+    if (ds.isEmpty()) storage::AppendDefaultStockCharges(ds, appState().CurrentUserNum);
     for (ds.first(); !ds.eof(); ds.next()) rows.push_back(RatesOfCurrentRow(ds));
     return rows;
 }

@@ -13,13 +13,15 @@ namespace pelmora::securities {
 inline const std::string kStockChargeTable = "StockCharge";
 
 // Loads the current user's StockCharge rows into ds, ordered by RecordID, so that view position
-// k − 1 holds market row k. A user without any row gets the seven default rows, saved at once.
-// False when the table could not be read, or the data file has no such table (ds stays closed).
+// k − 1 holds market row k. A user without any row gets the seven default rows, saved at once;
+// when that save fails (reported), ds stays empty and the next load builds them again. False
+// when the table could not be read, or the data file has no such table (ds stays closed).
 bool LoadUserStockCharges(engine::Dataset& ds);
 // The rates of ds's current row.
 StockChargeRates RatesOfCurrentRow(engine::Dataset& ds);
-// The current user's rates of market rows 1 to 7 (index 0 holds row 1), loaded as above; rows
-// the user lacks, or every row when the table cannot be read, are all zero.
+// The current user's rates of market rows 1 to 7 (index 0 holds row 1), loaded as above (the
+// default rates when the default rows could not be stored); rows the user lacks, or every row
+// when the table cannot be read, are all zero.
 std::vector<StockChargeRates> UserStockCharges();
 // Market row `row` (1 to 7) of such a list; zero rates for a row outside it.
 StockChargeRates RatesOfRow(const std::vector<StockChargeRates>& rows, int row);

@@ -101,13 +101,18 @@ LoginList FillLoginList(Dataset& ds) {
     LoginList list;
     if (!LoadUsers(ds, kActiveUsersFilter) || !ds.active()) return list;
     if (ds.isEmpty()) {
+        // He is user 1, whatever number an earlier administrator that could not be stored took.
+        Dataset all;
+        const bool oneIsFree =
+            LoadUsers(all, QString()) && !all.locate("RecordID", engine::Value(kAdministratorNum));
         ds.append();
+        if (oneIsFree) ds.field("RecordID").setAsInteger(kAdministratorNum);
         ds.field("UserName").setAsString(QStringLiteral("系统管理员"));
         ds.field(kLoginName).setAsString(QStringLiteral("Admin"));
         ds.post();
-        // The administrator can log in to a data file that cannot be written (reported); the
-        // row is stored by the first save that succeeds.
-        (void)storage::SaveTable(ds, kUserLoginTable);
+        // An administrator who could not be stored (reported) is not offered: nobody logs in as
+        // a user the data file does not hold. The next list builds him again.
+        if (!storage::SaveTable(ds, kUserLoginTable)) storage::DiscardUnsaved(ds, kUserLoginTable);
     }
     const QString remembered = platform::ReadRegSetting(QStringLiteral("LoginName"));
     for (ds.first(); !ds.eof(); ds.next()) {

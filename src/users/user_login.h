@@ -67,8 +67,9 @@ struct LoginList {
     int remembered = -1;
 };
 // Loads the users that are not deleted into ds; when there are none, appends the administrator
-// {UserName "系统管理员", LoginName "Admin", empty password} and saves it. The dataset's cursor
-// is left on the last row.
+// {UserName "系统管理员", LoginName "Admin", empty password} and saves it. When that save fails
+// (reported), the list stays empty and the next call builds him again. The dataset's cursor is
+// left on the last row.
 LoginList FillLoginList(engine::Dataset& ds);
 
 // The login check of "确定(&O)" on a dataset filled by FillLoginList: the login name trimmed

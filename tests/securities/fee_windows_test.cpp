@@ -108,6 +108,34 @@ TEST_F(FeeWindowsTest, ClosingTheSettingsLosesTheEdits) {
     EXPECT_EQ(RatesOfCurrentRow(ds).StampTaxRate, 0.001);
 }
 
+// Default rows whose save fails are reported and not shown as if stored; trades are charged by
+// them all the same, and the next load builds and stores them.
+TEST_F(FeeWindowsTest, DefaultRowsThatCannotBeStoredAreNotShownAndAreBuiltAgainOnTheNextLoad) {
+    pelmora::test::failSavesOf(kStockChargeTable);
+    {
+        TFm_StockChargeSet dialog;
+        ASSERT_EQ(seams.prompter.asked.size(), 1u) << "the failed save is reported";
+        EXPECT_EQ(dialog.CDS_StockCharge.recordCount(), 0) << "nothing shown that is not stored";
+        EXPECT_FALSE(dialog.CDS_StockCharge.hasChanges());
+        auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        EXPECT_EQ(editOf(tabs->widget(0), "CommisionRate")->text(), QString());
+        dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+    }
+    EXPECT_TRUE(storedCommissions(1).isEmpty());
+    EXPECT_NEAR(UserTradeFees(QStringLiteral("600000"), 1000, 10, TradeSide::Buy).total, 10016,
+                1e-9);
+    EXPECT_TRUE(storedCommissions(1).isEmpty());
+    pelmora::test::allowSaves();
+    seams.prompter.asked.clear();
+    {
+        TFm_StockChargeSet dialog;
+        EXPECT_EQ(dialog.CDS_StockCharge.recordCount(), 7);
+        dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+    }
+    EXPECT_TRUE(seams.prompter.asked.empty());
+    EXPECT_EQ(storedCommissions(1).size(), 7);
+}
+
 TEST_F(FeeWindowsTest, TheCalculatorWorksTheExampleWithTheUsersRatesAndSwitch) {
     auto run = [](int market, const Texts& inputs) {
         TFm_StockIncomeCalc dialog;

@@ -60,6 +60,37 @@ TEST_F(LoginDialogTest, ANewDataFileOffersAdminWhoLogsInWithAnEmptyPassword) {
     EXPECT_FALSE(storage::containerDataSet()->hasTable(kLoginLogTable));
 }
 
+// The first administrator whose save fails is reported and not offered as if stored: nobody
+// logs in as a user the data file does not hold. The next login dialog builds him again.
+TEST_F(LoginDialogTest, AFirstAdministratorThatCannotBeStoredIsNotOfferedAndIsBuiltAgain) {
+    PrepareUserLoginTable();
+    pelmora::test::failSavesOf(kUserLoginTable);
+    {
+        TFm_Login dialog;
+        dialog.show();
+        ASSERT_EQ(messages().size(), 1) << "the failed save is reported";
+        EXPECT_TRUE(
+            messages().first().startsWith(QStringLiteral("数据文件写入失败，本次修改没有保存！")));
+        EXPECT_TRUE(entries(child<QComboBox>(&dialog, "ComboBox1")).isEmpty());
+        child<QPushButton>(&dialog, "BitBtn1")->click();
+        EXPECT_EQ(messages().last(), QStringLiteral("请选择用户名！"));
+        EXPECT_FALSE(appState().LoggedIn);
+        dialog.reject();
+    }
+    Dataset users;
+    EXPECT_FALSE(findUser(users, QStringLiteral("Admin")));
+    pelmora::test::allowSaves();
+    TFm_Login dialog;
+    dialog.show();
+    EXPECT_EQ(entries(child<QComboBox>(&dialog, "ComboBox1")),
+              QStringList{QStringLiteral("Admin")});
+    ASSERT_TRUE(findUser(users, QStringLiteral("Admin")));
+    EXPECT_EQ(users.field("RecordID").asInteger(), 1);
+    child<QPushButton>(&dialog, "BitBtn1")->click();
+    EXPECT_EQ(appState().CurrentUserNum, 1);
+    EXPECT_EQ(messages().size(), 2);
+}
+
 TEST_F(LoginDialogTest, EnterMovesOnFromTheListAndLogsInFromThePassword) {
     const int wang = addUser(QStringLiteral("王小明"), QStringLiteral("wang"), QStringLiteral("pw1"));
     createLoginLog();
