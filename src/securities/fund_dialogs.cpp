@@ -21,11 +21,13 @@
 #include "securities/stock_history_window.h"
 #include "securities/stock_lists.h"
 #include "storage/app_state.h"
+#include "storage/catalogue.h"
 #include "storage/lookups.h"
 #include "ui/busy_cursor.h"
 #include "ui/combo_fill.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/db_edit.h"
+#include "ui/controls/field_link.h"
 #include "ui/controls/number_edit.h"
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
@@ -73,7 +75,7 @@ FundOrderDialog::FundOrderDialog(JournalKind kind, int stockAccountId, QWidget* 
       accountId_(stockAccountId),
       codeEdit(ui::Named(new QLineEdit(this), "Edt_Code")),
       watchList(ui::Named(new QComboBox(this), "ComboBox1")),
-      nameEdit(ui::Named(new QLineEdit(this), "Edt_Name")),
+      nameEdit(ui::Named(new ui::DBEdit(this), "Edt_Name")),
       dateEdit(ui::Named(new ui::DateEdit(this), "DateEdit1")),
       accountCombo(ui::Named(new QComboBox(this), "Cmb_Account")),
       remarkEdit(ui::Named(new ui::DBEdit(this), "Edt_Remark")),
@@ -86,7 +88,11 @@ FundOrderDialog::FundOrderDialog(JournalKind kind, int stockAccountId, QWidget* 
     watchList->setToolTip(QStringLiteral("从自选股中选择"));
     watchList->setMinimumWidth(140);
     fillWatchList();
-    nameEdit->setMaxLength(16);
+    // The name goes into the journal, the holding and the watch list; the holding's field is
+    // the shortest.
+    nameEdit->setMaxBytes(std::min({storage::textFieldSize(kStockHistoryTable, "StockName"),
+                                    storage::textFieldSize(kFundHoldTable, "StockName"),
+                                    storage::textFieldSize(kCustomFundTable, "FundName")}));
     SetDateTimeFormats();
     dateEdit->setDate(platform::clock().today());
     ui::FillComboWithIds(accountCombo, kStockAccountTable, "RecordID", "", accounts_, "AcountName");
@@ -131,7 +137,7 @@ void FundOrderDialog::fillWatchList(const QString& code) {
 }
 
 void FundOrderDialog::onCodeEdited(const QString& code) {
-    if (code.size() > 4) nameEdit->setText(storage::FundNameOf(code.trimmed()));
+    if (code.size() > 4) showName(storage::FundNameOf(code.trimmed()));
     codeOrDateChanged();
 }
 
@@ -139,8 +145,16 @@ void FundOrderDialog::onWatchListPicked(int index) {
     if (index < 0) return;
     const auto [code, name] = SplitWatchListItem(watchList->itemText(index));
     codeEdit->setText(code);
-    nameEdit->setText(name);
+    showName(name);
     codeOrDateChanged();
+}
+
+void FundOrderDialog::showName(const QString& name) {
+    // A name from a list may be longer than the fields hold: it is shown as it will be stored.
+    QString shown = name;
+    int end = int(shown.size());
+    ui::cutToGbkBytes(shown, end, nameEdit->maxBytes());
+    nameEdit->setText(shown);
 }
 
 FundOrder FundOrderDialog::commonOrder() const {
@@ -208,7 +222,7 @@ void TFm_FundApplyBuy::onPickClicked() {
         ui::BusyCursor busy;
         const QString name = storage::FundNameOf(code);
         codeEdit->setText(code);
-        nameEdit->setText(name);
+        showName(name);
         quote = FetchQuoteAnyMarket(code);
         storage::AddCustomFund(code, name);
         fillWatchList(code);

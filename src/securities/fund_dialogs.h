@@ -51,13 +51,15 @@ protected:
     virtual void codeOrDateChanged() {}
     // The watch list's items again, the item of `code` shown when it holds one.
     void fillWatchList(const QString& code = {});
+    // Shows a fund's name from a list in 基金名称, cut to what the name's fields hold.
+    void showName(const QString& name);
 
     JournalKind kind_;
     int accountId_;
     engine::Dataset accounts_;
     QLineEdit* codeEdit;
     QComboBox* watchList;
-    QLineEdit* nameEdit;
+    ui::DBEdit* nameEdit;
     ui::DateEdit* dateEdit;
     QComboBox* accountCombo;
     ui::DBEdit* remarkEdit;

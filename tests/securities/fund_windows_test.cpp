@@ -20,6 +20,7 @@
 #include "securities/stock_date_edit_dialog.h"
 #include "securities/stock_history_window.h"
 #include "shell/group_bar.h"
+#include "storage/catalogue.h"
 #include "support/loopback_server.h"
 #include "support/program_windows.h"
 #include "support/table_rows.h"
@@ -205,7 +206,8 @@ TEST_F(FundWindowTest, TheFourOperationsThroughTheirDialogsWithAQuoteFromTheWeb)
         });
         child(d, "SpeedButton1")->click();
         EXPECT_EQ(text(d, "Edt_Code"), kCode);
-        EXPECT_EQ(text(d, "Edt_Name"), QStringLiteral("易方达消费行业股票"));
+        // The list's name, cut to the 16 bytes of the holding's field.
+        EXPECT_EQ(text(d, "Edt_Name"), QStringLiteral("易方达消费行业股"));
         EXPECT_EQ(text(d, "Edt_Price"), QStringLiteral("1.05"));
         type(d, "Edt_Total", QStringLiteral("2100"));
         EXPECT_EQ(text(d, "Edt_Count"), QStringLiteral("2000"));
@@ -247,7 +249,8 @@ TEST_F(FundWindowTest, TheFourOperationsThroughTheirDialogsWithAQuoteFromTheWeb)
     operation<TFm_FundRedeem>(w, "TB_Redeem", [&](TFm_FundRedeem* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("基金赎回"));
         type(d, "Edt_Code", kCode);
-        EXPECT_EQ(text(d, "Edt_Name"), QStringLiteral("易方达消费行业股票"));
+        // The list's name, cut to the 16 bytes of the holding's field.
+        EXPECT_EQ(text(d, "Edt_Name"), QStringLiteral("易方达消费行业股"));
         type(d, "Edt_Count", QStringLiteral("1000"));
         type(d, "Edt_Price", QStringLiteral("0.6"));
         type(d, "Edt_Rate", QStringLiteral("0.5"));
@@ -331,6 +334,29 @@ TEST_F(FundWindowTest, EnterWalksTheSubscriptionDownTheForm) {
     });
     EXPECT_EQ(held(w).units, 2000);
     EXPECT_DOUBLE_EQ(held(w).cost, 1.05);
+}
+
+// A fund's name keeps to the bytes its shortest stored field holds (the holding's name): typing
+// stops there without a word, a longer name from the fund list is shown cut, and the journal,
+// the holding and the watch list keep the name whole.
+TEST_F(FundWindowTest, ATypedFundNameStopsAtTheBytesItsFieldsHold) {
+    TFm_OpenEndedFund* w = openFunds();
+    ASSERT_EQ(storage::textFieldSize(kFundHoldTable, "StockName"), 16);
+    operation<TFm_FundApplyBuy>(w, "TB_ApplyBuy", [&](TFm_FundApplyBuy* d) {
+        type(d, "Edt_Code", QStringLiteral("519066"));
+        EXPECT_EQ(text(d, "Edt_Name"), QStringLiteral("汇添富蓝筹稳健灵"));
+        type(d, "Edt_Code", QStringLiteral("519999"));
+        type(d, "Edt_Name", QStringLiteral("自选成长混合基金甲乙丙"));
+        EXPECT_EQ(text(d, "Edt_Name"), QStringLiteral("自选成长混合基金"));
+        type(d, "Edt_Price", QStringLiteral("1"));
+        type(d, "Edt_Total", QStringLiteral("100"));
+        child(d, "BitBtn1")->click();
+    });
+    EXPECT_TRUE(seams.prompter.asked.empty());
+    const QStringList name{QStringLiteral("自选成长混合基金")};
+    EXPECT_EQ(stored(kStockHistoryTable, "StockName"), name);
+    EXPECT_EQ(stored(kFundHoldTable, "StockName"), name);
+    EXPECT_EQ(stored(kCustomFundTable, "FundName"), name);
 }
 
 TEST_F(FundWindowTest, RefusalsKeepTheDialogOpenWithWhatWasTyped) {
