@@ -1,5 +1,7 @@
 #include "securities/fund_book.h"
 
+#include <cmath>
+
 #include "platform/format.h"
 #include "platform/seams.h"
 #include "securities/fund_holding.h"
@@ -127,6 +129,13 @@ QString FundBook::currentCode() {
 int FundBook::currentMoveId() {
     if (!moves_.active() || moves_.isEmpty()) return 0;
     return moves_.field("RecordID").asInteger();
+}
+
+std::optional<double> TypedNetValue(const QString& text) {
+    bool number = false;
+    const double value = text.trimmed().toDouble(&number);
+    if (!number || !std::isfinite(value) || !(value > 0)) return std::nullopt;
+    return value;
 }
 
 bool FundBook::setNetValue(double netValue) {

@@ -14,6 +14,12 @@
 
 namespace pelmora::securities {
 
+// 设置最新净值's answer to a text that is not a number above 0; the question is asked again.
+inline const QString kNetValueNotPositive = QStringLiteral("最新净值必须是大于0的数字,请重新输入!");
+// The net value typed into 设置最新净值 (blanks around it ignored); none unless it is a number
+// above 0.
+std::optional<double> TypedNetValue(const QString& text);
+
 // The per-user setting holding the account the fund window showed last.
 inline const QString kDefaultFundAccountSetting = QStringLiteral("DefaultFundAccount");
 // The account the window shows first: the id stored in DefaultFundAccount; 0 when none.

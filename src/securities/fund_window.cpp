@@ -236,11 +236,16 @@ void TFm_OpenEndedFund::onFetchNetValueClicked() {
 void TFm_OpenEndedFund::onSetNetValueClicked() {
     if (book_->currentHoldingId() == 0) return;
     QString text;
-    if (!ui::InputQueryEx(QStringLiteral("设置最新净值"), QStringLiteral("最新净值"), text, false))
-        return;
-    bool number = false;
-    const double value = text.trimmed().toDouble(&number);
-    if (number) book_->setNetValue(value);
+    // Until a number above 0 is given or the question is cancelled; asked again, the box holds
+    // what was typed, with the focus on it.
+    const QString caption = QStringLiteral("设置最新净值");
+    while (ui::InputQueryEx(caption, QStringLiteral("最新净值"), text, false)) {
+        if (const std::optional<double> value = TypedNetValue(text)) {
+            book_->setNetValue(*value);
+            return;
+        }
+        platform::prompter().information(kNetValueNotPositive);
+    }
 }
 
 void TFm_OpenEndedFund::onEditClicked() {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <tuple>
 
 #include "platform/format.h"
 #include "platform/registry.h"
@@ -468,17 +469,35 @@ TEST_F(FundWindowTest, TheTypedNetValueAndAJournalDateChangeReachTheHolding) {
     EXPECT_EQ(held(w).units, 1000);
     EXPECT_DOUBLE_EQ(held(w).cost, 1.5);
 
-    for (const auto& [typed, kept] : {std::pair{QStringLiteral("abc"), QString()},
-                                      {QStringLiteral("-1"), QString()},
-                                      {QStringLiteral("1.234"), QStringLiteral("1.234")}}) {
+    // 设置最新净值: a text that is not a number above 0 is refused with a message and asked for
+    // again, what was typed still there and the focus on it; the second answer counts.
+    for (const auto& [typed, retyped, kept] :
+         {std::tuple{QStringLiteral("abc"), QString(), QString()},
+          {QStringLiteral("-1"), QString(), QString()},
+          {QStringLiteral("0"), QStringLiteral("1.234"), QStringLiteral("1.234")}}) {
+        SCOPED_TRACE(typed.toStdString());
+        seams.prompter.asked.clear();
+        bool askedAgain = false;
         whenModal<QDialog>([&](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("设置最新净值"));
             type(d, "Edit", typed);
             child(d, "OKButton")->click();
+            whenModal<QDialog>([&](QDialog* again) {
+                askedAgain = true;
+                auto* edit = child<QLineEdit>(again, "Edit");
+                EXPECT_EQ(edit->text(), typed);
+                EXPECT_EQ(again->focusWidget(), edit);
+                if (retyped.isNull()) return child(again, "CancelButton")->click();
+                type(again, "Edit", retyped);
+                child(again, "OKButton")->click();
+            });
         });
         child<QToolButton>(w, "TB_SetNetValue")->click();
+        EXPECT_TRUE(askedAgain);
+        EXPECT_EQ(seams.prompter.texts(), QStringList{kNetValueNotPositive});
         EXPECT_EQ(stored(kFundHoldTable, "NewPrice"), QStringList{kept});
     }
+    seams.prompter.asked.clear();
 
     // The redemption dated back in the journal window, before the second subscription: the
     // holding keeps the second one's net value. Before the first, it would redeem units not held.
