@@ -60,6 +60,7 @@ public:
         sub->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         if (wanted.isValid()) sub->resize(sub->size() + wanted - window->size());
+        ui::KeepInsideArea(sub);
         MDIClient->setActiveSubWindow(sub);
         return window;
     }

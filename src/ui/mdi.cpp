@@ -38,6 +38,19 @@ bool FindMDIChild(QMdiArea* area, const QMetaObject& windowClass, const QString&
     return findMDIChildWindow(area, windowClass, caption, show) != nullptr;
 }
 
+void KeepInsideArea(QMdiSubWindow* sub) {
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area) return;
+    const QRect room = area->viewport()->rect();
+    QRect frame = sub->geometry();
+    frame.setSize(frame.size().boundedTo(room.size()).expandedTo(sub->minimumSize()));
+    if (frame.right() > room.right()) frame.moveRight(room.right());
+    if (frame.bottom() > room.bottom()) frame.moveBottom(room.bottom());
+    if (frame.left() < room.left()) frame.moveLeft(room.left());
+    if (frame.top() < room.top()) frame.moveTop(room.top());
+    if (frame != sub->geometry()) sub->setGeometry(frame);
+}
+
 bool ModuleWindowsMayClose(QMdiArea* area) {
     if (!area) return true;
     const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);

@@ -23,6 +23,11 @@ QMdiSubWindow* findMDIChildWindow(QMdiArea* area, const QMetaObject& windowClass
 bool FindMDIChild(QMdiArea* area, const QMetaObject& windowClass, const QString& caption,
                   bool show);
 
+// Moves a sub-window, and shrinks it down to its minimum size if need be, so that it lies inside
+// its area's visible part: the area places a new window by its own rule, which takes no account
+// of the window's size. Nothing happens to a sub-window outside an area.
+void KeepInsideArea(QMdiSubWindow* sub);
+
 // A module window that may refuse to close (its closeEvent ignores the event, say while input
 // it cannot give up is pending) implements this to answer beforehand without closing. The main
 // window asks every module window before its exit question and closes them only once the user

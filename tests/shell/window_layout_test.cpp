@@ -1,11 +1,13 @@
 // The module windows laid out at 1280 × 800, as on a small screen: every tool button of their
-// tool bars shows (none is hidden behind a tool bar's overflow button) and the ledger's footer
-// shows its whole figures. With PELMORA_SCREENSHOT_DIR set, the windows are written there as
-// PNG files.
+// tool bars shows (none is hidden behind a tool bar's overflow button), the ledger's footer
+// shows its whole figures and each module window opens inside the work area. With
+// PELMORA_SCREENSHOT_DIR set, the windows are written there as PNG files.
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "documents/data_manage_window.h"
 #include "documents/note_dialogs.h"
@@ -94,6 +96,25 @@ TEST_F(WindowLayoutTest, DocumentsNotesAndTheVaultShowEveryToolButton) {
     ASSERT_NE(vault, nullptr);
     EXPECT_EQ(crowdedToolBars(vault), QStringList());
     screenshot(QStringLiteral("layout-vault"));
+}
+
+// Module windows opened one after another each lie wholly inside the main window's work area,
+// however many are open, and the main tool bar shows every button down to 退出系统.
+TEST_F(WindowLayoutTest, ModuleWindowsOpenInsideTheWorkAreaAndTheToolBarShowsEveryButton) {
+    EXPECT_EQ(crowdedToolBars(main), QStringList());
+    whenModal<users::TFm_InputPass>(
+        [](users::TFm_InputPass* prompt) { child(prompt, "BitBtn1")->click(); });
+    QMdiArea* area = main->findChild<QMdiArea*>();
+    for (const char* entry : {"N_OnLoan", "N_Credit", "N_Debt", "N_Insurance", "N_DataManage",
+                              "N_NoteMain", "N_PassManage", "N_Calendar", "N_CertManage"}) {
+        SCOPED_TRACE(entry);
+        ASSERT_NE(open(entry), nullptr);
+        const QRect frame = area->activeSubWindow()->geometry();
+        EXPECT_TRUE(area->viewport()->rect().contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "×" << frame.height()
+            << " in " << area->viewport()->width() << "×" << area->viewport()->height();
+    }
+    screenshot(QStringLiteral("layout-module-windows"));
 }
 
 }  // namespace
