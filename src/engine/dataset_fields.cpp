@@ -1,8 +1,8 @@
 #include "engine/dataset.h"
 
 #include <QFile>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "base/gbk.h"
 #include "engine/dataset_text.h"
@@ -17,12 +17,16 @@ std::string trimBlanks(std::string_view s) {
 
 namespace {
 
+// Decimal numbers with an optional sign and exponent, whatever the locale; no hexadecimal, no
+// infinities.
 bool parseNumber(std::string_view text, double& out) {
     std::string t = trimBlanks(text);
-    if (t.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(t.c_str(), &end);
-    return end == t.c_str() + t.size() && std::isfinite(out);
+    std::string_view digits = t;
+    if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-') digits.remove_prefix(1);
+    if (digits.empty()) return false;
+    const char* last = digits.data() + digits.size();
+    const auto [end, error] = std::from_chars(digits.data(), last, out);
+    return error == std::errc() && end == last && std::isfinite(out);
 }
 
 QString floatText(double v) {

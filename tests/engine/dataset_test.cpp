@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <initializer_list>
+#include <utility>
 
 #include "base/gbk.h"
 
@@ -107,13 +109,18 @@ TEST_F(DatasetTest, TextsAreCutToTheFieldSizeInGbkBytesWithoutSplittingACharacte
 TEST_F(DatasetTest, ABadTextForANumberOrDateThrowsAndLeavesTheFieldAsItWas) {
     ds.append();
     ds.field("Money").setAsFloat(5);
-    EXPECT_THROW(ds.field("Money").setAsString("12abc"), EngineError);
+    // Hexadecimal, infinities and thousands separators are not numbers a user means to type.
+    for (const char* bad : {"12abc", "0x1A", "0x1p3", "inf", "nan", "1,000", "--1", "1e5x"})
+        EXPECT_THROW(ds.field("Money").setAsString(bad), EngineError) << bad;
     EXPECT_THROW(ds.field("RecordDate").setAsString("2024-02-30"), EngineError);
     EXPECT_THROW(ds.field("Flag").setAsInteger(40000), EngineError);
     EXPECT_DOUBLE_EQ(ds.field("Money").asFloat(), 5);
     EXPECT_TRUE(ds.field("RecordDate").isNull());
-    ds.field("Money").setAsString(" 7.25 ");
-    EXPECT_DOUBLE_EQ(ds.field("Money").asFloat(), 7.25);
+    for (const auto& [text, value] : std::initializer_list<std::pair<const char*, double>>{
+             {" 7.25 ", 7.25}, {"+2", 2}, {"-0.5", -0.5}, {"1e5", 1e5}, {".5", 0.5}, {"3.", 3}}) {
+        ds.field("Money").setAsString(text);
+        EXPECT_DOUBLE_EQ(ds.field("Money").asFloat(), value) << text;
+    }
     ds.cancel();
     EXPECT_EQ(ds.recordCount(), 0);
 }
