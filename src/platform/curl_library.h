@@ -1,8 +1,7 @@
 #pragma once
-// libcurl, loaded when the program makes its first web request rather than when it starts: the
-// library and what it brings with it (TLS, Kerberos, LDAP, SSH and their own dependencies) cost
-// about 4 MB of memory that most sessions never use. Only platform/http.cpp calls it; it uses
-// curl's header for the types and constants and these entry points for the calls.
+// libcurl, loaded by the program's first web request (platform/loaded_library.h): the library and
+// what it brings with it (TLS, Kerberos, LDAP, SSH) cost about 4 MB that most sessions never use.
+// Only platform/http.cpp calls it.
 
 #include <curl/curl.h>
 
@@ -11,7 +10,7 @@
 
 namespace pelmora::platform {
 
-// The entry points of libcurl that the HTTP client calls, resolved from one loaded copy.
+// The entry points of libcurl that the HTTP client calls.
 struct CurlLibrary {
     CURLcode (*globalInit)(long flags) = nullptr;
     CURL* (*easyInit)() = nullptr;
@@ -33,9 +32,8 @@ struct CurlLibrary {
 // The library file the program loads (the soname of libcurl 7.16 and later).
 inline constexpr char kCurlLibraryFile[] = "libcurl.so.4";
 
-// Loads `file` and resolves every entry point; the library stays loaded for the rest of the
-// process. Null when the file cannot be loaded or lacks an entry point, with `error` set to what
-// the user is told ("网络请求失败：无法载入网络组件 …").
+// Loads `file` and resolves every entry point. Null when it cannot, with `error` set to what the
+// user is told: "网络请求失败：无法载入网络组件 libcurl.so.4（…），请安装 libcurl 后重试".
 std::unique_ptr<CurlLibrary> LoadCurlLibrary(const char* file, QString* error);
 
 // The process's libcurl: loaded and initialised (curl_global_init) by the first call, from any
