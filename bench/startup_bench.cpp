@@ -5,7 +5,8 @@
 //   - BM_ProgramRun/0: a data file as the first start creates it (no entries).
 //   - BM_ProgramRun/100000: the same file with 100,000 entries of the logged-in user over the
 //     ten years up to today, in five accounts.
-// Counters: peak_rss_MiB (the mean over the iterations) and peak_rss_max_MiB.
+// Counters: peak_rss_MiB (the mean over the iterations), peak_rss_max_MiB and cpu_ms (the
+// child's user and system time, the mean; steadier than the wall time on a loaded machine).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -43,6 +44,7 @@ struct ChildRun {
     int exitCode = -1;
     double seconds = 0;
     double peakMiB = 0;
+    double cpuMs = 0;
 };
 
 // Runs the program with --probe-windows, its home and data folders under `home`.
@@ -81,6 +83,8 @@ ChildRun runProgram(const QString& home) {
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     return run;
 }
 
@@ -135,7 +139,7 @@ const QString& homeWith(int entries) {
 
 void BM_ProgramRun(benchmark::State& state) {
     const QString& home = homeWith(int(state.range(0)));
-    double sum = 0, peak = 0;
+    double sum = 0, peak = 0, cpu = 0;
     int runs = 0;
     for (auto _ : state) {
         const ChildRun run = runProgram(home);
@@ -143,10 +147,12 @@ void BM_ProgramRun(benchmark::State& state) {
         state.SetIterationTime(run.seconds);
         sum += run.peakMiB;
         peak = std::max(peak, run.peakMiB);
+        cpu += run.cpuMs;
         ++runs;
     }
     state.counters["peak_rss_MiB"] = runs ? sum / runs : 0;
     state.counters["peak_rss_max_MiB"] = peak;
+    state.counters["cpu_ms"] = runs ? cpu / runs : 0;
 }
 BENCHMARK(BM_ProgramRun)->Arg(0)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,7 +1,5 @@
 #include "platform/http.h"
 
-#include <curl/curl.h>
-
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
@@ -15,6 +13,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/curl_library.h"
 
 namespace pelmora::platform {
 
@@ -76,11 +76,6 @@ constexpr size_t kMaxBody = 16u << 20;
 // never open hundreds of sockets at once.
 constexpr long kBatchConnectionsPerHost = 16;
 
-void initCurl() {
-    static std::once_flag init;
-    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
     auto* body = static_cast<QByteArray*>(target);
     const size_t n = size * count;
@@ -99,29 +94,29 @@ HttpReply noConnection() { return failure(QStringLiteral("无法建立网络连�
 
 // An easy handle for one GET of `url`, set up as every request of the program is, writing its
 // body into `body` (which must outlive the transfer). Null when libcurl cannot make one.
-CURL* newRequest(const QByteArray& url, long timeoutMs, QByteArray* body) {
-    CURL* curl = curl_easy_init();
+CURL* newRequest(const CurlLibrary& lib, const QByteArray& url, long timeoutMs, QByteArray* body) {
+    CURL* curl = lib.easyInit();
     if (!curl) return nullptr;
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
+    lib.easySetopt(curl, CURLOPT_URL, url.constData());
+    lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easySetopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    lib.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easySetopt(curl, CURLOPT_MAXREDIRS, 3L);
+    lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    lib.easySetopt(curl, CURLOPT_WRITEDATA, body);
     return curl;
 }
 
 // The reply of a finished transfer: its status and body, or why nothing came.
-HttpReply replyOf(CURL* curl, CURLcode code, QByteArray body) {
+HttpReply replyOf(const CurlLibrary& lib, CURL* curl, CURLcode code, QByteArray body) {
     if (code != CURLE_OK) {
         return failure(NetworkErrorText(int(code)));
     }
     HttpReply reply;
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     reply.received = true;
     reply.status = int(status);
     reply.body = std::move(body);
@@ -130,13 +125,15 @@ HttpReply replyOf(CURL* curl, CURLcode code, QByteArray body) {
 }
 
 HttpReply perform(const QByteArray& url, int timeoutMs) {
-    initCurl();
+    QString unavailable;
+    const CurlLibrary* lib = Curl(&unavailable);
+    if (!lib) return failure(unavailable);
     QByteArray body;
-    CURL* curl = newRequest(url, long(timeoutMs), &body);
+    CURL* curl = newRequest(*lib, url, long(timeoutMs), &body);
     if (!curl) return noConnection();
-    const CURLcode code = curl_easy_perform(curl);
-    HttpReply reply = replyOf(curl, code, std::move(body));
-    curl_easy_cleanup(curl);
+    const CURLcode code = lib->easyPerform(curl);
+    HttpReply reply = replyOf(*lib, curl, code, std::move(body));
+    lib->easyCleanup(curl);
     return reply;
 }
 
@@ -146,11 +143,11 @@ HttpReply perform(const QByteArray& url, int timeoutMs) {
 class CurlBatch final : public HttpBatch {
 public:
     explicit CurlBatch(int overallMs)
-        : deadline_(SteadyClock::now() + std::chrono::milliseconds(std::max(overallMs, 0))) {
-        initCurl();
-        multi_ = curl_multi_init();
+        : deadline_(SteadyClock::now() + std::chrono::milliseconds(std::max(overallMs, 0))),
+          lib_(Curl(&unavailable_)) {
+        if (lib_) multi_ = lib_->multiInit();
         if (multi_)
-            curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kBatchConnectionsPerHost);
+            lib_->multiSetopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kBatchConnectionsPerHost);
         if (multi_) worker_ = std::thread([this] { run(); });
     }
     ~CurlBatch() override { cancel(); }
@@ -158,22 +155,22 @@ public:
     void get(int tag, const QString& url) override {
         if (cancelled_) return;
         if (!multi_) {
-            deliver(tag, noConnection());
+            deliver(tag, lib_ ? noConnection() : failure(unavailable_));
             return;
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             queued_.push_back({tag, url.toUtf8()});
         }
-        curl_multi_wakeup(multi_);
+        lib_->multiWakeup(multi_);
     }
 
     void cancel() override {
         cancelled_ = true;
         if (!multi_) return;
-        curl_multi_wakeup(multi_);
+        lib_->multiWakeup(multi_);
         if (worker_.joinable()) worker_.join();
-        curl_multi_cleanup(multi_);
+        lib_->multiCleanup(multi_);
         multi_ = nullptr;
     }
 
@@ -211,8 +208,8 @@ private:
             deliver(it->second->tag, reply);
             running.erase(it);
         }
-        curl_multi_remove_handle(multi_, easy);
-        curl_easy_cleanup(easy);
+        lib_->multiRemoveHandle(multi_, easy);
+        lib_->easyCleanup(easy);
     }
 
     void run() {
@@ -230,39 +227,41 @@ private:
                     continue;
                 }
                 auto transfer = std::make_unique<Transfer>(Transfer{q.tag, {}});
-                CURL* easy = newRequest(q.url, left, &transfer->body);
+                CURL* easy = newRequest(*lib_, q.url, left, &transfer->body);
                 if (!easy) {
                     deliver(q.tag, noConnection());
                     continue;
                 }
                 running.emplace(easy, std::move(transfer));
-                curl_multi_add_handle(multi_, easy);
+                lib_->multiAddHandle(multi_, easy);
             }
             int active = 0;
-            curl_multi_perform(multi_, &active);
+            lib_->multiPerform(multi_, &active);
             int waiting = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi_, &waiting)) {
+            while (CURLMsg* msg = lib_->multiInfoRead(multi_, &waiting)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 CURL* easy = msg->easy_handle;
                 const CURLcode code = msg->data.result;
                 const auto it = running.find(easy);
                 QByteArray body = it != running.end() ? std::move(it->second->body) : QByteArray();
-                finish(running, easy, replyOf(easy, code, std::move(body)));
+                finish(running, easy, replyOf(*lib_, easy, code, std::move(body)));
             }
             if (msLeft() == 0) {
                 while (!running.empty())
                     finish(running, running.begin()->first, failure(kHttpTimedOut));
             }
             const long wait = running.empty() ? 1000 : std::clamp<long>(msLeft(), 1, 1000);
-            curl_multi_poll(multi_, nullptr, 0, int(wait), nullptr);
+            lib_->multiPoll(multi_, nullptr, 0, int(wait), nullptr);
         }
         for (auto& [easy, transfer] : running) {
-            curl_multi_remove_handle(multi_, easy);
-            curl_easy_cleanup(easy);
+            lib_->multiRemoveHandle(multi_, easy);
+            lib_->easyCleanup(easy);
         }
     }
 
     const SteadyClock::time_point deadline_;
+    QString unavailable_;  // why libcurl could not be loaded, when lib_ is null
+    const CurlLibrary* lib_;
     CURLM* multi_ = nullptr;
     std::atomic<bool> cancelled_{false};
     std::mutex mutex_;

@@ -3,7 +3,9 @@
 // the calling thread shows the busy cursor and keeps painting without taking input; a batch
 // (platform/http_batch.h) runs many GETs side by side in one libcurl multi handle, driven by a
 // worker thread of its own, at most 16 connections to one server at a time, and hands each answer
-// back to the batch's thread as it comes in.
+// back to the batch's thread as it comes in. libcurl is loaded by the first request of either kind
+// (platform/curl_library.h); when it cannot be, every request fails with a Chinese message that
+// says so.
 
 #include <memory>
 

@@ -24,6 +24,7 @@
 
 namespace pelmora::storage {
 
+using detail::entryCount;
 using detail::entryName;
 using detail::extractEntryToTemporary;
 using detail::openArchive;
@@ -88,7 +89,7 @@ Status ExtractArchive(const QString& archive, const QString& folder, QStringList
     ZipHandle z;
     Status s = openArchive(archive, z);
     if (!s) return s;
-    const int64_t count = zip_get_num_entries(z.get(), 0);
+    const int64_t count = entryCount(z.get());
     const QString dir = FolderWithSlash(folder);
     const uint64_t limit = ExtractionLimit(dir);
     // Every entry is written under a name of its own first, so a damaged entry replaces nothing
@@ -123,7 +124,7 @@ Status CheckBackupArchive(const QString& archive) {
     ZipHandle z;
     Status s = openArchive(archive, z);
     if (!s) return s;
-    if (zip_get_num_entries(z.get(), 0) != 1) return Status::corrupt("备份文件应只含一个数据文件");
+    if (entryCount(z.get()) != 1) return Status::corrupt("备份文件应只含一个数据文件");
     const QString folder = QFileInfo(archive).absolutePath() + QLatin1Char('/');
     QString scratch;
     s = extractEntryToTemporary(z.get(), 0, folder, QStringLiteral(".check"), ExtractionLimit(folder),

@@ -92,7 +92,7 @@ Status extractDataFile(const QString& archive, const QString& folder, QString& e
     detail::ZipHandle z;
     Status s = detail::openArchive(archive, z);
     if (!s) return s;
-    const int64_t count = zip_get_num_entries(z.get(), 0);
+    const int64_t count = detail::entryCount(z.get());
     int64_t index = -1;
     for (const QString& wanted : kRestoredNames)
         for (int64_t i = 0; i < count && index < 0; ++i)

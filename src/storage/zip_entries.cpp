@@ -16,10 +16,16 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 
 std::string zipReason(int code) {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
+    libzip().errorInitWithCode(&error, code);
+    std::string text = libzip().errorStrerror(&error);
+    libzip().errorFini(&error);
     return text;
+}
+
+// IoError when libzip cannot be loaded.
+Status zipLoaded() {
+    QString why;
+    return platform::Zip(&why) ? Status::ok() : Status::ioError(why.toStdString());
 }
 
 }  // namespace
@@ -34,14 +40,16 @@ bool isPlainFileName(const QString& name) {
            name != QStringLiteral(".") && !name.contains(QStringLiteral(".."));
 }
 
+int64_t entryCount(zip_t* z) { return libzip().getNumEntries(z, 0); }
+
 QString entryName(zip_t* z, int64_t index) {
-    const char* raw = zip_get_name(z, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    const char* raw = libzip().getName(z, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
     return raw ? QString::fromUtf8(raw) : QString();
 }
 
 bool statedSize(zip_t* z, int64_t index, uint64_t& size) {
     zip_stat_t stat;
-    if (zip_stat_index(z, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+    if (libzip().statIndex(z, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         return false;
     size = stat.size;
     return true;
@@ -49,11 +57,13 @@ bool statedSize(zip_t* z, int64_t index, uint64_t& size) {
 
 Status openArchive(const QString& archive, ZipHandle& out) {
     if (!QFileInfo(archive).isFile()) return Status::notFound("备份文件不存在：" + utf8(archive));
+    if (Status loaded = zipLoaded(); !loaded) return loaded;
     int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* z =
+        libzip().open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!z) return Status::corrupt("不是有效的备份文件（" + zipReason(code) + "）");
     ZipHandle handle(z);
-    const zip_int64_t count = zip_get_num_entries(z, 0);
+    const zip_int64_t count = libzip().getNumEntries(z, 0);
     if (count < 0) return Status::corrupt("备份文件已损坏");
     if (count > kMaxArchiveEntries)
         return Status::invalid("备份文件中有 " + std::to_string(count) +
@@ -73,17 +83,19 @@ Status copyEntry(zip_t* z, int64_t index, QFile& out, uint64_t limit) {
     if (stated > limit)
         return Status::invalid("备份文件中的数据文件太大（" + std::to_string(stated) +
                                " 字节），超过了能恢复的大小或磁盘的剩余空间，已拒绝解压。");
-    zip_file_t* entry = zip_fopen_index(z, zip_uint64_t(index), 0);
+    zip_file_t* entry = libzip().fopenIndex(z, zip_uint64_t(index), 0);
     if (!entry)
-        return Status::corrupt(std::string("不能读取备份文件中的文件（") + zip_strerror(z) + "）");
+        return Status::corrupt(std::string("不能读取备份文件中的文件（") + libzip().strerror(z) +
+                               "）");
     const std::string target = QFile::encodeName(out.fileName()).toStdString();
     Status result = Status::ok();
     std::vector<char> buffer(1 << 20);
     uint64_t written = 0;
     for (;;) {
-        const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
+        const zip_int64_t n = libzip().fread(entry, buffer.data(), buffer.size());
         if (n < 0) {
-            result = Status::corrupt(std::string("备份文件已损坏（") + zip_file_strerror(entry) + "）");
+            result = Status::corrupt(std::string("备份文件已损坏（") +
+                                     libzip().fileStrerror(entry) + "）");
             break;
         }
         if (n == 0) break;
@@ -101,12 +113,13 @@ Status copyEntry(zip_t* z, int64_t index, QFile& out, uint64_t limit) {
             break;
         }
     }
-    zip_fclose(entry);
+    libzip().fclose(entry);
     if (result && written != stated) result = Status::corrupt("备份文件已损坏（文件不完整）");
     if (result && !out.flush()) result = Status::ioError(writeFailure(out.fileName(), 0));
     // The file keeps the time it was stored with.
     zip_stat_t stat;
-    if (result && zip_stat_index(z, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME))
+    if (result && libzip().statIndex(z, zip_uint64_t(index), 0, &stat) == 0 &&
+        (stat.valid & ZIP_STAT_MTIME))
         out.setFileTime(QDateTime::fromSecsSinceEpoch(stat.mtime), QFileDevice::FileModificationTime);
     return result;
 }
@@ -129,20 +142,23 @@ Status extractEntryToTemporary(zip_t* z, int64_t index, const QString& folder, c
 
 Status zipInto(const QString& source, const QString& archive, const QString& entryName) {
     if (!QFileInfo(source).isFile()) return Status::notFound("文件不存在：" + utf8(source));
+    if (Status loaded = zipLoaded(); !loaded) return loaded;
     QFile::remove(archive);
     int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* z =
+        libzip().open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!z) return Status::ioError("不能创建备份文件（" + zipReason(code) + "）");
     ZipHandle handle(z);
-    zip_source_t* src = zip_source_file(z, QFile::encodeName(source).constData(), 0, -1);
-    if (!src) return Status::ioError(std::string("不能读取数据文件（") + zip_strerror(z) + "）");
+    zip_source_t* src = libzip().sourceFile(z, QFile::encodeName(source).constData(), 0, -1);
+    if (!src)
+        return Status::ioError(std::string("不能读取数据文件（") + libzip().strerror(z) + "）");
     const QByteArray name = entryName.toUtf8();
-    if (zip_file_add(z, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-        zip_source_free(src);
-        return Status::ioError(std::string("不能写入备份文件（") + zip_strerror(z) + "）");
+    if (libzip().fileAdd(z, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        libzip().sourceFree(src);
+        return Status::ioError(std::string("不能写入备份文件（") + libzip().strerror(z) + "）");
     }
-    if (zip_close(z) != 0) {
-        const std::string reason = zip_strerror(z);
+    if (libzip().close(z) != 0) {
+        const std::string reason = libzip().strerror(z);
         QFile::remove(archive);
         return Status::ioError("不能写入备份文件 " + utf8(archive) + "（" + reason + "）");
     }

@@ -23,6 +23,7 @@
 
 #include "platform/rtf.h"
 #include "platform/sheets/sheet_reader.h"
+#include "platform/zip_library.h"
 
 namespace {
 
@@ -66,10 +67,11 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc != 4) return 2;
     const QString path = QFile::decodeName(argv[2]);
-    // What the first read of each kind loads once (fonts, image plug-ins) is loaded before the
-    // limit, so that the limit measures the reader.
+    // What the first read of each kind loads once (fonts, image plug-ins, libzip) is loaded
+    // before the limit, so that the limit measures the reader.
     QTextDocument warmUp;
     pelmora::rtf::read("{\\rtf1 {\\b x}{\\pict\\pngblip 89504e47}}", warmUp);
+    if (!pelmora::platform::Zip(nullptr)) return 3;
     const rlim_t now = addressSpace();
     const rlim_t limit = now + rlim_t(std::strtoull(argv[3], nullptr, 10)) * 1024 * 1024;
     const rlimit address{limit, limit};

@@ -418,6 +418,35 @@ TEST_F(DBControlsTest, AnUnboundDateEditStartsBlankAndReportsItsChanges) {
     EXPECT_EQ(changes, (QList<QDate>{QDate(2009, 3, 1), QDate()}));
 }
 
+// A window of many date edits makes no calendar until one drops down (F4 here), and the edits
+// share one picture for their drop-down button.
+TEST_F(DBControlsTest, ADateEditMakesItsCalendarWhenItFirstDropsDown) {
+    auto* from = add(new DateEdit);
+    auto* to = add(new DateEdit(&source, "Day"));
+    EXPECT_EQ(from->calendar(), nullptr);
+    EXPECT_EQ(to->calendar(), nullptr);
+    EXPECT_TRUE(from->findChildren<QCalendarWidget*>().isEmpty());
+    ASSERT_EQ(from->actions().size(), 1);
+    ASSERT_EQ(to->actions().size(), 1);
+    EXPECT_EQ(from->actions().front()->icon().cacheKey(), to->actions().front()->icon().cacheKey());
+    EXPECT_FALSE(from->actions().front()->icon().isNull());
+
+    to->hidePopup();  // nothing to hide yet
+    to->setFocus();
+    QTest::keyClick(to, Qt::Key_F4);
+    ASSERT_NE(to->calendar(), nullptr);
+    EXPECT_TRUE(to->calendar()->isVisible());
+    EXPECT_EQ(to->calendar()->selectedDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(from->calendar(), nullptr);
+    QCalendarWidget* made = to->calendar();
+    Q_EMIT made->clicked(QDate(2024, 5, 6));
+    EXPECT_FALSE(made->isVisible());
+    EXPECT_EQ(fieldText("Day"), "2024-05-06");
+    to->showPopup();
+    EXPECT_EQ(to->calendar(), made) << "made once";
+    to->hidePopup();
+}
+
 TEST_F(DBControlsTest, NumberEditsHoldNoValueAsNull) {
     auto* money = add(new CalcEdit(&source, "Money"));
     const struct {

@@ -1,7 +1,5 @@
 #include "platform/sheets/sheet_writer.h"
 
-#include <xlsxwriter.h>
-
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "platform/format.h"
 #include "platform/sheets/pending_file.h"
+#include "platform/sheets/xlsxwriter_library.h"
 
 namespace pelmora::sheets {
 
@@ -43,8 +42,9 @@ uint8_t alignmentOf(HAlign alignment) {
 // The formats of one workbook, one per distinct combination; the workbook owns them.
 class FormatTable {
 public:
-    FormatTable(lxw_workbook* workbook, const QString& fontName, double fontSize)
-        : workbook_(workbook), fontName_(fontName.toUtf8()), fontSize_(fontSize) {}
+    FormatTable(const XlsxWriterLibrary& lxw, lxw_workbook* workbook, const QString& fontName,
+                double fontSize)
+        : lxw_(lxw), workbook_(workbook), fontName_(fontName.toUtf8()), fontSize_(fontSize) {}
 
     // Null for cells that need nothing beyond the workbook's default format.
     lxw_format* get(bool bold, HAlign alignment, const QString& numberFormat) {
@@ -52,20 +52,21 @@ public:
             return nullptr;
         const auto key = std::make_tuple(bold, static_cast<int>(alignment), numberFormat);
         if (const auto found = formats_.find(key); found != formats_.end()) return found->second;
-        lxw_format* format = workbook_add_format(workbook_);
+        lxw_format* format = lxw_.workbookAddFormat(workbook_);
         if (!fontName_.isEmpty()) {
-            format_set_font_name(format, fontName_.constData());
-            format_set_font_size(format, fontSize_);
+            lxw_.formatSetFontName(format, fontName_.constData());
+            lxw_.formatSetFontSize(format, fontSize_);
         }
-        if (bold) format_set_bold(format);
-        if (alignment != HAlign::General) format_set_align(format, alignmentOf(alignment));
+        if (bold) lxw_.formatSetBold(format);
+        if (alignment != HAlign::General) lxw_.formatSetAlign(format, alignmentOf(alignment));
         if (!numberFormat.isEmpty())
-            format_set_num_format(format, numberFormat.toUtf8().constData());
+            lxw_.formatSetNumFormat(format, numberFormat.toUtf8().constData());
         formats_.emplace(key, format);
         return format;
     }
 
 private:
+    const XlsxWriterLibrary& lxw_;
     lxw_workbook* workbook_;
     QByteArray fontName_;
     double fontSize_;
@@ -217,18 +218,22 @@ Status SheetWriter::saveAs(const QString& path) const {
 }
 
 Status SheetWriter::writeWorkbook(const QString& file) const {
+    QString unavailable;
+    const XlsxWriterLibrary* library = XlsxWriter(&unavailable);
+    if (!library) return Status::ioError(unavailable.toStdString());
+    const XlsxWriterLibrary& lxw = *library;
     lxw_workbook_options options = {};
-    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(file).constData(), &options);
+    lxw_workbook* workbook = lxw.workbookNewOpt(QFile::encodeName(file).constData(), &options);
     if (!workbook)
         return Status::ioError("cannot start a workbook for '" + file.toStdString() + "'");
     QByteArray title = documentTitle_.toUtf8();
     if (!title.isEmpty()) {
         lxw_doc_properties properties = {};
         properties.title = title.data();
-        workbook_set_properties(workbook, &properties);
+        lxw.workbookSetProperties(workbook, &properties);
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
-    FormatTable formats(workbook, fontName_, fontSize_);
+    lxw_worksheet* sheet = lxw.workbookAddWorksheet(workbook, nullptr);
+    FormatTable formats(lxw, workbook, fontName_, fontSize_);
     lxw_error error = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
     // Cells of merged ranges are written by their merge.
     const auto insideMerge = [this](int row, int column) {
@@ -255,17 +260,18 @@ Status SheetWriter::writeWorkbook(const QString& file) const {
     int nextColumn = 1;
     for (auto it = columnWidths_.cbegin(); sheet && it != columnWidths_.cend(); ++it) {
         if (columnFormat && it->first > nextColumn)
-            keep(worksheet_set_column(sheet, static_cast<lxw_col_t>(nextColumn - 1),
-                                      static_cast<lxw_col_t>(it->first - 2), LXW_DEF_COL_WIDTH,
-                                      columnFormat));
-        keep(worksheet_set_column(sheet, static_cast<lxw_col_t>(it->first - 1),
-                                  static_cast<lxw_col_t>(it->first - 1), it->second, columnFormat));
+            keep(lxw.worksheetSetColumn(sheet, static_cast<lxw_col_t>(nextColumn - 1),
+                                        static_cast<lxw_col_t>(it->first - 2), LXW_DEF_COL_WIDTH,
+                                        columnFormat));
+        keep(lxw.worksheetSetColumn(sheet, static_cast<lxw_col_t>(it->first - 1),
+                                    static_cast<lxw_col_t>(it->first - 1), it->second,
+                                    columnFormat));
         nextColumn = it->first + 1;
     }
     if (sheet && columnFormat && nextColumn <= usedColumns)
-        keep(worksheet_set_column(sheet, static_cast<lxw_col_t>(nextColumn - 1),
-                                  static_cast<lxw_col_t>(usedColumns - 1), LXW_DEF_COL_WIDTH,
-                                  columnFormat));
+        keep(lxw.worksheetSetColumn(sheet, static_cast<lxw_col_t>(nextColumn - 1),
+                                    static_cast<lxw_col_t>(usedColumns - 1), LXW_DEF_COL_WIDTH,
+                                    columnFormat));
 
     for (auto it = cells_.cbegin(); sheet && error == LXW_NO_ERROR && it != cells_.cend(); ++it) {
         const auto row = static_cast<lxw_row_t>(it->first.first - 1);
@@ -281,26 +287,26 @@ Status SheetWriter::writeWorkbook(const QString& file) const {
                                cell.moment.date().year() <= 9999;
         switch (cell.kind) {
             case Kind::Empty:
-                if (format) keep(worksheet_write_blank(sheet, row, column, format));
+                if (format) keep(lxw.worksheetWriteBlank(sheet, row, column, format));
                 break;
             case Kind::Text:
-                keep(worksheet_write_string(sheet, row, column, cell.text.toUtf8().constData(),
-                                            format));
+                keep(lxw.worksheetWriteString(sheet, row, column, cell.text.toUtf8().constData(),
+                                              format));
                 break;
             case Kind::Number:
-                keep(worksheet_write_number(sheet, row, column, cell.number, format));
+                keep(lxw.worksheetWriteNumber(sheet, row, column, cell.number, format));
                 break;
             case Kind::Date:
             case Kind::DateTime:
                 if (sheetDate) {
                     lxw_datetime moment = excelMoment(cell.moment);
-                    keep(worksheet_write_datetime(sheet, row, column, &moment, format));
+                    keep(lxw.worksheetWriteDatetime(sheet, row, column, &moment, format));
                 } else {
                     const QString text = cell.moment.toString(
                         cell.kind == Kind::Date ? QStringLiteral("yyyy-MM-dd")
                                                 : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                    keep(worksheet_write_string(sheet, row, column, text.toUtf8().constData(),
-                                                format));
+                    keep(lxw.worksheetWriteString(sheet, row, column, text.toUtf8().constData(),
+                                                  format));
                 }
                 break;
         }
@@ -315,20 +321,20 @@ Status SheetWriter::writeWorkbook(const QString& file) const {
         const auto column = static_cast<lxw_col_t>(it->firstColumn - 1);
         if (it->firstRow == it->lastRow && it->firstColumn == it->lastColumn)
             keep(text.isEmpty()
-                     ? (format ? worksheet_write_blank(sheet, row, column, format) : LXW_NO_ERROR)
-                     : worksheet_write_string(sheet, row, column, text.constData(), format));
+                     ? (format ? lxw.worksheetWriteBlank(sheet, row, column, format) : LXW_NO_ERROR)
+                     : lxw.worksheetWriteString(sheet, row, column, text.constData(), format));
         else
-            keep(worksheet_merge_range(sheet, row, column, static_cast<lxw_row_t>(it->lastRow - 1),
-                                       static_cast<lxw_col_t>(it->lastColumn - 1), text.constData(),
-                                       format));
+            keep(lxw.worksheetMergeRange(
+                sheet, row, column, static_cast<lxw_row_t>(it->lastRow - 1),
+                static_cast<lxw_col_t>(it->lastColumn - 1), text.constData(), format));
     }
 
     // Closing writes the file and frees the workbook, also after an error above.
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = lxw.workbookClose(workbook);
     if (error == LXW_NO_ERROR) error = closed;
     if (error != LXW_NO_ERROR)
         return Status::ioError("cannot write workbook '" + file.toStdString() +
-                               "': " + lxw_strerror(error));
+                               "': " + lxw.strerror(error));
     return Status::ok();
 }
 

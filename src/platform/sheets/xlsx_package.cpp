@@ -1,12 +1,11 @@
 #include "platform/sheets/xlsx_package.h"
 
-#include <zip.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
 
 #include "platform/sheets/sheet_messages.h"
+#include "platform/zip_library.h"
 
 namespace pelmora::sheets {
 
@@ -16,27 +15,31 @@ constexpr zip_uint64_t kMaxPartSize = 256u * 1024u * 1024u;
 
 std::string describe(const QString& path) { return " '" + path.toStdString() + "'"; }
 
+// libzip; only called once an archive is open, so it is loaded (platform/zip_library.h).
+const platform::ZipLibrary& libzip() { return *platform::Zip(nullptr); }
+
 struct ZipFileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    void operator()(zip_file_t* file) const { libzip().fclose(file); }
 };
 
 // Finds a part, checks its size and opens it.
 Status openPart(zip* archive, const QString& path, const QString& name, zip_uint64_t& size,
                 std::unique_ptr<zip_file_t, ZipFileCloser>& file) {
     if (!archive) return Status::invalid("no workbook open");
-    const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    const zip_int64_t index =
+        libzip().nameLocate(archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
         return Status::notFound("workbook" + describe(path) + " has no part " + name.toStdString());
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+    libzip().statInit(&stat);
+    if (libzip().statIndex(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
         !(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxPartSize)
         return Status::corrupt("part " + name.toStdString() + " of" + describe(path) +
                                " is damaged or too large");
-    file.reset(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
+    file.reset(libzip().fopenIndex(archive, static_cast<zip_uint64_t>(index), 0));
     if (!file)
         return Status::corrupt("part " + name.toStdString() + " of" + describe(path) +
-                               " cannot be opened: " + zip_strerror(archive));
+                               " cannot be opened: " + libzip().strerror(archive));
     size = stat.size;
     return Status::ok();
 }
@@ -44,18 +47,20 @@ Status openPart(zip* archive, const QString& path, const QString& name, zip_uint
 }  // namespace
 
 XlsxPackage::~XlsxPackage() {
-    if (archive_) zip_discard(archive_);
+    if (archive_) libzip().discard(archive_);
 }
 
 Status XlsxPackage::open(const QString& path) {
     if (archive_) {
-        zip_discard(archive_);
+        libzip().discard(archive_);
         archive_ = nullptr;
     }
     path_ = path;
     if (!QFileInfo::exists(path)) return Status::notFound(messages::fileNotFound(path));
+    QString unavailable;
+    if (!platform::Zip(&unavailable)) return Status::ioError(unavailable.toStdString());
     int code = 0;
-    archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    archive_ = libzip().open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (archive_) return Status::ok();
     switch (code) {
         case ZIP_ER_NOENT:
@@ -71,7 +76,7 @@ Status XlsxPackage::open(const QString& path) {
 }
 
 bool XlsxPackage::contains(const QString& name) const {
-    return archive_ && zip_name_locate(archive_, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+    return archive_ && libzip().nameLocate(archive_, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
 Status XlsxPackage::read(const QString& name, QByteArray& out) const {
@@ -82,17 +87,17 @@ Status XlsxPackage::read(const QString& name, QByteArray& out) const {
     out.resize(static_cast<qsizetype>(size));
     zip_uint64_t done = 0;
     while (done < size) {
-        const zip_int64_t got = zip_fread(file.get(), out.data() + done, size - done);
+        const zip_int64_t got = libzip().fread(file.get(), out.data() + done, size - done);
         if (got <= 0) break;
         done += static_cast<zip_uint64_t>(got);
     }
     // Reading once more past the end makes libzip check the part's checksum.
     char extra = 0;
-    const zip_int64_t tail = done == size ? zip_fread(file.get(), &extra, 1) : -1;
+    const zip_int64_t tail = done == size ? libzip().fread(file.get(), &extra, 1) : -1;
     if (done != size || tail != 0) {
         out.clear();
         return Status::corrupt("part " + name.toStdString() + " of" + describe(path_) +
-                               " is damaged: " + zip_file_strerror(file.get()));
+                               " is damaged: " + libzip().fileStrerror(file.get()));
     }
     return Status::ok();
 }
@@ -110,12 +115,12 @@ Status XlsxPackage::openStream(const QString& name, std::unique_ptr<PartStream>&
 }
 
 XlsxPackage::PartStream::~PartStream() {
-    if (file_) zip_fclose(file_);
+    if (file_) libzip().fclose(file_);
 }
 
 qint64 XlsxPackage::PartStream::readData(char* data, qint64 maxSize) {
     if (ended_ || maxSize <= 0) return 0;
-    const zip_int64_t got = zip_fread(file_, data, static_cast<zip_uint64_t>(maxSize));
+    const zip_int64_t got = libzip().fread(file_, data, static_cast<zip_uint64_t>(maxSize));
     if (got > 0) {
         done_ += static_cast<zip_uint64_t>(got);
         if (done_ <= size_) return got;

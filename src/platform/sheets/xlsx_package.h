@@ -22,7 +22,8 @@ public:
     ~XlsxPackage();
 
     // Opens the archive for reading. NotFound for a missing file, Corrupt for a file that is no
-    // zip archive (a truncated one included), IoError when it cannot be read.
+    // zip archive (a truncated one included), IoError when it cannot be read or libzip cannot be
+    // loaded (platform/zip_library.h).
     Status open(const QString& path);
     // True when the open archive has a part of that name (letter case ignored, no leading '/').
     bool contains(const QString& name) const;

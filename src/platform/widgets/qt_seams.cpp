@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/widgets/font_files.h"
+
 namespace pelmora::platform {
 namespace {
 
@@ -129,6 +131,7 @@ void installWidgetSeams() {
 }
 
 void installChineseFontSubstitutes() {
+    FontFilesReadOnDemand();
     const QString noto = QStringLiteral("Noto Serif CJK SC");
     QFont::insertSubstitution(QStringLiteral("宋体"), noto);
     QFont::insertSubstitution(QStringLiteral("SimSun"), noto);

@@ -37,6 +37,7 @@ public:
 void installWidgetSeams();
 
 // Forms ask for "宋体" (SimSun); it is drawn with Noto Serif CJK SC where that is installed.
+// Font files are read as glyphs are drawn, never mapped whole (platform/widgets/font_files.h).
 void installChineseFontSubstitutes();
 
 // Loads the toolkit's own Chinese texts (the standard file, colour, font and print dialogs, the

@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -20,19 +22,34 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
+// The arrow of the drop-down button. Each standardIcon() call decodes the style's pictures anew
+// (64 KB at the largest size), so every date edit shares one, kept until the application ends.
+QIcon DropDownIcon(QStyle* style) {
+    static QPointer<QObject> owner;
+    static QIcon icon;
+    if (!owner) {
+        icon = style->standardIcon(QStyle::SP_ArrowDown);
+        owner = new QObject(QCoreApplication::instance());
+        QObject::connect(owner, &QObject::destroyed, [] { icon = QIcon(); });
+    }
+    return icon;
+}
+
 }  // namespace
 
-DateEdit::DateEdit(QWidget* parent)
-    : QLineEdit(parent),
-      DataAware(this),
-      popup_(new QFrame(this, Qt::Popup)),
-      calendar_(new QCalendarWidget(popup_)) {
+DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), DataAware(this) {
     // A blank of the mask is a space, so the untouched mask reads "    -  -  ".
     setInputMask(QStringLiteral("9999-99-99; "));
-    QAction* drop =
-        addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* drop = addAction(DropDownIcon(style()), QLineEdit::TrailingPosition);
     connect(drop, &QAction::triggered, this, &DateEdit::showPopup);
 
+    connect(link_, &FieldLink::dataChanged, this, &DateEdit::refresh);
+    connect(this, &QLineEdit::textEdited, this, &DateEdit::userEdited);
+}
+
+void DateEdit::makePopup() {
+    popup_ = new QFrame(this, Qt::Popup);
+    calendar_ = new QCalendarWidget(popup_);
     popup_->setFrameShape(QFrame::Box);
     auto* layout = new QVBoxLayout(popup_);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -44,9 +61,6 @@ DateEdit::DateEdit(QWidget* parent)
     };
     connect(calendar_, &QCalendarWidget::clicked, this, chosen);
     connect(calendar_, &QCalendarWidget::activated, this, chosen);
-
-    connect(link_, &FieldLink::dataChanged, this, &DateEdit::refresh);
-    connect(this, &QLineEdit::textEdited, this, &DateEdit::userEdited);
 }
 
 DateEdit::DateEdit(DataSource* source, const std::string& field, QWidget* parent)
@@ -174,6 +188,7 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
 
 void DateEdit::showPopup() {
     if (isReadOnly() || !isEnabled()) return;
+    if (!popup_) makePopup();
     const QDate d = date();
     calendar_->setSelectedDate(d.isValid() ? d : platform::clock().today());
     popup_->adjustSize();
@@ -182,6 +197,8 @@ void DateEdit::showPopup() {
     calendar_->setFocus();
 }
 
-void DateEdit::hidePopup() { popup_->hide(); }
+void DateEdit::hidePopup() {
+    if (popup_) popup_->hide();
+}
 
 }  // namespace pelmora::ui

@@ -36,7 +36,8 @@ public:
     void clearDate();
 
     // The drop-down calendar (F4 or Alt+Down, or the button at the right end). Choosing a day
-    // sets the date and closes it.
+    // sets the date and closes it. The calendar is made when it first drops down, so windows
+    // with many date edits pay for the calendars the user opens only; calendar() is null before.
     void showPopup();
     void hidePopup();
     QCalendarWidget* calendar() const { return calendar_; }
@@ -51,6 +52,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void makePopup();
     void refresh();
     void userEdited();
     // Takes the text as the edit's date; false (after telling the user) when it is none.
@@ -61,8 +63,8 @@ private:
     QDate parse(bool& ok) const;
     void write(const QDate& date);
 
-    QFrame* popup_;
-    QCalendarWidget* calendar_;
+    QFrame* popup_ = nullptr;
+    QCalendarWidget* calendar_ = nullptr;
     QDate last_;       // the value last shown or accepted (invalid for blank)
     QDate committed_;  // the value before the user's present edit (invalid for blank)
     bool userModified_ = false;
