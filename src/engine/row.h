@@ -154,7 +154,6 @@ private:
     bool sameValueAt(const Row& other, int f) const;
 
     friend class RowWriter;
-    friend class RowArena;
     uint64_t rowId_ = 0;
     const RowLayout* layout_ = nullptr;
     mutable uint32_t refs_ = 0;
@@ -190,8 +189,8 @@ private:
 
 // Builds one row in place: the fast path for decoders. Every field starts null; bytes cells
 // must be set in field order and their total must not exceed the tail size given, which the
-// layout must be able to address (Schema::rowLayout). Integers must fit the layout's cells. With an arena,
-// the row is placed in its current block when it fits there.
+// layout must be able to address (Schema::rowLayout). Integers must fit the layout's cells.
+// With an arena, the row is placed in the arena's current block when it fits there.
 class RowWriter {
 public:
     RowWriter(const RowLayout& layout, size_t tailBytes, uint64_t rowId, RowArena* arena = nullptr);
