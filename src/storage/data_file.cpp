@@ -46,7 +46,7 @@ const char* kCreateContainerSql =
 // See docs/data-file.md, "Journal mode".
 const char* kPragmas =
     "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA secure_delete=FAST;"
-    " PRAGMA cache_size=-512;";
+    " PRAGMA cache_size=-512; PRAGMA cache_spill=512;";
 const char* kCreateSegmentSql =
     "CREATE TABLE CDS_Segment (SegmentID INTEGER PRIMARY KEY, Content BLOB NOT NULL)";
 
