@@ -1,5 +1,6 @@
 #include "engine/packet.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -223,8 +224,12 @@ union Cell {
     } b;
 };
 
+// Cells read ahead of building their rows: rows are read in runs of about this many cells.
+constexpr size_t kRunCells = 16384;
+
 // Reads exactly rowCount rows, which must take all of in, appending them to *out; with out null
-// the rows are only checked, nothing is allocated for them.
+// the rows are only checked, nothing is allocated for them. The cells of a run of rows are read
+// first, then the run's rows are built into one block of just their size (RowArena).
 Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<RowPtr>* out,
                 uint64_t firstRowId = 0) {
     const uint32_t n = uint32_t(schema.count());
@@ -236,7 +241,12 @@ Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<Row
     const std::vector<CellKind> kinds = cellKinds(schema);
     // Bits of the last bitmap byte beyond the last field must be clear.
     const uint8_t padding = n % 8 == 0 ? 0 : uint8_t(0xFF << (n % 8));
-    std::vector<Cell> cells(n);
+    const size_t runRows = size_t(std::max<uint64_t>(
+        1, std::min<uint64_t>(rowCount, kRunCells / std::max<uint32_t>(n, 1))));
+    std::vector<Cell> cells(runRows * n);
+    std::vector<const uint8_t*> bitmaps(runRows);
+    std::vector<uint32_t> tails(runRows);
+    RowArena arena;
     const size_t before = out ? out->size() : 0;
     if (out) out->reserve(before + size_t(rowCount));
 
@@ -245,61 +255,77 @@ Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<Row
         return damagedRow(row, what);
     };
 
-    for (uint64_t r = 0; r < rowCount; ++r) {
-        const char* bitmapData;
-        if (!in.bytes(bitmapBytes, bitmapData)) return fail(r, "truncated");
-        const auto* bitmap = reinterpret_cast<const uint8_t*>(bitmapData);
-        if (padding != 0 && (bitmap[bitmapBytes - 1] & padding) != 0)
-            return fail(r, "unused null bits set");
+    for (uint64_t first = 0; first < rowCount; first += runRows) {
+        const size_t count = size_t(std::min<uint64_t>(runRows, rowCount - first));
+        size_t footprint = 0;
+        for (size_t k = 0; k < count; ++k) {
+            const uint64_t r = first + k;
+            const char* bitmapData;
+            if (!in.bytes(bitmapBytes, bitmapData)) return fail(r, "truncated");
+            const auto* bitmap = reinterpret_cast<const uint8_t*>(bitmapData);
+            if (padding != 0 && (bitmap[bitmapBytes - 1] & padding) != 0)
+                return fail(r, "unused null bits set");
 
-        uint64_t tailBytes = 0;
-        for (uint32_t f = 0; f < n; ++f) {
-            if (bitmap[f >> 3] >> (f & 7) & 1) continue;
-            Cell& c = cells[f];
-            switch (kinds[f]) {
-                case CellKind::Int32:
-                case CellKind::Int16:
-                case CellKind::Bool: {
-                    uint64_t u;
-                    if (!in.varint(u)) return fail(r, "truncated or overlong integer");
-                    c.i = unzigzag(u);
-                    if (!fitsKind(kinds[f], c.i))
-                        return fail(r, "integer out of the field type's range");
-                    break;
-                }
-                case CellKind::Float:
-                    if (!in.float64(c.d)) return fail(r, "truncated number");
-                    break;
-                case CellKind::Bytes: {
-                    uint64_t len;
-                    if (!in.varint(len) || len > in.left()) return fail(r, "text past the end");
-                    tailBytes += len;
-                    if (tailBytes > UINT32_MAX) return fail(r, "row too long");
-                    in.bytes(size_t(len), c.b.data);
-                    c.b.len = uint32_t(len);
-                    break;
+            Cell* row = cells.data() + k * n;
+            uint64_t tailBytes = 0;
+            for (uint32_t f = 0; f < n; ++f) {
+                if (bitmap[f >> 3] >> (f & 7) & 1) continue;
+                Cell& c = row[f];
+                switch (kinds[f]) {
+                    case CellKind::Int32:
+                    case CellKind::Int16:
+                    case CellKind::Bool: {
+                        uint64_t u;
+                        if (!in.varint(u)) return fail(r, "truncated or overlong integer");
+                        c.i = unzigzag(u);
+                        if (!fitsKind(kinds[f], c.i))
+                            return fail(r, "integer out of the field type's range");
+                        break;
+                    }
+                    case CellKind::Float:
+                        if (!in.float64(c.d)) return fail(r, "truncated number");
+                        break;
+                    case CellKind::Bytes: {
+                        uint64_t len;
+                        if (!in.varint(len) || len > in.left()) return fail(r, "text past the end");
+                        tailBytes += len;
+                        if (tailBytes > UINT32_MAX) return fail(r, "row too long");
+                        in.bytes(size_t(len), c.b.data);
+                        c.b.len = uint32_t(len);
+                        break;
+                    }
                 }
             }
+            bitmaps[k] = bitmap;
+            tails[k] = uint32_t(tailBytes);
+            if (out) footprint += RowArena::footprint(schema.rowLayout(tails[k], false), tails[k]);
         }
 
         if (!out) continue;
-        RowWriter w(n, size_t(tailBytes), firstRowId ? firstRowId + r : newRowId());
-        for (uint32_t f = 0; f < n; ++f) {
-            if (bitmap[f >> 3] >> (f & 7) & 1) continue;
-            const Cell& c = cells[f];
-            switch (kinds[f]) {
-                case CellKind::Float:
-                    w.setFloat(int(f), c.d);
-                    break;
-                case CellKind::Bytes:
-                    w.setBytes(int(f), c.b.data, c.b.len);
-                    break;
-                default:
-                    w.setInt(int(f), c.i);
-                    break;
+        arena.reserve(footprint);
+        for (size_t k = 0; k < count; ++k) {
+            const uint64_t r = first + k;
+            const uint8_t* bitmap = bitmaps[k];
+            const Cell* row = cells.data() + k * n;
+            RowWriter w(schema.rowLayout(tails[k], false), tails[k],
+                        firstRowId ? firstRowId + r : newRowId(), &arena);
+            for (uint32_t f = 0; f < n; ++f) {
+                if (bitmap[f >> 3] >> (f & 7) & 1) continue;
+                const Cell& c = row[f];
+                switch (kinds[f]) {
+                    case CellKind::Float:
+                        w.setFloat(int(f), c.d);
+                        break;
+                    case CellKind::Bytes:
+                        w.setBytes(int(f), c.b.data, c.b.len);
+                        break;
+                    default:
+                        w.setInt(int(f), c.i);
+                        break;
+                }
             }
+            out->push_back(w.finish());
         }
-        out->push_back(w.finish());
     }
     if (in.left() != 0) {
         if (out) out->resize(before);

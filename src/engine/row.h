@@ -1,8 +1,10 @@
 #pragma once
 // An immutable, packed table row.
 //
-// A row is one allocation: a header, a null bitmap, one 8-byte slot per field and a tail with
-// the bytes of string, memo and blob cells (their slot holds offset and length into the tail).
+// A row is one piece of memory: a header, the cells of its fields as its layout places them
+// (row_layout.h: each as wide as its type needs, a bytes cell holding where its bytes end), a
+// null bitmap and a tail with the bytes of string, memo and blob cells in field order. Rows that
+// a decoder builds together share one allocation (RowArena), freed with the last of them.
 // Rows are never changed once built: an edit builds a new row with the same row id. The store
 // and every dataset of a table share row objects, so a loaded table costs one copy of its rows.
 // Reference counts are not atomic: rows belong to the one thread that runs the program.
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/row_layout.h"
 #include "engine/value.h"
 
 namespace pelmora::engine {
@@ -63,24 +66,35 @@ public:
     static RowPtr withBytesAt(const Row& row, const Schema& schema, int f, std::string_view bytes);
 
     uint64_t rowId() const { return rowId_; }
-    int fieldCount() const { return int(nfields_); }
+    int fieldCount() const { return layout_->fieldCount(); }
     bool isNull(int f) const { return (bitmap()[f >> 3] >> (f & 7) & 1) != 0; }
+    // Cells read as the field type holds them; a null cell reads 0 (or empty bytes). intAt of a
+    // float cell gives its bits.
     int64_t intAt(int f) const {
-        int64_t v;
-        std::memcpy(&v, slot(f), 8);
-        return v;
+        const RowLayout::Cell& c = layout_->cells[size_t(f)];
+        const char* p = slots() + c.offset;
+        switch (c.kind) {
+            case RowLayout::Kind::I8: return int8_t(*p);
+            case RowLayout::Kind::I16: return load<int16_t>(p);
+            case RowLayout::Kind::I32: return load<int32_t>(p);
+            case RowLayout::Kind::End8: return uint8_t(*p);
+            case RowLayout::Kind::End16: return load<uint16_t>(p);
+            case RowLayout::Kind::End32: return load<uint32_t>(p);
+            default: return load<int64_t>(p);
+        }
     }
     double floatAt(int f) const {
-        double v;
-        std::memcpy(&v, slot(f), 8);
-        return v;
+        const RowLayout::Cell& c = layout_->cells[size_t(f)];
+        if (c.kind == RowLayout::Kind::F64) return load<double>(slots() + c.offset);
+        return double(intAt(f));
     }
     bool boolAt(int f) const { return intAt(f) != 0; }
     std::string_view bytesAt(int f) const {
-        uint32_t off, len;
-        std::memcpy(&off, slot(f), 4);
-        std::memcpy(&len, slot(f) + 4, 4);
-        return std::string_view(tail() + off, len);
+        const RowLayout::Cell& c = layout_->cells[size_t(f)];
+        if (c.bytesIndex < 0) return {};  // not a bytes field
+        const uint32_t end = bytesEnd(c);
+        const uint32_t start = c.prevBytes < 0 ? 0 : bytesEnd(layout_->cells[size_t(c.prevBytes)]);
+        return std::string_view(tail() + start, end - start);
     }
     // The cell as a Value of the kind that the field type holds (null when null).
     Value valueAt(int f, FieldType t) const;
@@ -98,6 +112,10 @@ public:
     // in the others.
     static RowPtr overlay(const Row& base, const Row& from, const FieldSet& fields,
                           const Schema& schema);
+    // The layout of this row's memory.
+    const RowLayout& layout() const { return *layout_; }
+    // The bytes the row takes, header included.
+    size_t byteSize() const { return sizeof(Row) + bodyBytes(); }
 
     void ref() const { ++refs_; }
     void unref() const {
@@ -107,28 +125,75 @@ public:
 private:
     Row() = default;
     static void destroy(const Row* r);
-    const unsigned char* bitmap() const { return reinterpret_cast<const unsigned char*>(this + 1); }
-    size_t bitmapBytes() const { return (nfields_ + 7) / 8; }
-    const char* slot(int f) const {
-        return reinterpret_cast<const char*>(this + 1) + bitmapBytes() + size_t(f) * 8;
+    template <typename T>
+    static T load(const char* p) {
+        T v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
     }
-    size_t bodyBytes() const { return bitmapBytes() + size_t(nfields_) * 8 + tailBytes_; }
-    const char* tail() const {
-        return reinterpret_cast<const char*>(this + 1) + bitmapBytes() + size_t(nfields_) * 8;
+    const char* slots() const { return reinterpret_cast<const char*>(this + 1); }
+    const unsigned char* bitmap() const {
+        return reinterpret_cast<const unsigned char*>(slots() + layout_->slotBytes);
     }
+    const char* tail() const { return slots() + layout_->slotBytes + layout_->bitmapBytes; }
+    uint32_t bytesEnd(const RowLayout::Cell& c) const {
+        const char* p = slots() + c.offset;
+        switch (c.kind) {
+            case RowLayout::Kind::End8: return uint8_t(*p);
+            case RowLayout::Kind::End16: return load<uint16_t>(p);
+            default: return load<uint32_t>(p);
+        }
+    }
+    // The tail ends where the last bytes cell ends.
+    uint32_t tailBytes() const {
+        const auto& bytesFields = layout_->bytesFields;
+        return bytesFields.empty() ? 0 : bytesEnd(layout_->cells[bytesFields.back()]);
+    }
+    size_t bodyBytes() const { return layout_->slotBytes + layout_->bitmapBytes + tailBytes(); }
+    // Whether the cell of f reads the same from both rows (neither null).
+    bool sameValueAt(const Row& other, int f) const;
 
     friend class RowWriter;
     uint64_t rowId_ = 0;
+    const RowLayout* layout_ = nullptr;
     mutable uint32_t refs_ = 0;
-    uint32_t nfields_ = 0;
-    uint32_t tailBytes_ = 0;
+    // How far into its arena block the row starts; 0 for a row allocated on its own.
+    uint32_t blockOffset_ = 0;
+};
+
+// Places the rows that one decoder builds one after another in shared blocks instead of an
+// allocation each; a block is freed with the last of its rows (or with the arena, when none of
+// its rows was kept). An arena belongs to one thread while it places rows.
+class RowArena {
+public:
+    RowArena() = default;
+    ~RowArena();
+    RowArena(const RowArena&) = delete;
+    RowArena& operator=(const RowArena&) = delete;
+
+    // The bytes a row of that layout and tail takes in a block.
+    static size_t footprint(const RowLayout& layout, size_t tailBytes);
+    // Starts a block for rows whose footprints add up to `bytes`. Rows that do not fit into the
+    // current block are allocated on their own.
+    void reserve(size_t bytes);
+
+private:
+    friend class RowWriter;
+    // Memory for a row of `bytes` (a footprint) and its offset in the block; null when it does
+    // not fit.
+    void* place(size_t bytes, uint32_t& offset);
+    void release();
+    char* block_ = nullptr;
+    size_t used_ = 0, size_ = 0;
 };
 
 // Builds one row in place: the fast path for decoders. Every field starts null; bytes cells
-// must be set in field order and their total must not exceed the tail size given.
+// must be set in field order and their total must not exceed the tail size given, which the
+// layout must be able to address (Schema::rowLayout). Integers must fit the layout's cells.
+// With an arena, the row is placed in the arena's current block when it fits there.
 class RowWriter {
 public:
-    RowWriter(uint32_t nfields, size_t tailBytes, uint64_t rowId);
+    RowWriter(const RowLayout& layout, size_t tailBytes, uint64_t rowId, RowArena* arena = nullptr);
     ~RowWriter();
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
@@ -136,15 +201,22 @@ public:
     void setInt(int f, int64_t v);
     void setFloat(int f, double v);
     void setBytes(int f, const char* data, uint32_t len);
+    // The cell of field f of `from` (a row of the same table), null or not.
+    void copyCell(int f, const Row& from);
     RowPtr finish();
 
 private:
     void markPresent(int f);
+    // Ends the bytes cells before the one at bytesIndex that were not set: they are null.
+    void endSkippedBytes(int32_t bytesIndex);
+    void writeEnd(const RowLayout::Cell& c, uint32_t end);
+    const RowLayout& layout_;
     Row* row_;
     unsigned char* bits_;
     char* slots_;
     char* tail_;
     uint32_t used_ = 0;
+    int32_t nextBytes_ = 0;
     size_t capacity_;
 };
 

@@ -43,6 +43,12 @@ Schema::Schema(std::vector<FieldDef> fields) : fields_(std::move(fields)) {
             throw EngineError("duplicate field name " + fields_[size_t(i)].name);
         if (fields_[size_t(i)].type == FieldType::AutoInc && autoInc_ < 0) autoInc_ = i;
     }
+    std::vector<FieldType> types;
+    types.reserve(fields_.size());
+    for (const FieldDef& fd : fields_) types.push_back(fd.type);
+    short_ = &RowLayout::of(types, 1);
+    compact_ = &RowLayout::of(types, 2);
+    wide_ = &RowLayout::of(types, 4);
 }
 
 int Schema::indexOf(std::string_view name) const {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/row_layout.h"
 #include "engine/value.h"
 
 namespace pelmora::engine {
@@ -43,6 +44,13 @@ public:
     int indexOf(std::string_view name) const;
     // Position of the auto-increment field, -1 when the table has none.
     int autoIncField() const { return autoInc_; }
+    // The layout of a new row (row_layout.h): compact, with the narrowest ends its tail allows,
+    // unless its tail is past the compact limit or one of its integers past its type's range.
+    const RowLayout& rowLayout(size_t tailBytes, bool wideIntegers) const {
+        if (tailBytes > RowLayout::kCompactTailLimit || wideIntegers) return *wide_;
+        return tailBytes > RowLayout::kShortTailLimit ? *compact_ : *short_;
+    }
+    const RowLayout& compactLayout() const { return *compact_; }
 
     bool operator==(const Schema& o) const { return fields_ == o.fields_; }
 
@@ -50,6 +58,9 @@ private:
     std::vector<FieldDef> fields_;
     std::unordered_map<std::string, int> byLowerName_;
     int autoInc_ = -1;
+    const RowLayout* short_ = nullptr;
+    const RowLayout* compact_ = nullptr;
+    const RowLayout* wide_ = nullptr;
 };
 
 using SchemaPtr = std::shared_ptr<const Schema>;

@@ -117,7 +117,7 @@ void AddToMonths(engine::Dataset& ledger, std::vector<MonthTotal>& months) {
 bool ComputeMonthTotals(int userNum, const QDate& start, const QDate& end, std::vector<MonthTotal>& out) {
     out = SeedMonths(start, end);
     engine::Dataset ledger;
-    if (!storage::LoadTable(ledger, kQuorvex, MonthRangeFilter(start, end, userNum))) {
+    if (!storage::LoadMatchingRows(ledger, kQuorvex, MonthRangeFilter(start, end, userNum))) {
         out.clear();
         return false;
     }
@@ -226,7 +226,7 @@ std::vector<CategoryTotal> TotalByCategory(engine::Dataset& ledger, const Custom
 bool ComputeCategoryTotals(const QString& filter, const CustomColumns& columns, std::vector<CategoryTotal>& out) {
     out.clear();
     engine::Dataset ledger;
-    if (!storage::LoadTable(ledger, kQuorvex, filter)) return false;
+    if (!storage::LoadMatchingRows(ledger, kQuorvex, filter)) return false;
     out = TotalByCategory(ledger, columns);
     return true;
 }
@@ -265,7 +265,7 @@ bool ComputeYearTable(int userNum, int year, YearType type, std::vector<YearRow>
     if (type == YearType::Income) filter += QStringLiteral(" And Type = '收入'");
     if (type == YearType::Payout) filter += QStringLiteral(" And Type = '支出'");
     engine::Dataset ledger;
-    if (!storage::LoadTable(ledger, kQuorvex, filter)) return false;
+    if (!storage::LoadMatchingRows(ledger, kQuorvex, filter)) return false;
     if (ledger.active()) {
         const LedgerColumns f(ledger);
         if (f.complete()) {

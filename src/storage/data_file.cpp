@@ -45,7 +45,8 @@ const char* kCreateContainerSql =
     " SegmentMap BLOB)";
 // See docs/data-file.md, "Journal mode".
 const char* kPragmas =
-    "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA secure_delete=FAST;";
+    "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA secure_delete=FAST;"
+    " PRAGMA cache_size=-512; PRAGMA cache_spill=512;";
 const char* kCreateSegmentSql =
     "CREATE TABLE CDS_Segment (SegmentID INTEGER PRIMARY KEY, Content BLOB NOT NULL)";
 

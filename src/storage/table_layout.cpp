@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 
+#include <malloc.h>
 #include <zlib.h>
 
 #include "engine/packet.h"
@@ -263,6 +264,9 @@ Status decodeStoredTable(const StoredTable& stored, bool inflate, TableState& ou
     });
     for (const Status& s : results)
         if (!s) return s;
+    // The decoding threads' memory that their rows do not hold (inflated segments) goes back:
+    // no other thread would use it again.
+    if (n > 1) malloc_trim(0);
 
     out.schema = header.schema;
     out.indexes = std::move(header.indexes);
