@@ -499,16 +499,15 @@ DataFile::PreparedTable DataFile::prepareTable(const std::string& fileType, Tabl
 }
 
 Status DataFile::storeTable(const std::string& fileType, PreparedTable& t) {
+    // Fresh segments take the keys an insert after the old ones would get (above every key in
+    // the file), but the old ones go first: the pages they free are reused by the fresh ones in
+    // the same transaction, so the file does not grow by what a save rewrites and no vacuum
+    // has to give those pages back afterwards.
+    int64_t nextKey = 1;
     {
-        Stmt ins(db_, "INSERT INTO CDS_Segment (Content) VALUES (?)");
-        for (size_t i = 0; i < t.fresh.size(); ++i) {
-            ins.reset();
-            ins.bindBlob(1, t.contents[i]);
-            if (ins.step() != SQLITE_DONE) return ioError(db_);
-            const int64_t key = sqlite3_last_insert_rowid(db_);
-            t.map.segments[t.fresh[i].first].key = key;
-            t.fresh[i].second->storedKey = key;
-        }
+        Stmt top(db_, "SELECT max(SegmentID) FROM CDS_Segment");
+        if (!top.ok() || top.step() != SQLITE_ROW) return ioError(db_);
+        nextKey = sqlite3_column_int64(top.get(), 0) + 1;
     }
     {
         Stmt del(db_, "DELETE FROM CDS_Segment WHERE SegmentID=?");
@@ -516,6 +515,18 @@ Status DataFile::storeTable(const std::string& fileType, PreparedTable& t) {
             del.reset();
             del.bindInt(1, key);
             if (del.step() != SQLITE_DONE) return ioError(db_);
+        }
+    }
+    {
+        Stmt ins(db_, "INSERT INTO CDS_Segment (SegmentID, Content) VALUES (?, ?)");
+        for (size_t i = 0; i < t.fresh.size(); ++i) {
+            const int64_t key = nextKey++;
+            ins.reset();
+            ins.bindInt(1, key);
+            ins.bindBlob(2, t.contents[i]);
+            if (ins.step() != SQLITE_DONE) return ioError(db_);
+            t.map.segments[t.fresh[i].first].key = key;
+            t.fresh[i].second->storedKey = key;
         }
     }
     Stmt st(db_, "UPDATE CDS_PDAData SET FileContent=?, SegmentMap=? WHERE FileType=?");

@@ -19,7 +19,7 @@ constexpr int kAutoVacuumIncremental = 2;
 // ledger frees about as many pages as it writes, and moving the rest of the file into them after
 // every such save would cost more than the save itself.
 constexpr int64_t kFreeShare = 4;
-constexpr int64_t kMinFreePages = 16;
+constexpr int64_t kMinFreePages = 8;
 
 int64_t pragmaValue(sqlite3* db, const char* sql) {
     Stmt st(db, sql);
