@@ -136,24 +136,59 @@ TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeO
         return found;
     };
 
+    // The rows that replace stored ones are gathered chunk by chunk and each chunk is rebuilt
+    // once, so that the rows they replace are not touched (a back-dated entry replaces every row
+    // after it). `pending` holds (position, row) for chunk `pendingChunk`.
+    std::vector<std::pair<size_t, RowPtr>> pending;
+    size_t pendingChunk = 0;
+    auto flush = [&] {
+        if (pending.empty()) return;
+        if (Chunk* c = copied[pendingChunk]) {
+            for (auto& [ri, row] : pending) c->rows[ri] = std::move(row);
+        } else {
+            if (!std::is_sorted(pending.begin(), pending.end(),
+                                [](const auto& a, const auto& b) { return a.first < b.first; }))
+                std::sort(pending.begin(), pending.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+            const std::vector<RowPtr>& rows = out.chunks[pendingChunk]->rows;
+            auto copy = std::make_shared<Chunk>();
+            copy->rows.reserve(rows.size());
+            auto next = pending.begin();
+            for (size_t ri = 0; ri < rows.size(); ++ri) {
+                if (next != pending.end() && next->first == ri)
+                    copy->rows.push_back(std::move((next++)->second));
+                else
+                    copy->rows.push_back(rows[ri]);
+            }
+            copied[pendingChunk] = copy.get();
+            out.chunks[pendingChunk] = std::move(copy);
+        }
+        pending.clear();
+    };
     for (const ModifiedRow& m : changes.modified) {
         size_t ci, ri;
         if (!locate(m.row->rowId(), ci, ri)) continue;
-        const RowPtr stored = out.chunks[ci]->rows[ri];
+        if (ci != pendingChunk) {
+            flush();
+            pendingChunk = ci;
+        }
+        const Row* storedRow = out.chunks[ci]->rows[ri].get();
         // Untouched by others since the dataset loaded it, the row is stored as the dataset has
         // it (and differs from the stored one, since its fields do).
-        if (stored.get() == m.loaded || stored->sameCells(*m.loaded, *out.schema)) {
-            writable(ci).rows[ri] = RowPtr(m.row);
+        if (storedRow == m.loaded || storedRow->sameCells(*m.loaded, *out.schema)) {
+            pending.emplace_back(ri, RowPtr(m.row));
             continue;
         }
+        const RowPtr stored = out.chunks[ci]->rows[ri];
         RowPtr merged = Row::overlay(*stored, *m.row, m.fields, *out.schema);
         if (merged->sameCells(*m.row, *out.schema))
             merged = RowPtr(m.row);
         else if (merged->sameCells(*stored, *out.schema))
             merged = stored;
         if (merged.get() != m.row) outcome.learned.push_back(merged);
-        if (merged != stored) writable(ci).rows[ri] = merged;
+        if (merged != stored) pending.emplace_back(ri, std::move(merged));
     }
+    flush();
     for (uint64_t id : changes.deleted) {
         size_t ci, ri;
         if (locate(id, ci, ri)) {

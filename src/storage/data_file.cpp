@@ -448,14 +448,17 @@ DataFile::PreparedTable DataFile::prepareTable(const std::string& fileType, Tabl
         for (const SegmentRef& ref : old.segments) storedRef[ref.key] = ref;
 
     // Chunks not stored (or stored under a key the file does not list) are written anew, each
-    // as a copy that then carries its new key: published states are never changed.
+    // carrying its new key afterwards: a chunk that another state holds too is copied first, since
+    // published states are never changed; one that only st holds (a merge just made it) is not.
     std::vector<size_t> dirty;
     for (size_t k = 0; k < st.chunks.size(); ++k) {
         auto& c = st.chunks[k];
         if (c->storedKey && storedRef.count(c->storedKey)) continue;
-        auto copy = std::make_shared<engine::Chunk>();
-        copy->rows = c->rows;
-        c = std::move(copy);
+        if (c.use_count() > 1) {
+            auto copy = std::make_shared<engine::Chunk>();
+            copy->rows = c->rows;
+            c = std::move(copy);
+        }
         dirty.push_back(k);
     }
     out.contents.resize(dirty.size());

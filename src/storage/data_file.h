@@ -177,9 +177,9 @@ private:
         std::vector<std::pair<size_t, std::shared_ptr<engine::Chunk>>> fresh;
         std::vector<int64_t> dropped;
     };
-    // Encodes the chunks of st that the file does not hold yet (on all cores), replacing them in
-    // st by copies that storeTable() gives their keys. Throws EngineError for rows no reader
-    // would accept.
+    // Encodes the chunks of st that the file does not hold yet (on all cores); storeTable() gives
+    // them their keys, so those that another state shares are first replaced in st by copies.
+    // Throws EngineError for rows no reader would accept.
     PreparedTable prepareTable(const std::string& fileType, engine::TableState& st, bool deflate) const;
     // Writes a prepared table inside the open transaction.
     Status storeTable(const std::string& fileType, PreparedTable& t);
