@@ -502,24 +502,25 @@ DataFile::PreparedTable DataFile::prepareTable(const std::string& fileType, Tabl
 }
 
 Status DataFile::storeTable(const std::string& fileType, PreparedTable& t) {
-    // Fresh segments take the keys an insert after the old ones would get (above every key in
-    // the file), but the old ones go first: the pages they free are reused by the fresh ones in
-    // the same transaction, so the file does not grow by what a save rewrites and no vacuum
-    // has to give those pages back afterwards.
+    // Fresh segments take the keys an insert after the old ones gets (above every key in the
+    // file), whichever goes first (docs/data-file.md, "Free pages").
     int64_t nextKey = 1;
     {
         Stmt top(db_, "SELECT max(SegmentID) FROM CDS_Segment");
         if (!top.ok() || top.step() != SQLITE_ROW) return ioError(db_);
         nextKey = sqlite3_column_int64(top.get(), 0) + 1;
     }
-    {
+    auto dropOld = [&] {
         Stmt del(db_, "DELETE FROM CDS_Segment WHERE SegmentID=?");
         for (int64_t key : t.dropped) {
             del.reset();
             del.bindInt(1, key);
-            if (del.step() != SQLITE_DONE) return ioError(db_);
+            if (del.step() != SQLITE_DONE) return false;
         }
-    }
+        return true;
+    };
+    const bool dropFirst = reuseFreedPages(t.contents, t.dropped);
+    if (dropFirst && !dropOld()) return ioError(db_);
     {
         Stmt ins(db_, "INSERT INTO CDS_Segment (SegmentID, Content) VALUES (?, ?)");
         for (size_t i = 0; i < t.fresh.size(); ++i) {
@@ -532,6 +533,7 @@ Status DataFile::storeTable(const std::string& fileType, PreparedTable& t) {
             t.fresh[i].second->storedKey = key;
         }
     }
+    if (!dropFirst && !dropOld()) return ioError(db_);
     Stmt st(db_, "UPDATE CDS_PDAData SET FileContent=?, SegmentMap=? WHERE FileType=?");
     const std::string map = encodeSegmentMap(t.map);
     st.bindBlob(1, t.header);

@@ -159,6 +159,11 @@ private:
     // (data_file_space.cpp). A failure leaves the committed data as it is.
     void reclaimFreePages();
     bool incrementalVacuum() const;
+    // Whether a save that writes `fresh` segments in place of the stored segments `dropped`
+    // deletes them first, so that the fresh ones reuse their pages: when written into the free
+    // pages first, the pages the old ones free would have to be given back after the commit.
+    bool reuseFreedPages(const std::vector<std::string>& fresh,
+                         const std::vector<int64_t>& dropped);
     // What the full check found of one table.
     struct CheckedTable;
     // verify(); with `tables`, also what it read of every table, with the checksums of its parts
