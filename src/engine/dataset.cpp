@@ -100,6 +100,7 @@ Status Dataset::setRows(SchemaPtr schema, std::vector<IndexDef> indexes, std::ve
     liveRows_ = rows_.size();
     inserted_.clear();
     modifiedFrom_.clear();
+    onlyFieldChanged_ = kNoChangeLogged;
     deleted_.clear();
     postedAt_.clear();
     buf_.clear();
@@ -170,6 +171,7 @@ void Dataset::close() {
     modified_ = false;
     inserted_.clear();
     modifiedFrom_.clear();
+    onlyFieldChanged_ = kNoChangeLogged;
     deleted_.clear();
     postedAt_.clear();
     cur_ = -1;

@@ -335,8 +335,9 @@ private:
     void replaceRowAt(int viewPos, RowPtr row, int field);
     // Whether a change of the field can move a row in the view or take it out.
     bool viewReads(int field) const;
-    // Notes a change of the loaded row `before` in the change log.
-    void logChange(const RowPtr& before, size_t rowPos);
+    // Notes in the change log that the row at rowPos, which held `before`, was replaced by a row
+    // that differs from it in `field` only, or in any field when field is -1.
+    void logChange(const RowPtr& before, size_t rowPos, int field);
     // Puts stored rows in place of the dataset's rows of the same ids (positions in rows_ are
     // looked up among `hint` first) and shows them.
     void takeStoredRows(const std::vector<RowPtr>& stored, const std::vector<size_t>& hint);
@@ -415,6 +416,12 @@ private:
     // Positions in rows_ of the rows posted since the log was last cleared (with repeats), so
     // that a save of a few changes need not visit every row.
     std::vector<size_t> postedAt_;
+    // The one field that every change logged since the log was last cleared wrote
+    // (kNoChangeLogged when none was logged, -1 when changes wrote other or whole rows): then a
+    // changed row differs from the row it was loaded as in that field at most, and a save
+    // compares that field only.
+    static constexpr int kNoChangeLogged = -2;
+    int onlyFieldChanged_ = kNoChangeLogged;
     std::shared_ptr<BoundTable> binding_;
     int64_t localCounter_ = 0;
 

@@ -88,7 +88,13 @@ ChangeSet Dataset::changeSet(bool forceReplace) const {
         const RowPtr* loaded = modifiedFrom_.get(id);
         if (!loaded) return;
         ++modifiedSeen;
-        FieldSet fields = Row::changedFields(**loaded, *r, *schema_);
+        FieldSet fields;
+        if (onlyFieldChanged_ >= 0) {
+            if (!r->sameCellAt(**loaded, onlyFieldChanged_, *schema_))
+                fields.add(onlyFieldChanged_);
+        } else {
+            fields = Row::changedFields(**loaded, *r, *schema_);
+        }
         if (!fields.empty()) cs.modified.push_back({r.get(), loaded->get(), std::move(fields)});
     };
     // The posted positions, in stored order, find every changed row unless the log was restored
@@ -138,6 +144,7 @@ ChangeLogSnapshot Dataset::changesSaved(std::shared_ptr<BoundTable> table,
     replace_ = false;
     inserted_.clear();
     modifiedFrom_.clear();
+    onlyFieldChanged_ = kNoChangeLogged;
     deleted_.clear();
     postedAt_.clear();
     return log;
@@ -194,6 +201,7 @@ void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<Bou
         replace_ = true;
         inserted_.clear();
         modifiedFrom_.clear();
+        onlyFieldChanged_ = kNoChangeLogged;
         deleted_.clear();
         postedAt_.clear();
         return;
@@ -222,6 +230,8 @@ void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<Bou
         });
     inserted_ = std::move(inserted);
     modifiedFrom_ = std::move(modified);
+    // The rows count as changed against other rows now: any of their fields may differ.
+    onlyFieldChanged_ = -1;
     deleted_ = std::move(deleted);
 }
 
@@ -233,6 +243,7 @@ bool Dataset::hasChanges() const {
 void Dataset::mergeChangeLog() {
     inserted_.clear();
     modifiedFrom_.clear();
+    onlyFieldChanged_ = kNoChangeLogged;
     deleted_.clear();
     postedAt_.clear();
 }
@@ -315,7 +326,7 @@ void Dataset::post() {
         const uint64_t id = editOld_->rowId();
         RowPtr row = Row::make(*schema_, buf_, id);
         size_t pos = view_[size_t(cur_)];
-        logChange(rows_[pos], pos);
+        logChange(rows_[pos], pos, -1);
         rows_[pos] = row;
         state_ = State::Browse;
         editOld_ = RowPtr();
@@ -365,7 +376,7 @@ void Dataset::setFloatsAt(int field, const std::vector<std::pair<int, double>>& 
     }
     for (size_t i = 0; i < at.size(); ++i) {
         RowPtr row = Row::withFloatAt(*rows_[at[i]], field, values[i].second);
-        logChange(rows_[at[i]], at[i]);
+        logChange(rows_[at[i]], at[i], field);
         rows_[at[i]] = std::move(row);
     }
     rowsChunks_.clear();
@@ -391,8 +402,10 @@ void Dataset::setBytesAt(int viewPos, int field, std::string_view bytes) {
                  field);
 }
 
-void Dataset::logChange(const RowPtr& before, size_t rowPos) {
+void Dataset::logChange(const RowPtr& before, size_t rowPos, int field) {
     if (replace_) return;
+    if (onlyFieldChanged_ != field)
+        onlyFieldChanged_ = onlyFieldChanged_ == kNoChangeLogged ? field : -1;
     const uint64_t id = before->rowId();
     // The first change of a loaded row keeps the row as loaded; later ones change nothing here.
     if (!inserted_.count(id)) modifiedFrom_.insert(id, before);
@@ -407,7 +420,7 @@ bool Dataset::viewReads(int field) const {
 
 void Dataset::replaceRowAt(int viewPos, RowPtr row, int field) {
     const size_t pos = view_[size_t(viewPos)];
-    logChange(rows_[pos], pos);
+    logChange(rows_[pos], pos, field);
     rows_[pos] = std::move(row);
     rowsChunks_.clear();
     if (viewReads(field)) {

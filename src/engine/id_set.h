@@ -11,14 +11,20 @@
 namespace pelmora::engine {
 
 namespace id_table {
-// The finaliser of splitmix64: consecutive ids land far apart. `mask` is the table size − 1.
+// Ids are placed by runs of kRun consecutive ids: a run lands where the finaliser of splitmix64
+// sends it, far from the next run, and its ids sit side by side. The ids of a table's rows are
+// mostly consecutive (a load numbers each segment's rows in order), so a walk over the rows in
+// their order reads the table a run of slots at a time instead of one cache miss per id.
+// `mask` is the table size − 1.
+inline constexpr uint64_t kRun = 16;
 inline size_t home(uint64_t id, size_t mask) {
-    id ^= id >> 30;
-    id *= 0xbf58476d1ce4e5b9ULL;
-    id ^= id >> 27;
-    id *= 0x94d049bb133111ebULL;
-    id ^= id >> 31;
-    return size_t(id) & mask;
+    uint64_t run = id / kRun;
+    run ^= run >> 30;
+    run *= 0xbf58476d1ce4e5b9ULL;
+    run ^= run >> 27;
+    run *= 0x94d049bb133111ebULL;
+    run ^= run >> 31;
+    return size_t(run * kRun + id % kRun) & mask;
 }
 // Throws EngineError: UINT64_MAX marks an empty slot and is no row id.
 [[noreturn]] void idOutOfRange();

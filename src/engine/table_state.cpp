@@ -26,9 +26,11 @@ const std::vector<uint32_t>& MatchingRows(const Chunk& chunk, const SchemaPtr& s
         return h.schema == schema && h.filterText == filterText;
     });
     if (hit == kept.end()) {
-        FilterHits fresh{schema, filterText, {}};
+        FilterHits fresh{schema, filterText, {}, {}};
         for (size_t i = 0; i < chunk.rows.size(); ++i)
             if (filter.matches(*chunk.rows[i])) fresh.rows.push_back(uint32_t(i));
+        for (int f = 0; f < schema->count(); ++f)
+            if (filter.reads(f)) fresh.readFields.push_back(f);
         if (kept.size() >= kFilterHitsKept) kept.pop_back();
         hit = kept.insert(kept.begin(), std::move(fresh));
     } else if (hit != kept.begin()) {
@@ -120,8 +122,12 @@ TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeO
 
     // Every touched chunk is copied once; copied[ci] is the copy of chunk ci, if made.
     std::vector<Chunk*> copied(out.chunks.size(), nullptr);
+    // A chunk whose rows are deleted or added: no filter verdict of it holds any more.
     auto writable = [&](size_t ci) -> Chunk& {
-        if (copied[ci]) return *copied[ci];
+        if (copied[ci]) {
+            copied[ci]->filterHits.clear();
+            return *copied[ci];
+        }
         auto copy = std::make_shared<Chunk>();
         copy->rows = out.chunks[ci]->rows;
         copied[ci] = copy.get();
@@ -136,24 +142,75 @@ TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeO
         return found;
     };
 
+    // The rows that replace stored ones are gathered chunk by chunk and each chunk is rebuilt
+    // once, so that the rows they replace are not touched (a back-dated entry replaces every row
+    // after it). `pending` holds (position, row) for chunk `pendingChunk`; keptHits[h] says
+    // whether its filter verdict h still holds: no replacing row changed a field it reads.
+    std::vector<std::pair<size_t, RowPtr>> pending;
+    std::vector<char> keptHits;
+    size_t pendingChunk = 0;
+    auto note = [&](size_t ri, RowPtr row, const FieldSet& changed) {
+        if (pending.empty()) keptHits.assign(out.chunks[pendingChunk]->filterHits.size(), 1);
+        const auto& hits = out.chunks[pendingChunk]->filterHits;
+        for (size_t h = 0; h < hits.size(); ++h)
+            if (keptHits[h])
+                for (int f : hits[h].readFields)
+                    if (changed.has(f)) keptHits[h] = 0;
+        pending.emplace_back(ri, std::move(row));
+    };
+    auto flush = [&] {
+        if (pending.empty()) return;
+        if (Chunk* c = copied[pendingChunk]) {
+            for (auto& [ri, row] : pending) c->rows[ri] = std::move(row);
+            c->filterHits.clear();
+        } else {
+            if (!std::is_sorted(pending.begin(), pending.end(),
+                                [](const auto& a, const auto& b) { return a.first < b.first; }))
+                std::sort(pending.begin(), pending.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+            const std::vector<RowPtr>& rows = out.chunks[pendingChunk]->rows;
+            auto copy = std::make_shared<Chunk>();
+            copy->rows.reserve(rows.size());
+            auto next = pending.begin();
+            for (size_t ri = 0; ri < rows.size(); ++ri) {
+                if (next != pending.end() && next->first == ri)
+                    copy->rows.push_back(std::move((next++)->second));
+                else
+                    copy->rows.push_back(rows[ri]);
+            }
+            const auto& hits = out.chunks[pendingChunk]->filterHits;
+            for (size_t h = 0; h < hits.size(); ++h)
+                if (keptHits[h]) copy->filterHits.push_back(hits[h]);
+            copied[pendingChunk] = copy.get();
+            out.chunks[pendingChunk] = std::move(copy);
+        }
+        pending.clear();
+    };
     for (const ModifiedRow& m : changes.modified) {
         size_t ci, ri;
         if (!locate(m.row->rowId(), ci, ri)) continue;
-        const RowPtr stored = out.chunks[ci]->rows[ri];
+        if (ci != pendingChunk) {
+            flush();
+            pendingChunk = ci;
+        }
+        const Row* storedRow = out.chunks[ci]->rows[ri].get();
         // Untouched by others since the dataset loaded it, the row is stored as the dataset has
         // it (and differs from the stored one, since its fields do).
-        if (stored.get() == m.loaded || stored->sameCells(*m.loaded, *out.schema)) {
-            writable(ci).rows[ri] = RowPtr(m.row);
+        if (storedRow == m.loaded || storedRow->sameCells(*m.loaded, *out.schema)) {
+            note(ri, RowPtr(m.row), m.fields);
             continue;
         }
+        const RowPtr stored = out.chunks[ci]->rows[ri];
         RowPtr merged = Row::overlay(*stored, *m.row, m.fields, *out.schema);
         if (merged->sameCells(*m.row, *out.schema))
             merged = RowPtr(m.row);
         else if (merged->sameCells(*stored, *out.schema))
             merged = stored;
         if (merged.get() != m.row) outcome.learned.push_back(merged);
-        if (merged != stored) writable(ci).rows[ri] = merged;
+        // The merged row differs from the stored one in the dataset's fields only.
+        if (merged != stored) note(ri, std::move(merged), m.fields);
     }
+    flush();
     for (uint64_t id : changes.deleted) {
         size_t ci, ri;
         if (locate(id, ci, ri)) {

@@ -21,11 +21,13 @@ namespace pelmora::engine {
 // segment map grows with the number of chunks (docs/data-file.md, "The stored table").
 constexpr size_t kChunkRows = 512;
 
-// The rows of a chunk that one filter text lets through (their positions in the chunk).
+// The rows of a chunk that one filter text lets through (their positions in the chunk), and the
+// fields the filter reads: a chunk whose rows changed in other fields only keeps the verdicts.
 struct FilterHits {
     SchemaPtr schema;
     std::string filterText;
     std::vector<uint32_t> rows;
+    std::vector<int> readFields;
 };
 
 struct Chunk {
@@ -34,7 +36,9 @@ struct Chunk {
     int64_t storedKey = 0;
     // What the last few filter texts made of these rows, so that loading the table again with
     // one of them tests only the rows of chunks changed since: the rows never change, so the
-    // verdicts hold as long as the chunk. Only the user-interface thread reads or fills them.
+    // verdicts hold as long as the chunk, and a merge hands them on to the chunk that replaces
+    // it when its rows changed only in fields the filter does not read. Only the user-interface
+    // thread reads or fills them.
     mutable std::vector<FilterHits> filterHits;
 };
 

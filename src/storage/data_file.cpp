@@ -449,14 +449,17 @@ DataFile::PreparedTable DataFile::prepareTable(const std::string& fileType, Tabl
         for (const SegmentRef& ref : old.segments) storedRef[ref.key] = ref;
 
     // Chunks not stored (or stored under a key the file does not list) are written anew, each
-    // as a copy that then carries its new key: published states are never changed.
+    // carrying its new key afterwards: a chunk that another state holds too is copied first, since
+    // published states are never changed; one that only st holds (a merge just made it) is not.
     std::vector<size_t> dirty;
     for (size_t k = 0; k < st.chunks.size(); ++k) {
         auto& c = st.chunks[k];
         if (c->storedKey && storedRef.count(c->storedKey)) continue;
-        auto copy = std::make_shared<engine::Chunk>();
-        copy->rows = c->rows;
-        c = std::move(copy);
+        if (c.use_count() > 1) {
+            auto copy = std::make_shared<engine::Chunk>();
+            copy->rows = c->rows;
+            c = std::move(copy);
+        }
         dirty.push_back(k);
     }
     out.contents.resize(dirty.size());
@@ -500,25 +503,38 @@ DataFile::PreparedTable DataFile::prepareTable(const std::string& fileType, Tabl
 }
 
 Status DataFile::storeTable(const std::string& fileType, PreparedTable& t) {
+    // Fresh segments take the keys an insert after the old ones gets (above every key in the
+    // file), whichever goes first (docs/data-file.md, "Free pages").
+    int64_t nextKey = 1;
     {
-        Stmt ins(db_, "INSERT INTO CDS_Segment (Content) VALUES (?)");
-        for (size_t i = 0; i < t.fresh.size(); ++i) {
-            ins.reset();
-            ins.bindBlob(1, t.contents[i]);
-            if (ins.step() != SQLITE_DONE) return ioError(db_);
-            const int64_t key = sqlite3_last_insert_rowid(db_);
-            t.map.segments[t.fresh[i].first].key = key;
-            t.fresh[i].second->storedKey = key;
-        }
+        Stmt top(db_, "SELECT max(SegmentID) FROM CDS_Segment");
+        if (!top.ok() || top.step() != SQLITE_ROW) return ioError(db_);
+        nextKey = sqlite3_column_int64(top.get(), 0) + 1;
     }
-    {
+    auto dropOld = [&] {
         Stmt del(db_, "DELETE FROM CDS_Segment WHERE SegmentID=?");
         for (int64_t key : t.dropped) {
             del.reset();
             del.bindInt(1, key);
-            if (del.step() != SQLITE_DONE) return ioError(db_);
+            if (del.step() != SQLITE_DONE) return false;
+        }
+        return true;
+    };
+    const bool dropFirst = reuseFreedPages(t.contents, t.dropped);
+    if (dropFirst && !dropOld()) return ioError(db_);
+    {
+        Stmt ins(db_, "INSERT INTO CDS_Segment (SegmentID, Content) VALUES (?, ?)");
+        for (size_t i = 0; i < t.fresh.size(); ++i) {
+            const int64_t key = nextKey++;
+            ins.reset();
+            ins.bindInt(1, key);
+            ins.bindBlob(2, t.contents[i]);
+            if (ins.step() != SQLITE_DONE) return ioError(db_);
+            t.map.segments[t.fresh[i].first].key = key;
+            t.fresh[i].second->storedKey = key;
         }
     }
+    if (!dropFirst && !dropOld()) return ioError(db_);
     Stmt st(db_, "UPDATE CDS_PDAData SET FileContent=?, SegmentMap=? WHERE FileType=?");
     const std::string map = encodeSegmentMap(t.map);
     st.bindBlob(1, t.header);

@@ -159,6 +159,11 @@ private:
     // (data_file_space.cpp). A failure leaves the committed data as it is.
     void reclaimFreePages();
     bool incrementalVacuum() const;
+    // Whether a save that writes `fresh` segments in place of the stored segments `dropped`
+    // deletes them first, so that the fresh ones reuse their pages: when written into the free
+    // pages first, the pages the old ones free would have to be given back after the commit.
+    bool reuseFreedPages(const std::vector<std::string>& fresh,
+                         const std::vector<int64_t>& dropped);
     // What the full check found of one table.
     struct CheckedTable;
     // verify(); with `tables`, also what it read of every table, with the checksums of its parts
@@ -177,9 +182,9 @@ private:
         std::vector<std::pair<size_t, std::shared_ptr<engine::Chunk>>> fresh;
         std::vector<int64_t> dropped;
     };
-    // Encodes the chunks of st that the file does not hold yet (on all cores), replacing them in
-    // st by copies that storeTable() gives their keys. Throws EngineError for rows no reader
-    // would accept.
+    // Encodes the chunks of st that the file does not hold yet (on all cores); storeTable() gives
+    // them their keys, so those that another state shares are first replaced in st by copies.
+    // Throws EngineError for rows no reader would accept.
     PreparedTable prepareTable(const std::string& fileType, engine::TableState& st, bool deflate) const;
     // Writes a prepared table inside the open transaction.
     Status storeTable(const std::string& fileType, PreparedTable& t);

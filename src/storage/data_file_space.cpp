@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "storage/data_file.h"
 #include "storage/sqlite_support.h"
 
@@ -19,7 +21,7 @@ constexpr int kAutoVacuumIncremental = 2;
 // ledger frees about as many pages as it writes, and moving the rest of the file into them after
 // every such save would cost more than the save itself.
 constexpr int64_t kFreeShare = 4;
-constexpr int64_t kMinFreePages = 16;
+constexpr int64_t kMinFreePages = 8;
 
 int64_t pragmaValue(sqlite3* db, const char* sql) {
     Stmt st(db, sql);
@@ -40,10 +42,46 @@ bool DataFile::incrementalVacuum() const {
     return pragmaValue(db_, "PRAGMA auto_vacuum") == kAutoVacuumIncremental;
 }
 
+namespace {
+// Pages that a segment of `bytes` takes: beyond a few bytes in its b-tree cell, its content
+// fills a chain of overflow pages of pageSize − 4 bytes each.
+int64_t pagesOf(int64_t bytes, int64_t pageSize) { return (bytes + pageSize - 5) / (pageSize - 4); }
+
+bool reclaims(const DataFile::SpaceUse& use) {
+    return use.freePages >= kMinFreePages && use.freePages * kFreeShare >= use.pages;
+}
+}  // namespace
+
+bool DataFile::reuseFreedPages(const std::vector<std::string>& fresh,
+                               const std::vector<int64_t>& dropped) {
+    if (dropped.empty()) return false;
+    const SpaceUse use = spaceUse();
+    if (use.pageSize <= 4 || use.pages < 0 || use.freePages < 0) return true;
+    int64_t freshPages = 0, freedPages = 0;
+    for (const std::string& content : fresh)
+        freshPages += pagesOf(int64_t(content.size()), use.pageSize);
+    {
+        Stmt size(db_, "SELECT length(Content) FROM CDS_Segment WHERE SegmentID=?");
+        for (int64_t key : dropped) {
+            size.reset();
+            size.bindInt(1, key);
+            if (size.step() == SQLITE_ROW)
+                freedPages += pagesOf(sqlite3_column_int64(size.get(), 0), use.pageSize);
+        }
+    }
+    // Inserted first, the fresh segments fill free pages and then grow the file; the old ones'
+    // pages are free afterwards.
+    const int64_t fromFree = std::min(use.freePages, freshPages);
+    SpaceUse after = use;
+    after.pages = use.pages + freshPages - fromFree;
+    after.freePages = use.freePages - fromFree + freedPages;
+    return reclaims(after);
+}
+
 void DataFile::reclaimFreePages() {
     if (!sqlite3_get_autocommit(db_)) return;
     const SpaceUse use = spaceUse();
-    if (use.freePages < kMinFreePages || use.freePages * kFreeShare < use.pages) return;
+    if (!reclaims(use)) return;
     if (!incrementalVacuum()) return;
     // Its own transaction: a failure rolls back to the state just committed.
     sqlite3_exec(db_, "PRAGMA incremental_vacuum", nullptr, nullptr, nullptr);

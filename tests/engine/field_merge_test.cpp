@@ -126,6 +126,43 @@ TEST(FieldMerge, TwoDatasetsChangingDifferentFieldsOfOneRowKeepBoth) {
     EXPECT_EQ(store.rows()[1][2], Value(2.5));
 }
 
+// Cells written without the edit buffer, as a recomputation of one field over many rows writes
+// them: the save compares only that field while nothing else was changed, and every field again
+// once something else was.
+TEST(FieldMerge, CellsWrittenWithoutTheEditBufferSaveOnlyWhatDiffersFromTheLoadedRow) {
+    Store store({{1, {Value(1), Value("a"), Value(0.5), Value(0)}},
+                 {2, {Value(2), Value("b"), Value(1.5), Value(0)}},
+                 {3, {Value(3), Value("c"), Value(2.5), Value(0)}}});
+    Dataset balances, marks;
+    store.load(balances);
+    store.load(marks);
+    marks.setRecNo(1);
+    setCell(marks, 4, Value(1));
+    store.save(marks);
+    const RowPtr secondAsStored = store.table->state().allRows()[1];
+
+    balances.setFloatsAt(3, {{0, 10.0}, {1, 20.0}, {2, 30.0}});
+    balances.setFloatAt(1, 3, 1.5);  // back to what it was loaded as: no change
+    store.save(balances);
+    Rows expected{{1, {Value(1), Value("a"), Value(10.0), Value(1)}},
+                  {2, {Value(2), Value("b"), Value(1.5), Value(0)}},
+                  {3, {Value(3), Value("c"), Value(30.0), Value(0)}}};
+    EXPECT_EQ(store.rows(), expected);
+    EXPECT_EQ(store.table->state().allRows()[1], secondAsStored)
+        << "an unchanged row is not rewritten";
+    EXPECT_EQ(shownRows(balances), expected);
+
+    // A text cell written too: both fields count, and a float set back still is no change.
+    balances.setFloatAt(0, 3, 11.0);
+    balances.setBytesAt(2, 2, "z");
+    balances.setFloatAt(2, 3, 31.0);
+    balances.setFloatAt(2, 3, 30.0);
+    store.save(balances);
+    expected[1][2] = Value(11.0);
+    expected[3][1] = Value("z");
+    EXPECT_EQ(store.rows(), expected);
+}
+
 // One dataset in the model: what it shows and the rows its changes count from.
 struct Model {
     Rows shown;
@@ -182,11 +219,14 @@ TEST(FieldMerge, RandomEditsAndSavesOfThreeDatasetsMatchAModelThatSavesChangedFi
             const int pos = count ? int(random() % uint32_t(count)) : -1;
             const int64_t id = pos >= 0 ? ds.valueAt(pos, 0).intValue() : 0;
             if (op < 5 && pos >= 0) {
-                // A field set to a random value, the float field also without the edit buffer.
+                // A field set to a random value, the float and text fields also without the edit
+                // buffer.
                 const int f = 1 + int(random() % kEdited);
                 const Value v = randomCell(random, f);
                 if (f == 3 && !v.isNull() && random() % 2) {
                     ds.setFloatAt(pos, f, v.floatValue());
+                } else if (f == 2 && random() % 2) {
+                    ds.setBytesAt(pos, f, v.isNull() ? std::string() : v.bytes());
                 } else {
                     ds.setRecNo(pos + 1);
                     setCell(ds, f, v);
@@ -197,8 +237,12 @@ TEST(FieldMerge, RandomEditsAndSavesOfThreeDatasetsMatchAModelThatSavesChangedFi
                 for (int f = 1; f <= kEdited; ++f) {
                     const Value was = m.loaded[id][size_t(f - 1)];
                     if (m.shown[id][size_t(f - 1)] == was) continue;
-                    ds.setRecNo(pos + 1);
-                    setCell(ds, f, was);
+                    if (f == 3 && !was.isNull() && random() % 2) {
+                        ds.setFloatAt(pos, f, was.floatValue());
+                    } else {
+                        ds.setRecNo(pos + 1);
+                        setCell(ds, f, was);
+                    }
                     m.shown[id][size_t(f - 1)] = was;
                     break;
                 }

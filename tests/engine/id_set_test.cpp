@@ -50,5 +50,37 @@ TEST(IdSet, HoldsWhatARandomRunOfInsertsAndErasesLeavesAndIteratesEachIdOnce) {
     EXPECT_EQ(moved.count(UINT64_MAX), 0u);
 }
 
+// The ids of a table's rows come in runs (consecutive, or every n-th for one user's rows of a
+// shared table); every pattern must be held exactly, through erases that close holes in runs
+// that wrap around the end of the table.
+TEST(IdSet, HoldsIdsInRunsAndStridesThroughErases) {
+    const struct {
+        uint64_t first, stride;
+    } patterns[] = {{1, 1}, {1, 3}, {7, 16}, {5, 17}, {1, 4096}, {UINT64_MAX - 40000, 1}};
+    for (const auto& p : patterns) {
+        SCOPED_TRACE(testing::Message() << "first " << p.first << " stride " << p.stride);
+        IdMap<uint64_t> map;
+        std::set<uint64_t> model;
+        for (uint64_t k = 0; k < 20000; ++k) {
+            const uint64_t id = p.first + k * p.stride;
+            ASSERT_TRUE(map.insert(id, id * 2));
+            model.insert(id);
+        }
+        for (uint64_t k = 0; k < 20000; k += 3) {
+            const uint64_t id = p.first + k * p.stride;
+            ASSERT_EQ(map.erase(id), 1u);
+            model.erase(id);
+        }
+        ASSERT_EQ(map.size(), model.size());
+        for (uint64_t k = 0; k < 20000; ++k) {
+            const uint64_t id = p.first + k * p.stride;
+            const uint64_t* v = map.get(id);
+            ASSERT_EQ(v != nullptr, model.count(id) == 1) << id;
+            if (v) EXPECT_EQ(*v, id * 2);
+            ASSERT_EQ(map.count(id + 1), model.count(id + 1)) << id + 1;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pelmora::engine

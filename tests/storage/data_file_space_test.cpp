@@ -1,6 +1,7 @@
 // The data file gives its free pages back: after a large import and after deleting half of the
 // rows the file is within 15 % of the size VACUUM would give it, and a file of an earlier
-// version that kept its free pages is rebuilt once by compact() and then gives them back too.
+// version that kept its free pages is rebuilt once by compact() and then gives them back too. A
+// save that rewrites every segment puts the fresh ones into the pages of those it replaces.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <vector>
 
 #include "storage/data_file.h"
 #include "storage/table_access.h"
@@ -94,6 +96,55 @@ TEST_F(DataFileSpaceTest, FileStaysNearItsVacuumedSizeAfterImportAndDeletingHalf
         pelmora::test::openAsDataFile(dataFilePath);
         EXPECT_EQ(storedRows(), kRows / 2);
     }
+}
+
+// Every row's amount changed, as a back-dated entry changes every running balance after it.
+TEST_F(DataFileSpaceTest, SaveThatRewritesEverySegmentReusesTheirPagesAndNumbersThemOnward) {
+    ASSERT_NO_FATAL_FAILURE(importRows());
+    // The segment keys as committed, read from a copy of the file.
+    const auto segmentKeys = [this] {
+        const QString copy = dir.filePath(QStringLiteral("keys.FDB"));
+        QFile::remove(copy);
+        EXPECT_TRUE(file().snapshotTo(copy));
+        std::vector<int64_t> keys;
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_open(copy.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_prepare_v2(db, "SELECT SegmentID FROM CDS_Segment ORDER BY SegmentID", -1, &st,
+                           nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) keys.push_back(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return keys;
+    };
+    const std::vector<int64_t> before = segmentKeys();
+    const DataFile::SpaceUse imported = file().spaceUse();
+    ASSERT_FALSE(before.empty());
+
+    Dataset ds;
+    ASSERT_TRUE(LoadTable(ds, "Quorvex", QString()));
+    for (ds.first(); !ds.eof(); ds.next()) {
+        ds.edit();
+        ds.field("Money").setAsCurrency(ds.field("Money").asFloat() + 0.01);
+        ds.post();
+    }
+    {
+        UnitOfWork unit(file());
+        ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+        // Before any vacuum could run: the fresh segments took the pages the replaced ones freed.
+        const DataFile::SpaceUse rewritten = file().spaceUse();
+        EXPECT_LE(rewritten.pages, imported.pages + 2);
+        EXPECT_LT(rewritten.freePages * 10, rewritten.pages);
+        ASSERT_TRUE(unit.commit());
+    }
+
+    const std::vector<int64_t> after = segmentKeys();
+    ASSERT_EQ(after.size(), before.size());
+    // Fresh segments are numbered on from the highest key the file held.
+    EXPECT_EQ(after.front(), before.back() + 1);
+    EXPECT_EQ(after.back(), before.back() + int64_t(before.size()));
+    pelmora::test::openAsDataFile(dataFilePath);
+    EXPECT_EQ(storedRows(), kRows);
 }
 
 TEST_F(DataFileSpaceTest, FileThatKeptFreePagesIsRebuiltOnceAndThenGivesThemBack) {
