@@ -14,30 +14,27 @@ std::atomic<bool> gAttempted{false};
 std::unique_ptr<CurlLibrary> LoadCurlLibrary(const char* file, QString* error) {
     auto curl = std::make_unique<CurlLibrary>();
     CurlLibrary& c = *curl;
-    QString why;
-    if (!LoadLibraryEntries(file,
-                            {
-                                Entry("curl_global_init", c.globalInit),
-                                Entry("curl_easy_init", c.easyInit),
-                                Entry("curl_easy_setopt", c.easySetopt),
-                                Entry("curl_easy_perform", c.easyPerform),
-                                Entry("curl_easy_getinfo", c.easyGetinfo),
-                                Entry("curl_easy_cleanup", c.easyCleanup),
-                                Entry("curl_multi_init", c.multiInit),
-                                Entry("curl_multi_setopt", c.multiSetopt),
-                                Entry("curl_multi_add_handle", c.multiAddHandle),
-                                Entry("curl_multi_remove_handle", c.multiRemoveHandle),
-                                Entry("curl_multi_perform", c.multiPerform),
-                                Entry("curl_multi_info_read", c.multiInfoRead),
-                                Entry("curl_multi_poll", c.multiPoll),
-                                Entry("curl_multi_wakeup", c.multiWakeup),
-                                Entry("curl_multi_cleanup", c.multiCleanup),
-                            },
-                            why)) {
-        if (error)
-            *error =
-                QStringLiteral("网络请求失败：") +
-                CannotLoadLibrary(QStringLiteral("网络"), file, why, QStringLiteral("libcurl"));
+    QString failure;
+    if (!LoadLibraryFor(QStringLiteral("网络"), file, QStringLiteral("libcurl"),
+                        {
+                            Entry("curl_global_init", c.globalInit),
+                            Entry("curl_easy_init", c.easyInit),
+                            Entry("curl_easy_setopt", c.easySetopt),
+                            Entry("curl_easy_perform", c.easyPerform),
+                            Entry("curl_easy_getinfo", c.easyGetinfo),
+                            Entry("curl_easy_cleanup", c.easyCleanup),
+                            Entry("curl_multi_init", c.multiInit),
+                            Entry("curl_multi_setopt", c.multiSetopt),
+                            Entry("curl_multi_add_handle", c.multiAddHandle),
+                            Entry("curl_multi_remove_handle", c.multiRemoveHandle),
+                            Entry("curl_multi_perform", c.multiPerform),
+                            Entry("curl_multi_info_read", c.multiInfoRead),
+                            Entry("curl_multi_poll", c.multiPoll),
+                            Entry("curl_multi_wakeup", c.multiWakeup),
+                            Entry("curl_multi_cleanup", c.multiCleanup),
+                        },
+                        failure)) {
+        if (error) *error = QStringLiteral("网络请求失败：") + failure;
         return nullptr;
     }
     return curl;

@@ -28,4 +28,12 @@ QString CannotLoadLibrary(const QString& purpose, const char* file, const QStrin
         .arg(purpose, QString::fromLocal8Bit(file), why, package);
 }
 
+bool LoadLibraryFor(const QString& purpose, const char* file, const QString& package,
+                    std::initializer_list<LibraryEntry> entries, QString& failure) {
+    QString why;
+    if (LoadLibraryEntries(file, entries, why)) return true;
+    failure = CannotLoadLibrary(purpose, file, why, package);
+    return false;
+}
+
 }  // namespace pelmora::platform

@@ -37,6 +37,11 @@ bool LoadLibraryEntries(const char* file, std::initializer_list<LibraryEntry> en
 QString CannotLoadLibrary(const QString& purpose, const char* file, const QString& why,
                           const QString& package);
 
+// LoadLibraryEntries for `purpose`: false with `failure` set to what the user is told
+// (CannotLoadLibrary) when `file` cannot be used.
+bool LoadLibraryFor(const QString& purpose, const char* file, const QString& package,
+                    std::initializer_list<LibraryEntry> entries, QString& failure);
+
 // The process's one table of a library: made by `Load` (which fills the table or returns null
 // with the user's message in its argument) on the first call, from any thread; later calls
 // return the same table, or null with the same message in `error` (when given).
