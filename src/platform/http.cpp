@@ -18,52 +18,48 @@
 
 namespace pelmora::platform {
 
-QString NetworkErrorText(int curlCode) {
-    if (curlCode == CURLE_OPERATION_TIMEDOUT) return kHttpTimedOut;
-    QString why;
-    switch (CURLcode(curlCode)) {
+namespace {
+
+// Why a transfer that got no answer failed, as the user is told it.
+QString failureReason(CURLcode code) {
+    switch (code) {
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_URL_MALFORMAT:
-            why = QStringLiteral("服务器地址不正确");
-            break;
+            return QStringLiteral("服务器地址不正确");
         case CURLE_COULDNT_RESOLVE_PROXY:
-            why = QStringLiteral("找不到代理服务器");
-            break;
+            return QStringLiteral("找不到代理服务器");
         case CURLE_COULDNT_RESOLVE_HOST:
-            why = QStringLiteral("找不到服务器，请检查服务器地址和网络");
-            break;
+            return QStringLiteral("找不到服务器，请检查服务器地址和网络");
         case CURLE_COULDNT_CONNECT:
-            why = QStringLiteral("无法连接到服务器");
-            break;
+            return QStringLiteral("无法连接到服务器");
         case CURLE_WRITE_ERROR:
-            why = QStringLiteral("服务器送来的数据过多");
-            break;
+            return QStringLiteral("服务器送来的数据过多");
         case CURLE_TOO_MANY_REDIRECTS:
-            why = QStringLiteral("服务器转向的次数过多");
-            break;
+            return QStringLiteral("服务器转向的次数过多");
         case CURLE_GOT_NOTHING:
-            why = QStringLiteral("服务器没有送回任何数据");
-            break;
+            return QStringLiteral("服务器没有送回任何数据");
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
         case CURLE_PARTIAL_FILE:
-            why = QStringLiteral("网络连接中断");
-            break;
+            return QStringLiteral("网络连接中断");
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
         case CURLE_SSL_CACERT_BADFILE:
-            why = QStringLiteral("无法建立安全连接");
-            break;
+            return QStringLiteral("无法建立安全连接");
         case CURLE_OUT_OF_MEMORY:
-            why = QStringLiteral("内存不足");
-            break;
+            return QStringLiteral("内存不足");
         default:
-            why = QStringLiteral("网络错误（代码 %1）").arg(curlCode);
-            break;
+            return QStringLiteral("网络错误（代码 %1）").arg(int(code));
     }
-    return QStringLiteral("网络请求失败：") + why;
+}
+
+}  // namespace
+
+QString NetworkErrorText(int curlCode) {
+    if (curlCode == CURLE_OPERATION_TIMEDOUT) return kHttpTimedOut;
+    return QStringLiteral("网络请求失败：") + failureReason(CURLcode(curlCode));
 }
 
 namespace {
@@ -201,13 +197,8 @@ private:
         return std::max<long>(0, long(left.count()));
     }
 
-    void finish(std::map<CURL*, std::unique_ptr<Transfer>>& running, CURL* easy,
-                const HttpReply& reply) {
-        const auto it = running.find(easy);
-        if (it != running.end()) {
-            deliver(it->second->tag, reply);
-            running.erase(it);
-        }
+    // Takes a transfer that is over out of the multi handle and frees it.
+    void release(CURL* easy) {
         lib_->multiRemoveHandle(multi_, easy);
         lib_->easyCleanup(easy);
     }
@@ -242,21 +233,23 @@ private:
                 if (msg->msg != CURLMSG_DONE) continue;
                 CURL* easy = msg->easy_handle;
                 const CURLcode code = msg->data.result;
-                const auto it = running.find(easy);
-                QByteArray body = it != running.end() ? std::move(it->second->body) : QByteArray();
-                finish(running, easy, replyOf(*lib_, easy, code, std::move(body)));
+                if (auto done = running.extract(easy)) {
+                    Transfer& transfer = *done.mapped();
+                    deliver(transfer.tag, replyOf(*lib_, easy, code, std::move(transfer.body)));
+                }
+                release(easy);
             }
             if (msLeft() == 0) {
-                while (!running.empty())
-                    finish(running, running.begin()->first, failure(kHttpTimedOut));
+                for (auto& [easy, transfer] : running) {
+                    deliver(transfer->tag, failure(kHttpTimedOut));
+                    release(easy);
+                }
+                running.clear();
             }
             const long wait = running.empty() ? 1000 : std::clamp<long>(msLeft(), 1, 1000);
             lib_->multiPoll(multi_, nullptr, 0, int(wait), nullptr);
         }
-        for (auto& [easy, transfer] : running) {
-            lib_->multiRemoveHandle(multi_, easy);
-            lib_->easyCleanup(easy);
-        }
+        for (auto& [easy, transfer] : running) release(easy);
     }
 
     const SteadyClock::time_point deadline_;

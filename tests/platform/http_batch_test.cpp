@@ -34,6 +34,18 @@ QString url(const LoopbackServer& server, int n) {
 }
 std::string path(int n) { return "/r" + std::to_string(n); }
 
+// `n` addresses that each answer their own number after `delayMs`.
+std::map<std::string, LoopbackServer::Response> DelayedRoutes(int n, int delayMs) {
+    std::map<std::string, LoopbackServer::Response> routes;
+    for (int tag = 0; tag < n; ++tag) routes[path(tag)] = {200, QByteArray::number(tag), delayMs};
+    return routes;
+}
+
+// Asks for every address of DelayedRoutes(n, …), tagged with its number.
+void AskAll(HttpBatch& batch, const LoopbackServer& server, int n) {
+    for (int tag = 0; tag < n; ++tag) batch.get(tag, url(server, tag));
+}
+
 TEST(CurlBatch, AnswersEveryRequestOnceWithItsOwnReply) {
     LoopbackServer server({{path(1), {200, "one"}}, {path(2), {500, "two"}}, {path(3), {200, ""}}});
     std::unique_ptr<HttpBatch> batch = startCurlBatch(5000);
@@ -54,18 +66,17 @@ TEST(CurlBatch, AnswersEveryRequestOnceWithItsOwnReply) {
     EXPECT_EQ(answers.byTag.find(4)->second.status, 404);
     const HttpReply& refused = answers.byTag.find(5)->second;
     EXPECT_FALSE(refused.received);
-    EXPECT_EQ(refused.error, "网络请求失败：无法连接到服务器") << "told in Chinese, as a single GET";
+    EXPECT_EQ(refused.error, "网络请求失败：无法连接到服务器")
+        << "told in Chinese, as a single GET";
 }
 
 TEST(CurlBatch, RequestsRunSideBySide) {
     // Twelve answers held back 400 ms each would take 4.8 s one after the other: side by side
     // all of them come well inside the batch's 3 s.
-    std::map<std::string, LoopbackServer::Response> routes;
-    for (int n = 0; n < 12; ++n) routes[path(n)] = {200, QByteArray::number(n), 400};
-    LoopbackServer server(std::move(routes));
+    LoopbackServer server(DelayedRoutes(12, 400));
     std::unique_ptr<HttpBatch> batch = startCurlBatch(3000);
     Answers answers(*batch);
-    for (int n = 0; n < 12; ++n) batch->get(n, url(server, n));
+    AskAll(*batch, server, 12);
     ASSERT_TRUE(answers.waitFor(12, 6000));
     for (const auto& [tag, reply] : answers.byTag) {
         EXPECT_TRUE(reply.ok()) << tag << " " << reply.error.toStdString();
@@ -76,12 +87,10 @@ TEST(CurlBatch, RequestsRunSideBySide) {
 TEST(CurlBatch, ManyRequestsShareAFewConnectionsToTheirServer) {
     // Forty answers held back 100 ms each: never more than sixteen connections at once, and
     // all of them answered well inside the batch's time.
-    std::map<std::string, LoopbackServer::Response> routes;
-    for (int n = 0; n < 40; ++n) routes[path(n)] = {200, QByteArray::number(n), 100};
-    LoopbackServer server(std::move(routes));
+    LoopbackServer server(DelayedRoutes(40, 100));
     std::unique_ptr<HttpBatch> batch = startCurlBatch(5000);
     Answers answers(*batch);
-    for (int n = 0; n < 40; ++n) batch->get(n, url(server, n));
+    AskAll(*batch, server, 40);
     ASSERT_TRUE(answers.waitFor(40, 8000));
     for (const auto& [tag, reply] : answers.byTag)
         EXPECT_TRUE(reply.ok()) << tag << " " << reply.error.toStdString();
