@@ -25,7 +25,6 @@
 #include "support/table_rows.h"
 #include "support/typing.h"
 #include "ui/combo_fill.h"
-#include "ui/controls/date_edit.h"
 #include "ui/controls/db_combo.h"
 #include "ui/grid/db_grid.h"
 
@@ -491,7 +490,7 @@ TEST_F(StockWindowTest, TheJournalRefusesToDeleteOwnedRowsAndChangesDates) {
     ASSERT_TRUE(rows.locate("RecordID", Value(plain)));
     whenModal<TFm_StockDateEdit>([&](TFm_StockDateEdit* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("调整交易日期"));
-        child<ui::DateEdit>(d, "DBDateEdit1")->setDate(QDate(2024, 2, 20));
+        typeInto(d, "DBDateEdit1", QStringLiteral("20240220"));
         child(d, "BitBtn1")->click();
     });
     child<QToolButton>(journal, "TB_DateEdit")->click();
@@ -534,7 +533,7 @@ TEST_F(StockWindowTest, ANewDateForATransfersRowMovesTheTransferAndItsBankSide) 
     auto newDate = [&](int recNo, const QDate& date, const std::function<void(QWidget*)>& more) {
         rows.setRecNo(recNo);
         whenModal<TFm_StockDateEdit>([&](TFm_StockDateEdit* d) {
-            child<ui::DateEdit>(d, "DBDateEdit1")->setDate(date);
+            typeInto(d, "DBDateEdit1", date.toString(QStringLiteral("yyyyMMdd")));
             child(d, "BitBtn1")->click();
             if (more) more(d);
         });
