@@ -98,7 +98,8 @@ bool DocumentBook::open() {
         docs_.field("AddDateTime").setAsQDateTime(platform::clock().now());
         docs_.post();
         // A node that could not be stored (reported) is not shown.
-        if (!storage::SaveTable(docs_, kDataManageTable)) storage::DiscardUnsaved(docs_, kDataManageTable);
+        if (!storage::SaveTable(docs_, kDataManageTable))
+            storage::DiscardUnsaved(docs_, kDataManageTable);
     }
     docs_.first();
     return true;
@@ -244,7 +245,9 @@ QString viewedRoot() {
     QDir data(appState().DataPath);
     return QDir::cleanPath(data.absoluteFilePath(QStringLiteral("../Tmp"))) + QLatin1Char('/');
 }
-QString viewedFolderOf(int userNum) { return viewedRoot() + QString::number(userNum) + QLatin1Char('/'); }
+QString viewedFolderOf(int userNum) {
+    return viewedRoot() + QString::number(userNum) + QLatin1Char('/');
+}
 }  // namespace
 
 QString DocumentBook::viewFolder() { return viewedFolderOf(appState().CurrentUserNum); }

@@ -52,8 +52,7 @@ bool applyHistory(int userNum, int loanId, Dataset& rates, exchange::ProgressSin
 }
 
 // Appends and posts a rate row of the loan (saved by the caller).
-void appendRate(Dataset& rates, int loanId, const QDate& from, double rate,
-                const QString& remark) {
+void appendRate(Dataset& rates, int loanId, const QDate& from, double rate, const QString& remark) {
     rates.append();
     rates.field("OnloanID").setAsInteger(loanId);
     rates.field("Rate").setAsFloat(rate);

@@ -34,7 +34,8 @@ protected:
     // Checks the row (duplicates looked up in `table` among the rows the filter selects when the
     // table is given), shows a refusal and returns false; otherwise sets StockPY from the name,
     // posts and saves `saveTable`, and returns true when it was saved. After a failed save the
-    // editor stays open on the row; closing it without OK gives that row up (storage::DiscardUnsaved).
+    // editor stays open on the row; closing it without OK gives that row up
+    // (storage::DiscardUnsaved).
     bool postChecked(const std::string& duplicatesIn, const QString& filter,
                      const std::string& saveTable);
     // Lays `form` out over the OK and cancel buttons; Enter moves to the next control.

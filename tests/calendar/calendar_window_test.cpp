@@ -171,7 +171,7 @@ TEST_F(CalendarWindowTest, MovingAnEntryOntoATakenDateOffersTheExistingEntry) {
     seams.prompter.answers = {Answer::Yes};
     onModal([&] { click(&window, "Btn_AddDiary"); },
             [](QDialog* editor) {
-                child<ui::DateEdit>(editor, "DBDateEdit1")->setDate(QDate(2024, 2, 11));
+                test::typeInto(editor, "DBDateEdit1", QStringLiteral("20240211"));
                 click(editor, "BitBtn1");
                 EXPECT_TRUE(editor->isVisible()) << "the editor stays with the existing entry";
                 EXPECT_EQ(child<ui::DBMemo>(editor, "DBMemo1")->toPlainText(), "初二");
@@ -190,8 +190,8 @@ TEST_F(CalendarWindowTest, MovingAnEntryOntoATakenDateOffersTheExistingEntry) {
             [](QDialog* editor) {
                 auto* memo = child<ui::DBMemo>(editor, "DBMemo1");
                 memo->setFocus();
-                pelmora::test::typeText(memo, QStringLiteral("晚饭"));
-                child<ui::DateEdit>(editor, "DBDateEdit1")->setDate(QDate(2024, 2, 11));
+                test::typeText(memo, QStringLiteral("晚饭"));
+                test::typeInto(editor, "DBDateEdit1", QStringLiteral("20240211"));
                 click(editor, "BitBtn1");
                 EXPECT_EQ(memo->toPlainText(), "初二\n晚饭");
                 click(editor, "BitBtn1");

@@ -27,7 +27,6 @@
 #include "support/typing.h"
 #include "ui/chart/chart_widget.h"
 #include "ui/combo_fill.h"
-#include "ui/controls/date_edit.h"
 #include "ui/controls/number_edit.h"
 #include "ui/grid/db_grid.h"
 
@@ -60,7 +59,7 @@ protected:
     void addAccount(TFm_AccountManage* w, const QString& alias, const QString& opening) {
         whenModal<TFm_AccountEdit>([&](TFm_AccountEdit* e) {
             type(e, "DBEdit_AccountAlias", alias);
-            child<ui::DateEdit>(e, "DBDate_OpenAccountDate")->setDate(QDate(2024, 1, 2));
+            type(e, "DBDate_OpenAccountDate", QStringLiteral("20240102"));
             type(e, "DBCalc_Money", opening);
             child(e, "BitBtn1")->click();
         });
@@ -318,7 +317,7 @@ TEST_F(AccountWindowTest, AFailedSaveOfANewAccountKeepsTheEditorAndStoresItOnceO
         seams.prompter.asked.clear();
         whenModal<TFm_AccountEdit>([&](TFm_AccountEdit* e) {
             type(e, "DBEdit_AccountAlias", alias);
-            child<ui::DateEdit>(e, "DBDate_OpenAccountDate")->setDate(QDate(2024, 1, 2));
+            type(e, "DBDate_OpenAccountDate", QStringLiteral("20240102"));
             type(e, "DBCalc_Money", QStringLiteral("80"));
             {
                 pelmora::test::FailingFiles failing(c.faults);
@@ -346,7 +345,7 @@ TEST_F(AccountWindowTest, AFailedSaveOfANewAccountKeepsTheEditorAndStoresItOnceO
     const int shownBefore = w->CDS_AccountManage().recordCount();
     whenModal<TFm_AccountEdit>([&](TFm_AccountEdit* e) {
         type(e, "DBEdit_AccountAlias", QStringLiteral("放弃"));
-        child<ui::DateEdit>(e, "DBDate_OpenAccountDate")->setDate(QDate(2024, 1, 2));
+        type(e, "DBDate_OpenAccountDate", QStringLiteral("20240102"));
         {
             pelmora::test::FailingFiles failing(pelmora::test::DiskFull());
             child(e, "BitBtn1")->click();

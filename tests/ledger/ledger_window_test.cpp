@@ -244,7 +244,12 @@ TEST_F(LedgerWindowTest, MarksColourTheRowAndSearchFiltersTheView) {
     ui::TdxDBGrid* grid = w->grid();
     grid->selectRows({0});
     auto* colours = w->findChild<QMenu*>(QStringLiteral("N_Mark"));
-    Q_EMIT colours->aboutToShow();  // opening the submenu marks the row
+    auto openColours = [&] {
+        colours->popup(grid->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(colours->isVisible());
+        colours->hide();
+    };
+    openColours();                // opening the submenu marks the row
     trigger(w, "N_Colour6");      // 红色
     Dataset& ds = w->CDS_Quorvex();
     ds.first();
@@ -253,7 +258,7 @@ TEST_F(LedgerWindowTest, MarksColourTheRowAndSearchFiltersTheView) {
     const QModelIndex cell = grid->model()->index(0, 2);
     EXPECT_EQ(grid->model()->data(cell, Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
     // Opened again, the submenu ticks the row's colour and no other.
-    Q_EMIT colours->aboutToShow();
+    openColours();
     QStringList ticked;
     for (QAction* a : colours->actions())
         if (a->isChecked()) ticked << a->objectName();

@@ -82,6 +82,10 @@ protected:
     }
 
     // Types into an edit or a spin edit as a user does, and leaves it.
+    // A date as the keys typed into a date edit.
+    static QString typedDate(const QDate& date) {
+        return date.toString(QStringLiteral("yyyyMMdd"));
+    }
     static void type(QWidget* window, const char* name, const QString& text) {
         auto* spin = window->findChild<QAbstractSpinBox*>(QString::fromLatin1(name));
         if (!spin) return pelmora::test::typeInto(window, name, text);
@@ -102,8 +106,7 @@ protected:
         auto* list = child<QComboBox>(dialog, "ComboBox1");
         for (int i = 0; i < list->count(); ++i)
             if (list->itemText(i).startsWith(code + QLatin1Char(':'))) {
-                list->setCurrentIndex(i);
-                QMetaObject::invokeMethod(list, "activated", Q_ARG(int, i));
+                pelmora::test::chooseByKeys(list, i);
                 return;
             }
         ADD_FAILURE() << "not on the watch list: " << code.toStdString();
@@ -119,8 +122,7 @@ protected:
                    int daysAgo = 0, const QString& code = kCode) {
         operation<TFm_FundApplyBuy>(w, "TB_ApplyBuy", [&](TFm_FundApplyBuy* d) {
             if (daysAgo > 0)
-                child<ui::DateEdit>(d, "DateEdit1")
-                    ->setDate(platform::clock().today().addDays(-daysAgo));
+                type(d, "DateEdit1", typedDate(platform::clock().today().addDays(-daysAgo)));
             type(d, "Edt_Code", code);
             type(d, "Edt_Price", price);
             type(d, "Edt_Total", amount);
@@ -173,8 +175,7 @@ TEST_F(FundWindowTest, MenuAndNavigatorOpenOneFundWindowOnTheAccountChosenLast) 
     for (const char* name : {"TB_Subscribe", "TB_Refresh", "TB_Print"})
         EXPECT_FALSE(child<QToolButton>(w, name)->isVisible()) << name;
 
-    selector->setCurrentIndex(1);
-    QMetaObject::invokeMethod(selector, "activated", Q_ARG(int, 1));
+    pelmora::test::chooseByKeys(selector, 1);
     EXPECT_EQ(w->book().accountShown(), second);
     child<QToolButton>(w, "TB_Exit")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -506,11 +507,10 @@ TEST_F(FundWindowTest, TheTypedNetValueAndAJournalDateChangeReachTheHolding) {
     Dataset& rows = journal->CDS_StockHistory();
     ASSERT_TRUE(rows.locate("HistoryType", QStringLiteral("基金赎回")));
     whenModal<TFm_StockDateEdit>([&](TFm_StockDateEdit* d) {
-        auto* date = child<ui::DateEdit>(d, "DBDateEdit1");
-        date->setDate(platform::clock().today().addDays(-20));
+        type(d, "DBDateEdit1", typedDate(platform::clock().today().addDays(-20)));
         child(d, "BitBtn1")->click();
         EXPECT_TRUE(d->isVisible());
-        date->setDate(platform::clock().today().addDays(-5));
+        type(d, "DBDateEdit1", typedDate(platform::clock().today().addDays(-5)));
         child(d, "BitBtn1")->click();
     });
     child<QToolButton>(journal, "TB_DateEdit")->click();

@@ -25,7 +25,6 @@
 #include "support/table_rows.h"
 #include "support/typing.h"
 #include "ui/combo_fill.h"
-#include "ui/controls/date_edit.h"
 #include "ui/controls/db_combo.h"
 #include "ui/grid/db_grid.h"
 
@@ -36,6 +35,7 @@ using engine::Dataset;
 using engine::Value;
 using pelmora::test::Answer;
 using pelmora::test::child;
+using pelmora::test::chooseByKeys;
 using pelmora::test::typeInto;
 using pelmora::test::whenModal;
 
@@ -69,8 +69,7 @@ protected:
         whenModal<TFM_StockAcountEdit>([&](TFM_StockAcountEdit* e) {
             typeInto(e, "DBEdit_AcountName", name);
             auto* banks = child<QComboBox>(e, "DBLkCmb_BankAcountID");
-            banks->setCurrentIndex(banks->findText(bank));
-            QMetaObject::invokeMethod(banks, "activated", Q_ARG(int, banks->currentIndex()));
+            chooseByKeys(banks, bank);
             child(e, "BitBtn1")->click();
         });
         child<QToolButton>(w, "TB_Add")->click();
@@ -82,7 +81,7 @@ protected:
                   const std::function<void(TFm_StockTransfer*)>& more = {}) {
         whenModal<TFm_StockTransfer>([&](TFm_StockTransfer* t) {
             EXPECT_EQ(t->windowTitle(), QStringLiteral("资金转帐"));
-            child<QRadioButton>(t, in ? "RadioButton1" : "RadioButton2")->setChecked(true);
+            child<QRadioButton>(t, in ? "RadioButton1" : "RadioButton2")->click();
             typeInto(t, "DBCalcEdit1", amount);
             if (more)
                 more(t);
@@ -192,11 +191,9 @@ TEST_F(StockWindowTest, TheEditorWantsANameAndStoresAPickedBrokerAsListed) {
         EXPECT_EQ(brokers->itemText(0), QStringLiteral("广发证券"));
         EXPECT_EQ(brokers->itemText(51), QStringLiteral("长江证券"));
         EXPECT_EQ(brokers->toolTip(), QStringLiteral("如在帐户列表中没有,可手工输入"));
-        brokers->setCurrentIndex(11);
-        QMetaObject::invokeMethod(brokers, "activated", Q_ARG(int, 11));
+        chooseByKeys(brokers, 11);
         auto* banks = child<QComboBox>(e, "DBLkCmb_BankAcountID");
-        banks->setCurrentIndex(banks->findText(QStringLiteral("工行")));
-        QMetaObject::invokeMethod(banks, "activated", Q_ARG(int, banks->currentIndex()));
+        chooseByKeys(banks, QStringLiteral("工行"));
         child(e, "BitBtn1")->click();
     });
     child<QToolButton>(w, "TB_Add")->click();
@@ -468,12 +465,10 @@ TEST_F(StockWindowTest, TheJournalRefusesToDeleteOwnedRowsAndChangesDates) {
     EXPECT_EQ(selector->itemText(0), QStringLiteral("甲"));
     Dataset& rows = journal->CDS_StockHistory();
     EXPECT_EQ(rows.recordCount(), 4);
-    selector->setCurrentIndex(1);
-    QMetaObject::invokeMethod(selector, "activated", Q_ARG(int, 1));
+    chooseByKeys(selector, 1);
     EXPECT_EQ(rows.recordCount(), 0);
     EXPECT_EQ(ui::ChosenComboId(selector), second);
-    selector->setCurrentIndex(0);
-    QMetaObject::invokeMethod(selector, "activated", Q_ARG(int, 0));
+    chooseByKeys(selector, 0);
 
     // Rows in StockDate order: the three written on 2024-03-01, then the transfer of today.
     const QStringList refusals = {kJournalOfHolding, kJournalOfFund};
@@ -491,7 +486,7 @@ TEST_F(StockWindowTest, TheJournalRefusesToDeleteOwnedRowsAndChangesDates) {
     ASSERT_TRUE(rows.locate("RecordID", Value(plain)));
     whenModal<TFm_StockDateEdit>([&](TFm_StockDateEdit* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("调整交易日期"));
-        child<ui::DateEdit>(d, "DBDateEdit1")->setDate(QDate(2024, 2, 20));
+        typeInto(d, "DBDateEdit1", QStringLiteral("20240220"));
         child(d, "BitBtn1")->click();
     });
     child<QToolButton>(journal, "TB_DateEdit")->click();
@@ -534,7 +529,7 @@ TEST_F(StockWindowTest, ANewDateForATransfersRowMovesTheTransferAndItsBankSide) 
     auto newDate = [&](int recNo, const QDate& date, const std::function<void(QWidget*)>& more) {
         rows.setRecNo(recNo);
         whenModal<TFm_StockDateEdit>([&](TFm_StockDateEdit* d) {
-            child<ui::DateEdit>(d, "DBDateEdit1")->setDate(date);
+            typeInto(d, "DBDateEdit1", date.toString(QStringLiteral("yyyyMMdd")));
             child(d, "BitBtn1")->click();
             if (more) more(d);
         });

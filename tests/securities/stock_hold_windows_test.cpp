@@ -38,6 +38,7 @@ using pelmora::test::LoopbackServer;
 
 using engine::Dataset;
 using pelmora::test::child;
+using pelmora::test::chooseByKeys;
 using pelmora::test::typeInto;
 using pelmora::test::whenModal;
 
@@ -203,8 +204,7 @@ TEST_F(HoldWindowTest, TradesAndADividendThroughTheDialogsReachEveryTableAndWind
         EXPECT_EQ(d->windowTitle(), QStringLiteral("卖出股票"));
         auto* watchList = child<QComboBox>(d, "ComboBox1");
         ASSERT_EQ(watchList->count(), 1);
-        watchList->setCurrentIndex(0);
-        QMetaObject::invokeMethod(watchList, "activated", Q_ARG(int, 0));
+        chooseByKeys(watchList, 0);
         EXPECT_EQ(text(d, "Edt_Code"), kCode);
         EXPECT_EQ(text(d, "Edt_Price"), QStringLiteral("9.4"));
         typeInto(d, "Edt_Count", QStringLiteral("200"));
@@ -225,11 +225,10 @@ TEST_F(HoldWindowTest, TradesAndADividendThroughTheDialogsReachEveryTableAndWind
         auto* holdings = child<QComboBox>(d, "ComboBox1");
         ASSERT_EQ(holdings->count(), 1);
         EXPECT_EQ(holdings->itemText(0), QStringLiteral("浦发银行"));
-        holdings->setCurrentIndex(0);
-        QMetaObject::invokeMethod(holdings, "activated", Q_ARG(int, 0));
+        chooseByKeys(holdings, 0);
         EXPECT_EQ(text(d, "Edt_Code"), kCode);
         EXPECT_EQ(text(d, "Edt_Count"), QStringLiteral("600"));
-        child<QCheckBox>(d, "CheckBox1")->setChecked(true);
+        child<QCheckBox>(d, "CheckBox1")->click();
         typeInto(d, "Edt_Cash", QStringLiteral("1.8"));
         EXPECT_EQ(text(d, "Edt_CashTotal"), QStringLiteral("97.2"));
         child(d, "BitBtn1")->click();
@@ -420,18 +419,14 @@ TEST_F(HoldWindowTest, TheDividendTotalsFollowTheHoldingChosen) {
     whenModal<TFm_CutAMelon>([&](TFm_CutAMelon* d) {
         auto* holdings = child<QComboBox>(d, "ComboBox1");
         ASSERT_EQ(holdings->count(), 2);
-        auto choose = [&](int index) {
-            holdings->setCurrentIndex(index);
-            QMetaObject::invokeMethod(holdings, "activated", Q_ARG(int, index));
-        };
-        choose(0);
-        child<QCheckBox>(d, "CheckBox1")->setChecked(true);
-        child<QCheckBox>(d, "CheckBox2")->setChecked(true);
+        chooseByKeys(holdings, 0);
+        child<QCheckBox>(d, "CheckBox1")->click();
+        child<QCheckBox>(d, "CheckBox2")->click();
         typeInto(d, "Edt_Cash", QStringLiteral("2.5"));
         typeInto(d, "Edt_Bonus", QStringLiteral("3"));
         EXPECT_EQ(text(d, "Edt_CashTotal"), QStringLiteral("225"));
         EXPECT_EQ(text(d, "Edt_BonusTotal"), QStringLiteral("300"));
-        choose(1);
+        chooseByKeys(holdings, 1);
         EXPECT_EQ(w->book().currentCode(), QStringLiteral("000001"));
         EXPECT_EQ(text(d, "Edt_Count"), QStringLiteral("500"));
         EXPECT_EQ(text(d, "Edt_CashTotal"), QStringLiteral("112.5"));
@@ -451,8 +446,7 @@ TEST_F(HoldWindowTest, TabGoesFromADividendKindToItsAmount) {
     TFm_StockHold* w = openHoldings();
     whenModal<TFm_CutAMelon>([&](TFm_CutAMelon* d) {
         auto* holdings = child<QComboBox>(d, "ComboBox1");
-        holdings->setCurrentIndex(0);
-        QMetaObject::invokeMethod(holdings, "activated", Q_ARG(int, 0));
+        chooseByKeys(holdings, 0);
         QApplication::setActiveWindow(d);
         auto* cash = child<QCheckBox>(d, "CheckBox1");
         cash->setFocus();
