@@ -3,6 +3,9 @@
 //     known, over 20 accounts (two of them marked stale, over 2,000 ledger rows), 3 securities
 //     accounts, 50 stock holdings beside 50 manual prices, 20 fund holdings, 1,000 goods, 100
 //     credits and 100 debts, and 10 loans of 360 schedule rows each. Quotes are not counted.
+//     Each pass reopens the data file (outside the timing), so that the tables are read from it
+//     as on the first opening of the window, not taken from the rows an earlier pass or the
+//     building left in the open file.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,7 @@
 #include "bench_support.h"
 #include "exchange/progress_sink.h"
 #include "storage/app_state.h"
+#include "storage/table_access.h"
 
 namespace {
 
@@ -27,7 +31,7 @@ class SheetData {
 public:
     SheetData() {
         pelmora::bench::openNewDataFile(
-            dir_.filePath(QStringLiteral("FinanceData.FDB")),
+            path(),
             {"AccountManage", "Quorvex", "TransferDetail", "StockAccount", "StockHold", "FundHold",
              "StockPrice", "GoodsManage", "CreditInfo", "DebtInfo", "OnLoanAccount",
              "OnLoanDetail"});
@@ -90,6 +94,8 @@ public:
         });
     }
 
+    QString path() const { return dir_.filePath(QStringLiteral("FinanceData.FDB")); }
+
 private:
     QTemporaryDir dir_;
 };
@@ -98,6 +104,9 @@ void BM_BalanceSheetFigures(benchmark::State& state) {
     static SheetData data;
     pelmora::exchange::NoProgress progress;
     for (auto _ : state) {
+        state.PauseTiming();
+        pelmora::storage::setContainerDataSet(pelmora::bench::openDataFile(data.path()));
+        state.ResumeTiming();
         balance_sheet::BalanceSheet sheet(
             balance_sheet::ReadSheetInputs(kUser, QDate(2024, 3, 15), progress));
         benchmark::DoNotOptimize(sheet.netAssets());

@@ -1,8 +1,8 @@
 #pragma once
 // Shared pieces of the benchmark programs: leaving when a benchmark's data cannot be made, a
-// scratch directory, a new data file with empty catalogue tables, rows appended to a table,
-// numbers read from a fresh process of the same program, and a main that runs the benchmarks
-// under a Qt application object.
+// scratch directory, an existing data file opened, a new data file with empty catalogue tables,
+// rows appended to a table, numbers read from a fresh process of the same program, and a main
+// that runs the benchmarks under a Qt application object.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -59,6 +59,13 @@ inline QTemporaryDir& scratchDir() {
         std::exit(1);
     }
     return dir;
+}
+
+// Opens the data file at `path`; a benchmark cannot go on without it.
+inline std::unique_ptr<storage::DataFile> openDataFile(const QString& path) {
+    std::unique_ptr<storage::DataFile> file;
+    check(storage::DataFile::open(path, file), "open data file");
+    return file;
 }
 
 // Creates a data file at `path`, opens it as the program's data file and creates the catalogue's

@@ -9,11 +9,14 @@
 //     the recomputation, the account mark and the save, as the program makes them.
 //   - BM_RefreshUnchanged: "刷新(&F)" on a ledger whose balances are right (writes nothing).
 //   - BM_Delete100: 100 selected entries deleted with their marks and the recomputation.
-//   - BM_PeakMemoryAllShown: resident memory with every row of the user shown, in a fresh process.
+//   - BM_PeakMemoryAllShown: resident memory with every row of the user shown, in a fresh process
+//     that reads the ledger from the file.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -196,13 +199,20 @@ void BM_Delete100(benchmark::State& state) {
 }
 BENCHMARK(BM_Delete100)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Run as `ledger_bench --peak-memory-all-shown`: builds the data file, restarts the peak, shows
-// every row of the user and prints the peak resident memory and its growth over the open data
-// file in MiB, and the window's time in seconds.
+// Run as `ledger_bench --peak-memory-all-shown '<data file>'`: opens the data file that
+// BM_PeakMemoryAllShown built, restarts the peak, shows every row of the user and prints the peak
+// resident memory and its growth over the open data file in MiB, and the window's time in
+// seconds. The ledger's rows are read from the file here, as the program's first opening of the
+// window reads them: a process that built the ledger would still hold them.
 constexpr const char* kPeakMemoryOption = "--peak-memory-all-shown";
 
-int peakMemoryAllShown() {
-    LedgerData data;
+int peakMemoryAllShown(const QString& path) {
+    BenchClock clock;
+    pelmora::platform::installClock(&clock);
+    pelmora::appState().CurrentUserNum = kUser;
+    pelmora::appState().CurrentUserName = QStringLiteral("admin");
+    pelmora::appState().SysCfgPath = QFileInfo(path).absolutePath() + QStringLiteral("/");
+    storage::setContainerDataSet(pelmora::bench::openDataFile(path));
     check(pelmora::bench::resetMemoryBaseline(), "reset the memory peak");
     const double before = pelmora::bench::procStatusMiB("VmRSS");
     const auto t0 = std::chrono::steady_clock::now();
@@ -216,16 +226,26 @@ int peakMemoryAllShown() {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double peak = pelmora::bench::procStatusMiB("VmHWM");
     std::printf("%f %f %f\n", peak, peak - before, seconds);
+    storage::releaseContainerDataSet();
+    pelmora::platform::installClock(nullptr);
     return 0;
 }
 
-// Measured in a fresh process (this program started again), so that neither memory that earlier
-// benchmarks freed nor what their windows left cached can hide any of it: what the window needs
-// on top of the open data file is `peak_growth_MiB`.
+// Measured in a fresh process (this program started again) that opens a copy of the data file
+// built here, so that neither memory that earlier benchmarks or the building freed nor the rows
+// they left decoded can hide any of it: what the window needs on top of the open data file is
+// `peak_growth_MiB`.
 void BM_PeakMemoryAllShown(benchmark::State& state) {
+    const QString path = pelmora::bench::scratchDir().filePath(QStringLiteral("all-shown.FDB"));
+    {
+        LedgerData data;
+        QFile::remove(path);
+        check(storage::containerDataSet()->copyTo(path), "copy data file");
+    }
+    const std::string arguments = std::string(kPeakMemoryOption) + " '" + path.toStdString() + "'";
     double peak = 0, growth = 0;
     for (auto _ : state) {
-        const std::vector<double> reading = pelmora::bench::numbersFromFreshProcess(kPeakMemoryOption, 3);
+        const std::vector<double> reading = pelmora::bench::numbersFromFreshProcess(arguments, 3);
         peak = std::max(peak, reading[0]);
         growth = std::max(growth, reading[1]);
         state.SetIterationTime(reading[2]);
@@ -238,10 +258,10 @@ BENCHMARK(BM_PeakMemoryAllShown)->Unit(benchmark::kMillisecond)->UseManualTime()
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], kPeakMemoryOption) == 0) {
+    if (argc == 3 && std::strcmp(argv[1], kPeakMemoryOption) == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
-        return peakMemoryAllShown();
+        return peakMemoryAllShown(QString::fromLocal8Bit(argv[2]));
     }
     return pelmora::bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -188,13 +188,6 @@ inline void seedLedger(int rows, uint32_t seed, const LedgerOwners& owners) {
     check(storage::SaveTable(ds, "Quorvex"), "save ledger");
 }
 
-// Opens the data file at `path`; a benchmark cannot go on without it.
-inline std::unique_ptr<storage::DataFile> openDataFile(const QString& path) {
-    std::unique_ptr<storage::DataFile> file;
-    check(storage::DataFile::open(path, file), "open data file");
-    return file;
-}
-
 // Creates the data file `path` holding the ledger table "Quorvex" (titled `title`) alone, with
 // `rows` rows of appendLedgerRows(20240301), says on stderr how long that took and returns the
 // file open.

@@ -90,10 +90,10 @@ ChangeSet Dataset::changeSet(bool forceReplace) const {
         ++modifiedSeen;
         FieldSet fields;
         if (onlyFieldChanged_ >= 0) {
-            if (!r->sameCellAt(**loaded, onlyFieldChanged_, *schema_))
+            if (!r->sameCellAt(**loaded, onlyFieldChanged_))
                 fields.add(onlyFieldChanged_);
         } else {
-            fields = Row::changedFields(**loaded, *r, *schema_);
+            fields = Row::changedFields(**loaded, *r);
         }
         if (!fields.empty()) cs.modified.push_back({r.get(), loaded->get(), std::move(fields)});
     };

@@ -281,7 +281,7 @@ bool Row::sameValueAt(const Row& other, int f) const {
     }
 }
 
-bool Row::sameCellAt(const Row& other, int f, const Schema&) const {
+bool Row::sameCellAt(const Row& other, int f) const {
     const bool null = isNull(f);
     if (null != other.isNull(f)) return false;
     return null || sameValueAt(other, f);
@@ -292,7 +292,7 @@ bool Row::sameTail(const Row& other) const {
     return n == other.tailBytes() && std::memcmp(tail(), other.tail(), n) == 0;
 }
 
-bool Row::sameCells(const Row& other, const Schema& schema) const {
+bool Row::sameCells(const Row& other) const {
     if (fieldCount() != other.fieldCount()) return false;
     // Rows of one layout with the same memory hold the same cells: rows made from one another
     // by an edit mostly do.
@@ -300,11 +300,11 @@ bool Row::sameCells(const Row& other, const Schema& schema) const {
         std::memcmp(slots(), other.slots(), bodyBytes()) == 0)
         return true;
     for (int f = 0; f < fieldCount(); ++f)
-        if (!sameCellAt(other, f, schema)) return false;
+        if (!sameCellAt(other, f)) return false;
     return true;
 }
 
-FieldSet Row::changedFields(const Row& before, const Row& after, const Schema&) {
+FieldSet Row::changedFields(const Row& before, const Row& after) {
     FieldSet changed;
     for (int f = 0; f < after.fieldCount(); ++f) {
         const bool null = after.isNull(f);

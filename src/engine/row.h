@@ -100,14 +100,14 @@ public:
     Value valueAt(int f, FieldType t) const;
     // True when both rows (of the same schema) hold the same cells: the same nulls, the same
     // bytes and bit-identical numbers. Row ids are not compared.
-    bool sameCells(const Row& other, const Schema& schema) const;
+    bool sameCells(const Row& other) const;
     // The same for the cell of one field.
-    bool sameCellAt(const Row& other, int f, const Schema& schema) const;
+    bool sameCellAt(const Row& other, int f) const;
     // True when both rows hold the same bytes behind their slots (the bytes of their text, memo
     // and blob cells, in field order).
     bool sameTail(const Row& other) const;
     // The fields whose cells differ between two rows of one schema.
-    static FieldSet changedFields(const Row& before, const Row& after, const Schema& schema);
+    static FieldSet changedFields(const Row& before, const Row& after);
     // A row with base's id holding the cells of `from` in the given fields and those of `base`
     // in the others.
     static RowPtr overlay(const Row& base, const Row& from, const FieldSet& fields,

@@ -196,15 +196,15 @@ TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeO
         const Row* storedRow = out.chunks[ci]->rows[ri].get();
         // Untouched by others since the dataset loaded it, the row is stored as the dataset has
         // it (and differs from the stored one, since its fields do).
-        if (storedRow == m.loaded || storedRow->sameCells(*m.loaded, *out.schema)) {
+        if (storedRow == m.loaded || storedRow->sameCells(*m.loaded)) {
             note(ri, RowPtr(m.row), m.fields);
             continue;
         }
         const RowPtr stored = out.chunks[ci]->rows[ri];
         RowPtr merged = Row::overlay(*stored, *m.row, m.fields, *out.schema);
-        if (merged->sameCells(*m.row, *out.schema))
+        if (merged->sameCells(*m.row))
             merged = RowPtr(m.row);
-        else if (merged->sameCells(*stored, *out.schema))
+        else if (merged->sameCells(*stored))
             merged = stored;
         if (merged.get() != m.row) outcome.learned.push_back(merged);
         // The merged row differs from the stored one in the dataset's fields only.

@@ -105,11 +105,11 @@ TEST(RowTest, RowsOfBothFormsCompareByTheirCells) {
     ASSERT_FALSE(wideLong->layout().compact);
     const RowPtr wide = Row::withBytesAt(*wideLong, *schema, 6, "memo");
     ASSERT_FALSE(wide->layout().compact);
-    EXPECT_TRUE(wide->sameCells(*compact, *schema));
-    EXPECT_TRUE(compact->sameCells(*wide, *schema));
-    EXPECT_TRUE(Row::changedFields(*compact, *wide, *schema).empty());
+    EXPECT_TRUE(wide->sameCells(*compact));
+    EXPECT_TRUE(compact->sameCells(*wide));
+    EXPECT_TRUE(Row::changedFields(*compact, *wide).empty());
 
-    const FieldSet changed = Row::changedFields(*compact, *wideLong, *schema);
+    const FieldSet changed = Row::changedFields(*compact, *wideLong);
     for (int f = 0; f < schema->count(); ++f) EXPECT_EQ(changed.has(f), f == 6) << f;
 }
 
@@ -174,7 +174,7 @@ TEST(RowTest, RowsDecodedTogetherLiveAndDieOneByOne) {
         else if (i % 7 == 0) kept.emplace_back(i, Row::withId(*read[i], newRowId()));
     }
     read.clear();
-    for (const auto& [i, row] : kept) EXPECT_TRUE(row->sameCells(*written[i], *schema)) << i;
+    for (const auto& [i, row] : kept) EXPECT_TRUE(row->sameCells(*written[i])) << i;
     // A changed copy of a kept row outlives the row it came from.
     RowPtr changed = Row::withFloatAt(*kept.front().second, 3, 1.5);
     kept.clear();

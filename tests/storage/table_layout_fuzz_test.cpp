@@ -121,7 +121,7 @@ bool decodeChecked(const Entry& e) {
     const std::vector<RowPtr> a = st.allRows(), b = again.allRows();
     EXPECT_EQ(a.size(), b.size());
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        EXPECT_TRUE(a[i]->sameCells(*b[i], *st.schema));
+        EXPECT_TRUE(a[i]->sameCells(*b[i]));
     return true;
 }
 
