@@ -21,6 +21,7 @@
 
 #include "base/status.h"
 #include "engine/dataset.h"
+#include "platform/widgets/font_faces.h"
 #include "storage/catalogue.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
@@ -111,10 +112,12 @@ inline std::vector<double> numbersFromFreshProcess(const std::string& arguments,
 
 // A benchmark program's main: an application object of type App (QApplication for widgets,
 // QGuiApplication for painting) on the offscreen platform unless QT_QPA_PLATFORM names another,
-// `afterStart` run once it exists, then the benchmarks the command line selects.
+// `afterStart` run once it exists, then the benchmarks the command line selects. The font faces
+// are chosen as the program chooses them.
 template <class App>
 int runBenchmarks(int argc, char** argv, void (*afterStart)() = nullptr) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::SongTiInOneWeight();
     App app(argc, argv);
     if (afterStart) afterStart();
     benchmark::Initialize(&argc, argv);

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/seams.h"
+#include "platform/widgets/font_faces.h"
 #include "platform/widgets/qt_seams.h"
 #include "shell/shell_window.h"
 #include "shell/single_instance.h"
@@ -33,6 +34,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    pelmora::platform::SongTiInOneWeight();
     PelmoraApplication app(argc, argv);
     // The user's data folder is named after these (~/.local/share/Zelk/Finance/).
     pelmora::ui::SetProgramNames();
