@@ -4,12 +4,9 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-bash "$repo_root/scripts/install-deps.sh"
-setup_ccache
 build_dir="$repo_root/build/release"
-configure "$build_dir" -DCMAKE_BUILD_TYPE=Release -DPELMORA_TESTS=OFF -DPELMORA_BENCH=ON \
+prepare_build "$build_dir" -DCMAKE_BUILD_TYPE=Release -DPELMORA_TESTS=OFF -DPELMORA_BENCH=ON \
     -DPELMORA_SANITIZE=OFF
-build "$build_dir"
 
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 mapfile -t programs < <(find "$build_dir/bench" -maxdepth 1 -type f -executable -name '*_bench' | sort)

@@ -37,3 +37,13 @@ configure() {
 build() {
     cmake --build "$1" -j "$jobs"
 }
+
+# prepare_build BUILD_DIR CMAKE_ARGS... — installs what is missing, then configures and builds.
+prepare_build() {
+    local dir="$1"
+    shift
+    bash "$repo_root/scripts/install-deps.sh"
+    setup_ccache
+    configure "$dir" "$@"
+    build "$dir"
+}

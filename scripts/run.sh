@@ -4,12 +4,9 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-bash "$repo_root/scripts/install-deps.sh"
-setup_ccache
 build_dir="$repo_root/build/release"
-configure "$build_dir" -DCMAKE_BUILD_TYPE=Release -DPELMORA_TESTS=OFF -DPELMORA_BENCH=OFF \
+prepare_build "$build_dir" -DCMAKE_BUILD_TYPE=Release -DPELMORA_TESTS=OFF -DPELMORA_BENCH=OFF \
     -DPELMORA_SANITIZE=OFF
-build "$build_dir"
 
 program="$build_dir/bin/Pelmora"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then

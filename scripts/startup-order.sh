@@ -9,12 +9,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 for tool in valgrind callgrind_annotate; do
     command -v "$tool" >/dev/null || { echo "startup-order: $tool is needed" >&2; exit 1; }
 done
-bash "$repo_root/scripts/install-deps.sh"
-setup_ccache
 build_dir="$repo_root/build/release"
-configure "$build_dir" -DCMAKE_BUILD_TYPE=Release -DPELMORA_TESTS=OFF -DPELMORA_BENCH=OFF \
+prepare_build "$build_dir" -DCMAKE_BUILD_TYPE=Release -DPELMORA_TESTS=OFF -DPELMORA_BENCH=OFF \
     -DPELMORA_SANITIZE=OFF
-build "$build_dir"
 
 program="$build_dir/bin/Pelmora"
 work="$(mktemp -d)"

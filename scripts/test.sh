@@ -4,12 +4,9 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-bash "$repo_root/scripts/install-deps.sh"
-setup_ccache
 build_dir="$repo_root/build/test"
-configure "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZE=ON -DPELMORA_TESTS=ON \
+prepare_build "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZE=ON -DPELMORA_TESTS=ON \
     -DPELMORA_BENCH=OFF
-build "$build_dir"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0
