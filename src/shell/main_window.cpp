@@ -28,6 +28,7 @@
 #include "shell/mdi_wallpaper.h"
 #include "shell/option_dialog.h"
 #include "shell/skin_preview.h"
+#include "shell/skin_style.h"
 #include "shell/startup.h"
 #include "shell/year_end.h"
 #include "shell/year_end_dialog.h"
@@ -98,6 +99,8 @@ TFm_Main::TFm_Main(Startup& startup, QWidget* parent)
 
 TFm_Main::~TFm_Main() {
     if (gMainWindow == this) gMainWindow = nullptr;
+    // The skin is the main window's: the windows left behind draw plain again.
+    if (InstalledSkinStyle()) InstallSkinStyle(-1);
 }
 
 bool TFm_Main::hasModuleWindows() const { return !MDIClient->subWindowList().isEmpty(); }
@@ -235,7 +238,7 @@ void TFm_Main::applyViewOptions(const ViewOptions& view) {
 void TFm_Main::applySkin(int skinIndex) {
     const std::optional<FrameColors> colors = frameColors(skinIndex);
     if (!colors) return;
-    setStyleSheet(SkinStyleSheet(skinIndex));
+    InstallSkinStyle(skinIndex);
     RzGroupBar1->setColors(colors->navigatorBar, colors->navigatorGroups,
                            colors->groupCaptionFont);
     for (QWidget* pane : {static_cast<QWidget*>(RzStatusPane1), static_cast<QWidget*>(RzClockStatus1),

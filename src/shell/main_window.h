@@ -128,8 +128,9 @@ public:
     // "M_Tools") and navigator groups ("RzGroup6", "RzGroup4", "RzGroup2") and switches the
     // tray icon ("TrayIcon").
     void applyViewOptions(const ViewOptions& view) override;
-    // ApplySkin: the style sheet of the skin (none for -1) and the frame colours of its table
-    // row on the navigator and the status panes. An index outside -1..5 changes nothing.
+    // ApplySkin: the skin's style for the application (the plain style for -1, shell/skin_style.h)
+    // and the frame colours of its table row on the navigator and the status panes. An index
+    // outside -1..5 changes nothing.
     void applySkin(int skinIndex) override;
     void applyGridColors() override;
     // ApplyBackground: the user's picture and mode, or no picture when the file is missing.

@@ -94,10 +94,4 @@ bool OpenAddress(const QString& address);
 // "无法打开以下地址，请手动打开：" + a line break + the address.
 QString OpenAddressFailedText(const QString& address);
 
-// ---- skins
-
-// The style sheet that goes with a skin of the frame colour table (menus, tool bar, status
-// bar, buttons, edits, tabs, scroll bars); empty for -1 (styling off) and for an unknown index.
-QString SkinStyleSheet(int skinIndex);
-
 }  // namespace pelmora::shell

@@ -38,6 +38,7 @@
 #include "shell/main_window_logic.h"
 #include "shell/mdi_wallpaper.h"
 #include "shell/skin_preview.h"
+#include "shell/skin_style.h"
 #include "shell/shell_fixture.h"
 #include "shell/shell_window.h"
 #include "platform/ini_file.h"
@@ -539,7 +540,9 @@ TEST_F(MainWindowTest, SkinsColourTheFrameAndMinusOneSwitchesStylingOff) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.skin);
         main.applySkin(c.skin);
-        EXPECT_EQ(!main.styleSheet().isEmpty(), c.styled);
+        const SkinStyle* style = InstalledSkinStyle();
+        EXPECT_EQ(style != nullptr, c.styled);
+        if (style) EXPECT_EQ(style->shades().pane.name(), c.panes);
         EXPECT_EQ(main.groupBar()->palette().color(QPalette::Window).name(), c.bar);
         EXPECT_EQ(main.findChild<TRzGroup*>("RzGroup1")->palette().color(QPalette::Window).name(),
                   c.groups);
@@ -549,9 +552,10 @@ TEST_F(MainWindowTest, SkinsColourTheFrameAndMinusOneSwitchesStylingOff) {
                       c.panes)
                 << pane;
     }
-    const QString before = main.styleSheet();
+    main.applySkin(4);
+    const QStyle* before = QApplication::style();
     main.applySkin(9);
-    EXPECT_EQ(main.styleSheet(), before) << "an unknown skin changes nothing";
+    EXPECT_EQ(QApplication::style(), before) << "an unknown skin changes nothing";
 }
 
 TEST_F(MainWindowTest, TheAlertLabelBlinksUntilClicked) {

@@ -1,0 +1,152 @@
+// The skins' style draws the controls of every window in the skin's colours, gives the
+// application the skin's highlight, and gives way to the plain style again.
+
+#include "shell/skin_style.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace pelmora::shell {
+namespace {
+
+QString At(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)).name(); }
+
+// How far apart two colours are, channel by channel at most.
+int Distance(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue())});
+}
+
+class SkinStyleTest : public ::testing::Test {
+protected:
+    void TearDown() override { InstallSkinStyle(-1); }
+};
+
+TEST_F(SkinStyleTest, ControlsDrawInTheSkinsColours) {
+    const QString plainName = QApplication::style()->name();
+    const QColor plainHighlight = QApplication::palette().color(QPalette::Highlight);
+    InstallSkinStyle(3);
+    const SkinStyle* style = InstalledSkinStyle();
+    ASSERT_NE(style, nullptr);
+    const SkinShades s = style->shades();
+    EXPECT_EQ(s.light.name(), QStringLiteral("#e7f3d3"));
+    EXPECT_EQ(s.bar.name(), QStringLiteral("#bee277"));
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* menu = new QMenuBar;
+    menu->addMenu(QStringLiteral("系统(&Y)"));
+    auto* tools = new QToolBar;
+    tools->addAction(QStringLiteral("帐户管理"));
+    auto* button = new QPushButton(QStringLiteral("确定"));
+    auto* edit = new QLineEdit;
+    auto* list = new QComboBox;
+    list->addItem(QStringLiteral("工资"));
+    auto* scroll = new QScrollBar(Qt::Horizontal);
+    scroll->setRange(0, 10);
+    scroll->setPageStep(50);
+    auto* status = new QStatusBar;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{menu, tools, button, edit, list, scroll, status})
+        layout->addWidget(w);
+    window.resize(300, 320);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const QImage pushed = button->grab().toImage();
+    EXPECT_EQ(At(pushed, pushed.width() / 2, 0), s.border.name()) << "framed";
+    EXPECT_LE(Distance(pushed.pixel(pushed.width() / 2, pushed.height() - 2), s.light), 8)
+        << "white fading into the skin's colour";
+    EXPECT_LE(Distance(pushed.pixel(pushed.width() / 2, 1), Qt::white), 8);
+
+    const QImage edited = edit->grab().toImage();
+    EXPECT_EQ(At(edited, 0, edited.height() / 2), s.border.name());
+    EXPECT_EQ(At(edited, edited.width() / 2, edited.height() / 2), QStringLiteral("#ffffff"));
+    for (const QWidget* chooser : std::initializer_list<const QWidget*>{edit, list}) {
+        EXPECT_EQ(chooser->palette().color(QPalette::Highlight), s.selection);
+        EXPECT_EQ(chooser->palette().color(QPalette::HighlightedText), QColor(Qt::black));
+    }
+    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), plainHighlight)
+        << "title bars and the rest keep the plain highlight";
+    const QImage listed = list->grab().toImage();
+    EXPECT_EQ(At(listed, 0, listed.height() / 2), s.border.name());
+
+    const QImage bar = scroll->grab().toImage();
+    EXPECT_EQ(scroll->height(), 14);
+    EXPECT_EQ(At(bar, bar.width() - 20, bar.height() / 2), s.light.name()) << "groove";
+    // The handle covers five sixths of the groove from its left end.
+    EXPECT_EQ(At(bar, bar.width() * 2 / 5, bar.height() / 2), s.bar.name()) << "handle";
+
+    const QImage menus = menu->grab().toImage();
+    EXPECT_EQ(At(menus, menus.width() - 2, menus.height() - 1), s.border.name()) << "bottom line";
+    EXPECT_LE(Distance(menus.pixel(menus.width() - 2, 1), s.top), 8);
+    const QImage toolbar = tools->grab().toImage();
+    EXPECT_EQ(At(toolbar, toolbar.width() - 2, toolbar.height() - 1), s.border.name());
+    const QImage statusbar = status->grab().toImage();
+    EXPECT_EQ(At(statusbar, statusbar.width() / 2, 0), s.border.name());
+    EXPECT_EQ(At(statusbar, statusbar.width() / 2, statusbar.height() / 2), s.pane.name());
+
+    InstallSkinStyle(-1);
+    EXPECT_EQ(InstalledSkinStyle(), nullptr);
+    EXPECT_EQ(QApplication::style()->name(), plainName);
+    EXPECT_EQ(edit->palette().color(QPalette::Highlight), plainHighlight);
+}
+
+// A tool bar button with a drop-down part: its caption runs the action, its last pixels open the
+// menu; a scroll bar steps from the arrow at its end.
+TEST_F(SkinStyleTest, DropDownPartsAndScrollArrowsAnswerClicks) {
+    InstallSkinStyle(0);
+    QToolBar tools;
+    auto* button = new QToolButton;
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    int ran = 0;
+    auto* action = new QAction(QStringLiteral("统计(&C)"), button);
+    QObject::connect(action, &QAction::triggered, [&ran] { ++ran; });
+    button->setDefaultAction(action);
+    QMenu menu;
+    menu.addAction(QStringLiteral("月份统计"));
+    button->setMenu(&menu);
+    tools.addWidget(button);
+    tools.show();
+    QCoreApplication::processEvents();
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    EXPECT_EQ(ran, 1);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = QApplication::activePopupWidget() == &menu;
+        menu.close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      QPoint(button->width() - 4, button->height() / 2));
+    EXPECT_TRUE(opened) << "the drop-down part opens the menu";
+    EXPECT_EQ(ran, 1);
+
+    QScrollBar scroll(Qt::Vertical);
+    scroll.setRange(0, 100);
+    scroll.resize(14, 200);
+    scroll.show();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(&scroll, Qt::LeftButton, {}, QPoint(7, scroll.height() - 4));
+    EXPECT_EQ(scroll.value(), scroll.singleStep()) << "the arrow at the end steps on";
+    QTest::mouseClick(&scroll, Qt::LeftButton, {}, QPoint(7, scroll.height() - 30));
+    EXPECT_EQ(scroll.value(), scroll.singleStep() + scroll.pageStep()) << "the groove pages on";
+}
+
+}  // namespace
+}  // namespace pelmora::shell
