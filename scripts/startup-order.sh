@@ -23,9 +23,10 @@ for run in first second; do
         valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/$run.out" \
         "$program" --probe-windows >/dev/null 2>&1
     # Every function of the program with a cost, by its linker name; a trailing 'N marks a
-    # recursion level.
+    # recursion level, and code without a name shows as its address.
     callgrind_annotate --threshold=100 --inclusive=no "$work/$run.out" |
-        sed -nE "s|.*\?\?\?:([^ ]+) \[$program\]\$|\1|p" | sed -E "s/'[0-9]+\$//" >>"$work/names"
+        sed -nE "s|.*\?\?\?:([^ ]+) \[$program\]\$|\1|p" | sed -E "s/'[0-9]+\$//" |
+        grep -v '^0x' >>"$work/names"
 done
 LC_ALL=C sort -u "$work/names" >"$repo_root/src/startup-functions.txt"
 echo "startup-order: $(wc -l <"$repo_root/src/startup-functions.txt") functions"
