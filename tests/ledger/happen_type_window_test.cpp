@@ -182,9 +182,7 @@ TEST_F(HappenTypeWindowTest, CancelPutsTheOldNameBackAndExportHandsTheTreeToTheW
     withWindow([](TFm_HappenType* w) {
         select(w, QStringLiteral("慈善"));
         auto* name = child<QLineEdit>(w, "Edt_TypeName");
-        name->selectAll();
-        pelmora::test::typeText(name, QStringLiteral("捐款"));
-        Q_EMIT name->editingFinished();
+        pelmora::test::typeInto(w, "Edt_TypeName", QStringLiteral("捐款"));
         EXPECT_EQ(tree(w)->currentItem()->text(0), QStringLiteral("捐款"));
         child(w, "TB_Cancel")->click();
         EXPECT_EQ(tree(w)->currentItem()->text(0), QStringLiteral("慈善"));

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "ledger/account_balance.h"
@@ -15,10 +16,11 @@
 #include "ledger/ledger_import_dialog.h"
 #include "ledger/ledger_window.h"
 #include "ledger/ledger_window_fixture.h"
-#include "platform/sheets_test_support.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets/xlsx_package.h"
+#include "platform/sheets_test_support.h"
 #include "storage/table_access.h"
+#include "support/typing.h"
 #include "ui/grid/db_grid.h"
 
 namespace pelmora::ledger::test {
@@ -54,8 +56,12 @@ protected:
         seams.files.paths = {path};
         whenModal<TFm_BalanceMapField>([](TFm_BalanceMapField* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("数据导入"));
-            child<QCheckBox>(d, "Chk_Account")->setChecked(true);
-            child<QComboBox>(d, "CB_Account")->setCurrentText(QStringLiteral("工商银行"));
+            auto* useAccount = child<QCheckBox>(d, "Chk_Account");
+            ASSERT_FALSE(useAccount->isChecked());
+            useAccount->setFocus();
+            QTest::keyClick(useAccount, Qt::Key_Space);
+            pelmora::test::chooseByKeys(child<QComboBox>(d, "CB_Account"),
+                                        QStringLiteral("工商银行"));
             child(d, "Btn_Import")->click();
         });
         child<QToolButton>(w, "TB_Import")->click();
@@ -182,24 +188,34 @@ TEST_F(LedgerExchangeWindowTest, ExportWritesTheTickedColumnsAsMoneyAndKeepsTheR
     EXPECT_EQ(ds.field("RecordID").asInteger(), current);
 }
 
-TEST_F(LedgerExchangeWindowTest, TheHiddenButtonImportsABankStatement) {
+// The tool bar holds the bank-statement import's button hidden, so that no click reaches it;
+// the import it runs reads a statement into the open ledger.
+TEST_F(LedgerExchangeWindowTest, TheHiddenBankStatementImportReadsAStatement) {
     TFm_Quorvex* w = openLedger();
     auto* button = child<QToolButton>(w, "TB_BankImport");
     EXPECT_FALSE(button->isVisible());
+    auto* bar = qobject_cast<QToolBar*>(button->parentWidget());
+    ASSERT_NE(bar, nullptr);
+    int actions = 0;
+    for (QAction* a : bar->actions()) {
+        if (bar->widgetForAction(a) != button) continue;
+        ++actions;
+        EXPECT_FALSE(a->isVisible());
+    }
+    EXPECT_EQ(actions, 1);
     int listed = 0;
     whenModal<TFM_Import>([&](TFM_Import* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("数据导入"));
         child(d, "Btn_Import")->click();  // nothing listed yet
-        child<QLineEdit>(d, "Edt_File")->setText(QStringLiteral(PELMORA_FIXTURES_DIR "/sheets/statement-gbk.csv"));
+        pelmora::test::typeInto(d, "Edt_File",
+                                QStringLiteral(PELMORA_FIXTURES_DIR "/sheets/statement-gbk.csv"));
         child(d, "Btn_Open")->click();
         listed = child<ui::TdxDBGrid>(d, "dxDBGrid1")->rowCount();
-        child<QComboBox>(d, "CB_Account")->setCurrentText(QStringLiteral("工商银行"));
+        pelmora::test::chooseByKeys(child<QComboBox>(d, "CB_Account"), QStringLiteral("工商银行"));
         child(d, "Btn_Import")->click();
         child(d, "Btn_Close")->click();
     });
-    // The window never shows the button (its tool-bar action is hidden, so a click cannot reach
-    // it); its signal still opens the import.
-    Q_EMIT button->clicked();
+    ShowBankStatementImport();
     EXPECT_EQ(listed, 4);
     EXPECT_EQ(seams.prompter.texts(), QStringList{"请先打开数据文件!"});
     EXPECT_EQ(shown(w, "Source"), (QStringList{"工资", "消费", "转账", "利息", "开户"}));

@@ -12,9 +12,9 @@
 #include "securities/stock_lists.h"
 #include "securities/stock_search_dialog.h"
 #include "storage/table_access.h"
+#include "support/typing.h"
 #include "ui/controls/db_combo.h"
 #include "ui/controls/db_edit.h"
-#include "ui/controls/number_edit.h"
 #include "ui/data_source.h"
 
 namespace pelmora::securities::test {
@@ -181,13 +181,12 @@ TEST_F(StockCodeWindowTest, ThePriceEditorTakesAWatchedStockAndItsMarket) {
     ds.field("UserNum").setAsInteger(1);
     {
         TFM_StockPriceEdit editor(&source, nullptr);
+        editor.show();
         auto* watched = editor.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         ASSERT_EQ(watched->count(), 1);
         EXPECT_EQ(watched->itemText(0), QStringLiteral("600036:招商银行"));
-        watched->setCurrentIndex(0);
-        Q_EMIT watched->activated(0);
-        auto* price = editor.findChild<ui::CalcEdit*>(QStringLiteral("DBEdit3"));
-        price->setValue(35.5);
+        pelmora::test::chooseByKeys(watched, 0);
+        pelmora::test::typeInto(&editor, "DBEdit3", QStringLiteral("35.5"));
         editor.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     }
     EXPECT_EQ(stored("StockPrice", {"StockCode", "StockName", "StockPY", "StockType", "StockPrice"}),
