@@ -209,7 +209,7 @@ TEST_F(HappenTypeWindowTest, AnExportedSheetImportsBackIntoTheSameTree) {
         tree(w)->setCurrentItem(item(w, QStringLiteral("服装")));
         child(w, "TB_AddChild")->click();
         whenModal<exchange::TFm_ExportToExcel>([&](exchange::TFm_ExportToExcel* wizard) {
-            child<QLineEdit>(wizard, "Edt_FileName")->setText(path);
+            pelmora::test::typeInto(wizard, "Edt_FileName", path);
             child(wizard, "Btn_Next")->click();
             child(wizard, "Btn_SelectAll")->click();
             child(wizard, "Btn_Next")->click();
@@ -261,7 +261,11 @@ TEST_F(HappenTypeWindowTest, ImportingTwiceAddsOnlyWhatIsNewUnlessSameNamesAreWa
             EXPECT_EQ(child<ui::TdxDBGrid>(d, "dxDBGrid1")->rowCount(), 4);
             auto* box = child<QCheckBox>(d, "CB_NoSameName");
             EXPECT_TRUE(box->isChecked());
-            box->setChecked(skipSameNames);
+            if (!skipSameNames) {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Space);
+            }
+            EXPECT_EQ(box->isChecked(), skipSameNames);
             child(d, "BitBtn1")->click();
         });
     };

@@ -45,6 +45,14 @@ protected:
     }
 
     TFm_Quorvex* openLedger() { return openLedgerWindow(main); }
+    // Ticks the row of a check list: a click on the row, then the space bar.
+    static void tick(QListWidget* list, int row) {
+        list->scrollToItem(list->item(row));
+        const QRect at = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(list->item(row)->checkState(), Qt::Checked) << row;
+    }
     static QStringList shown(TFm_Quorvex* w, const char* field) { return shownColumn(w, field); }
     QString writeCsv(const char* name, const QByteArray& utf8) {
         const QString path = programDir.filePath(QString::fromUtf8(name));
@@ -143,12 +151,12 @@ TEST_F(LedgerExchangeWindowTest, ExportWritesTheTickedColumnsAsMoneyAndKeepsTheR
     whenModal<TFm_ExportFinance>([&](TFm_ExportFinance* wizard) {
         EXPECT_EQ(wizard->windowTitle(), QStringLiteral("导出收支记录"));
         EXPECT_EQ(wizard->proposedFileName(), QStringLiteral("收支记录.xlsx"));
-        child<QLineEdit>(wizard, "Edt_FileName")->setText(file);
+        pelmora::test::typeInto(wizard, "Edt_FileName", file);
         child(wizard, "Btn_Next")->click();
         auto* list = child<QListWidget>(wizard, "CheckListBox1");
         for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-        list->item(5)->setCheckState(Qt::Checked);  // 收入
-        list->item(7)->setCheckState(Qt::Checked);  // 余额
+        tick(list, 5);  // 收入
+        tick(list, 7);  // 余额
         child(wizard, "Btn_Next")->click();
     });
     child<QToolButton>(w, "TB_Export")->click();
@@ -173,11 +181,11 @@ TEST_F(LedgerExchangeWindowTest, ExportWritesTheTickedColumnsAsMoneyAndKeepsTheR
     // The grid's context item opens the same wizard; 序号 counts the rows as the window shows them.
     const QString numbered = programDir.filePath(QStringLiteral("序号.xlsx"));
     whenModal<TFm_ExportFinance>([&](TFm_ExportFinance* wizard) {
-        child<QLineEdit>(wizard, "Edt_FileName")->setText(numbered);
+        pelmora::test::typeInto(wizard, "Edt_FileName", numbered);
         child(wizard, "Btn_Next")->click();
         auto* list = child<QListWidget>(wizard, "CheckListBox1");
-        list->item(0)->setCheckState(Qt::Checked);  // 序号
-        list->item(2)->setCheckState(Qt::Checked);  // 收支分类
+        tick(list, 0);  // 序号
+        tick(list, 2);  // 收支分类
         child(wizard, "Btn_Next")->click();
     });
     w->findChild<QAction*>(QStringLiteral("N_PExport"))->trigger();

@@ -78,8 +78,8 @@ TEST_F(CalculatorWindowTest, IncomeTaxComputesOrAsksForANumberWithTheFocusOnTheF
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.income) + " / " + c.threshold);
         seams.prompter.asked.clear();
-        income->setText(QString::fromUtf8(c.income));
-        threshold->setText(QString::fromUtf8(c.threshold));
+        test::typeInto(&window, "Edt_Income", QString::fromUtf8(c.income));
+        test::typeInto(&window, "Edt_Threshold", QString::fromUtf8(c.threshold));
         button(&window, "BitBtn1")->setFocus();
         button(&window, "BitBtn1")->click();
         EXPECT_EQ(tax->text(), QString::fromUtf8(c.tax));

@@ -102,10 +102,12 @@ TEST_F(FeeWindowsTest, TradeFeesUseTheUsersRowOfTheCodeAndHisSwitch) {
 TEST_F(FeeWindowsTest, ClosingTheSettingsLosesTheEdits) {
     {
         TFm_StockChargeSet dialog;
+        dialog.show();
         auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
         ui::DBEdit* stamp = editOf(tabs->widget(0), "StampTaxRate");
+        QTest::mouseClick(stamp, Qt::LeftButton);
         stamp->selectAll();
-        stamp->insert(QStringLiteral("0.5"));
+        pelmora::test::typeText(stamp, QStringLiteral("0.5"));
         dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
     }
     engine::Dataset ds;

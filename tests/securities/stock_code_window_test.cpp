@@ -68,17 +68,15 @@ protected:
 
     template <class Editor>
     static void fill(Editor& editor, const QString& code, const QString& name) {
-        auto* codeEdit = editor.template findChild<ui::DBEdit*>(QStringLiteral("DBEdit1"));
-        auto* nameEdit = editor.template findChild<ui::DBEdit*>(QStringLiteral("DBEdit2"));
-        codeEdit->selectAll();
-        codeEdit->insert(code);
-        nameEdit->selectAll();
-        nameEdit->insert(name);
+        editor.show();
+        pelmora::test::typeInto(&editor, "DBEdit1", code);
+        pelmora::test::typeInto(&editor, "DBEdit2", name);
     }
 };
 
 TEST_F(StockCodeWindowTest, TheSearchMatchesCodeNameOrPinyinInUpperCase) {
     TFM_StockCode window;
+    window.show();
     auto* search = window.findChild<QLineEdit*>(QStringLiteral("Edt_Search"));
     const struct {
         const char* typed;
@@ -89,7 +87,7 @@ TEST_F(StockCodeWindowTest, TheSearchMatchesCodeNameOrPinyinInUpperCase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        search->setText(QString::fromUtf8(c.typed));
+        pelmora::test::typeInto(&window, "Edt_Search", QString::fromUtf8(c.typed));
         EXPECT_EQ(search->text(), QString::fromUtf8(c.typed).toUpper());
         EXPECT_EQ(rowsOf(window.CDS_StockCode, {"StockCode"}), c.codes);
     }
@@ -196,10 +194,11 @@ TEST_F(StockCodeWindowTest, ThePriceEditorTakesAWatchedStockAndItsMarket) {
 
 TEST_F(StockCodeWindowTest, ThePickerReturnsTheCurrentRowOnceTheListWasSearched) {
     TFM_StockSearch picker;
+    picker.show();
     EXPECT_EQ(picker.chosenCode(), QString()) << "empty until the first search";
-    picker.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("zs"));
+    pelmora::test::typeInto(&picker, "Edit1", QStringLiteral("zs"));
     EXPECT_EQ(picker.chosenCode(), QStringLiteral("600036"));
-    picker.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("QQ"));
+    pelmora::test::typeInto(&picker, "Edit1", QStringLiteral("QQ"));
     EXPECT_EQ(picker.chosenCode(), QString());
 }
 
