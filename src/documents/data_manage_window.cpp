@@ -678,6 +678,8 @@ void TFm_DataManage::showEvent(QShowEvent* event) {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->showMaximized();
 }
 
+bool TFm_DataManage::FormCloseQuery() { return saveIfModified(); }
+
 void TFm_DataManage::closeEvent(QCloseEvent* event) {
     // Edits not yet saved are saved as the automatic save would.
     if (!saveIfModified()) {

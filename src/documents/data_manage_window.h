@@ -8,6 +8,7 @@
 
 #include "documents/documents.h"
 #include "engine/dataset.h"
+#include "ui/mdi.h"
 
 class QAction;
 class QCheckBox;
@@ -33,7 +34,7 @@ namespace pelmora::tools {
 
 class TRichEditor;
 
-class TFm_DataManage final : public QWidget {
+class TFm_DataManage final : public QWidget, public ui::CloseQuery {
     Q_OBJECT
 public:
     // Brings the table to the current layout, loads the user's documents (creating the first
@@ -75,6 +76,10 @@ public:
     void onAttachmentRemarkClicked();
     // Makes the current result's document current and finds its keyword in the editor.
     void openCurrentResult();
+
+    // Asked before the program's exit question: the text not yet saved is saved now, and a failed
+    // save (reported) keeps the window, and with it the program and its other windows, open.
+    bool FormCloseQuery() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

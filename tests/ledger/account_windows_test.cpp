@@ -43,16 +43,11 @@ protected:
     }
 
     static void type(QWidget* window, const char* name, const QString& text) {
-        auto* edit = child<QLineEdit>(window, name);
-        edit->setFocus();
-        edit->selectAll();
-        pelmora::test::typeText(edit, text);
-        edit->clearFocus();
+        pelmora::test::typeInto(window, name, text);
     }
 
     static void choose(QWidget* window, const char* name, const QString& alias) {
-        auto* box = child<QComboBox>(window, name);
-        box->setCurrentIndex(box->findText(alias));
+        pelmora::test::chooseByKeys(child<QComboBox>(window, name), alias);
     }
 
     // Adds an account through " 添加(&A) " and the plain editor.

@@ -182,9 +182,7 @@ TEST_F(HappenTypeWindowTest, CancelPutsTheOldNameBackAndExportHandsTheTreeToTheW
     withWindow([](TFm_HappenType* w) {
         select(w, QStringLiteral("慈善"));
         auto* name = child<QLineEdit>(w, "Edt_TypeName");
-        name->selectAll();
-        pelmora::test::typeText(name, QStringLiteral("捐款"));
-        Q_EMIT name->editingFinished();
+        pelmora::test::typeInto(w, "Edt_TypeName", QStringLiteral("捐款"));
         EXPECT_EQ(tree(w)->currentItem()->text(0), QStringLiteral("捐款"));
         child(w, "TB_Cancel")->click();
         EXPECT_EQ(tree(w)->currentItem()->text(0), QStringLiteral("慈善"));
@@ -211,7 +209,7 @@ TEST_F(HappenTypeWindowTest, AnExportedSheetImportsBackIntoTheSameTree) {
         tree(w)->setCurrentItem(item(w, QStringLiteral("服装")));
         child(w, "TB_AddChild")->click();
         whenModal<exchange::TFm_ExportToExcel>([&](exchange::TFm_ExportToExcel* wizard) {
-            child<QLineEdit>(wizard, "Edt_FileName")->setText(path);
+            pelmora::test::typeInto(wizard, "Edt_FileName", path);
             child(wizard, "Btn_Next")->click();
             child(wizard, "Btn_SelectAll")->click();
             child(wizard, "Btn_Next")->click();
@@ -263,7 +261,11 @@ TEST_F(HappenTypeWindowTest, ImportingTwiceAddsOnlyWhatIsNewUnlessSameNamesAreWa
             EXPECT_EQ(child<ui::TdxDBGrid>(d, "dxDBGrid1")->rowCount(), 4);
             auto* box = child<QCheckBox>(d, "CB_NoSameName");
             EXPECT_TRUE(box->isChecked());
-            box->setChecked(skipSameNames);
+            if (!skipSameNames) {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Space);
+            }
+            EXPECT_EQ(box->isChecked(), skipSameNames);
             child(d, "BitBtn1")->click();
         });
     };

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "ledger/account_balance.h"
@@ -15,10 +16,11 @@
 #include "ledger/ledger_import_dialog.h"
 #include "ledger/ledger_window.h"
 #include "ledger/ledger_window_fixture.h"
-#include "platform/sheets_test_support.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets/xlsx_package.h"
+#include "platform/sheets_test_support.h"
 #include "storage/table_access.h"
+#include "support/typing.h"
 #include "ui/grid/db_grid.h"
 
 namespace pelmora::ledger::test {
@@ -43,6 +45,14 @@ protected:
     }
 
     TFm_Quorvex* openLedger() { return openLedgerWindow(main); }
+    // Ticks the row of a check list: a click on the row, then the space bar.
+    static void tick(QListWidget* list, int row) {
+        list->scrollToItem(list->item(row));
+        const QRect at = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(list->item(row)->checkState(), Qt::Checked) << row;
+    }
     static QStringList shown(TFm_Quorvex* w, const char* field) { return shownColumn(w, field); }
     QString writeCsv(const char* name, const QByteArray& utf8) {
         const QString path = programDir.filePath(QString::fromUtf8(name));
@@ -54,8 +64,12 @@ protected:
         seams.files.paths = {path};
         whenModal<TFm_BalanceMapField>([](TFm_BalanceMapField* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("数据导入"));
-            child<QCheckBox>(d, "Chk_Account")->setChecked(true);
-            child<QComboBox>(d, "CB_Account")->setCurrentText(QStringLiteral("工商银行"));
+            auto* useAccount = child<QCheckBox>(d, "Chk_Account");
+            ASSERT_FALSE(useAccount->isChecked());
+            useAccount->setFocus();
+            QTest::keyClick(useAccount, Qt::Key_Space);
+            pelmora::test::chooseByKeys(child<QComboBox>(d, "CB_Account"),
+                                        QStringLiteral("工商银行"));
             child(d, "Btn_Import")->click();
         });
         child<QToolButton>(w, "TB_Import")->click();
@@ -137,12 +151,12 @@ TEST_F(LedgerExchangeWindowTest, ExportWritesTheTickedColumnsAsMoneyAndKeepsTheR
     whenModal<TFm_ExportFinance>([&](TFm_ExportFinance* wizard) {
         EXPECT_EQ(wizard->windowTitle(), QStringLiteral("导出收支记录"));
         EXPECT_EQ(wizard->proposedFileName(), QStringLiteral("收支记录.xlsx"));
-        child<QLineEdit>(wizard, "Edt_FileName")->setText(file);
+        pelmora::test::typeInto(wizard, "Edt_FileName", file);
         child(wizard, "Btn_Next")->click();
         auto* list = child<QListWidget>(wizard, "CheckListBox1");
         for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-        list->item(5)->setCheckState(Qt::Checked);  // 收入
-        list->item(7)->setCheckState(Qt::Checked);  // 余额
+        tick(list, 5);  // 收入
+        tick(list, 7);  // 余额
         child(wizard, "Btn_Next")->click();
     });
     child<QToolButton>(w, "TB_Export")->click();
@@ -167,11 +181,11 @@ TEST_F(LedgerExchangeWindowTest, ExportWritesTheTickedColumnsAsMoneyAndKeepsTheR
     // The grid's context item opens the same wizard; 序号 counts the rows as the window shows them.
     const QString numbered = programDir.filePath(QStringLiteral("序号.xlsx"));
     whenModal<TFm_ExportFinance>([&](TFm_ExportFinance* wizard) {
-        child<QLineEdit>(wizard, "Edt_FileName")->setText(numbered);
+        pelmora::test::typeInto(wizard, "Edt_FileName", numbered);
         child(wizard, "Btn_Next")->click();
         auto* list = child<QListWidget>(wizard, "CheckListBox1");
-        list->item(0)->setCheckState(Qt::Checked);  // 序号
-        list->item(2)->setCheckState(Qt::Checked);  // 收支分类
+        tick(list, 0);  // 序号
+        tick(list, 2);  // 收支分类
         child(wizard, "Btn_Next")->click();
     });
     w->findChild<QAction*>(QStringLiteral("N_PExport"))->trigger();
@@ -182,24 +196,34 @@ TEST_F(LedgerExchangeWindowTest, ExportWritesTheTickedColumnsAsMoneyAndKeepsTheR
     EXPECT_EQ(ds.field("RecordID").asInteger(), current);
 }
 
-TEST_F(LedgerExchangeWindowTest, TheHiddenButtonImportsABankStatement) {
+// The tool bar holds the bank-statement import's button hidden, so that no click reaches it;
+// the import it runs reads a statement into the open ledger.
+TEST_F(LedgerExchangeWindowTest, TheHiddenBankStatementImportReadsAStatement) {
     TFm_Quorvex* w = openLedger();
     auto* button = child<QToolButton>(w, "TB_BankImport");
     EXPECT_FALSE(button->isVisible());
+    auto* bar = qobject_cast<QToolBar*>(button->parentWidget());
+    ASSERT_NE(bar, nullptr);
+    int actions = 0;
+    for (QAction* a : bar->actions()) {
+        if (bar->widgetForAction(a) != button) continue;
+        ++actions;
+        EXPECT_FALSE(a->isVisible());
+    }
+    EXPECT_EQ(actions, 1);
     int listed = 0;
     whenModal<TFM_Import>([&](TFM_Import* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("数据导入"));
         child(d, "Btn_Import")->click();  // nothing listed yet
-        child<QLineEdit>(d, "Edt_File")->setText(QStringLiteral(PELMORA_FIXTURES_DIR "/sheets/statement-gbk.csv"));
+        pelmora::test::typeInto(d, "Edt_File",
+                                QStringLiteral(PELMORA_FIXTURES_DIR "/sheets/statement-gbk.csv"));
         child(d, "Btn_Open")->click();
         listed = child<ui::TdxDBGrid>(d, "dxDBGrid1")->rowCount();
-        child<QComboBox>(d, "CB_Account")->setCurrentText(QStringLiteral("工商银行"));
+        pelmora::test::chooseByKeys(child<QComboBox>(d, "CB_Account"), QStringLiteral("工商银行"));
         child(d, "Btn_Import")->click();
         child(d, "Btn_Close")->click();
     });
-    // The window never shows the button (its tool-bar action is hidden, so a click cannot reach
-    // it); its signal still opens the import.
-    Q_EMIT button->clicked();
+    ShowBankStatementImport();
     EXPECT_EQ(listed, 4);
     EXPECT_EQ(seams.prompter.texts(), QStringList{"请先打开数据文件!"});
     EXPECT_EQ(shown(w, "Source"), (QStringList{"工资", "消费", "转账", "利息", "开户"}));

@@ -78,8 +78,8 @@ TEST_F(CalculatorWindowTest, IncomeTaxComputesOrAsksForANumberWithTheFocusOnTheF
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.income) + " / " + c.threshold);
         seams.prompter.asked.clear();
-        income->setText(QString::fromUtf8(c.income));
-        threshold->setText(QString::fromUtf8(c.threshold));
+        test::typeInto(&window, "Edt_Income", QString::fromUtf8(c.income));
+        test::typeInto(&window, "Edt_Threshold", QString::fromUtf8(c.threshold));
         button(&window, "BitBtn1")->setFocus();
         button(&window, "BitBtn1")->click();
         EXPECT_EQ(tax->text(), QString::fromUtf8(c.tax));
@@ -101,6 +101,7 @@ TEST_F(CalculatorWindowTest, IncomeTaxComputesOrAsksForANumberWithTheFocusOnTheF
 
 TEST_F(CalculatorWindowTest, TimeDepositTermsPresetTheRateAndCountFromNoTerm) {
     TFm_AccrualCalc window;
+    window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("存款计算器"));
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     ASSERT_NE(tabs, nullptr);
@@ -129,26 +130,23 @@ TEST_F(CalculatorWindowTest, TimeDepositTermsPresetTheRateAndCountFromNoTerm) {
     principal->clear();
     test::typeText(principal, "10a00-0,");
     EXPECT_EQ(principal->text(), "10000") << "only digits and one point can be typed";
-    rate->setText("2.25");
+    test::typeInto(&window, "Edt_Rate", "2.25");
     button(&window, "BitBtn1")->click();
     EXPECT_EQ(results(&window), QStringList({"0", "0", "10000"})) << "no term: no interest";
 
-    const auto choose = [terms](int index) {
-        terms->setCurrentIndex(index);
-        Q_EMIT terms->activated(index);
-    };
-    choose(3);
-    EXPECT_EQ(rate->text(), "2.25");
+    test::typeInto(&window, "Edt_Rate", "9");
+    test::chooseByKeys(terms, QStringLiteral("一年"));
+    EXPECT_EQ(rate->text(), "2.25") << "the term chosen sets its rate";
     button(&window, "BitBtn1")->click();
     EXPECT_EQ(results(&window), QStringList({"225", "11.25", "10213.75"}));
 
-    choose(0);
+    test::chooseByKeys(terms, QStringLiteral("一个月"));
     EXPECT_EQ(rate->text(), "1.50");
     button(&window, "BitBtn1")->click();
     EXPECT_EQ(results(&window), QStringList({"12.5", "0.625", "10011.875"}))
         << "one month is a twelfth of a year";
 
-    rate->setText("3");
+    test::typeInto(&window, "Edt_Rate", "3");
     button(&window, "BitBtn1")->click();
     EXPECT_EQ(results(&window), QStringList({"25", "1.25", "10023.75"})) << "the rate typed";
     EXPECT_TRUE(seams.prompter.asked.empty());
@@ -160,6 +158,7 @@ TEST_F(CalculatorWindowTest, TimeDepositTermsPresetTheRateAndCountFromNoTerm) {
 TEST_F(CalculatorWindowTest, DemandDepositCountsDaysBetweenTheDates) {
     seams.clock.set(QDate(2024, 3, 15));
     TFm_ActiveAccrualCalc window;
+    window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("活期储蓄计算器"));
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     ASSERT_NE(tabs, nullptr);
@@ -177,13 +176,13 @@ TEST_F(CalculatorWindowTest, DemandDepositCountsDaysBetweenTheDates) {
     EXPECT_EQ(deposit->date(), QDate(2024, 3, 15));
     EXPECT_EQ(withdrawal->date(), QDate(2024, 3, 15));
 
-    edit(&window, "Edt_Principal")->setText("10000");
-    deposit->setDate(QDate(2008, 1, 31));
-    withdrawal->setDate(QDate(2008, 3, 1));
+    test::typeInto(&window, "Edt_Principal", "10000");
+    test::typeInto(&window, "DateEdit1", "20080131");
+    test::typeInto(&window, "DateEdit2", "20080301");
     button(&window, "BitBtn1")->click();
     EXPECT_EQ(results(&window), QStringList({"3.00", "0.15", "10002.85"}));
 
-    deposit->setDate(QDate(2008, 3, 2));
+    test::typeInto(&window, "DateEdit1", "20080302");
     button(&window, "BitBtn1")->click();
     EXPECT_EQ(results(&window), QStringList({"0.00", "0", "10000"}))
         << "a withdrawal before the deposit earns nothing";
@@ -194,12 +193,10 @@ TEST_F(CalculatorWindowTest, DemandDepositCountsDaysBetweenTheDates) {
 // error; the results stay as they were.
 TEST_F(CalculatorWindowTest, DepositCalculatorsRefuseInputTheyCannotRead) {
     TFm_ActiveAccrualCalc window;
-    QLineEdit* principal = edit(&window, "Edt_Principal");
-    QLineEdit* rate = edit(&window, "Edt_Rate");
-    auto* deposit = window.findChild<ui::DateEdit*>(QStringLiteral("DateEdit1"));
-    deposit->setDate(QDate(2008, 1, 31));
-    window.findChild<ui::DateEdit*>(QStringLiteral("DateEdit2"))->setDate(QDate(2008, 3, 1));
-    principal->setText("10000");
+    window.show();
+    test::typeInto(&window, "DateEdit1", "20080131");
+    test::typeInto(&window, "DateEdit2", "20080301");
+    test::typeInto(&window, "Edt_Principal", "10000");
     button(&window, "BitBtn1")->click();
     const QStringList shown = results(&window);
     ASSERT_EQ(shown, QStringList({"3.00", "0.15", "10002.85"}));
@@ -222,9 +219,9 @@ TEST_F(CalculatorWindowTest, DepositCalculatorsRefuseInputTheyCannotRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         seams.prompter.asked.clear();
-        principal->setText(QString::fromUtf8(c.principal));
-        rate->setText(QString::fromUtf8(c.rate));
-        if (c.blankDate) deposit->clearDate();
+        test::typeInto(&window, "Edt_Principal", QString::fromUtf8(c.principal));
+        test::typeInto(&window, "Edt_Rate", QString::fromUtf8(c.rate));
+        if (c.blankDate) test::typeInto(&window, "DateEdit1", QString());
         button(&window, "BitBtn1")->click();
         ASSERT_EQ(seams.prompter.asked.size(), 1u);
         EXPECT_EQ(seams.prompter.asked[0].kind, c.kind);
@@ -234,10 +231,11 @@ TEST_F(CalculatorWindowTest, DepositCalculatorsRefuseInputTheyCannotRead) {
     }
 
     TFm_AccrualCalc time;
-    edit(&time, "Edt_Principal")->clear();
+    time.show();
+    test::typeInto(&time, "Edt_Principal", QString());
     button(&time, "BitBtn1")->click();
-    edit(&time, "Edt_Principal")->setText("1");
-    edit(&time, "Edt_Rate")->clear();
+    test::typeInto(&time, "Edt_Principal", "1");
+    test::typeInto(&time, "Edt_Rate", QString());
     button(&time, "BitBtn1")->click();
     EXPECT_EQ(seams.prompter.texts().mid(1),
               QStringList({"初始存入金额不能为空！", "年利率不能为空！"}));

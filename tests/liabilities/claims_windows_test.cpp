@@ -224,8 +224,7 @@ TEST_F(ClaimWindowsTest, ADebtFromCreationThroughPlanAndMovementsToDeletion) {
         child(editor, "BitBtn2")->click();
     });
     auto* pages = child<QTabWidget>(window, "PageControl1");
-    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
-    ASSERT_EQ(pages->currentIndex(), 1);
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::clickTab(pages, 1));
     QCoreApplication::processEvents();
     QTreeView* plans = window->planGrid()->view();
     const QRect firstPlan = plans->visualRect(window->planGrid()->model()->index(0, 1));

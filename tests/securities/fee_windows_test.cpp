@@ -10,6 +10,7 @@
 #include "securities/stock_income_calc_dialog.h"
 #include "storage/sys_param.h"
 #include "storage/table_access.h"
+#include "support/typing.h"
 #include "ui/controls/db_edit.h"
 
 namespace pelmora::securities::test {
@@ -40,19 +41,23 @@ TEST_F(FeeWindowsTest, EachUserGetsDefaultRowsAndEditsOnlyHisOwn) {
     const Texts defaults = {"0.0015", "0.0015", "0.0015", "0.0015", "0.0015", "0.0015", "0"};
     {
         TFm_StockChargeSet dialog;
+        dialog.show();
         EXPECT_EQ(storedCommissions(1), defaults) << "a user without rows gets the defaults";
         auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
         ASSERT_EQ(tabs->count(), 7);
         EXPECT_EQ(tabs->currentIndex(), 0);
-        tabs->setCurrentIndex(2);  // 深A股
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::clickTab(tabs, 2));  // 深A股
         EXPECT_EQ(dialog.CDS_StockCharge.recNo(), 3);
         ui::DBEdit* commission = editOf(tabs->widget(2), "CommisionRate");
         ASSERT_NE(commission, nullptr);
-        commission->setFocus();
+        QTest::mouseClick(commission, Qt::LeftButton);
         commission->selectAll();
-        commission->insert(QStringLiteral("0.003"));
-        tabs->setCurrentIndex(3);  // the move posts the edit of 深A股
-        dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
+        pelmora::test::typeText(commission, QStringLiteral("0.003"));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::clickTab(tabs, 3));  // the move posts 深A股
+        auto* salesOnly = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+        ASSERT_TRUE(salesOnly->isChecked());
+        salesOnly->setFocus();
+        QTest::keyClick(salesOnly, Qt::Key_Space);
         dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     }
     Texts edited = defaults;
@@ -97,10 +102,12 @@ TEST_F(FeeWindowsTest, TradeFeesUseTheUsersRowOfTheCodeAndHisSwitch) {
 TEST_F(FeeWindowsTest, ClosingTheSettingsLosesTheEdits) {
     {
         TFm_StockChargeSet dialog;
+        dialog.show();
         auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
         ui::DBEdit* stamp = editOf(tabs->widget(0), "StampTaxRate");
+        QTest::mouseClick(stamp, Qt::LeftButton);
         stamp->selectAll();
-        stamp->insert(QStringLiteral("0.5"));
+        pelmora::test::typeText(stamp, QStringLiteral("0.5"));
         dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
     }
     engine::Dataset ds;
@@ -140,11 +147,11 @@ TEST_F(FeeWindowsTest, TheCalculatorWorksTheExampleWithTheUsersRatesAndSwitch) {
     auto run = [](int market, const Texts& inputs) {
         TFm_StockIncomeCalc dialog;
         dialog.show();
-        dialog.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(market);
+        pelmora::test::chooseByKeys(dialog.findChild<QComboBox*>(QStringLiteral("ComboBox1")),
+                                    market);
         const char* names[] = {"Edt_BuyPrice", "Edt_Count", "Edt_CashDividend", "Edt_StockDividend",
                                "Edt_MarketPrice"};
-        for (int i = 0; i < 5; ++i)
-            dialog.findChild<QLineEdit*>(QString::fromLatin1(names[i]))->setText(inputs[i]);
+        for (int i = 0; i < 5; ++i) pelmora::test::typeInto(&dialog, names[i], inputs[i]);
         dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
         Texts out;
         for (const char* panel : {"Pnl_BuyFees", "Pnl_SellFees", "Pnl_TotalFees", "Pnl_Profit"})

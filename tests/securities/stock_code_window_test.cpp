@@ -12,9 +12,9 @@
 #include "securities/stock_lists.h"
 #include "securities/stock_search_dialog.h"
 #include "storage/table_access.h"
+#include "support/typing.h"
 #include "ui/controls/db_combo.h"
 #include "ui/controls/db_edit.h"
-#include "ui/controls/number_edit.h"
 #include "ui/data_source.h"
 
 namespace pelmora::securities::test {
@@ -68,17 +68,15 @@ protected:
 
     template <class Editor>
     static void fill(Editor& editor, const QString& code, const QString& name) {
-        auto* codeEdit = editor.template findChild<ui::DBEdit*>(QStringLiteral("DBEdit1"));
-        auto* nameEdit = editor.template findChild<ui::DBEdit*>(QStringLiteral("DBEdit2"));
-        codeEdit->selectAll();
-        codeEdit->insert(code);
-        nameEdit->selectAll();
-        nameEdit->insert(name);
+        editor.show();
+        pelmora::test::typeInto(&editor, "DBEdit1", code);
+        pelmora::test::typeInto(&editor, "DBEdit2", name);
     }
 };
 
 TEST_F(StockCodeWindowTest, TheSearchMatchesCodeNameOrPinyinInUpperCase) {
     TFM_StockCode window;
+    window.show();
     auto* search = window.findChild<QLineEdit*>(QStringLiteral("Edt_Search"));
     const struct {
         const char* typed;
@@ -89,7 +87,7 @@ TEST_F(StockCodeWindowTest, TheSearchMatchesCodeNameOrPinyinInUpperCase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        search->setText(QString::fromUtf8(c.typed));
+        pelmora::test::typeInto(&window, "Edt_Search", QString::fromUtf8(c.typed));
         EXPECT_EQ(search->text(), QString::fromUtf8(c.typed).toUpper());
         EXPECT_EQ(rowsOf(window.CDS_StockCode, {"StockCode"}), c.codes);
     }
@@ -181,13 +179,12 @@ TEST_F(StockCodeWindowTest, ThePriceEditorTakesAWatchedStockAndItsMarket) {
     ds.field("UserNum").setAsInteger(1);
     {
         TFM_StockPriceEdit editor(&source, nullptr);
+        editor.show();
         auto* watched = editor.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         ASSERT_EQ(watched->count(), 1);
         EXPECT_EQ(watched->itemText(0), QStringLiteral("600036:招商银行"));
-        watched->setCurrentIndex(0);
-        Q_EMIT watched->activated(0);
-        auto* price = editor.findChild<ui::CalcEdit*>(QStringLiteral("DBEdit3"));
-        price->setValue(35.5);
+        pelmora::test::chooseByKeys(watched, 0);
+        pelmora::test::typeInto(&editor, "DBEdit3", QStringLiteral("35.5"));
         editor.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     }
     EXPECT_EQ(stored("StockPrice", {"StockCode", "StockName", "StockPY", "StockType", "StockPrice"}),
@@ -197,10 +194,11 @@ TEST_F(StockCodeWindowTest, ThePriceEditorTakesAWatchedStockAndItsMarket) {
 
 TEST_F(StockCodeWindowTest, ThePickerReturnsTheCurrentRowOnceTheListWasSearched) {
     TFM_StockSearch picker;
+    picker.show();
     EXPECT_EQ(picker.chosenCode(), QString()) << "empty until the first search";
-    picker.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("zs"));
+    pelmora::test::typeInto(&picker, "Edit1", QStringLiteral("zs"));
     EXPECT_EQ(picker.chosenCode(), QStringLiteral("600036"));
-    picker.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("QQ"));
+    pelmora::test::typeInto(&picker, "Edit1", QStringLiteral("QQ"));
     EXPECT_EQ(picker.chosenCode(), QString());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Typing any text into a widget, one key event per character: QTest::keyClicks() only knows
-// Latin-1 keys, and the program's texts are Chinese.
+// Input as a user gives it. Typing any text into a widget, one key event per character:
+// QTest::keyClicks() only knows Latin-1 keys, and the program's texts are Chinese. Choosing in a
+// drop-down list with the arrow keys, and a page of a tab widget with a click on its tab.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -32,8 +35,8 @@ inline void typeText(QWidget* widget, const QString& text) {
 }
 
 // Types into the line edit `name` of `window` as a user does: the window active, the focus in,
-// the old text selected and replaced, the focus out (so editingFinished and focus-out handlers
-// run), then the events that follow handled.
+// the old text selected and replaced (by the Delete key when `text` is empty), the focus out (so
+// editingFinished and focus-out handlers run), then the events that follow handled.
 inline void typeInto(QWidget* window, const char* name, const QString& text) {
     auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(name));
     ASSERT_NE(edit, nullptr) << name;
@@ -41,7 +44,10 @@ inline void typeInto(QWidget* window, const char* name, const QString& text) {
     edit->setFocus();
     ASSERT_TRUE(edit->hasFocus()) << name;
     edit->selectAll();
-    typeText(edit, text);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        typeText(edit, text);
     edit->clearFocus();
     QCoreApplication::processEvents();
 }
@@ -59,6 +65,14 @@ inline void chooseByKeys(QComboBox* box, const QString& caption) {
     const int index = box->findText(caption);
     ASSERT_GE(index, 0) << caption.toStdString();
     chooseByKeys(box, index);
+}
+
+// Shows page `index` of the tab widget with a click on its tab.
+inline void clickTab(QTabWidget* tabs, int index) {
+    ASSERT_NE(tabs, nullptr);
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    ASSERT_EQ(tabs->currentIndex(), index) << tabs->objectName().toStdString();
 }
 
 }  // namespace pelmora::test
