@@ -1,8 +1,8 @@
 #pragma once
 // Shared pieces of the benchmark programs: leaving when a benchmark's data cannot be made, a
-// scratch directory, an existing data file opened, a new data file with empty catalogue tables,
-// rows appended to a table, numbers read from a fresh process of the same program, and a main
-// that runs the benchmarks under a Qt application object.
+// scratch directory, an existing data file opened, the program's data file opened again, a new
+// data file with empty catalogue tables, rows appended to a table, numbers read from a fresh
+// process of the same program, and a main that runs the benchmarks under a Qt application object.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -67,6 +67,16 @@ inline std::unique_ptr<storage::DataFile> openDataFile(const QString& path) {
     std::unique_ptr<storage::DataFile> file;
     check(storage::DataFile::open(path, file), "open data file");
     return file;
+}
+
+// Closes the program's data file and opens it again, so that nothing a load or a save left decoded
+// in this process is reused: the next loads read the file as the first ones after start-up do
+// (the system's page cache may still hold its pages).
+inline void reopenDataFile() {
+    check(storage::containerDataSet() != nullptr, "an open data file");
+    const QString path = storage::containerDataSet()->path();
+    storage::releaseContainerDataSet();
+    storage::setContainerDataSet(openDataFile(path));
 }
 
 // Creates a data file at `path`, opens it as the program's data file and creates the catalogue's

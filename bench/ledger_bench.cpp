@@ -1,7 +1,9 @@
 // The ledger window and its writers on a large data file: the user has 100,000 entries over ten
 // years, two other users 50,000 each, 20 accounts. Today is 2024-12-15, inside the data.
-//   - BM_OpenOnMonthPreset: the window built and shown (opening row check, month view, lists).
-//   - BM_ShowAllRecords: "显示所有记录" on the open window, the grid drawn.
+//   - BM_OpenOnMonthPreset: the window built and shown (opening row check, month view, lists),
+//     its rows read from the data file as the first opening after start-up reads them.
+//   - BM_ShowAllRecords: "显示所有记录" on a window just opened on rows read from the data file,
+//     the grid drawn.
 //   - BM_AddToday / BM_AddYearBack: one entry saved end to end (row, account mark, recomputation
 //     from its day, reload of the view, the status bar's month totals).
 //   - BM_AddBeforeEveryRow: on a ledger of 100,000 entries, all the user's, one entry dated
@@ -115,6 +117,9 @@ void BM_OpenOnMonthPreset(benchmark::State& state) {
     LedgerData data;
     int rows = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        pelmora::bench::reopenDataFile();
+        state.ResumeTiming();
         ledger::TFm_Quorvex window;
         window.show();
         QApplication::processEvents();
@@ -126,15 +131,17 @@ BENCHMARK(BM_OpenOnMonthPreset)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ShowAllRecords(benchmark::State& state) {
     LedgerData data;
-    ledger::TFm_Quorvex window;
-    window.show();
-    QApplication::processEvents();
     for (auto _ : state) {
-        window.showAllRecords();
+        state.PauseTiming();
+        pelmora::bench::reopenDataFile();
+        auto window = std::make_unique<ledger::TFm_Quorvex>();
+        window->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        window->showAllRecords();
         QApplication::processEvents();
         state.PauseTiming();
-        window.applyPreset(ledger::DatePreset::ThisMonth);
-        QApplication::processEvents();
+        window.reset();
         state.ResumeTiming();
     }
 }

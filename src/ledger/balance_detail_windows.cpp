@@ -143,6 +143,8 @@ void TFm_BalanceDetail::deleteItem() {
 }
 
 bool TFm_BalanceDetail::postPending() {
+    // A command that cannot go on while the item is not stored says so, however often it failed.
+    failureReported_ = false;
     const int failures = failedSaves_;
     grid_->commitEditor();
     const auto state = items_.state();
@@ -160,15 +162,23 @@ bool TFm_BalanceDetail::postPending() {
 
 void TFm_BalanceDetail::onStateChanged() {
     if (items_.state() != engine::Dataset::State::Insert) unsavedNewItem_ = false;
-    if (saving_ || !items_.active() || items_.state() != engine::Dataset::State::Browse || !items_.hasChanges())
+    if (saving_ || !items_.active() || items_.state() != engine::Dataset::State::Browse) return;
+    if (!items_.hasChanges()) {
+        // Nothing to store: an item whose save failed, if any, was given up.
+        failureReported_ = false;
         return;
+    }
     saving_ = true;
-    std::vector<engine::Value> typed;
-    for (int f = 0; f < items_.dataFieldCount(); ++f) typed.push_back(items_.fieldAt(f).value());
-    if (!storage::SaveTable(items_, kBalanceDetailTable)) {
-        // The item that could not be stored (reported) leaves the dataset, so that no later save
-        // takes it along unseen, and comes back as being edited once the post that brought it
-        // here is over: the next post tries again.
+    UnsavedItem typed{{}, grid_->editedColumn()};
+    for (int f = 0; f < items_.dataFieldCount(); ++f)
+        typed.fields.push_back(items_.fieldAt(f).value());
+    const bool saved = failureReported_ ? storage::SaveTableQuietly(items_, kBalanceDetailTable)
+                                        : storage::SaveTable(items_, kBalanceDetailTable);
+    failureReported_ = !saved;
+    if (!saved) {
+        // The item that could not be stored leaves the dataset, so that no later save takes it
+        // along unseen, and comes back as being edited once the post that brought it here is
+        // over: the next post tries again.
         ++failedSaves_;
         storage::DiscardUnsaved(items_, kBalanceDetailTable);
         unsavedItem_ = std::move(typed);
@@ -181,7 +191,8 @@ void TFm_BalanceDetail::onStateChanged() {
 
 void TFm_BalanceDetail::reopenUnsavedItem() {
     if (!unsavedItem_ || !items_.active()) return;
-    const std::vector<engine::Value> typed = std::move(*unsavedItem_);
+    const UnsavedItem unsaved = std::move(*unsavedItem_);
+    const std::vector<engine::Value>& typed = unsaved.fields;
     unsavedItem_.reset();
     items_.postOrDrop();
     const int fId = items_.fieldIndex("RecordID");
@@ -198,6 +209,9 @@ void TFm_BalanceDetail::reopenUnsavedItem() {
             items_.fieldAt(f).setValue(typed[size_t(f)]);
     saving_ = false;
     updateStatus();
+    // The failed save closed the editor of the cell the user had gone on to (Tab): it is open
+    // again, so typing goes on where it was.
+    if (unsaved.editedColumn) grid_->editCurrentCell(unsaved.editedColumn);
 }
 
 void TFm_BalanceDetail::onFieldChanged(int field) {

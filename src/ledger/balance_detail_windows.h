@@ -17,6 +17,7 @@ class QRadioButton;
 namespace pelmora::ui {
 class DataSource;
 class DateEdit;
+class GridColumn;
 class TdxDBGrid;
 }  // namespace pelmora::ui
 
@@ -49,7 +50,8 @@ private:
     // Posts (and so saves) an item being edited, drops a new one left untouched. False when a
     // save failed: the item is then being edited again as the user typed it.
     bool postPending();
-    // Puts the item whose save failed back into editing, as typed.
+    // Puts the item whose save failed back into editing, as typed, with the editor of the cell
+    // the user had gone on to open again.
     void reopenUnsavedItem();
     void onStateChanged();
     void onFieldChanged(int field);
@@ -64,9 +66,17 @@ private:
     QLabel* statusLine_;
     bool addUp_ = false;
     bool saving_ = false;
-    // The fields of the item whose save failed, until it is being edited again.
-    std::optional<std::vector<engine::Value>> unsavedItem_;
+    // The item whose save failed, until it is being edited again: its fields and the column whose
+    // cell editor was open when the save began.
+    struct UnsavedItem {
+        std::vector<engine::Value> fields;
+        ui::GridColumn* editedColumn = nullptr;
+    };
+    std::optional<UnsavedItem> unsavedItem_;
     int failedSaves_ = 0;
+    // The item being edited is one whose failed save was reported: while its saves keep failing
+    // as the user goes from cell to cell, they are not reported again.
+    bool failureReported_ = false;
     // The item being added is one whose save failed.
     bool unsavedNewItem_ = false;
     // Whether entries left in this window have items, by RecordID.

@@ -111,17 +111,27 @@ QString WriteFailedMessage(const QString& dataFile, const Status& why) {
     return kWriteFailed + unwrittenFileText(dataFile, why);
 }
 
-bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate) {
+namespace {
+bool saveTable(Dataset& ds, const std::string& fileType, bool deflate, bool showFailure) {
     DataFile* file = containerDataSet();
     if (!file) return false;
     Status s = file->save(ds, fileType, deflate);
     if (s) return true;
     // Inside a unit of work that failed already, the failure was shown when it happened.
-    if (s.code() == Status::Code::IoError && !file->unitFailureShown()) {
+    if (showFailure && s.code() == Status::Code::IoError && !file->unitFailureShown()) {
         platform::prompter().error(WriteFailedMessage(file->path(), s));
         file->noteUnitFailureShown();
     }
     return false;
+}
+}  // namespace
+
+bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate) {
+    return saveTable(ds, fileType, deflate, true);
+}
+
+bool SaveTableQuietly(Dataset& ds, const std::string& fileType, bool deflate) {
+    return saveTable(ds, fileType, deflate, false);
 }
 
 void DiscardUnsaved(Dataset& ds, const std::string& fileType) {

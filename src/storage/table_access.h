@@ -60,6 +60,9 @@ bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& f
 // a unit of work only its first failure is shown: the later saves in it fail as well, without a
 // message of their own. True when the table was written.
 [[nodiscard]] bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate = true);
+// SaveTable without the message: for retrying a change whose failure the user has been shown and
+// which is still in front of him as he typed it.
+[[nodiscard]] bool SaveTableQuietly(Dataset& ds, const std::string& fileType, bool deflate = true);
 // Gives up the dataset's unsaved changes (a pending edit and every change not saved): it holds the
 // table as stored again, with its filter and order, on the row that was current when that row is
 // still stored. Nothing happens when there is nothing unsaved.

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 
 #include "exchange/progress_sink.h"
 #include "ledger/account_balance.h"
@@ -201,16 +202,20 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     }
-    static QStringList storedItems(int entryId) {
+    // The entry's stored items as "标题 数量×单价=金额", with " 备注" after them when asked for.
+    static QStringList storedItems(int entryId, bool withRemark = false) {
         Dataset stored;
         EXPECT_TRUE(storage::LoadTable(stored, kBalanceDetailTable,
                                        QStringLiteral("BalanceID=%1").arg(entryId)));
         QStringList items;
-        for (stored.first(); !stored.eof(); stored.next())
-            items << QStringLiteral("%1 %2×%3=%4")
-                         .arg(stored.field("ItemName").asString(),
-                              stored.field("Amount").asString(), stored.field("Price").asString(),
-                              stored.field("Money").asString());
+        for (stored.first(); !stored.eof(); stored.next()) {
+            QString item = QStringLiteral("%1 %2×%3=%4")
+                               .arg(stored.field("ItemName").asString(),
+                                    stored.field("Amount").asString(), stored.field("Price").asString(),
+                                    stored.field("Money").asString());
+            if (withRemark) item += QLatin1Char(' ') + stored.field("Remark").asString();
+            items << item;
+        }
         return items;
     }
     static QString statusColour(TFm_BalanceDetail* w) {
@@ -320,8 +325,9 @@ TEST_F(LineItemWindowTest, AnItemAddedAndLeftUntouchedIsDroppedAndHasDetailFollo
 }
 
 // An item whose save fails (reported once) stays in the grid as typed, still being edited; the
-// next cell committed tries again, and once saves succeed the item is stored whole, once. A stored
-// item changed while saves fail keeps its stored values until a retry succeeds.
+// next cell committed tries again without another report, and once saves succeed the item is
+// stored whole, once. A stored item changed while saves fail keeps its stored values until a
+// retry succeeds.
 TEST_F(LineItemWindowTest, AnItemWhoseSaveFailsStaysAsTypedAndIsStoredOnceOnRetry) {
     const std::vector<int> ids = addEntries({7.5, 9});
     TFm_Quorvex* w = openLedgerOn(ids[0]);
@@ -339,10 +345,10 @@ TEST_F(LineItemWindowTest, AnItemWhoseSaveFailsStaysAsTypedAndIsStoredOnceOnRetr
         ASSERT_EQ(d->grid()->rowCount(), 1) << "the typed item is still shown";
         EXPECT_EQ(d->items().state(), engine::Dataset::State::Insert);
         EXPECT_EQ(d->items().field("ItemName").asString(), QStringLiteral("苹果"));
-        // Still failing: the next cell is reported again and the item keeps both.
+        // Still failing: the next cell is not reported again and the item keeps both.
         doubleClickCell(d, 0, "Amount");
         typeIntoCell(d, QStringLiteral("3"), Qt::Key_Tab);
-        EXPECT_EQ(seams.prompter.asked.size(), 2u);
+        EXPECT_EQ(seams.prompter.asked.size(), 1u);
         EXPECT_TRUE(storedItems(ids[0]).isEmpty());
         ASSERT_EQ(d->grid()->rowCount(), 1);
         EXPECT_EQ(d->items().field("ItemName").asString(), QStringLiteral("苹果"));
@@ -350,7 +356,7 @@ TEST_F(LineItemWindowTest, AnItemWhoseSaveFailsStaysAsTypedAndIsStoredOnceOnRetr
         pelmora::test::allowSaves();
         doubleClickCell(d, 0, "Price");
         typeIntoCell(d, QStringLiteral("2.5"), Qt::Key_Return);
-        EXPECT_EQ(seams.prompter.asked.size(), 2u);
+        EXPECT_EQ(seams.prompter.asked.size(), 1u);
         EXPECT_EQ(storedItems(ids[0]), QStringList{QStringLiteral("苹果 3×2.5=7.5")});
         EXPECT_EQ(d->items().state(), engine::Dataset::State::Browse);
         EXPECT_EQ(d->items().recordCount(), 1);
@@ -359,14 +365,14 @@ TEST_F(LineItemWindowTest, AnItemWhoseSaveFailsStaysAsTypedAndIsStoredOnceOnRetr
         pelmora::test::failSavesOf(kBalanceDetailTable);
         doubleClickCell(d, 0, "Amount");
         typeIntoCell(d, QStringLiteral("4"), Qt::Key_Return);
-        EXPECT_EQ(seams.prompter.asked.size(), 3u);
+        EXPECT_EQ(seams.prompter.asked.size(), 2u);
         EXPECT_EQ(storedItems(ids[0]), QStringList{QStringLiteral("苹果 3×2.5=7.5")});
         EXPECT_EQ(d->items().state(), engine::Dataset::State::Edit);
         EXPECT_EQ(d->items().field("Amount").asFloat(), 4.0);
         EXPECT_EQ(d->items().field("Money").asFloat(), 10.0);
         // Moving to another entry keeps the window on this one while the item is not stored.
         child<QToolButton>(d, "TB_Next")->click();
-        EXPECT_EQ(seams.prompter.asked.size(), 4u);
+        EXPECT_EQ(seams.prompter.asked.size(), 3u);
         EXPECT_EQ(d->entryId(), ids[0]);
         EXPECT_EQ(d->items().field("Amount").asFloat(), 4.0);
         pelmora::test::allowSaves();
@@ -376,8 +382,79 @@ TEST_F(LineItemWindowTest, AnItemWhoseSaveFailsStaysAsTypedAndIsStoredOnceOnRetr
     ASSERT_TRUE(ran);
     EXPECT_EQ(storedItems(ids[0]), QStringList{QStringLiteral("苹果 4×2.5=10")})
         << "closing stores the item being edited";
-    EXPECT_EQ(seams.prompter.asked.size(), 4u);
+    EXPECT_EQ(seams.prompter.asked.size(), 3u);
     EXPECT_EQ(hasDetail(ids[0]), 1);
+}
+
+// While one item's saves keep failing, tabbing through its cells reports the failure once; what
+// was typed stays in the grid and is stored whole once saves succeed. A failure on another item,
+// after a success, or from a command that cannot go on (添加) is reported again.
+TEST_F(LineItemWindowTest, SavesThatKeepFailingOnOneItemAreReportedOnce) {
+    const std::vector<int> ids = addEntries({12});
+    TFm_Quorvex* w = openLedgerOn(ids[0]);
+    const auto failuresShown = [this] {
+        return std::count_if(seams.prompter.asked.begin(), seams.prompter.asked.end(),
+                             [](const auto& a) { return a.kind == platform::MessageKind::Error; });
+    };
+    const auto stored = [&] { return storedItems(ids[0], true); };
+    bool ran = false;
+    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
+        ran = true;
+        activate(d);
+        typeItem(d, QStringLiteral("米"), QStringLiteral("1"), QStringLiteral("5"));
+        ASSERT_EQ(stored(), QStringList{QStringLiteral("米 1×5=5 ")});
+
+        // A new item typed cell by cell while every save fails.
+        pelmora::test::failSavesOf(kBalanceDetailTable);
+        child<QToolButton>(d, "TB_Add")->click();
+        typeIntoCell(d, QStringLiteral("苹果"), Qt::Key_Tab);
+        typeIntoCell(d, QStringLiteral("3"), Qt::Key_Tab);
+        typeIntoCell(d, QStringLiteral("2.5"), Qt::Key_Tab);
+        typeIntoCell(d, QStringLiteral("7.5"), Qt::Key_Tab);
+        typeIntoCell(d, QStringLiteral("红富士"), Qt::Key_Return);
+        EXPECT_EQ(failuresShown(), 1);
+        EXPECT_EQ(d->items().state(), engine::Dataset::State::Insert);
+        EXPECT_EQ(d->items().field("ItemName").asString(), QStringLiteral("苹果"));
+        EXPECT_EQ(d->items().field("Money").asFloat(), 7.5);
+        EXPECT_EQ(d->items().field("Remark").asString(), QStringLiteral("红富士"));
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("米 1×5=5 ")});
+        // Given up with 删除; the stored item changed next fails anew and is reported again.
+        seams.prompter.answers.push_back(Answer::Yes);
+        child<QToolButton>(d, "TB_Delete")->click();
+        ASSERT_EQ(d->grid()->rowCount(), 1);
+        doubleClickCell(d, 0, "Amount");
+        typeIntoCell(d, QStringLiteral("2"), Qt::Key_Tab);
+        typeIntoCell(d, QStringLiteral("6"), Qt::Key_Tab);
+        typeIntoCell(d, QStringLiteral("12"), Qt::Key_Tab);
+        EXPECT_EQ(failuresShown(), 2);
+
+        // Saves succeed again: the item is stored whole, with every cell typed while they failed.
+        pelmora::test::allowSaves();
+        typeIntoCell(d, QStringLiteral("大米"), Qt::Key_Return);
+        EXPECT_EQ(failuresShown(), 2);
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("米 2×6=12 大米")});
+        EXPECT_EQ(d->items().state(), engine::Dataset::State::Browse);
+
+        // The first failure after a success is reported again, the next cells' are not.
+        pelmora::test::failSavesOf(kBalanceDetailTable);
+        doubleClickCell(d, 0, "Price");
+        typeIntoCell(d, QStringLiteral("7"), Qt::Key_Tab);
+        typeIntoCell(d, QStringLiteral("14"), Qt::Key_Tab);
+        typeIntoCell(d, QStringLiteral("香米"), Qt::Key_Return);
+        EXPECT_EQ(failuresShown(), 3);
+        // 添加 cannot go on while the item is not stored: that is reported.
+        child<QToolButton>(d, "TB_Add")->click();
+        EXPECT_EQ(failuresShown(), 4);
+        EXPECT_EQ(d->grid()->rowCount(), 1);
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("米 2×6=12 大米")});
+        pelmora::test::allowSaves();
+        child<QToolButton>(d, "TB_Exit")->click();
+    });
+    child<QToolButton>(w, "TB_Detail")->click();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(failuresShown(), 4);
+    EXPECT_EQ(seams.prompter.asked.size(), 5u) << "no message but those and 删除's question";
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("米 2×7=14 香米")});
 }
 
 // A new item whose save failed is given up with 删除 after the question, without another try.

@@ -510,6 +510,10 @@ TEST_F(TableAccessTest, AFailedWriteKeepsTheChangesInMemoryAndTheFileAtItsLastSt
                                                 "\n原因：磁盘已满，数据文件不能再增大。");
     EXPECT_EQ(ds.recordCount(), 2001);
     EXPECT_TRUE(ds.hasChanges());
+    // A retry of the changes the user was told of fails without another message.
+    EXPECT_FALSE(SaveTableQuietly(ds, "Quorvex"));
+    EXPECT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_TRUE(ds.hasChanges());
 
     // A data file that may not be written says so.
     ASSERT_TRUE(containerDataSet()->execSql("PRAGMA max_page_count = 1000000"));

@@ -228,6 +228,8 @@ public:
     // Takes what an open cell editor holds into the row and posts it, as leaving the cell would
     // (for a command that does not take the focus, such as a tool button or closing the window).
     void commitEditor();
+    // The column whose cell editor is open, nullptr when none is.
+    GridColumn* editedColumn() const;
     void setCellStyleHook(CellStyleHook hook);
     // Narrows in-place editing further: a cell of an editable column may be edited only when
     // the hook (row: the dataset view position; column: the grid column's index) says so.

@@ -118,6 +118,12 @@ void TdxDBGrid::commitEditor() {
     }
 }
 
+GridColumn* TdxDBGrid::editedColumn() const {
+    for (GridView* v : {view_, frozenView_})
+        if (v && v->indexWidget(v->currentIndex())) return column(v->currentIndex().column());
+    return nullptr;
+}
+
 void TdxDBGrid::postEditedRow() {
     Dataset* ds = dataSet();
     if (!ds || !ds->active() || !ds->modified()) return;
