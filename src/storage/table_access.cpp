@@ -94,6 +94,8 @@ QString QuotedFilterText(const QString& text) {
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+QString UserFilter(int userNum) { return QStringLiteral("UserNum=") + QString::number(userNum); }
+
 bool SaveInOneUnit(const std::function<bool()>& work, const QString& commitFailed) {
     DataFile* file = containerDataSet();
     if (!file) return false;

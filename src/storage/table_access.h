@@ -29,6 +29,8 @@ QString DamagedTableMessage(const QString& title, const QString& dataFile, const
 // A text constant for a filter text: the text between single quotes, every quote inside doubled,
 // so that names holding ' or " compare as they are written ("Source=" + QuotedFilterText(name)).
 QString QuotedFilterText(const QString& text);
+// The filter of one user's rows: "UserNum=" + the user's number.
+QString UserFilter(int userNum);
 
 // Runs `work` (saves of several tables) inside one unit of work of the open data file and commits
 // it. False, with nothing written, when there is no data file, when `work` returns false (it has
