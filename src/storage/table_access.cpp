@@ -6,6 +6,7 @@
 #include "base/gbk.h"
 #include "engine/zstream.h"
 #include "platform/seams.h"
+#include "storage/catalogue.h"
 
 namespace pelmora::storage {
 
@@ -139,8 +140,7 @@ void DiscardUnsaved(Dataset& ds, const std::string& fileType) {
     const std::string index = ds.indexName();
     ds.mergeChangeLog();
     DataFile* file = containerDataSet();
-    // Only NoteMainNew is stored uncompressed.
-    if (!file || !file->load(ds, fileType, fileType != "NoteMainNew", filter)) return;
+    if (!file || !file->load(ds, fileType, isStoredCompressed(fileType), filter)) return;
     if (filtered != ds.filtered()) (void)ds.setFiltered(filtered);
     if (!index.empty())
         (void)ds.setIndexName(index);

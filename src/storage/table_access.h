@@ -47,7 +47,8 @@ bool CreateContainerFile(const QString& fileName);
 // left exactly as it was); after a read failure or an invalid filter, leaves the dataset closed
 // and returns False: nothing of a damaged table is ever shown. A table that cannot be read shows
 // DamagedTableMessage as a warning, once per table while the data file is open; an invalid
-// filter shows "文件打开出错!" every time. Inflate is on for every table but NoteMainNew.
+// filter shows "文件打开出错!" every time. `inflate` and `deflate` below are the table's
+// isStoredCompressed (storage/catalogue.h): on for every table but NoteMainNew.
 bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, bool inflate = true);
 // LoadTable of only the rows a valid, non-blank filter lets through (a blank or invalid filter
 // loads as LoadTable does): for work on a few rows of a large table, which then neither copies
