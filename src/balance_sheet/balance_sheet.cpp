@@ -23,7 +23,7 @@ using engine::Value;
 
 namespace {
 
-QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+using storage::UserFilter;
 
 double numberOf(const Value& v) {
     if (v.isFloat()) return v.floatValue();
@@ -36,7 +36,7 @@ QString textOf(const Value& v) { return v.isBytes() ? gbk::toUnicode(v.bytes()) 
 // The user's rows of a table, for reading only. False when the data file has no such table or
 // it cannot be read (LoadTable has told the user).
 bool loadUserRows(Dataset& ds, const char* table, int userNum) {
-    return storage::LoadMatchingRows(ds, table, userFilter(userNum)) && ds.active();
+    return storage::LoadMatchingRows(ds, table, UserFilter(userNum)) && ds.active();
 }
 
 // Σ `field` over the user's rows of `table`, in ten-thousandths.
@@ -159,7 +159,7 @@ bool IsLiability(Item item) {
 
 int64_t GoodsValueUnits(int userNum) {
     std::vector<goods::GoodsTypeTotal> totals;
-    goods::LoadGoodsSummary(userFilter(userNum), totals);
+    goods::LoadGoodsSummary(UserFilter(userNum), totals);
     int64_t units = 0;
     for (const goods::GoodsTypeTotal& t : totals) units += t.priceUnits;
     return units;

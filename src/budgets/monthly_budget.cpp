@@ -19,7 +19,7 @@ namespace {
 const QString kSubcategoryIndent = QStringLiteral("    ");
 constexpr char kRowOrder[] = "OrderNum;RecordID";
 
-QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+using storage::UserFilter;
 
 struct Category {
     int id = 0;
@@ -57,13 +57,13 @@ void appendRow(Dataset& budget, int userNum, const Category& c, const QString& n
 }
 
 bool loadUserRows(Dataset& rows, int userNum) {
-    if (!storage::LoadTable(rows, kBudgetTable, userFilter(userNum)) || !rows.active()) return false;
+    if (!storage::LoadTable(rows, kBudgetTable, UserFilter(userNum)) || !rows.active()) return false;
     rows.setIndexFieldNames(kRowOrder);
     return true;
 }
 
 bool loadCategories(Dataset& categories, int userNum) {
-    return storage::LoadTable(categories, kCategoryTable, userFilter(userNum));
+    return storage::LoadTable(categories, kCategoryTable, UserFilter(userNum));
 }
 
 }  // namespace

@@ -151,9 +151,8 @@ void TFm_CustomerInfo::buildToolBar() {
     connect(import, &QToolButton::clicked, this, &TFm_CustomerInfo::onImportWabClicked);
     connect(tool(bar, "TB_Export", QStringLiteral("导出(&O)")), &QToolButton::clicked, this,
             &TFm_CustomerInfo::onExportClicked);
-    QToolButton* search = tool(bar, "TB_Search", QStringLiteral("查询(&F)"));
-    connect(search, &QToolButton::clicked, this, &TFm_CustomerInfo::onSearchPromptClicked);
-    bar->actions().last()->setVisible(false);
+    connect(ui::AddHiddenToolButton(bar, "TB_Search", QStringLiteral("查询(&F)")),
+            &QToolButton::clicked, this, &TFm_CustomerInfo::onSearchPromptClicked);
     connect(tool(bar, "TB_Setup", QStringLiteral("设置(&S)")), &QToolButton::clicked, this,
             &TFm_CustomerInfo::onFieldNamesClicked);
     connect(tool(bar, "TB_ShowAll", QStringLiteral("显示全部")), &QToolButton::clicked, this,

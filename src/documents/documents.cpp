@@ -23,7 +23,7 @@ using engine::Dataset;
 
 namespace {
 
-QString userFilter(int user) { return QStringLiteral("UserNum=%1").arg(user); }
+using storage::UserFilter;
 
 void defineFrom(Dataset& ds, const char* fileType) {
     ds.close();
@@ -89,7 +89,7 @@ DocumentBook::DocumentBook(Dataset& documents, Dataset& attachments, int userNum
     : docs_(documents), files_(attachments), userNum_(userNum) {}
 
 bool DocumentBook::open() {
-    if (!storage::LoadTable(docs_, kDataManageTable, userFilter(userNum_)) || !docs_.active())
+    if (!storage::LoadTable(docs_, kDataManageTable, UserFilter(userNum_)) || !docs_.active())
         return false;
     if (docs_.isEmpty()) {
         docs_.append();
@@ -141,7 +141,7 @@ bool DocumentBook::deleteBranch(const QStringList& nodeIds, const std::function<
     storage::UnitOfWork unit(*file);
     Dataset all;
     if (file->hasTable(kAccessoriesTable)) {
-        if (!storage::LoadTable(all, kAccessoriesTable, userFilter(userNum_)) || !all.active())
+        if (!storage::LoadTable(all, kAccessoriesTable, UserFilter(userNum_)) || !all.active())
             return false;
         all.first();
         while (!all.eof()) {

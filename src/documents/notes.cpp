@@ -4,11 +4,19 @@
 
 #include "base/gbk.h"
 #include "platform/seams.h"
+#include "storage/catalogue.h"
 #include "storage/table_access.h"
 
 namespace pelmora::tools {
 
 using engine::Dataset;
+
+namespace {
+
+// The notes are stored as their catalogue entry says: uncompressed.
+bool compressed() { return storage::isStoredCompressed(kNoteTable); }
+
+}  // namespace
 
 QString NoteWordCountText(const QString& text) {
     QString net = text;
@@ -69,7 +77,8 @@ bool NoteBook::addCategory(bool child) {
 bool NoteBook::saveCategories() { return storage::SaveTable(types_, kNoteTypeTable); }
 
 bool NoteBook::loadNotes(int categoryId) {
-    return storage::LoadTable(notes_, kNoteTable, QStringLiteral(" NoteType=%1").arg(categoryId), false) &&
+    return storage::LoadTable(notes_, kNoteTable, QStringLiteral(" NoteType=%1").arg(categoryId),
+                              compressed()) &&
            notes_.active();
 }
 
@@ -97,12 +106,12 @@ bool NoteBook::saveNote(int& recordId, const NoteFields& fields) {
     notes_.field("Content").setAsBytes(fields.content.toStdString());
     notes_.post();
     recordId = notes_.field("RecordID").asInteger();
-    return storage::SaveTable(notes_, kNoteTable, false);
+    return storage::SaveTable(notes_, kNoteTable, compressed());
 }
 
 bool NoteBook::deleteNote(int recordId) {
     if (!notes_.active() || !notes_.locate("RecordID", engine::Value(recordId))) return false;
-    return storage::DeleteCurrentAndSave(notes_, kNoteTable, true, false);
+    return storage::DeleteCurrentAndSave(notes_, kNoteTable, true, compressed());
 }
 
 bool NoteBook::deleteCategories(const QStringList& categoryIds, const std::function<void()>& deleteRows) {
@@ -122,9 +131,11 @@ bool NoteBook::deleteCategories(const QStringList& categoryIds, const std::funct
     storage::UnitOfWork unit(*file);
     Dataset allNotes, passwords;
     if (file->hasTable(kNoteTable)) {
-        if (!storage::LoadTable(allNotes, kNoteTable, QString(), false) || !allNotes.active()) return false;
+        if (!storage::LoadTable(allNotes, kNoteTable, QString(), compressed()) ||
+            !allNotes.active())
+            return false;
         deleteWhere(allNotes, "NoteType");
-        if (!storage::SaveTable(allNotes, kNoteTable, false)) return false;
+        if (!storage::SaveTable(allNotes, kNoteTable, compressed())) return false;
     }
     if (file->hasTable(kNotePassTable)) {
         if (!storage::LoadTable(passwords, kNotePassTable, QString()) || !passwords.active()) return false;

@@ -2,9 +2,10 @@
 // Where the cells of a row lie in its memory.
 //
 // Every table has three layouts, chosen row by row when the row is built:
-//   - compact: each cell as wide as its field type needs (Integer and AutoInc 4 bytes, SmallInt
-//     2, Boolean 1, floats 8) and text, memo and blob cells as the end of their bytes in the
-//     row's tail, in one byte for a tail of at most 255 bytes (nearly every row), else in two;
+//   - two compact ones: each cell as wide as its field type needs (Integer and AutoInc 4 bytes,
+//     SmallInt 2, Boolean 1, floats 8) and text, memo and blob cells as the end of their bytes
+//     in the row's tail, in one byte for a tail of at most 255 bytes (nearly every row), else
+//     in two;
 //   - wide: 8-byte integers and 4-byte ends, for a row with an integer past its type's range or
 //     a tail longer than 65,535 bytes.
 // A bytes cell starts where the bytes cell before it ends (cells are written in field order), so

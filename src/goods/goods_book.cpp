@@ -13,7 +13,7 @@ using engine::Value;
 
 namespace {
 
-QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+using storage::UserFilter;
 
 void defineGoods(Dataset& ds) {
     const storage::TableDef& def = storage::tableDef(kGoodsTable);
@@ -137,7 +137,7 @@ GoodsBook::GoodsBook(int userNum) : userNum_(userNum) {
 }
 
 bool GoodsBook::load() {
-    if (!storage::LoadTable(goods_, kGoodsTable, userFilter(userNum_)) || !goods_.active())
+    if (!storage::LoadTable(goods_, kGoodsTable, UserFilter(userNum_)) || !goods_.active())
         return false;
     goods_.setIndexFieldNames("SortNum");
     return true;

@@ -15,7 +15,7 @@ using ledger::CategoryNode;
 
 namespace {
 
-QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+using storage::UserFilter;
 
 QString textOf(const engine::Value& v) {
     return v.isBytes() ? gbk::toUnicode(v.bytes()) : QString();
@@ -89,7 +89,7 @@ std::vector<CategoryNode> BuildGoodTypeTree(Dataset& types) {
 
 std::vector<CategoryNode> LoadGoodTypeTree(int userNum) {
     Dataset types;
-    if (!storage::LoadTable(types, kGoodTypeTable, userFilter(userNum))) return {};
+    if (!storage::LoadTable(types, kGoodTypeTable, UserFilter(userNum))) return {};
     return BuildGoodTypeTree(types);
 }
 
@@ -97,7 +97,7 @@ GoodTypeBook::GoodTypeBook(int userNum) : userNum_(userNum) {}
 
 bool GoodTypeBook::load() {
     cancel();
-    return storage::LoadTable(types_, kGoodTypeTable, userFilter(userNum_)) && types_.active();
+    return storage::LoadTable(types_, kGoodTypeTable, UserFilter(userNum_)) && types_.active();
 }
 
 bool GoodTypeBook::select(int id) {
@@ -127,16 +127,16 @@ QString GoodTypeBook::deleteRefusal(int id) {
     const QString name = types_.field("GoodTypeName").asString();
     bool readable = true;
     if (anyRow(kGoodTypeTable,
-               userFilter(userNum_) + QStringLiteral(" And ParentRecordID=%1").arg(id), readable))
+               UserFilter(userNum_) + QStringLiteral(" And ParentRecordID=%1").arg(id), readable))
         return kGoodTypeHasChildren;
     if (!readable) return kCheckFailed;
     if (anyRow(kGoodsTable,
-               userFilter(userNum_) + QStringLiteral(" And GoodsType=") +
+               UserFilter(userNum_) + QStringLiteral(" And GoodsType=") +
                    storage::QuotedFilterText(name),
                readable))
         return kGoodTypeUsedByGoods;
     if (!readable) return kCheckFailed;
-    if (anyRow(kLoanTable, userFilter(userNum_) + QStringLiteral(" And AssetType=%1").arg(id),
+    if (anyRow(kLoanTable, UserFilter(userNum_) + QStringLiteral(" And AssetType=%1").arg(id),
                readable))
         return kGoodTypeUsedByLoans;
     if (!readable) return kCheckFailed;

@@ -18,7 +18,7 @@ const std::string kLedgerTable = "Quorvex";
 const std::string kBudgetTable = "Budget";
 const QString kNewCategoryName = QStringLiteral("新增分类");
 
-QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+using storage::UserFilter;
 
 // Writes `text` into the string field of every row in the view whose text differs; true when
 // any did. Compares and writes the stored GBK bytes cell by cell, so that a long run of rows costs
@@ -104,7 +104,7 @@ CategoryBook::~CategoryBook() = default;
 
 bool CategoryBook::load() {
     categories_ = std::make_unique<Dataset>();
-    if (!storage::LoadTable(*categories_, kHappenTypeTable, userFilter(userNum_))) return false;
+    if (!storage::LoadTable(*categories_, kHappenTypeTable, UserFilter(userNum_))) return false;
     if (categories_->active()) categories_->setIndexFieldNames("OrderNum");
     return true;
 }
@@ -308,7 +308,7 @@ CategoryImportResult CategoryBook::import(const std::vector<CategorySheetRow>& r
                                           bool skipSameName) {
     CategoryImportResult result;
     Dataset work;
-    if (!storage::LoadTable(work, kHappenTypeTable, userFilter(userNum_)) || !work.active())
+    if (!storage::LoadTable(work, kHappenTypeTable, UserFilter(userNum_)) || !work.active())
         return result;
     work.setIndexFieldNames("OrderNum");
 

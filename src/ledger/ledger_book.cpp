@@ -16,7 +16,7 @@ using engine::Value;
 
 namespace {
 
-QString userFilter(int userNum) { return QStringLiteral("UserNum=") + QString::number(userNum); }
+using storage::UserFilter;
 
 bool inOneUnit(const std::function<bool()>& work) { return storage::SaveInOneUnit(work, kLedgerSaveFailed); }
 
@@ -38,7 +38,7 @@ private:
         if (!names.loaded) {
             names.loaded = true;
             Dataset ds;
-            if (storage::LoadTable(ds, table, userFilter(userNum_)) && ds.active())
+            if (storage::LoadTable(ds, table, UserFilter(userNum_)) && ds.active())
                 for (ds.first(); !ds.eof(); ds.next())
                     names.byId.insert(ds.field("RecordID").asInteger(),
                                       ds.field(nameField).asString());
@@ -54,7 +54,7 @@ private:
 // Loads the user's ledger rows (only they are held: every operation here works on one user's
 // rows); false when the table could not be read or does not exist.
 bool loadLedger(Dataset& ds, int userNum, const QString& more = {}) {
-    QString filter = userFilter(userNum);
+    QString filter = UserFilter(userNum);
     if (!more.isEmpty()) filter += QStringLiteral(" And ") + more;
     return storage::LoadMatchingRows(ds, kQuorvexTable, filter) && ds.active();
 }
@@ -82,7 +82,7 @@ bool loadForRecalcFrom(Dataset& ds, int userNum, const QDate& from) {
     const QString before =
         QStringLiteral("(RecordDate < '%1' Or RecordDate is null)").arg(lookBack);
     if (storage::LoadMatchingRows(earlier, kQuorvexTable,
-                                  userFilter(userNum) + QStringLiteral(" And ") + before) &&
+                                  UserFilter(userNum) + QStringLiteral(" And ") + before) &&
         earlier.active() && earlier.isEmpty())
         return true;
     return loadLedger(ds, userNum);
@@ -168,7 +168,7 @@ bool RecalcRunningBalanceFrom(int userNum, const QDate& from) {
 
 double SumAccountOpeningAmounts(int userNum) {
     Dataset ds;
-    if (!storage::LoadTable(ds, kAccountTable, userFilter(userNum)) || !ds.active()) return 0;
+    if (!storage::LoadTable(ds, kAccountTable, UserFilter(userNum)) || !ds.active()) return 0;
     double sum = 0;
     for (ds.first(); !ds.eof(); ds.next()) sum += ds.field("Money").asFloat();
     return sum;

@@ -24,7 +24,7 @@ enum Entry { kDate = 1, kSource, kIncomeAmount, kPayoutAmount, kRemark, kMember,
 // The largest amount a money field holds (the classic currency type's range).
 constexpr double kMoneyLimit = 922337203685477.5807;
 
-QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+using storage::UserFilter;
 
 // Notes each text of an entry that the ledger table cannot hold as it is.
 void noteTexts(exchange::TextChanges& changes, int row, const LedgerEntry& e) {
@@ -44,7 +44,7 @@ void noteTexts(exchange::TextChanges& changes, int row, const LedgerEntry& e) {
 QHash<QString, int> idsByName(const char* table, const char* nameField, int userNum) {
     QHash<QString, int> ids;
     Dataset ds;
-    if (!storage::LoadTable(ds, table, userFilter(userNum)) || !ds.active()) return ids;
+    if (!storage::LoadTable(ds, table, UserFilter(userNum)) || !ds.active()) return ids;
     for (ds.first(); !ds.eof(); ds.next()) {
         const QString name = ds.field(nameField).asString();
         if (!ids.contains(name)) ids.insert(name, ds.field("RecordID").asInteger());
@@ -144,7 +144,7 @@ LedgerSheetImport::LedgerSheetImport(int userNum)
       accounts_(idsByName(kAccountTable, "AccountAlias", userNum)),
       members_(idsByName("FamilyMember", "MemberName", userNum)) {
     Dataset ds;
-    if (!storage::LoadTable(ds, "HappenType", userFilter(userNum)) || !ds.active()) return;
+    if (!storage::LoadTable(ds, "HappenType", UserFilter(userNum)) || !ds.active()) return;
     ds.setIndexFieldNames("OrderNum");
     for (ds.first(); !ds.eof(); ds.next())
         categories_[ds.field("TypeName").asString()].push_back(

@@ -17,7 +17,7 @@ namespace {
 
 const QString kPlanSaveFailed = QStringLiteral("理财计划没有保存：数据文件写入失败，数据未作改动。");
 
-QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+using storage::UserFilter;
 int currentUser() { return appState().CurrentUserNum; }
 
 bool inOneUnit(const std::function<bool()>& work) { return storage::SaveInOneUnit(work, kPlanSaveFailed); }
@@ -160,7 +160,7 @@ QString PlanTypeName(int planType) {
 DuePlanRun RunDuePlans(int userNum, const QDate& today, const PlanDialogs& dialogs) {
     DuePlanRun run;
     Dataset plans;
-    if (!storage::LoadTable(plans, kAccountPlanTable, userFilter(userNum)) || !plans.active()) return run;
+    if (!storage::LoadTable(plans, kAccountPlanTable, UserFilter(userNum)) || !plans.active()) return run;
     const Templates templates = loadTemplates(userNum);
     Batch batch;
     std::vector<int> ids;
@@ -179,7 +179,7 @@ bool ExecutePlan(int planId, const QDate& date, const PlanDialogs& dialogs,
                  std::vector<PlanReminder>& reminders) {
     const int userNum = currentUser();
     Dataset plans;
-    if (!storage::LoadTable(plans, kAccountPlanTable, userFilter(userNum)) || !plans.active() ||
+    if (!storage::LoadTable(plans, kAccountPlanTable, UserFilter(userNum)) || !plans.active() ||
         !plans.locate("RecordID", Value(planId)))
         return false;
     Batch batch;
@@ -192,7 +192,7 @@ bool ExecutePlan(int planId, const QDate& date, const PlanDialogs& dialogs,
 bool SetPlanLastRun(int planId, const QDate& date) {
     Dataset plans;
     if (!storage::LoadTable(plans, kAccountPlanTable,
-                            userFilter(currentUser()) + QStringLiteral(" And RecordID=%1").arg(planId)) ||
+                            UserFilter(currentUser()) + QStringLiteral(" And RecordID=%1").arg(planId)) ||
         !plans.active() || plans.isEmpty())
         return false;
     plans.first();
@@ -296,7 +296,7 @@ bool DeletePlan(int planId) {
             if (!storage::SaveTable(ds, table)) return false;
         }
         Dataset plans;
-        if (!storage::LoadTable(plans, kAccountPlanTable, userFilter(currentUser())) || !plans.active())
+        if (!storage::LoadTable(plans, kAccountPlanTable, UserFilter(currentUser())) || !plans.active())
             return false;
         // A plan another window has deleted already leaves nothing more to do.
         if (!plans.locate("RecordID", Value(planId))) return true;

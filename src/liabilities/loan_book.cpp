@@ -18,7 +18,7 @@ using platform::MessageKind;
 
 namespace {
 
-QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+using storage::UserFilter;
 
 void setId(Dataset& ds, const char* field, int id) {
     if (id > 0)
@@ -48,7 +48,7 @@ int idOf(Dataset& ds, const char* field) {
 bool loadInstalment(Dataset& ds, int userNum, int rowId) {
     return storage::LoadMatchingRows(
                ds, kOnLoanDetailTable,
-               userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(rowId)) &&
+               UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(rowId)) &&
            ds.active() && !ds.isEmpty();
 }
 
@@ -157,12 +157,12 @@ LoanInput LoanInputOf(Dataset& loans) {
 }
 
 QString ScheduleFilter(int userNum, int loanId) {
-    return userFilter(userNum) + QStringLiteral(" And OnLoanAccount=%1").arg(loanId);
+    return UserFilter(userNum) + QStringLiteral(" And OnLoanAccount=%1").arg(loanId);
 }
 
 std::optional<double> OpenLoanPrincipal(int userNum) {
     Dataset loans;
-    if (!storage::LoadTable(loans, kOnLoanAccountTable, userFilter(userNum))) return std::nullopt;
+    if (!storage::LoadTable(loans, kOnLoanAccountTable, UserFilter(userNum))) return std::nullopt;
     if (!loans.active() || loans.isEmpty()) return 0.0;
     std::unordered_set<int64_t> loanIds;
     const int idField = loans.fieldIndex("RecordID");
@@ -172,7 +172,7 @@ std::optional<double> OpenLoanPrincipal(int userNum) {
     }
     Dataset open;
     if (!storage::LoadMatchingRows(open, kOnLoanDetailTable,
-                                   userFilter(userNum) + QStringLiteral(" And BGiveBack = 0")))
+                                   UserFilter(userNum) + QStringLiteral(" And BGiveBack = 0")))
         return std::nullopt;
     if (!open.active()) return 0.0;
     const int loanField = open.fieldIndex("OnLoanAccount"), corpusField = open.fieldIndex("Corpus");
@@ -275,7 +275,7 @@ bool ChangeLoan(int userNum, int loanId, const LoanInput& before, const LoanInpu
     Dataset loans;
     if (!storage::LoadMatchingRows(
             loans, kOnLoanAccountTable,
-            userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId)) ||
+            UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId)) ||
         !loans.active() || loans.isEmpty())
         return false;
     loans.first();
@@ -303,7 +303,7 @@ bool DeleteLoan(int userNum, int loanId) {
     Dataset loans, schedule, rates;
     if (!storage::LoadMatchingRows(
             loans, kOnLoanAccountTable,
-            userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId)) ||
+            UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId)) ||
         !loans.active())
         return false;
     if (!storage::LoadMatchingRows(schedule, kOnLoanDetailTable, ScheduleFilter(userNum, loanId)))
@@ -370,16 +370,16 @@ LoanBook::LoanBook(int userNum) : userNum_(userNum) {
 
 bool LoanBook::load() {
     reloadTerms();
-    storage::LoadTable(members_, ledger::kFamilyMemberTable, userFilter(userNum_));
-    storage::LoadTable(accounts_, ledger::kAccountTable, userFilter(userNum_));
+    storage::LoadTable(members_, ledger::kFamilyMemberTable, UserFilter(userNum_));
+    storage::LoadTable(accounts_, ledger::kAccountTable, UserFilter(userNum_));
     const bool ok =
-        storage::LoadTable(loans_, kOnLoanAccountTable, userFilter(userNum_)) && loans_.active();
+        storage::LoadTable(loans_, kOnLoanAccountTable, UserFilter(userNum_)) && loans_.active();
     loans_.first();
     loadSchedule();
     return ok;
 }
 
-void LoanBook::reloadTerms() { storage::LoadTable(terms_, kLoanTermTable, userFilter(userNum_)); }
+void LoanBook::reloadTerms() { storage::LoadTable(terms_, kLoanTermTable, UserFilter(userNum_)); }
 
 void LoanBook::loadSchedule() {
     const int loanId = currentLoanId();
@@ -395,7 +395,7 @@ bool LoanBook::showScheduleOfCurrentLoan() {
 }
 
 void LoanBook::reload(int loanId, int rowId) {
-    storage::LoadTable(loans_, kOnLoanAccountTable, userFilter(userNum_));
+    storage::LoadTable(loans_, kOnLoanAccountTable, UserFilter(userNum_));
     if (!loans_.active()) return;
     if (loanId <= 0 || !loans_.locate("RecordID", Value(loanId))) loans_.first();
     loadSchedule();

@@ -108,9 +108,7 @@ void TFm_OnLoanManage::buildLoanPart(QWidget* part) {
     tool("TB_Edit", QStringLiteral("修改(&E)"), &TFm_OnLoanManage::onEditClicked);
     tool("TB_AdjustRate", QStringLiteral("调整利率"), &TFm_OnLoanManage::onAdjustRateClicked);
     // Printing the loans was never offered: the button stays hidden.
-    QToolButton* print = ui::AddNamedToolButton(toolBar, "TB_Print", QStringLiteral("打印(&P)"));
-    toolBar->actions().last()->setVisible(false);
-    print->setVisible(false);
+    ui::AddHiddenToolButton(toolBar, "TB_Print", QStringLiteral("打印(&P)"));
     tool("TB_Exit", QStringLiteral("退出(&X)"), &TFm_OnLoanManage::closeWindow);
 
     dxDBGrid1 = ui::Named(new ui::TdxDBGrid(part), "dxDBGrid1");

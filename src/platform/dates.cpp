@@ -110,6 +110,10 @@ QDate TextToDate(const QString& text) {
     return date;
 }
 
+QString InvalidDateMessage(const QString& text) {
+    return QStringLiteral("“%1”不是有效的日期。").arg(text);
+}
+
 bool IsBlankMaskedDate(const QString& text) {
     const QString trimmed = text.trimmed();
     return trimmed == QLatin1String("-  -") || trimmed == QLatin1String("/  /");

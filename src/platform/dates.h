@@ -50,6 +50,9 @@ QString DateTimeToStr(const QDateTime& dateTime);
 // hundred years around today (the classic window of 50 years back). Throws ConvertError
 // ("'text' is not a valid date") when the text is no date.
 QDate TextToDate(const QString& text);
+// What a typed text that is no date is refused with: "“2026-02-31”不是有效的日期。", the text as
+// given between the quotes.
+QString InvalidDateMessage(const QString& text);
 
 // True when the trimmed text of a masked date edit is the bare mask ("-  -" or "/  /"), that is
 // when no date was typed.

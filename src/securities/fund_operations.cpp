@@ -19,12 +19,12 @@ namespace {
 // A row written now sorts after every stored row of its day.
 constexpr int kNewRowId = INT_MAX;
 
-QString ofUser(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+using storage::UserFilter;
 
 bool loadAccountJournal(Dataset& journal, int userNum, int stockAccountId) {
     return storage::LoadMatchingRows(
         journal, kStockHistoryTable,
-        ofUser(userNum) + QStringLiteral(" And StockAcountID=%1").arg(stockAccountId));
+        UserFilter(userNum) + QStringLiteral(" And StockAcountID=%1").arg(stockAccountId));
 }
 
 // The stored HistoryType texts of the four fund kinds.
@@ -78,7 +78,7 @@ struct StoredMove {
 bool loadStoredMove(int userNum, int historyId, StoredMove& s) {
     if (!storage::LoadMatchingRows(
             s.journal, kStockHistoryTable,
-            ofUser(userNum) + QStringLiteral(" And RecordID=%1").arg(historyId)) ||
+            UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(historyId)) ||
         !s.journal.active() || s.journal.isEmpty())
         return false;
     const std::optional<JournalKind> kind =
@@ -109,7 +109,7 @@ std::optional<HeldFund> FindFundHolding(int userNum, int stockAccountId, const Q
     Dataset holdings;
     if (!storage::LoadMatchingRows(
             holdings, kFundHoldTable,
-            ofUser(userNum) + QStringLiteral(" And StockAcountID=%1").arg(stockAccountId)))
+            UserFilter(userNum) + QStringLiteral(" And StockAcountID=%1").arg(stockAccountId)))
         return std::nullopt;
     HeldFund held;
     if (!holdings.active()) return held;
@@ -127,7 +127,7 @@ QString FundRowsFilter(int userNum, int stockAccountId, int holdingId, const QSt
     QStringList kinds;
     for (const auto& [text, kind] : fundKindTexts())
         kinds << QStringLiteral("HistoryType=") + storage::QuotedFilterText(HistoryTypeOf(kind));
-    return ofUser(userNum) +
+    return UserFilter(userNum) +
            QStringLiteral(" And StockAcountID=%1 And StockType=").arg(stockAccountId) +
            storage::QuotedFilterText(FundStockTypeOf(holdingId)) +
            QStringLiteral(" And StockCode=") + storage::QuotedFilterText(code) +
@@ -200,7 +200,7 @@ bool RebuildFundHolding(int userNum, int holdingId, bool dropWhenEmpty, bool* dr
     Dataset holdings;
     if (!storage::LoadMatchingRows(
             holdings, kFundHoldTable,
-            ofUser(userNum) + QStringLiteral(" And RecordID=%1").arg(holdingId)))
+            UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(holdingId)))
         return false;
     if (!holdings.active() || holdings.isEmpty()) return true;
     const std::optional<std::vector<FundMove>> moves =
@@ -220,7 +220,7 @@ bool RebuildFundHoldings(int userNum, int stockAccountId) {
     Dataset holdings;
     if (!storage::LoadMatchingRows(
             holdings, kFundHoldTable,
-            ofUser(userNum) + QStringLiteral(" And StockAcountID=%1").arg(stockAccountId)))
+            UserFilter(userNum) + QStringLiteral(" And StockAcountID=%1").arg(stockAccountId)))
         return false;
     if (!holdings.active() || holdings.isEmpty()) return true;
     struct Rows {

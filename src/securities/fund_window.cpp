@@ -67,11 +67,7 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
         return ui::AddNamedToolButton(toolBar, name, text, this, slot);
     };
     // Buttons that have no command stay hidden.
-    auto hidden = [toolBar](const char* name, const QString& text) {
-        ui::AddNamedToolButton(toolBar, name, text);
-        toolBar->actions().last()->setVisible(false);
-    };
-    hidden("TB_Subscribe", QStringLiteral("认购(&M)"));
+    ui::AddHiddenToolButton(toolBar, "TB_Subscribe", QStringLiteral("认购(&M)"));
     tool("TB_ApplyBuy", QStringLiteral("申购(&A) "), [this] { runOperation(ShowFundApplyBuy); });
     tool("TB_Redeem", QStringLiteral("赎回(&D)"), [this] { runOperation(ShowFundRedeem); });
     tool("TB_Split", QStringLiteral("拆分"), [this] { runOperation(ShowFundSplit); });
@@ -80,8 +76,8 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
          &TFm_OpenEndedFund::onFetchNetValueClicked);
     tool("TB_SetNetValue", QStringLiteral("设置最新净值"),
          &TFm_OpenEndedFund::onSetNetValueClicked);
-    hidden("TB_Refresh", QStringLiteral("刷新(&F)"));
-    hidden("TB_Print", QStringLiteral("打印(&P)"));
+    ui::AddHiddenToolButton(toolBar, "TB_Refresh", QStringLiteral("刷新(&F)"));
+    ui::AddHiddenToolButton(toolBar, "TB_Print", QStringLiteral("打印(&P)"));
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     QWidget* top = NewAccountSelectorBar(this, QStringLiteral("基金帐户"), accountCombo_);

@@ -58,8 +58,7 @@ TFM_StockAcount::TFM_StockAcount(QWidget* parent)
     tool("TB_TransferHistory", QStringLiteral("转帐历史"),
          &TFM_StockAcount::onTransferHistoryClicked);
     // The list has no printed form: the button stays hidden.
-    ui::AddNamedToolButton(toolBar, "TB_Print", QStringLiteral("打印(&P)"));
-    toolBar->actions().last()->setVisible(false);
+    ui::AddHiddenToolButton(toolBar, "TB_Print", QStringLiteral("打印(&P)"));
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     book_->load();

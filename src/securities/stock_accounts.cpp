@@ -10,7 +10,7 @@ using engine::Value;
 
 namespace {
 
-QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+using storage::UserFilter;
 
 // Whether the user's rows of a table matching `more` exist: none when the table could not be read.
 // A data file without the table has none.
@@ -84,7 +84,7 @@ std::map<int, int64_t> sumByAccount(Dataset& journal) {
 
 std::optional<std::map<int, double>> StockJournalBalances(int userNum) {
     Dataset journal;
-    if (!storage::LoadMatchingRows(journal, kStockHistoryTable, userFilter(userNum)))
+    if (!storage::LoadMatchingRows(journal, kStockHistoryTable, UserFilter(userNum)))
         return std::nullopt;
     std::map<int, double> balances;
     for (const auto& [id, units] : sumByAccount(journal)) balances[id] = MoneyOfUnits(units);
@@ -120,13 +120,13 @@ bool StoreStockAccountBalance(int userNum, int stockAccountId) {
     Dataset accounts;
     if (!storage::LoadMatchingRows(
             accounts, kStockAccountTable,
-            userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(stockAccountId)))
+            UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(stockAccountId)))
         return false;
     if (!accounts.active() || accounts.isEmpty()) return true;
     Dataset journal;
     if (!storage::LoadMatchingRows(
             journal, kStockHistoryTable,
-            userFilter(userNum) + QStringLiteral(" And StockAcountID=%1").arg(stockAccountId)))
+            UserFilter(userNum) + QStringLiteral(" And StockAcountID=%1").arg(stockAccountId)))
         return false;
     const std::map<int, int64_t> sums = sumByAccount(journal);
     const auto it = sums.find(stockAccountId);
@@ -143,7 +143,7 @@ bool StoreStockAccountBalance(int userNum, int stockAccountId) {
 
 StockAccountUse StockAccountUseOf(int userNum, int stockAccountId) {
     const QString ofAccount = QStringLiteral("StockAcountID=%1").arg(stockAccountId);
-    const QString ofUser = userFilter(userNum) + QStringLiteral(" And ") + ofAccount;
+    const QString ofUser = UserFilter(userNum) + QStringLiteral(" And ") + ofAccount;
     const struct {
         const char* table;
         QString filter;
@@ -169,7 +169,7 @@ JournalOwner JournalOwnerOf(int userNum, int historyId) {
     Dataset row;
     if (!storage::LoadMatchingRows(
             row, kStockHistoryTable,
-            userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(historyId)))
+            UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(historyId)))
         return JournalOwner::Unreadable;
     if (!row.active() || row.isEmpty()) return JournalOwner::None;
     const std::optional<bool> transfer =
@@ -186,7 +186,7 @@ JournalOwner JournalOwnerOf(int userNum, int historyId) {
     // A fund row belongs to its holding while that holding is there; once the holding was
     // redeemed in full and deleted, the row is the journal's alone.
     const std::optional<bool> holding = anyRow(
-        kFundHoldTable, userFilter(userNum) +
+        kFundHoldTable, UserFilter(userNum) +
                             QStringLiteral(" And RecordID=%1 And StockAcountID=%2 And StockCode=")
                                 .arg(holdingId)
                                 .arg(row.field("StockAcountID").asInteger()) +

@@ -66,10 +66,8 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
     tool("TB_Quote", QStringLiteral("获取最新股价"), &TFm_StockHold::onQuoteClicked);
     // Neither has a use of its own here: the list follows every write, and it has no printed form.
     for (const auto& [name, text] : {std::pair{"TB_Refresh", QStringLiteral("刷新(&F)")},
-                                     std::pair{"TB_Print", QStringLiteral("打印(&P)")}}) {
-        ui::AddNamedToolButton(toolBar, name, text);
-        toolBar->actions().last()->setVisible(false);
-    }
+                                     std::pair{"TB_Print", QStringLiteral("打印(&P)")}})
+        ui::AddHiddenToolButton(toolBar, name, text);
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     QWidget* top = NewAccountSelectorBar(this, QStringLiteral("股票帐户"), accountCombo_);

@@ -19,7 +19,7 @@ namespace {
 const QString kStockTransferDeleteFailed =
     QStringLiteral("资金转帐没有删除：数据文件写入失败，各帐户没有改变。");
 
-QString userFilter(int userNum) { return QStringLiteral("UserNum=%1").arg(userNum); }
+using storage::UserFilter;
 
 std::vector<PastTransfer> pastTransfers(Dataset& transfers) {
     std::vector<PastTransfer> out;
@@ -98,14 +98,14 @@ QString PlanStockTransfer(int userNum, const StockTransferRequest& request,
     Dataset account;
     if (!storage::LoadMatchingRows(
             account, kStockAccountTable,
-            userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(request.stockAccountId)))
+            UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(request.stockAccountId)))
         return kNoTransferTables;
     if (!account.active() || account.isEmpty()) return kNoSuchStockAccount;
     const int bank = account.field("BankAcountID").asInteger();
     Dataset banks;
     if (!storage::LoadMatchingRows(
             banks, ledger::kAccountTable,
-            userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(bank)))
+            UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(bank)))
         return kNoTransferTables;
     if (bank <= 0 || !banks.active() || banks.isEmpty()) return kNoBankAccount;
     // An account whose balance was never computed has nothing known to take out.
@@ -205,7 +205,7 @@ bool DeleteStockTransfer(int userNum, int transferId, const QDate& today) {
                 Dataset journal;
                 if (!storage::LoadMatchingRows(
                         journal, kStockHistoryTable,
-                        userFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(historyId)))
+                        UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(historyId)))
                     return false;
                 if (journal.active() && !journal.isEmpty()) {
                     journal.del();

@@ -66,4 +66,10 @@ bool isKnownTable(std::string_view fileType) {
     return catalogue().byName.find(fileType) != catalogue().byName.end();
 }
 
+bool isStoredCompressed(std::string_view fileType) {
+    const auto& m = catalogue().byName;
+    auto it = m.find(fileType);
+    return it == m.end() || it->second.compressed;
+}
+
 }  // namespace pelmora::storage

@@ -16,6 +16,9 @@ struct TableDef {
     std::string datasetName;  // the data-module dataset that defines it ("CDS_Quorvex")
     std::vector<engine::FieldDef> fields;
     std::vector<engine::IndexDef> indexes;
+    // Whether the table's images are stored compressed: every table's are but the family
+    // notes' (NoteMainNew). Its loads inflate and its saves deflate as this says.
+    bool compressed = true;
 };
 
 // The tables the table check visits, in the order it visits them.
@@ -25,6 +28,8 @@ const std::vector<TableDef>& checkedTables();
 // name: asking for a table that does not exist is a programming error.
 const TableDef& tableDef(std::string_view fileType);
 bool isKnownTable(std::string_view fileType);
+// The `compressed` of the table's entry; true for a table the catalogue does not know.
+bool isStoredCompressed(std::string_view fileType);
 // The size in GBK bytes of a string field of a known table (0 for a field of another type), for
 // the edits whose text goes into it. Throws EngineError for an unknown field.
 int textFieldSize(std::string_view fileType, std::string_view field);

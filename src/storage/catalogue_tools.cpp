@@ -208,7 +208,8 @@ TableDef noteMainNew() {
                 I("NoteType"),  // NoteType.RecordID
                 Blob("Content"),   // rich text
             },
-            {}};
+            {},
+            false};
 }
 
 TableDef passGroup() {

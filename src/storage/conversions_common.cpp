@@ -61,7 +61,7 @@ void orderBy(Dataset& ds, const std::string& fields) {
 
 bool loadForUser(Dataset& ds, const std::string& fileType, int user) {
     if (!file().hasTable(fileType)) return false;
-    return LoadTable(ds, fileType, QStringLiteral("UserNum=%1").arg(user)) && ds.active();
+    return LoadTable(ds, fileType, UserFilter(user)) && ds.active();
 }
 
 void save(Dataset& ds, const std::string& fileType, bool deflate) {

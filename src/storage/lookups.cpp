@@ -23,9 +23,7 @@ using engine::Value;
 // A walk up the category tree gives up after this many names (damaged parent links).
 constexpr int kMaxPathDepth = 64;
 
-QString currentUserFilter() {
-    return QStringLiteral("UserNum=") + QString::number(appState().CurrentUserNum);
-}
+QString currentUserFilter() { return UserFilter(appState().CurrentUserNum); }
 
 // Loads the table into the scratch dataset; false when the data file lacks it or it could not
 // be read (LoadTable has reported the latter).
@@ -372,7 +370,7 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
 
 bool RecalcRealBalanceOf(int userNum, const QDate& from) {
     Dataset ds;
-    if (!LoadMatchingRows(ds, "Quorvex", QStringLiteral("UserNum=") + QString::number(userNum))) return false;
+    if (!LoadMatchingRows(ds, "Quorvex", UserFilter(userNum))) return false;
     if (!ds.active()) return true;
     return !RecalcRealBalanceIn(ds, userNum, from) || SaveTable(ds, "Quorvex");
 }

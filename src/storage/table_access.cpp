@@ -6,6 +6,7 @@
 #include "base/gbk.h"
 #include "engine/zstream.h"
 #include "platform/seams.h"
+#include "storage/catalogue.h"
 
 namespace pelmora::storage {
 
@@ -94,6 +95,8 @@ QString QuotedFilterText(const QString& text) {
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+QString UserFilter(int userNum) { return QStringLiteral("UserNum=") + QString::number(userNum); }
+
 bool SaveInOneUnit(const std::function<bool()>& work, const QString& commitFailed) {
     DataFile* file = containerDataSet();
     if (!file) return false;
@@ -147,8 +150,7 @@ void DiscardUnsaved(Dataset& ds, const std::string& fileType) {
     const std::string index = ds.indexName();
     ds.mergeChangeLog();
     DataFile* file = containerDataSet();
-    // Only NoteMainNew is stored uncompressed.
-    if (!file || !file->load(ds, fileType, fileType != "NoteMainNew", filter)) return;
+    if (!file || !file->load(ds, fileType, isStoredCompressed(fileType), filter)) return;
     if (filtered != ds.filtered()) (void)ds.setFiltered(filtered);
     if (!index.empty())
         (void)ds.setIndexName(index);

@@ -29,6 +29,8 @@ QString DamagedTableMessage(const QString& title, const QString& dataFile, const
 // A text constant for a filter text: the text between single quotes, every quote inside doubled,
 // so that names holding ' or " compare as they are written ("Source=" + QuotedFilterText(name)).
 QString QuotedFilterText(const QString& text);
+// The filter of one user's rows: "UserNum=" + the user's number.
+QString UserFilter(int userNum);
 
 // Runs `work` (saves of several tables) inside one unit of work of the open data file and commits
 // it. False, with nothing written, when there is no data file, when `work` returns false (it has
@@ -45,7 +47,8 @@ bool CreateContainerFile(const QString& fileName);
 // left exactly as it was); after a read failure or an invalid filter, leaves the dataset closed
 // and returns False: nothing of a damaged table is ever shown. A table that cannot be read shows
 // DamagedTableMessage as a warning, once per table while the data file is open; an invalid
-// filter shows "文件打开出错!" every time. Inflate is on for every table but NoteMainNew.
+// filter shows "文件打开出错!" every time. `inflate` and `deflate` below are the table's
+// isStoredCompressed (storage/catalogue.h): on for every table but NoteMainNew.
 bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, bool inflate = true);
 // LoadTable of only the rows a valid, non-blank filter lets through (a blank or invalid filter
 // loads as LoadTable does): for work on a few rows of a large table, which then neither copies

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/gbk.h"
+#include "platform/dates.h"
 #include "platform/format.h"
 
 namespace pelmora::ui {
@@ -295,8 +296,7 @@ QString DatasetModel::refusalOf(int column, const QString& text) const {
         return {};
     } catch (const EngineError&) {
         const bool date = t == FieldType::Date || t == FieldType::DateTime || t == FieldType::Time;
-        return QStringLiteral("“%1”不是有效的%2。")
-            .arg(text, date ? QStringLiteral("日期") : QStringLiteral("数值"));
+        return date ? InvalidDateMessage(text) : QStringLiteral("“%1”不是有效的数值。").arg(text);
     }
 }
 

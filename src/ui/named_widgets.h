@@ -72,6 +72,16 @@ inline QToolButton* AddNamedToolButton(QToolBar* bar, const char* name, const QS
     return b;
 }
 
+// A tool button the form has but keeps off the bar, named `name` and showing `text`, added to
+// `bar` hidden: code and tests find it by its name, and it takes no room. A tool bar shows and
+// hides its widgets as their actions say, so the action added for it is what is hidden.
+inline QToolButton* AddHiddenToolButton(QToolBar* bar, const char* name, const QString& text) {
+    auto* b = Named(new QToolButton(bar), name);
+    b->setText(text);
+    bar->addWidget(b)->setVisible(false);
+    return b;
+}
+
 // The same, calling `slot` (a member function of `receiver` or a callable) when it is clicked.
 template <class Receiver, class Slot>
 QToolButton* AddNamedToolButton(QToolBar* bar, const char* name, const QString& text,

@@ -223,6 +223,27 @@ TEST_F(NotesTest, AFailedSaveIsReportedAndTheEditorStaysOpen) {
     EXPECT_EQ(editor.countLabel()->text(), "已输入字数:4字,去除空格后字数:4.");
 }
 
+// A delete whose save fails shows the notes as stored again, read back from the uncompressed
+// table: the note stays listed and stored.
+TEST_F(NotesTest, ANoteWhoseDeleteFailsStaysListedAndStored) {
+    ASSERT_TRUE(book.openCategories());
+    const int c = book.currentCategory();
+    ASSERT_TRUE(book.loadNotes(c));
+    int id = 0;
+    ASSERT_TRUE(book.saveNote(id, note(c, QStringLiteral("交电费"))));
+    ASSERT_TRUE(storage::containerDataSet()->execSql(
+        "CREATE TRIGGER fail_saves BEFORE UPDATE ON CDS_PDAData WHEN NEW.FileType='NoteMainNew' "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+    seams.prompter.answers = {Answer::Yes};
+    EXPECT_FALSE(book.deleteNote(id));
+    ASSERT_TRUE(notes.active());
+    ASSERT_EQ(notes.recordCount(), 1);
+    EXPECT_EQ(notes.field("RecordID").asInteger(), id);
+    EXPECT_EQ(notes.field("Subject").asString(), QStringLiteral("交电费"));
+    ASSERT_TRUE(storage::containerDataSet()->execSql("DROP TRIGGER fail_saves;"));
+    EXPECT_EQ(stored(kNoteTable, QString(), false), 1);
+}
+
 // The notes window: a protected category selected at opening shows nothing and asks nothing;
 // a click asks once; after the right password it is never asked again while the window is open.
 TEST_F(NotesTest, AProtectedCategoryIsAskedForOncePerOpening) {

@@ -152,7 +152,7 @@ bool DateEdit::commit() {
     if (!ok) {
         // Refused: the text stays for the user to mend, and the field keeps its date.
         const QString shown = text().trimmed();
-        platform::prompter().information(QStringLiteral("“%1”不是有效的日期。").arg(shown));
+        platform::prompter().information(InvalidDateMessage(shown));
         return false;
     }
     const bool pending = userModified_;
