@@ -12,6 +12,7 @@
 #include <QStyleOption>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QVariant>
 #include <algorithm>
 
 #include "shell/skin_preview.h"
@@ -75,11 +76,36 @@ bool IsTextEdit(const QWidget* widget) {
     return qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
-// Widgets whose chosen entries or text show in the skin's highlight.
+// Widgets whose chosen entries or text show in the skin's highlight. The edit inside a drop-down
+// list or a spin box takes the box's colours (the list sets them on it).
 bool ChoosesText(const QWidget* widget) {
-    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+    if (qobject_cast<const QLineEdit*>(widget)) {
+        const QWidget* box = widget->parentWidget();
+        return !qobject_cast<const QComboBox*>(box) && !qobject_cast<const QAbstractSpinBox*>(box);
+    }
+    return qobject_cast<const QComboBox*>(widget) ||
            qobject_cast<const QAbstractSpinBox*>(widget) || IsTextEdit(widget) ||
            qobject_cast<const QAbstractItemView*>(widget);
+}
+
+// Where a widget keeps, while the skin draws it, the highlight it had set itself.
+constexpr char kOwnHighlight[] = "pelmoraOwnHighlight";
+
+// Calls `visit` with every colour group of the highlight and of its text.
+template <typename Visit>
+void ForEachHighlightBrush(Visit visit) {
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            visit(group, role);
+}
+
+// The bit that marks a brush as set in a palette's resolve mask.
+QPalette::ResolveMask BrushBit(QPalette::ColorGroup group, QPalette::ColorRole role) {
+    QPalette probe;
+    probe.setResolveMask(0);
+    probe.setBrush(group, role, QBrush());
+    return probe.resolveMask();
 }
 
 bool Hovered(const QStyleOption* option) {
@@ -109,22 +135,38 @@ void SkinStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
     if (!ChoosesText(widget)) return;
     QPalette palette = widget->palette();
+    // The highlight the widget sets itself, if any, for when the skin is switched off.
+    if (!widget->property(kOwnHighlight).isValid()) {
+        QPalette own;
+        own.setResolveMask(0);
+        ForEachHighlightBrush([&](QPalette::ColorGroup group, QPalette::ColorRole role) {
+            if (palette.isBrushSet(group, role))
+                own.setBrush(group, role, palette.brush(group, role));
+        });
+        widget->setProperty(kOwnHighlight, own);
+    }
     palette.setColor(QPalette::Highlight, shades_.selection);
     palette.setColor(QPalette::HighlightedText, Qt::black);
     widget->setPalette(palette);
 }
 
 void SkinStyle::unpolish(QWidget* widget) {
-    if (ChoosesText(widget)) {
-        // Back to the highlight the widget would have without the skin.
-        const QWidget* parent = widget->isWindow() ? nullptr : widget->parentWidget();
-        const QPalette plain = parent ? parent->palette() : QApplication::palette(widget);
+    const QVariant saved = widget->property(kOwnHighlight);
+    if (saved.isValid()) {
+        // The widget's own highlight comes back; where it had none, it follows its parent and the
+        // application again.
+        const QPalette own = saved.value<QPalette>();
         QPalette palette = widget->palette();
-        for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
-            for (QPalette::ColorGroup group :
-                 {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-                palette.setBrush(group, role, plain.brush(group, role));
+        QPalette::ResolveMask inherited = 0;
+        ForEachHighlightBrush([&](QPalette::ColorGroup group, QPalette::ColorRole role) {
+            if (own.isBrushSet(group, role))
+                palette.setBrush(group, role, own.brush(group, role));
+            else
+                inherited |= BrushBit(group, role);
+        });
+        palette.setResolveMask(palette.resolveMask() & ~inherited);
         widget->setPalette(palette);
+        widget->setProperty(kOwnHighlight, QVariant());
     }
     QProxyStyle::unpolish(widget);
 }

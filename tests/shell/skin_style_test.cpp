@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -14,12 +15,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace pelmora::shell {
 namespace {
@@ -105,6 +108,53 @@ TEST_F(SkinStyleTest, ControlsDrawInTheSkinsColours) {
     EXPECT_EQ(InstalledSkinStyle(), nullptr);
     EXPECT_EQ(QApplication::style()->name(), plainName);
     EXPECT_EQ(edit->palette().color(QPalette::Highlight), plainHighlight);
+}
+
+// Switched off, the skin leaves no colour behind, also in the edit inside a spin box or an
+// editable drop-down list and in a widget that has a highlight of its own.
+TEST_F(SkinStyleTest, SwitchedOffTheSkinLeavesEveryWidgetsHighlightAsItWas) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* spin = new QSpinBox;
+    auto* typed = new QComboBox;
+    typed->setEditable(true);
+    typed->addItem(QStringLiteral("工资"));
+    auto* own = new QLineEdit;
+    QPalette red = own->palette();
+    red.setColor(QPalette::Highlight, Qt::red);
+    own->setPalette(red);
+    for (QWidget* w : std::initializer_list<QWidget*>{spin, typed, own}) layout->addWidget(w);
+    window.show();
+    QCoreApplication::processEvents();
+    const QColor plain = QApplication::palette().color(QPalette::Highlight);
+    const std::vector<QWidget*> plainOnes = {spin, spin->findChild<QLineEdit*>(), typed,
+                                             typed->lineEdit(), typed->view()};
+
+    for (int skin : {2, 4}) {
+        InstallSkinStyle(skin);
+        const QColor chosen = InstalledSkinStyle()->shades().selection;
+        for (const QWidget* w : plainOnes)
+            EXPECT_EQ(w->palette().color(QPalette::Highlight), chosen)
+                << w->metaObject()->className();
+        InstallSkinStyle(-1);
+        for (const QWidget* w : plainOnes) {
+            EXPECT_EQ(w->palette().color(QPalette::Highlight), plain)
+                << w->metaObject()->className();
+            EXPECT_EQ(w->palette().color(QPalette::HighlightedText),
+                      QApplication::palette().color(QPalette::HighlightedText));
+        }
+        EXPECT_EQ(own->palette().color(QPalette::Highlight), QColor(Qt::red));
+    }
+    // The application's colours change later: the widgets follow them as before the skin.
+    const QPalette before = QApplication::palette();
+    QPalette changed = before;
+    changed.setColor(QPalette::Highlight, QColor(0x12, 0x34, 0x56));
+    QApplication::setPalette(changed);
+    QCoreApplication::processEvents();
+    for (const QWidget* w : plainOnes)
+        EXPECT_EQ(w->palette().color(QPalette::Highlight), QColor(0x12, 0x34, 0x56))
+            << w->metaObject()->className();
+    QApplication::setPalette(before);
 }
 
 // A tool bar button with a drop-down part: its caption runs the action, its last pixels open the
