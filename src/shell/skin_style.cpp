@@ -112,6 +112,14 @@ bool Hovered(const QStyleOption* option) {
     return (option->state & QStyle::State_MouseOver) && (option->state & QStyle::State_Enabled);
 }
 
+// A button's face: darker while pressed, shaded under the mouse, else white fading into the
+// skin's colour.
+QBrush ButtonFill(const QStyleOption* option, const SkinShades& s) {
+    if (option->state & QStyle::State_Sunken) return s.border;
+    if (Hovered(option)) return s.hover;
+    return Vertical(option->rect, kWhite, s.light);
+}
+
 }  // namespace
 
 std::optional<SkinShades> skinShades(int skinIndex) {
@@ -175,23 +183,15 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
                               QPainter* painter, const QWidget* widget) const {
     const SkinShades& s = shades_;
     switch (element) {
-        case PE_PanelButtonCommand: {
-            const QRect& r = option->rect;
-            const QBrush fill = (option->state & State_Sunken) ? QBrush(s.border)
-                                : Hovered(option)              ? QBrush(s.hover)
-                                                               : Vertical(r, kWhite, s.light);
-            RoundedBox(painter, r, fill, s.border);
+        case PE_PanelButtonCommand:
+            RoundedBox(painter, option->rect, ButtonFill(option, s), s.border);
             return;
-        }
         case PE_FrameDefaultButton:
             return;
         case PE_IndicatorButtonDropDown:
             if (InToolBar(widget)) {
                 // The drop-down part of a tool bar button shows as a small button of its own.
-                const QBrush fill = (option->state & State_Sunken) ? QBrush(s.border)
-                                    : Hovered(option)              ? QBrush(s.hover)
-                                                      : Vertical(option->rect, kWhite, s.light);
-                RoundedBox(painter, option->rect, fill, s.border);
+                RoundedBox(painter, option->rect, ButtonFill(option, s), s.border);
                 return;
             }
             break;
