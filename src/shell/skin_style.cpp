@@ -197,10 +197,10 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
             break;
         case PE_PanelButtonTool:
             if (InToolBar(widget)) {
-                // Flat until pointed at or pressed.
+                // Flat until pointed at, pressed or switched on.
                 if (option->state & State_Sunken)
                     RoundedBox(painter, option->rect, s.border, s.border);
-                else if (Hovered(option))
+                else if (Hovered(option) || (option->state & State_On))
                     RoundedBox(painter, option->rect, s.hover, s.border);
                 return;
             }

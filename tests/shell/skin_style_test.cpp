@@ -157,6 +157,31 @@ TEST_F(SkinStyleTest, SwitchedOffTheSkinLeavesEveryWidgetsHighlightAsItWas) {
     QApplication::setPalette(before);
 }
 
+// A tool bar button that is switched on (a zoom mode, bold text) shows so while the mouse is
+// elsewhere; one that is off stays flat.
+TEST_F(SkinStyleTest, ASwitchedOnToolBarButtonShowsItIsOn) {
+    InstallSkinStyle(1);
+    const SkinShades s = InstalledSkinStyle()->shades();
+    QToolBar tools;
+    QAction* on = tools.addAction(QStringLiteral("适合页宽"));
+    on->setCheckable(true);
+    QAction* off = tools.addAction(QStringLiteral("整页显示"));
+    off->setCheckable(true);
+    tools.move(200, 200);  // away from the mouse
+    tools.show();
+    QCoreApplication::processEvents();
+    auto* onButton = qobject_cast<QToolButton*>(tools.widgetForAction(on));
+    ASSERT_NE(onButton, nullptr);
+    QTest::mouseClick(onButton, Qt::LeftButton);
+    ASSERT_TRUE(on->isChecked());
+    ASSERT_FALSE(onButton->underMouse());
+
+    const QImage shownOn = onButton->grab().toImage();
+    EXPECT_EQ(At(shownOn, 3, shownOn.height() / 2), s.hover.name());
+    const QImage shownOff = tools.widgetForAction(off)->grab().toImage();
+    EXPECT_NE(At(shownOff, 3, shownOff.height() / 2), s.hover.name());
+}
+
 // A tool bar button with a drop-down part: its caption runs the action, its last pixels open the
 // menu; a scroll bar steps from the arrow at its end.
 TEST_F(SkinStyleTest, DropDownPartsAndScrollArrowsAnswerClicks) {
