@@ -145,16 +145,14 @@ TEST_F(SkinStyleTest, SwitchedOffTheSkinLeavesEveryWidgetsHighlightAsItWas) {
         }
         EXPECT_EQ(own->palette().color(QPalette::Highlight), QColor(Qt::red));
     }
-    // The application's colours change later: the widgets follow them as before the skin.
-    const QPalette before = QApplication::palette();
-    QPalette changed = before;
+    // The window's colours change later: the widgets follow them as before the skin.
+    QPalette changed = window.palette();
     changed.setColor(QPalette::Highlight, QColor(0x12, 0x34, 0x56));
-    QApplication::setPalette(changed);
+    window.setPalette(changed);
     QCoreApplication::processEvents();
     for (const QWidget* w : plainOnes)
         EXPECT_EQ(w->palette().color(QPalette::Highlight), QColor(0x12, 0x34, 0x56))
             << w->metaObject()->className();
-    QApplication::setPalette(before);
 }
 
 // A tool bar button that is switched on (a zoom mode, bold text) shows so while the mouse is
