@@ -558,8 +558,13 @@ QRect SkinStyle::subControlRect(ComplexControl control, const QStyleOptionComple
             const int x = r.right() - 14, half = (r.height() - 6) / 2;
             if (part == SC_SpinBoxUp) return QRect(x, r.top() + 3, 14, half);
             if (part == SC_SpinBoxDown) return QRect(x, r.top() + 3 + half, 14, half);
-            if (part == SC_SpinBoxEditField)
-                return QRect(r.left() + 1, r.top() + 1, r.width() - 16, r.height() - 2);
+            if (part == SC_SpinBoxEditField) {
+                // Without buttons the text has the whole box inside the frame.
+                const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+                const bool buttons = !spin || spin->buttonSymbols != QAbstractSpinBox::NoButtons;
+                return QRect(r.left() + 1, r.top() + 1, r.width() - (buttons ? 16 : 2),
+                             r.height() - 2);
+            }
             if (part == SC_SpinBoxFrame) return r;
             break;
         }

@@ -155,6 +155,26 @@ TEST_F(SkinStyleTest, SwitchedOffTheSkinLeavesEveryWidgetsHighlightAsItWas) {
             << w->metaObject()->className();
 }
 
+// A spin box without up and down buttons gives its text the whole box inside the frame; one with
+// them keeps the text clear of them.
+TEST_F(SkinStyleTest, ASpinBoxsTextTakesTheRoomItsButtonsLeave) {
+    InstallSkinStyle(5);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* stepped = new QSpinBox;
+    auto* bare = new QSpinBox;
+    bare->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    layout->addWidget(stepped);
+    layout->addWidget(bare);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bare->findChild<QLineEdit*>()->geometry(), bare->rect().adjusted(1, 1, -1, -1));
+    EXPECT_EQ(bare->sizeHint().width(), stepped->sizeHint().width() - 16);
+    const QRect text = stepped->findChild<QLineEdit*>()->geometry();
+    EXPECT_EQ(text.left(), 1);
+    EXPECT_LT(text.right(), stepped->width() - 15) << "clear of the buttons";
+}
+
 // A tool bar button that is switched on (a zoom mode, bold text) shows so while the mouse is
 // elsewhere; one that is off stays flat.
 TEST_F(SkinStyleTest, ASwitchedOnToolBarButtonShowsItIsOn) {
