@@ -112,11 +112,11 @@ bool Hovered(const QStyleOption* option) {
     return (option->state & QStyle::State_MouseOver) && (option->state & QStyle::State_Enabled);
 }
 
-// A button's face: darker while pressed, shaded under the mouse, else white fading into the
-// skin's colour.
+// A button's face: darker while pressed, shaded under the mouse or while switched on, else white
+// fading into the skin's colour.
 QBrush ButtonFill(const QStyleOption* option, const SkinShades& s) {
     if (option->state & QStyle::State_Sunken) return s.border;
-    if (Hovered(option)) return s.hover;
+    if (Hovered(option) || (option->state & QStyle::State_On)) return s.hover;
     return Vertical(option->rect, kWhite, s.light);
 }
 

@@ -175,9 +175,9 @@ TEST_F(SkinStyleTest, ASpinBoxsTextTakesTheRoomItsButtonsLeave) {
     EXPECT_LT(text.right(), stepped->width() - 15) << "clear of the buttons";
 }
 
-// A tool bar button that is switched on (a zoom mode, bold text) shows so while the mouse is
-// elsewhere; one that is off stays flat.
-TEST_F(SkinStyleTest, ASwitchedOnToolBarButtonShowsItIsOn) {
+// A tool bar button or a push button that is switched on (a zoom mode, bold text) shows so while
+// the mouse is elsewhere; a tool bar button that is off stays flat.
+TEST_F(SkinStyleTest, ASwitchedOnButtonShowsItIsOn) {
     InstallSkinStyle(1);
     const SkinShades s = InstalledSkinStyle()->shades();
     QToolBar tools;
@@ -198,6 +198,19 @@ TEST_F(SkinStyleTest, ASwitchedOnToolBarButtonShowsItIsOn) {
     EXPECT_EQ(At(shownOn, 3, shownOn.height() / 2), s.hover.name());
     const QImage shownOff = tools.widgetForAction(off)->grab().toImage();
     EXPECT_NE(At(shownOff, 3, shownOff.height() / 2), s.hover.name());
+
+    QPushButton toggle(QStringLiteral("显示明细"));
+    toggle.setCheckable(true);
+    toggle.move(200, 300);
+    toggle.show();
+    QCoreApplication::processEvents();
+    const QImage toggledOff = toggle.grab().toImage();
+    EXPECT_NE(At(toggledOff, 4, toggledOff.height() / 2), s.hover.name());
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    ASSERT_TRUE(toggle.isChecked());
+    ASSERT_FALSE(toggle.underMouse());
+    const QImage toggledOn = toggle.grab().toImage();
+    EXPECT_EQ(At(toggledOn, 4, toggledOn.height() / 2), s.hover.name());
 }
 
 // A tool bar button with a drop-down part: its caption runs the action, its last pixels open the
