@@ -120,6 +120,13 @@ QBrush ButtonFill(const QStyleOption* option, const SkinShades& s) {
     return Vertical(option->rect, kWhite, s.light);
 }
 
+// The frame of a field the user types or chooses in: darker while it has the keyboard focus.
+QColor FieldLine(const QStyleOption* option, const SkinShades& s) {
+    const bool focused =
+        (option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_Enabled);
+    return focused ? s.bar.darker(160) : s.border;
+}
+
 }  // namespace
 
 std::optional<SkinShades> skinShades(int skinIndex) {
@@ -225,19 +232,18 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
             return;
         case PE_PanelLineEdit: {
             const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-            if (frame && frame->lineWidth > 0)
-                FramedBox(painter, option->rect, kWhite, s.border);
-            else
-                painter->fillRect(option->rect, kWhite);
+            WhiteField(painter, option->rect, frame && frame->lineWidth > 0, FieldLine(option, s));
             return;
         }
         case PE_FrameLineEdit:
+            FramedBox(painter, option->rect, Qt::NoBrush, FieldLine(option, s));
+            return;
         case PE_FrameGroupBox:
             FramedBox(painter, option->rect, Qt::NoBrush, s.border);
             return;
         case PE_Frame:
             if (IsTextEdit(widget)) {
-                FramedBox(painter, option->rect, Qt::NoBrush, s.border);
+                FramedBox(painter, option->rect, Qt::NoBrush, FieldLine(option, s));
                 return;
             }
             break;
@@ -332,7 +338,7 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         case CC_ComboBox: {
             const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
             if (!box) break;
-            WhiteField(painter, box->rect, box->frame, s.border);
+            WhiteField(painter, box->rect, box->frame, FieldLine(box, s));
             if (box->subControls & SC_ComboBoxArrow)
                 drawArrow(control, box, SC_ComboBoxArrow, PE_IndicatorArrowDown, painter, widget);
             return;
@@ -340,7 +346,7 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         case CC_SpinBox: {
             const auto* box = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
             if (!box) break;
-            WhiteField(painter, box->rect, box->frame, s.border);
+            WhiteField(painter, box->rect, box->frame, FieldLine(box, s));
             if (box->buttonSymbols == QAbstractSpinBox::NoButtons) return;
             drawArrow(control, box, SC_SpinBoxUp, PE_IndicatorArrowUp, painter, widget,
                       box->stepEnabled & QAbstractSpinBox::StepUpEnabled);

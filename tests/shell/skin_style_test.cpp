@@ -175,6 +175,36 @@ TEST_F(SkinStyleTest, ASpinBoxsTextTakesTheRoomItsButtonsLeave) {
     EXPECT_LT(text.right(), stepped->width() - 15) << "clear of the buttons";
 }
 
+// The field that has the keyboard focus shows a darker frame, and gives it up as Tab moves on.
+TEST_F(SkinStyleTest, TheFocusedFieldShowsADarkerFrame) {
+    InstallSkinStyle(3);
+    const SkinShades s = InstalledSkinStyle()->shades();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit;
+    auto* list = new QComboBox;
+    list->addItem(QStringLiteral("工资"));
+    auto* spin = new QSpinBox;
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, list, spin}) layout->addWidget(w);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(edit->hasFocus());
+    const auto frame = [](QWidget* w) {
+        const QImage image = w->grab().toImage();
+        return At(image, 0, image.height() / 2);
+    };
+    const QString focused = s.bar.darker(160).name();
+    ASSERT_NE(focused, s.border.name());
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, list, spin}) {
+        ASSERT_TRUE(w->hasFocus()) << w->metaObject()->className();
+        EXPECT_EQ(frame(w), focused) << w->metaObject()->className();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(frame(w), s.border.name()) << w->metaObject()->className();
+    }
+}
+
 // A tool bar button or a push button that is switched on (a zoom mode, bold text) shows so while
 // the mouse is elsewhere; a tool bar button that is off stays flat.
 TEST_F(SkinStyleTest, ASwitchedOnButtonShowsItIsOn) {
