@@ -120,8 +120,8 @@ QBrush ButtonFill(const QStyleOption* option, const SkinShades& s) {
     return Vertical(option->rect, kWhite, s.light);
 }
 
-// The frame of a field the user types or chooses in: darker while it has the keyboard focus.
-QColor FieldLine(const QStyleOption* option, const SkinShades& s) {
+// The frame of a field or a button: darker while it has the keyboard focus.
+QColor FrameLine(const QStyleOption* option, const SkinShades& s) {
     const bool focused =
         (option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_Enabled);
     return focused ? s.bar.darker(160) : s.border;
@@ -191,7 +191,7 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     const SkinShades& s = shades_;
     switch (element) {
         case PE_PanelButtonCommand:
-            RoundedBox(painter, option->rect, ButtonFill(option, s), s.border);
+            RoundedBox(painter, option->rect, ButtonFill(option, s), FrameLine(option, s));
             return;
         case PE_FrameDefaultButton:
             return;
@@ -232,18 +232,18 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
             return;
         case PE_PanelLineEdit: {
             const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-            WhiteField(painter, option->rect, frame && frame->lineWidth > 0, FieldLine(option, s));
+            WhiteField(painter, option->rect, frame && frame->lineWidth > 0, FrameLine(option, s));
             return;
         }
         case PE_FrameLineEdit:
-            FramedBox(painter, option->rect, Qt::NoBrush, FieldLine(option, s));
+            FramedBox(painter, option->rect, Qt::NoBrush, FrameLine(option, s));
             return;
         case PE_FrameGroupBox:
             FramedBox(painter, option->rect, Qt::NoBrush, s.border);
             return;
         case PE_Frame:
             if (IsTextEdit(widget)) {
-                FramedBox(painter, option->rect, Qt::NoBrush, FieldLine(option, s));
+                FramedBox(painter, option->rect, Qt::NoBrush, FrameLine(option, s));
                 return;
             }
             break;
@@ -338,7 +338,7 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         case CC_ComboBox: {
             const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
             if (!box) break;
-            WhiteField(painter, box->rect, box->frame, FieldLine(box, s));
+            WhiteField(painter, box->rect, box->frame, FrameLine(box, s));
             if (box->subControls & SC_ComboBoxArrow)
                 drawArrow(control, box, SC_ComboBoxArrow, PE_IndicatorArrowDown, painter, widget);
             return;
@@ -346,7 +346,7 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         case CC_SpinBox: {
             const auto* box = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
             if (!box) break;
-            WhiteField(painter, box->rect, box->frame, FieldLine(box, s));
+            WhiteField(painter, box->rect, box->frame, FrameLine(box, s));
             if (box->buttonSymbols == QAbstractSpinBox::NoButtons) return;
             drawArrow(control, box, SC_SpinBoxUp, PE_IndicatorArrowUp, painter, widget,
                       box->stepEnabled & QAbstractSpinBox::StepUpEnabled);

@@ -70,6 +70,8 @@ TEST_F(SkinStyleTest, ControlsDrawInTheSkinsColours) {
     window.resize(300, 320);
     window.show();
     QCoreApplication::processEvents();
+    // Nothing has the keyboard focus: every frame is in the skin's own colour.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
 
     const QImage pushed = button->grab().toImage();
     EXPECT_EQ(At(pushed, pushed.width() / 2, 0), s.border.name()) << "framed";
@@ -175,8 +177,9 @@ TEST_F(SkinStyleTest, ASpinBoxsTextTakesTheRoomItsButtonsLeave) {
     EXPECT_LT(text.right(), stepped->width() - 15) << "clear of the buttons";
 }
 
-// The field that has the keyboard focus shows a darker frame, and gives it up as Tab moves on.
-TEST_F(SkinStyleTest, TheFocusedFieldShowsADarkerFrame) {
+// The field or button that has the keyboard focus shows a darker frame, and gives it up as Tab
+// moves on.
+TEST_F(SkinStyleTest, TheFocusedFieldOrButtonShowsADarkerFrame) {
     InstallSkinStyle(3);
     const SkinShades s = InstalledSkinStyle()->shades();
     QWidget window;
@@ -185,7 +188,9 @@ TEST_F(SkinStyleTest, TheFocusedFieldShowsADarkerFrame) {
     auto* list = new QComboBox;
     list->addItem(QStringLiteral("工资"));
     auto* spin = new QSpinBox;
-    for (QWidget* w : std::initializer_list<QWidget*>{edit, list, spin}) layout->addWidget(w);
+    auto* button = new QPushButton(QStringLiteral("确定"));
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, list, spin, button})
+        layout->addWidget(w);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -197,7 +202,7 @@ TEST_F(SkinStyleTest, TheFocusedFieldShowsADarkerFrame) {
     };
     const QString focused = s.bar.darker(160).name();
     ASSERT_NE(focused, s.border.name());
-    for (QWidget* w : std::initializer_list<QWidget*>{edit, list, spin}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, list, spin, button}) {
         ASSERT_TRUE(w->hasFocus()) << w->metaObject()->className();
         EXPECT_EQ(frame(w), focused) << w->metaObject()->className();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
