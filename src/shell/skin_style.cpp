@@ -582,9 +582,9 @@ QRect SkinStyle::subControlRect(ComplexControl control, const QStyleOptionComple
             if (part == SC_GroupBoxFrame) return frame;
             if (part == SC_GroupBoxContents) return frame.adjusted(1, 1, -1, -1);
             if (part == SC_GroupBoxLabel)
-                return QRect(r.left() + 8, r.top(),
-                             group->fontMetrics.horizontalAdvance(group->text),
-                             group->fontMetrics.height());
+                // As wide as the title shows: its mnemonic's '&' takes no room.
+                return QRect(r.topLeft() + QPoint(8, 0),
+                             group->fontMetrics.size(Qt::TextShowMnemonic, group->text));
             break;
         }
         default:

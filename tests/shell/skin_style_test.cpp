@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -208,6 +209,26 @@ TEST_F(SkinStyleTest, TheFocusedFieldOrButtonShowsADarkerFrame) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(frame(w), s.border.name()) << w->metaObject()->className();
     }
+}
+
+// A group box's frame line stops just before its title and goes on just after it; the '&' of the
+// title's mnemonic takes no room.
+TEST_F(SkinStyleTest, AGroupBoxsLineBreaksOffForItsTitleOnly) {
+    InstallSkinStyle(3);
+    const SkinShades s = InstalledSkinStyle()->shades();
+    QGroupBox group(QStringLiteral("查询条件(&Q)"));
+    group.resize(240, 60);
+    group.move(200, 200);
+    group.show();
+    QCoreApplication::processEvents();
+    const QImage image = group.grab().toImage();
+    const int shown = group.fontMetrics().horizontalAdvance(QStringLiteral("查询条件(Q)"));
+    const int line = 8;  // the frame's top line
+    EXPECT_EQ(At(image, 4, line), s.border.name());
+    EXPECT_NE(At(image, 8 + shown / 2, line), s.border.name()) << "under the title";
+    int resumes = 8 + shown / 2;
+    while (resumes < image.width() && At(image, resumes, line) != s.border.name()) ++resumes;
+    EXPECT_LE(resumes, 8 + shown + 3);
 }
 
 // A tool bar button or a push button that is switched on (a zoom mode, bold text) shows so while
