@@ -12,6 +12,7 @@
 #include <QStyleOption>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QVariant>
 #include <algorithm>
 
 #include "shell/skin_preview.h"
@@ -75,15 +76,55 @@ bool IsTextEdit(const QWidget* widget) {
     return qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
-// Widgets whose chosen entries or text show in the skin's highlight.
+// Widgets whose chosen entries or text show in the skin's highlight. The edit inside a drop-down
+// list or a spin box takes the box's colours (the list sets them on it).
 bool ChoosesText(const QWidget* widget) {
-    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+    if (qobject_cast<const QLineEdit*>(widget)) {
+        const QWidget* box = widget->parentWidget();
+        return !qobject_cast<const QComboBox*>(box) && !qobject_cast<const QAbstractSpinBox*>(box);
+    }
+    return qobject_cast<const QComboBox*>(widget) ||
            qobject_cast<const QAbstractSpinBox*>(widget) || IsTextEdit(widget) ||
            qobject_cast<const QAbstractItemView*>(widget);
 }
 
+// Where a widget keeps, while the skin draws it, the highlight it had set itself.
+constexpr char kOwnHighlight[] = "pelmoraOwnHighlight";
+
+// Calls `visit` with every colour group of the highlight and of its text.
+template <typename Visit>
+void ForEachHighlightBrush(Visit visit) {
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            visit(group, role);
+}
+
+// The bit that marks a brush as set in a palette's resolve mask.
+QPalette::ResolveMask BrushBit(QPalette::ColorGroup group, QPalette::ColorRole role) {
+    QPalette probe;
+    probe.setResolveMask(0);
+    probe.setBrush(group, role, QBrush());
+    return probe.resolveMask();
+}
+
 bool Hovered(const QStyleOption* option) {
     return (option->state & QStyle::State_MouseOver) && (option->state & QStyle::State_Enabled);
+}
+
+// A button's face: darker while pressed, shaded under the mouse or while switched on, else white
+// fading into the skin's colour.
+QBrush ButtonFill(const QStyleOption* option, const SkinShades& s) {
+    if (option->state & QStyle::State_Sunken) return s.border;
+    if (Hovered(option) || (option->state & QStyle::State_On)) return s.hover;
+    return Vertical(option->rect, kWhite, s.light);
+}
+
+// The frame of a field or a button: darker while it has the keyboard focus.
+QColor FrameLine(const QStyleOption* option, const SkinShades& s) {
+    const bool focused =
+        (option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_Enabled);
+    return focused ? s.bar.darker(160) : s.border;
 }
 
 }  // namespace
@@ -109,22 +150,38 @@ void SkinStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
     if (!ChoosesText(widget)) return;
     QPalette palette = widget->palette();
+    // The highlight the widget sets itself, if any, for when the skin is switched off.
+    if (!widget->property(kOwnHighlight).isValid()) {
+        QPalette own;
+        own.setResolveMask(0);
+        ForEachHighlightBrush([&](QPalette::ColorGroup group, QPalette::ColorRole role) {
+            if (palette.isBrushSet(group, role))
+                own.setBrush(group, role, palette.brush(group, role));
+        });
+        widget->setProperty(kOwnHighlight, own);
+    }
     palette.setColor(QPalette::Highlight, shades_.selection);
     palette.setColor(QPalette::HighlightedText, Qt::black);
     widget->setPalette(palette);
 }
 
 void SkinStyle::unpolish(QWidget* widget) {
-    if (ChoosesText(widget)) {
-        // Back to the highlight the widget would have without the skin.
-        const QWidget* parent = widget->isWindow() ? nullptr : widget->parentWidget();
-        const QPalette plain = parent ? parent->palette() : QApplication::palette(widget);
+    const QVariant saved = widget->property(kOwnHighlight);
+    if (saved.isValid()) {
+        // The widget's own highlight comes back; where it had none, it follows its parent and the
+        // application again.
+        const QPalette own = saved.value<QPalette>();
         QPalette palette = widget->palette();
-        for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
-            for (QPalette::ColorGroup group :
-                 {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-                palette.setBrush(group, role, plain.brush(group, role));
+        QPalette::ResolveMask inherited = 0;
+        ForEachHighlightBrush([&](QPalette::ColorGroup group, QPalette::ColorRole role) {
+            if (own.isBrushSet(group, role))
+                palette.setBrush(group, role, own.brush(group, role));
+            else
+                inherited |= BrushBit(group, role);
+        });
+        palette.setResolveMask(palette.resolveMask() & ~inherited);
         widget->setPalette(palette);
+        widget->setProperty(kOwnHighlight, QVariant());
     }
     QProxyStyle::unpolish(widget);
 }
@@ -133,32 +190,24 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
                               QPainter* painter, const QWidget* widget) const {
     const SkinShades& s = shades_;
     switch (element) {
-        case PE_PanelButtonCommand: {
-            const QRect& r = option->rect;
-            const QBrush fill = (option->state & State_Sunken) ? QBrush(s.border)
-                                : Hovered(option)              ? QBrush(s.hover)
-                                                               : Vertical(r, kWhite, s.light);
-            RoundedBox(painter, r, fill, s.border);
+        case PE_PanelButtonCommand:
+            RoundedBox(painter, option->rect, ButtonFill(option, s), FrameLine(option, s));
             return;
-        }
         case PE_FrameDefaultButton:
             return;
         case PE_IndicatorButtonDropDown:
             if (InToolBar(widget)) {
                 // The drop-down part of a tool bar button shows as a small button of its own.
-                const QBrush fill = (option->state & State_Sunken) ? QBrush(s.border)
-                                    : Hovered(option)              ? QBrush(s.hover)
-                                                      : Vertical(option->rect, kWhite, s.light);
-                RoundedBox(painter, option->rect, fill, s.border);
+                RoundedBox(painter, option->rect, ButtonFill(option, s), s.border);
                 return;
             }
             break;
         case PE_PanelButtonTool:
             if (InToolBar(widget)) {
-                // Flat until pointed at or pressed.
+                // Flat until pointed at, pressed or switched on.
                 if (option->state & State_Sunken)
                     RoundedBox(painter, option->rect, s.border, s.border);
-                else if (Hovered(option))
+                else if (Hovered(option) || (option->state & State_On))
                     RoundedBox(painter, option->rect, s.hover, s.border);
                 return;
             }
@@ -183,19 +232,18 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
             return;
         case PE_PanelLineEdit: {
             const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-            if (frame && frame->lineWidth > 0)
-                FramedBox(painter, option->rect, kWhite, s.border);
-            else
-                painter->fillRect(option->rect, kWhite);
+            WhiteField(painter, option->rect, frame && frame->lineWidth > 0, FrameLine(option, s));
             return;
         }
         case PE_FrameLineEdit:
+            FramedBox(painter, option->rect, Qt::NoBrush, FrameLine(option, s));
+            return;
         case PE_FrameGroupBox:
             FramedBox(painter, option->rect, Qt::NoBrush, s.border);
             return;
         case PE_Frame:
             if (IsTextEdit(widget)) {
-                FramedBox(painter, option->rect, Qt::NoBrush, s.border);
+                FramedBox(painter, option->rect, Qt::NoBrush, FrameLine(option, s));
                 return;
             }
             break;
@@ -290,7 +338,7 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         case CC_ComboBox: {
             const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
             if (!box) break;
-            WhiteField(painter, box->rect, box->frame, s.border);
+            WhiteField(painter, box->rect, box->frame, FrameLine(box, s));
             if (box->subControls & SC_ComboBoxArrow)
                 drawArrow(control, box, SC_ComboBoxArrow, PE_IndicatorArrowDown, painter, widget);
             return;
@@ -298,7 +346,7 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         case CC_SpinBox: {
             const auto* box = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
             if (!box) break;
-            WhiteField(painter, box->rect, box->frame, s.border);
+            WhiteField(painter, box->rect, box->frame, FrameLine(box, s));
             if (box->buttonSymbols == QAbstractSpinBox::NoButtons) return;
             drawArrow(control, box, SC_SpinBoxUp, PE_IndicatorArrowUp, painter, widget,
                       box->stepEnabled & QAbstractSpinBox::StepUpEnabled);
@@ -516,8 +564,13 @@ QRect SkinStyle::subControlRect(ComplexControl control, const QStyleOptionComple
             const int x = r.right() - 14, half = (r.height() - 6) / 2;
             if (part == SC_SpinBoxUp) return QRect(x, r.top() + 3, 14, half);
             if (part == SC_SpinBoxDown) return QRect(x, r.top() + 3 + half, 14, half);
-            if (part == SC_SpinBoxEditField)
-                return QRect(r.left() + 1, r.top() + 1, r.width() - 16, r.height() - 2);
+            if (part == SC_SpinBoxEditField) {
+                // Without buttons the text has the whole box inside the frame.
+                const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+                const bool buttons = !spin || spin->buttonSymbols != QAbstractSpinBox::NoButtons;
+                return QRect(r.left() + 1, r.top() + 1, r.width() - (buttons ? 16 : 2),
+                             r.height() - 2);
+            }
             if (part == SC_SpinBoxFrame) return r;
             break;
         }
@@ -529,9 +582,9 @@ QRect SkinStyle::subControlRect(ComplexControl control, const QStyleOptionComple
             if (part == SC_GroupBoxFrame) return frame;
             if (part == SC_GroupBoxContents) return frame.adjusted(1, 1, -1, -1);
             if (part == SC_GroupBoxLabel)
-                return QRect(r.left() + 8, r.top(),
-                             group->fontMetrics.horizontalAdvance(group->text),
-                             group->fontMetrics.height());
+                // As wide as the title shows: its mnemonic's '&' takes no room.
+                return QRect(r.topLeft() + QPoint(8, 0),
+                             group->fontMetrics.size(Qt::TextShowMnemonic, group->text));
             break;
         }
         default:
