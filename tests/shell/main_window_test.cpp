@@ -45,6 +45,7 @@
 #include "platform/window_hints.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "support/typing.h"
 #include "users/login_dialog.h"
 #include "users/login_log.h"
 
@@ -705,7 +706,13 @@ TEST_F(MainWindowTest, CheckTreeviewReportsTickedNodesOnly) {
     QTreeWidgetItem* root = tree.addNode(nullptr, "收入");
     QTreeWidgetItem* child = tree.addNode(root, "工资");
     EXPECT_FALSE(TCheckTreeview::IsNodeChecked(child));
-    child->setCheckState(0, Qt::Checked);
+    // Opened with the right arrow key on its parent, then ticked with a click and the space bar.
+    tree.show();
+    const QModelIndex rootIndex = tree.model()->index(0, 0);
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::clickItem(&tree, rootIndex));
+    QTest::keyClick(&tree, Qt::Key_Right);
+    ASSERT_TRUE(root->isExpanded());
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::toggleCheck(&tree, tree.model()->index(0, 0, rootIndex)));
     EXPECT_TRUE(TCheckTreeview::IsNodeChecked(child));
     EXPECT_FALSE(TCheckTreeview::IsNodeChecked(root));
     EXPECT_FALSE(TCheckTreeview::IsNodeChecked(nullptr));
