@@ -2,10 +2,11 @@
 // Input as a user gives it. Typing any text into a widget, one key event per character:
 // QTest::keyClicks() only knows Latin-1 keys, and the program's texts are Chinese. Choosing in a
 // drop-down list with the arrow keys, a page of a tab widget with a click on its tab, an item of a
-// list or tree with a click on it, and its check box toggled with the space bar.
+// list or tree with a click on it, and a check box toggled with the space bar.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -98,6 +99,17 @@ inline void toggleCheck(QAbstractItemView* view, const QModelIndex& index) {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Space);
     ASSERT_NE(index.data(Qt::CheckStateRole).toInt(), before) << index.data().toString().toStdString();
+}
+
+// Ticks (or clears) a shown check box as a user does: the focus on it and the space bar, unless it
+// is so already.
+inline void tickBox(QAbstractButton* box, bool ticked) {
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
+    if (box->isChecked() == ticked) return;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    ASSERT_EQ(box->isChecked(), ticked) << box->objectName().toStdString();
 }
 
 }  // namespace pelmora::test
