@@ -26,9 +26,9 @@
 #include "support/input_answers.h"
 #include "support/pdf_text.h"
 #include "support/scripted_seams.h"
+#include "support/typing.h"
 #include "ui/controls/db_tree.h"
 #include "ui/grid/db_grid.h"
-#include "support/typing.h"
 
 namespace pelmora::tools {
 namespace {

@@ -12,8 +12,8 @@
 #include "ledger/widgets/category_drop_down.h"
 #include "storage/settings.h"
 #include "support/program_windows.h"
-#include "ui/controls/number_edit.h"
 #include "support/typing.h"
+#include "ui/controls/number_edit.h"
 
 namespace pelmora::ledger::test {
 namespace {

@@ -164,8 +164,8 @@ TEST_F(OnloanWindowTest, TheMenuOpensTheRegisterWhoseRowsNeedADirectionAndAnAmou
     });
     child(window, "TB_Add")->click();
     whenModal<TFm_OnloanEdit>([](TFm_OnloanEdit* editor) {
-        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(
-            child<QComboBox>(editor, "DBCmb_Type"), QStringLiteral("借出")));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(child<QComboBox>(editor, "DBCmb_Type"),
+                                                            QStringLiteral("借出")));
         typeInto(editor, "DBCalcEdit1", QStringLiteral("200"));
         child(editor, "BitBtn1")->click();
     });

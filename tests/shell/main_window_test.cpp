@@ -32,6 +32,7 @@
 #include "shell/check_treeview.h"
 #include "shell/about_dialog.h"
 #include "shell/group_bar.h"
+#include "support/typing.h"
 #include "ui/form_style.h"
 #include "shell/help_window.h"
 #include "shell/main_window.h"
@@ -45,7 +46,6 @@
 #include "platform/window_hints.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
-#include "support/typing.h"
 #include "users/login_dialog.h"
 #include "users/login_log.h"
 
@@ -712,7 +712,8 @@ TEST_F(MainWindowTest, CheckTreeviewReportsTickedNodesOnly) {
     ASSERT_NO_FATAL_FAILURE(pelmora::test::clickItem(&tree, rootIndex));
     QTest::keyClick(&tree, Qt::Key_Right);
     ASSERT_TRUE(root->isExpanded());
-    ASSERT_NO_FATAL_FAILURE(pelmora::test::toggleCheck(&tree, tree.model()->index(0, 0, rootIndex)));
+    ASSERT_NO_FATAL_FAILURE(
+        pelmora::test::toggleCheck(&tree, tree.model()->index(0, 0, rootIndex)));
     EXPECT_TRUE(TCheckTreeview::IsNodeChecked(child));
     EXPECT_FALSE(TCheckTreeview::IsNodeChecked(root));
     EXPECT_FALSE(TCheckTreeview::IsNodeChecked(nullptr));

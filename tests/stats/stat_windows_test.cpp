@@ -21,8 +21,8 @@
 #include "stats/type_stat_window.h"
 #include "stats/widgets/stat_chart_page.h"
 #include "stats/year_stat_window.h"
-#include "ui/grid/db_grid.h"
 #include "support/typing.h"
+#include "ui/grid/db_grid.h"
 
 namespace pelmora::stats::test {
 namespace {

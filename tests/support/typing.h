@@ -98,7 +98,8 @@ inline void toggleCheck(QAbstractItemView* view, const QModelIndex& index) {
     const int before = index.data(Qt::CheckStateRole).toInt();
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Space);
-    ASSERT_NE(index.data(Qt::CheckStateRole).toInt(), before) << index.data().toString().toStdString();
+    ASSERT_NE(index.data(Qt::CheckStateRole).toInt(), before)
+        << index.data().toString().toStdString();
 }
 
 // Ticks (or clears) a shown check box as a user does: the focus on it and the space bar, unless it

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "support/typing.h"
 #include "ui/controls/db_edit.h"
 #include "users/create_user_dialog.h"
 #include "users/delete_user_dialog.h"
@@ -13,7 +14,6 @@
 #include "users/forget_pass_dialog.h"
 #include "users/login_dialog.h"
 #include "users/users_fixture.h"
-#include "support/typing.h"
 
 namespace pelmora::users::test {
 namespace {

@@ -7,9 +7,9 @@
 #include "shell/main_window.h"
 #include "shell/shell_window.h"
 #include "storage/data_module.h"
+#include "support/typing.h"
 #include "users/login_dialog.h"
 #include "users/users_fixture.h"
-#include "support/typing.h"
 
 namespace pelmora::users::test {
 namespace {
