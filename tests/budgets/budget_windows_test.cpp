@@ -167,7 +167,7 @@ TEST_F(BudgetWindowsTest, TheExecutionShowsTheChosenMonth) {
         EXPECT_EQ(cell("RealValue"), "200.00");
         EXPECT_EQ(cell("Balance"), "-300.00");
         EXPECT_EQ(cell("BalanceRate"), "-60.00%");
-        child<QCheckBox>(w, "CheckBox1")->setChecked(true);
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::tickBox(child<QCheckBox>(w, "CheckBox1"), true));
         EXPECT_EQ(storage::ReadUserSetting(QStringLiteral("MonthBudgetContainSubType")), "1");
         child(w, "BitBtn3")->click();
     });
@@ -203,8 +203,7 @@ TEST_F(BudgetWindowsTest, AYearlyBudgetIsNamedFilledAndCompared) {
         EXPECT_EQ(year->itemText(0), "2000");
         EXPECT_EQ(year->itemText(year->count() - 1), "2100");
         EXPECT_EQ(child<QLineEdit>(e, "Edt_Title")->text(), "2024年年度预算");
-        year->setCurrentIndex(year->findText("2025"));
-        Q_EMIT year->activated(year->currentIndex());
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(year, QStringLiteral("2025")));
         EXPECT_EQ(child<QLineEdit>(e, "Edt_Title")->text(), "2025年年度预算");
         child(e, "BitBtn1")->click();
     });

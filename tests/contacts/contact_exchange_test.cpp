@@ -14,6 +14,7 @@
 #include "contacts_fixture.h"
 #include "exchange/progress_sink.h"
 #include "platform/sheets/sheet_reader.h"
+#include "support/typing.h"
 
 namespace pelmora::contacts {
 namespace {
@@ -232,7 +233,8 @@ TEST_F(ContactImportTest, TheExportWithOnlySexTickedWritesOneColumn) {
     EXPECT_EQ(list->item(16)->text(), "备注");
     wizard.findChild<QLineEdit*>(QStringLiteral("Edt_FileName"))->setText(path);
     wizard.findChild<QPushButton*>(QStringLiteral("Btn_Next"))->click();
-    list->item(1)->setCheckState(Qt::Checked);  // 性别
+    wizard.show();
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::toggleCheck(list, list->model()->index(1, 0)));  // 性别
     wizard.findChild<QPushButton*>(QStringLiteral("Btn_Next"))->click();
     EXPECT_TRUE(wizard.exported());
     EXPECT_EQ(seams.prompter.texts(), QStringList{"数据已导出到" + path});

@@ -244,7 +244,8 @@ TEST_F(CustomerInfoWindowTest, LetterTabsAndTheQuickSearch) {
     answerInput(QStringLiteral("李"));
     trigger("N_Search");
     EXPECT_EQ(listed(), QStringList{"李丽"});
-    tree()->setCurrentIndex(tree()->treeModel()->indexOfKey(QString::number(school)));
+    ASSERT_NO_FATAL_FAILURE(
+        pelmora::test::clickItem(tree(), tree()->treeModel()->indexOfKey(QString::number(school))));
     EXPECT_EQ(listed(), QStringList{"张强"});
 }
 

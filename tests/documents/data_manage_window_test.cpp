@@ -26,6 +26,7 @@
 #include "support/input_answers.h"
 #include "support/pdf_text.h"
 #include "support/scripted_seams.h"
+#include "support/typing.h"
 #include "ui/controls/db_tree.h"
 #include "ui/grid/db_grid.h"
 
@@ -170,10 +171,12 @@ TEST_F(DataManageWindowTest, SearchShowsResultsAndOpensTheDocument) {
 TEST_F(DataManageWindowTest, AutoSaveFollowsTheRegistry) {
     {
         TFm_DataManage window;
+        window.show();
         EXPECT_TRUE(window.autoSaveTimer()->isActive());
         EXPECT_EQ(window.autoSaveTimer()->interval(), 5 * 60000);
         EXPECT_EQ(platform::ReadRegSetting(QStringLiteral("SaveMinute")), "5");
-        window.findChild<QCheckBox*>(QStringLiteral("CB_AutoSave"))->setChecked(false);
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::tickBox(
+            window.findChild<QCheckBox*>(QStringLiteral("CB_AutoSave")), false));
         EXPECT_FALSE(window.autoSaveTimer()->isActive());
     }
     EXPECT_EQ(platform::ReadRegSetting(QStringLiteral("AutoSave")), "0");
@@ -294,7 +297,7 @@ TEST_F(DataManageWindowTest, AttachmentViewStylesShowTheSameItems) {
     }
 
     // An attachment selected in the icon view is the one the commands work on.
-    icons->setCurrentIndex(icons->model()->index(1, 0));
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::clickItem(icons, icons->model()->index(1, 0)));
     const QString target = dir.filePath(QStringLiteral("out.jpg"));
     seams.files.paths = {target};
     window.findChild<QAction*>(QStringLiteral("N_SaveAttachment"))->trigger();

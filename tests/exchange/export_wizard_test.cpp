@@ -16,6 +16,7 @@
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets_test_support.h"
 #include "support/scripted_seams.h"
+#include "support/typing.h"
 
 namespace pelmora::exchange {
 namespace {
@@ -62,6 +63,12 @@ protected:
         return found;
     }
     void click(TFm_ExportToExcel& w, const char* name) { find<QAbstractButton>(w, name)->click(); }
+    // Ticks a column of the shown wizard as a user does: a click on it, then the space bar.
+    void tick(TFm_ExportToExcel& w, int item) {
+        auto* list = find<QListWidget>(w, "CheckListBox1");
+        ASSERT_FALSE(ticked(w, item));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::toggleCheck(list, list->model()->index(item, 0)));
+    }
     bool ticked(TFm_ExportToExcel& w, int item) {
         return find<QListWidget>(w, "CheckListBox1")->item(item)->checkState() == Qt::Checked;
     }
@@ -133,8 +140,9 @@ TEST_F(ExportWizardTest, StepsMessagesTicksAndBrowse) {
     EXPECT_EQ(seams.prompter.texts().last(), "请选择要输出的列");
     EXPECT_EQ(wizard.currentStep(), 2);
 
-    find<QListWidget>(wizard, "CheckListBox1")->item(1)->setCheckState(Qt::Checked);
-    find<QListWidget>(wizard, "CheckListBox1")->item(3)->setCheckState(Qt::Checked);
+    wizard.show();
+    ASSERT_NO_FATAL_FAILURE(tick(wizard, 1));
+    ASSERT_NO_FATAL_FAILURE(tick(wizard, 3));
     click(wizard, "Btn_Prior");
     EXPECT_EQ(wizard.currentStep(), 1);
     EXPECT_TRUE(find<QPushButton>(wizard, "Btn_Prior")->isHidden());
@@ -147,8 +155,8 @@ TEST_F(ExportWizardTest, StepsMessagesTicksAndBrowse) {
     for (int i = 0; i < 8; ++i) EXPECT_FALSE(ticked(wizard, i));
 
     // The two ticked columns, in list order, width 12, heads only centred formatting.
-    find<QListWidget>(wizard, "CheckListBox1")->item(6)->setCheckState(Qt::Checked);
-    find<QListWidget>(wizard, "CheckListBox1")->item(1)->setCheckState(Qt::Checked);
+    ASSERT_NO_FATAL_FAILURE(tick(wizard, 6));
+    ASSERT_NO_FATAL_FAILURE(tick(wizard, 1));
     click(wizard, "Btn_Next");
     sheets::SheetData sheet;
     ASSERT_TRUE(sheets::readSheet(path("chosen.xlsx"), sheet));
@@ -183,7 +191,8 @@ TEST_F(ExportWizardTest, AnEmptyDatasetGivesTheHeadsOnly) {
     TFm_ExportToExcel wizard(kNames, kCaptions, ds, QString());
     find<QLineEdit>(wizard, "Edt_FileName")->setText(path("empty"));
     click(wizard, "Btn_Next");
-    find<QListWidget>(wizard, "CheckListBox1")->item(0)->setCheckState(Qt::Checked);
+    wizard.show();
+    ASSERT_NO_FATAL_FAILURE(tick(wizard, 0));
     click(wizard, "Btn_Next");
     EXPECT_EQ(seams.prompter.texts(), QStringList({"数据已导出到" + path("empty.xlsx")}));
     sheets::SheetData sheet;

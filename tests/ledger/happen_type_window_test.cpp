@@ -43,8 +43,13 @@ protected:
         EXPECT_EQ(found.size(), 1) << name.toStdString();
         return found.value(0);
     }
+    // Chooses the category `name` with a click on it in the tree.
     static void select(TFm_HappenType* w, const QString& name) {
-        tree(w)->setCurrentItem(item(w, name));
+        QAbstractItemModel* model = tree(w)->model();
+        const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, -1,
+                                                   Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::clickItem(tree(w), found.first()));
     }
     static QStringList childTexts(QTreeWidgetItem* parent) {
         QStringList out;

@@ -12,6 +12,7 @@
 #include "ledger/widgets/category_drop_down.h"
 #include "storage/settings.h"
 #include "support/program_windows.h"
+#include "support/typing.h"
 #include "ui/controls/number_edit.h"
 
 namespace pelmora::ledger::test {
@@ -109,7 +110,8 @@ TEST_F(LinkedEntryTest, UnknownAccountAndStaleCategoryAreAskedFor) {
         click(d, "BitBtn1");  // no category
         ASSERT_TRUE(d->categoryBox()->choose(food));
         click(d, "BitBtn1");  // no account
-        d->findChild<QComboBox*>(QStringLiteral("DBLkCmb_Account"))->setCurrentIndex(2);  // 现金
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(
+            d->findChild<QComboBox*>(QStringLiteral("DBLkCmb_Account")), 2));  // 现金
         d->findChild<ui::CalcEdit*>(QStringLiteral("DBEdit1"))->clear();
         click(d, "BitBtn1");  // no amount
         d->findChild<ui::CalcEdit*>(QStringLiteral("DBEdit1"))->setText(QStringLiteral("12"));

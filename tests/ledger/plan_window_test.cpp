@@ -12,6 +12,7 @@
 #include "ledger/plan_window.h"
 #include "ledger/widgets/category_drop_down.h"
 #include "support/program_windows.h"
+#include "support/typing.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/number_edit.h"
 
@@ -36,9 +37,9 @@ protected:
         return found;
     }
     static void click(QWidget* w, const char* name) { find<QPushButton>(w, name)->click(); }
-    static void chooseAccount(QWidget* w, const char* combo, const QString& alias) {
-        auto* box = find<QComboBox>(w, combo);
-        box->setCurrentIndex(box->findText(alias));
+    // Chooses `text` in the drop-down list `combo` with the arrow keys.
+    static void choose(QWidget* w, const char* combo, const QString& text) {
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(find<QComboBox>(w, combo), text));
     }
 
     int salary = 0, bonus = 0;
@@ -55,7 +56,7 @@ TEST_F(PlanWindowTest, AddingAnIncomePlanSavesItWithItsTemplate) {
         find<ui::CalcEdit>(e, "DBEdit_Money")->setText(QStringLiteral("5000"));
         click(e, "BitBtn1");  // no category
         ASSERT_TRUE(e->categoryBox()->choose(salary));  // has a child: a hint, and the choice stays
-        chooseAccount(e, "DBLkCmb_Account", QStringLiteral("工行"));
+        choose(e, "DBLkCmb_Account", QStringLiteral("工行"));
         find<ui::SpinEdit>(e, "SE_MonthDay")->setValue(10);
         click(e, "BitBtn1");
     });
@@ -77,9 +78,9 @@ TEST_F(PlanWindowTest, APlanWithoutAStartDateIsRefusedAndCancellingAddsNothing) 
     TFm_AccountAlert list;
     whenModal<TFm_AlertEdit>([](TFm_AlertEdit* e) {
         find<QLineEdit>(e, "DBEdit_Caption")->setText(QStringLiteral("体检"));
-        find<QComboBox>(e, "DBCmb_AlertType")->setCurrentText(kYearly);
-        find<QComboBox>(e, "DBCmb_Month")->setCurrentText(QStringLiteral("5"));
-        find<QComboBox>(e, "DBCmb_Day")->setCurrentText(QStringLiteral("1"));
+        ASSERT_NO_FATAL_FAILURE(choose(e, "DBCmb_AlertType", kYearly));
+        ASSERT_NO_FATAL_FAILURE(choose(e, "DBCmb_Month", QStringLiteral("5")));
+        ASSERT_NO_FATAL_FAILURE(choose(e, "DBCmb_Day", QStringLiteral("1")));
         find<ui::DateEdit>(e, "DBDate_StartDate")->clearDate();
         click(e, "BitBtn1");
         click(e, "BitBtn2");
@@ -96,7 +97,7 @@ TEST_F(PlanWindowTest, ANewPlanSwitchedToYearlyStartsFromItsParameters) {
     TFm_AccountAlert list;
     whenModal<TFm_AlertEdit>([](TFm_AlertEdit* e) {
         find<QLineEdit>(e, "DBEdit_Caption")->setText(QStringLiteral("交房租"));
-        find<QComboBox>(e, "DBCmb_AlertType")->setCurrentText(kYearly);
+        ASSERT_NO_FATAL_FAILURE(choose(e, "DBCmb_AlertType", kYearly));
         EXPECT_EQ(find<QComboBox>(e, "DBCmb_Month")->currentText(), QStringLiteral("1"));
         EXPECT_EQ(find<QComboBox>(e, "DBCmb_Day")->currentText(), QStringLiteral("1"));
         click(e, "BitBtn1");
@@ -114,13 +115,13 @@ TEST_F(PlanWindowTest, ATransferPlanNamesItsUserAndDeletingAsksFirst) {
     whenModal<TFm_AlertEdit>([](TFm_AlertEdit* e) {
         EXPECT_FALSE(find<QWidget>(e, "GroupBox_Finance")->isVisibleTo(e));
         find<QLineEdit>(e, "DBEdit_Caption")->setText(QStringLiteral("存钱"));
-        chooseAccount(e, "DBLkCmb_Source", QStringLiteral("工行"));
-        chooseAccount(e, "DBLkCmb_Dest", QStringLiteral("工行"));
+        choose(e, "DBLkCmb_Source", QStringLiteral("工行"));
+        choose(e, "DBLkCmb_Dest", QStringLiteral("工行"));
         find<ui::CalcEdit>(e, "DBCalc_Money")->setText(QStringLiteral("300"));
         click(e, "BitBtn1");  // the same account
-        chooseAccount(e, "DBLkCmb_Dest", QStringLiteral("现金"));
-        find<QComboBox>(e, "DBCmb_AlertType")->setCurrentText(kWeekly);
-        find<QCheckBox>(e, "CB_Week3")->setChecked(true);
+        choose(e, "DBLkCmb_Dest", QStringLiteral("现金"));
+        ASSERT_NO_FATAL_FAILURE(choose(e, "DBCmb_AlertType", kWeekly));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::tickBox(find<QCheckBox>(e, "CB_Week3"), true));
         click(e, "BitBtn1");
     });
     list.addPlan(PlanType::Transfer);
@@ -146,7 +147,7 @@ TEST_F(PlanWindowTest, EditingShowsThePlanAndCancellingKeepsIt) {
         find<QLineEdit>(e, "DBEdit_Caption")->setText(QStringLiteral("工资"));
         find<ui::CalcEdit>(e, "DBEdit_Money")->setText(QStringLiteral("9"));
         e->categoryBox()->setChoice(0, QStringLiteral("工资"));
-        find<QComboBox>(e, "DBCmb_AlertType")->setCurrentText(kDaily);
+        ASSERT_NO_FATAL_FAILURE(choose(e, "DBCmb_AlertType", kDaily));
         find<ui::SpinEdit>(e, "SE_Days")->setValue(3);
         click(e, "BitBtn1");
     });

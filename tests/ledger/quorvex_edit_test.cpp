@@ -166,13 +166,13 @@ TEST_F(QuorvexEditTest, TheDefaultButtonsStoreAndClearTheDefaultsAndTheRegistryA
     inEditor(w, "N_PAddPayout", [&](TFm_QuorvexEdit* e) {
         auto* accounts = child<QComboBox>(e, "CB_Account");
         EXPECT_EQ(accounts->currentText(), QStringLiteral("A"));
-        accounts->setCurrentIndex(accounts->findText(QStringLiteral("B")));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(accounts, QStringLiteral("B")));
         EXPECT_EQ(child<QLabel>(e, "Pnl_Balance")->text(), QStringLiteral("本帐户余额:50.00"));
         child(e, "Btn_DefaultAccount")->click();
         pick(e, leaf->text);
         child(e, "Btn_DefaultCategory")->click();
         auto* members = child<QComboBox>(e, "CB_Member");
-        members->setCurrentIndex(members->findData(member));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(members, members->findData(member)));
         child(e, "Btn_DefaultMember")->click();
         EXPECT_EQ(seams.prompter.texts(), (QStringList{kDefaultSet, kDefaultSet, kDefaultSet}));
         // Shift+Del empties the account choice.
@@ -270,7 +270,7 @@ TEST_F(QuorvexEditTest, ChangingTheAccountMarksBothAndAClosedAccountIsKeptWithIt
     ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[0])));
     inEditor(w, "N_PEdit", [&](TFm_QuorvexEdit* e) {
         auto* accounts = child<QComboBox>(e, "CB_Account");
-        accounts->setCurrentIndex(accounts->findText(QStringLiteral("B")));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(accounts, QStringLiteral("B")));
         ok(e);
     });
     EXPECT_EQ(textOf(kQuorvexTable, ids[0], "Account"), QString::number(b));
@@ -377,10 +377,10 @@ TEST_F(QuorvexEditTest, CustomFieldsFollowTheSettingsWindowInTheEditorAndTheLedg
     // The settings from the main menu: two fields shown, the second a number.
     whenModal<TFm_CustomField>([](TFm_CustomField* d) {
         child<QLineEdit>(d, "Edt_FieldName1")->setText(QStringLiteral("地点"));
-        child(d, "CB_Visible1")->setChecked(true);
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::tickBox(child(d, "CB_Visible1"), true));
         child<QLineEdit>(d, "Edt_FieldName2")->setText(QStringLiteral("数量"));
-        child(d, "CB_Visible2")->setChecked(true);
-        child<QComboBox>(d, "CB_Type2")->setCurrentIndex(1);
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::tickBox(child(d, "CB_Visible2"), true));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(child<QComboBox>(d, "CB_Type2"), 1));
         child(d, "BitBtn1")->click();
     });
     main->findChild<QAction*>(QStringLiteral("N_CustomField"))->trigger();
@@ -422,8 +422,8 @@ TEST_F(QuorvexEditTest, CustomFieldsFollowTheSettingsWindowInTheEditorAndTheLedg
 
     // Nothing ticked 显示: every custom column hidden again.
     whenModal<TFm_CustomField>([](TFm_CustomField* d) {
-        child(d, "CB_Visible1")->setChecked(false);
-        child(d, "CB_Visible2")->setChecked(false);
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::tickBox(child(d, "CB_Visible1"), false));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::tickBox(child(d, "CB_Visible2"), false));
         child(d, "BitBtn1")->click();
     });
     main->findChild<QAction*>(QStringLiteral("N_CustomField"))->trigger();

@@ -125,7 +125,8 @@ TEST_F(ClaimWindowsTest, ACreditFromCreationThroughPlanAndMovementsToDeletion) {
 
     // 借出债款 200 without a ledger entry.
     whenModal<TFm_CreditDetailEdit>([&](TFm_CreditDetailEdit* editor) {
-        child<QComboBox>(editor, "DBCmb_Action")->setCurrentText(QStringLiteral("借出债款"));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(
+            child<QComboBox>(editor, "DBCmb_Action"), QStringLiteral("借出债款")));
         typeInto(editor, "DBCalcEdit1", QStringLiteral("200"));
         seams.prompter.answers = {Answer::No};
         child(editor, "BitBtn1")->click();
@@ -206,7 +207,8 @@ TEST_F(ClaimWindowsTest, ADebtFromCreationThroughPlanAndMovementsToDeletion) {
     trigger(window, "PM_DebtDetail_Add");
     EXPECT_EQ(entryCaption, "归还贷款支出");
     whenModal<TFm_DebtDetailEdit>([&](TFm_DebtDetailEdit* editor) {
-        child<QComboBox>(editor, "DBCmb_Action")->setCurrentText(QStringLiteral("借入债款"));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(
+            child<QComboBox>(editor, "DBCmb_Action"), QStringLiteral("借入债款")));
         typeInto(editor, "DBCalcEdit1", QStringLiteral("2000"));
         seams.prompter.answers = {Answer::No};
         child(editor, "BitBtn1")->click();

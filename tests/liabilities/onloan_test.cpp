@@ -14,6 +14,7 @@
 #include "support/data_file_fixture.h"
 #include "support/report_lines.h"
 #include "support/scripted_seams.h"
+#include "support/typing.h"
 
 namespace pelmora::liabilities {
 namespace {
@@ -155,7 +156,7 @@ TEST_F(OnloanWindowTest, TheMenuOpensTheRegisterWhoseRowsNeedADirectionAndAnAmou
         EXPECT_EQ(type->count(), 2);
         EXPECT_FALSE(type->isEditable());
         child(editor, "BitBtn1")->click();  // no direction
-        type->setCurrentText(QStringLiteral("借入"));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(type, QStringLiteral("借入")));
         child(editor, "BitBtn1")->click();  // no amount
         typeInto(editor, "DBCalcEdit1", QStringLiteral("500"));
         typeInto(editor, "DBEdit_Actor", QStringLiteral("王五"));
@@ -163,7 +164,8 @@ TEST_F(OnloanWindowTest, TheMenuOpensTheRegisterWhoseRowsNeedADirectionAndAnAmou
     });
     child(window, "TB_Add")->click();
     whenModal<TFm_OnloanEdit>([](TFm_OnloanEdit* editor) {
-        child<QComboBox>(editor, "DBCmb_Type")->setCurrentText(QStringLiteral("借出"));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(child<QComboBox>(editor, "DBCmb_Type"),
+                                                            QStringLiteral("借出")));
         typeInto(editor, "DBCalcEdit1", QStringLiteral("200"));
         child(editor, "BitBtn1")->click();
     });

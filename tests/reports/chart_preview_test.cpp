@@ -25,6 +25,7 @@
 #include "reports/scripted_printers.h"
 #include "support/pdf_text.h"
 #include "support/scripted_seams.h"
+#include "support/typing.h"
 #include "ui/chart/chart.h"
 
 namespace pelmora::reports {
@@ -173,7 +174,7 @@ TEST_F(ChartPreviewTest, DraggingAnEdgeChangesTheMarginsAndClearsProportional) {
     EXPECT_EQ(chart.printMargins(), MarginsOf(page->chartRect(), page->paperRect()));
 
     // Moving the whole chart keeps its size and also clears the flag once more set.
-    proportional->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::tickBox(proportional, true));
     EXPECT_TRUE(chart.printProportional());
     page->layoutSheet();
     const SheetRect again = page->chartRect();
@@ -198,8 +199,7 @@ TEST_F(ChartPreviewTest, OrientationPrinterChoiceAndSetupActOnTheProgramsPrinter
     EXPECT_LT(w.page()->paperRect().width(), w.page()->paperRect().height()) << "an upright sheet";
 
     auto* printersBox = child<QComboBox>(&w, "CBPrinters");
-    printersBox->setCurrentIndex(0);
-    Q_EMIT printersBox->activated(0);
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(printersBox, 0));
     EXPECT_EQ(CurrentPrinterName(), QStringLiteral("财务室打印机"));
     EXPECT_TRUE(child<QRadioButton>(&w, "RBPortrait")->isChecked());
 

@@ -32,6 +32,7 @@
 #include "shell/check_treeview.h"
 #include "shell/about_dialog.h"
 #include "shell/group_bar.h"
+#include "support/typing.h"
 #include "ui/form_style.h"
 #include "shell/help_window.h"
 #include "shell/main_window.h"
@@ -705,7 +706,14 @@ TEST_F(MainWindowTest, CheckTreeviewReportsTickedNodesOnly) {
     QTreeWidgetItem* root = tree.addNode(nullptr, "收入");
     QTreeWidgetItem* child = tree.addNode(root, "工资");
     EXPECT_FALSE(TCheckTreeview::IsNodeChecked(child));
-    child->setCheckState(0, Qt::Checked);
+    // Opened with the right arrow key on its parent, then ticked with a click and the space bar.
+    tree.show();
+    const QModelIndex rootIndex = tree.model()->index(0, 0);
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::clickItem(&tree, rootIndex));
+    QTest::keyClick(&tree, Qt::Key_Right);
+    ASSERT_TRUE(root->isExpanded());
+    ASSERT_NO_FATAL_FAILURE(
+        pelmora::test::toggleCheck(&tree, tree.model()->index(0, 0, rootIndex)));
     EXPECT_TRUE(TCheckTreeview::IsNodeChecked(child));
     EXPECT_FALSE(TCheckTreeview::IsNodeChecked(root));
     EXPECT_FALSE(TCheckTreeview::IsNodeChecked(nullptr));

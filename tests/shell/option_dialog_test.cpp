@@ -18,6 +18,7 @@
 #include "storage/catalogue.h"
 #include "storage/data_file.h"
 #include "storage/settings.h"
+#include "support/typing.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -123,6 +124,25 @@ protected:
         return found;
     }
     QCheckBox* box(const char* name) { return find<QCheckBox>(name); }
+    // Shows the page that holds `widget` with a click on its tab, as a user must before using it.
+    void showPageOf(QWidget* widget) {
+        auto* pages = find<QTabWidget>("PageControl1");
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(widget))
+                ASSERT_NO_FATAL_FAILURE(pelmora::test::clickTab(pages, i));
+    }
+    // Ticks or clears the box `name` on its page with the space bar.
+    void tick(const char* name, bool ticked) {
+        QCheckBox* b = box(name);
+        ASSERT_NO_FATAL_FAILURE(showPageOf(b));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::tickBox(b, ticked));
+    }
+    // Chooses how the background picture is placed with the arrow keys.
+    void chooseBackgroundMode(int index) {
+        auto* mode = find<QComboBox>("CMB_BackGroundMode");
+        ASSERT_NO_FATAL_FAILURE(showPageOf(mode));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(mode, index));
+    }
     QLineEdit* edit(const char* name) { return find<QLineEdit>(name); }
     void click(const char* name) { find<QPushButton>(name)->click(); }
 
@@ -239,7 +259,7 @@ TEST_F(OptionDialogTest, TheHotKeyEditTakesModifiersAndALetter) {
 
 TEST_F(OptionDialogTest, ClearingTheToolsMenuBoxStoresZeroAndHidesTheMenuForGood) {
     open();
-    box("CB_ShowTools")->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(tick("CB_ShowTools", false));
     click("BitBtn1");
 
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -265,15 +285,17 @@ TEST_F(OptionDialogTest, ClearingTheToolsMenuBoxStoresZeroAndHidesTheMenuForGood
 }
 
 TEST_F(OptionDialogTest, ConfirmWritesEverySwitchAsOneOrZero) {
+    logIn(1);  // only the administrator may tick the backup right
     open();
     const char* const flags[] = {"MainFormMax", "ShowStock", "ShowBase",
                                  "ShowBaseBar", "ShowTools", "ShowToolsBar",
                                  "TrayOn",      "FormMin",   "BackRight"};
-    for (const char* name : flags) box((std::string("CB_") + name).c_str())->setChecked(true);
-    box("CB_ExitTip")->setChecked(false);
-    box("CB_ExitAutoBackUp")->setChecked(true);
+    for (const char* name : flags)
+        ASSERT_NO_FATAL_FAILURE(tick((std::string("CB_") + name).c_str(), true));
+    ASSERT_NO_FATAL_FAILURE(tick("CB_ExitTip", false));
+    ASSERT_NO_FATAL_FAILURE(tick("CB_ExitAutoBackUp", true));
     edit("Edt_LockMinute")->setText("12");
-    find<QComboBox>("CMB_BackGroundMode")->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(chooseBackgroundMode(1));
     click("BitBtn1");
 
     for (const char* name : flags) EXPECT_EQ(ReadRegSetting(name), "1") << name;
@@ -284,7 +306,7 @@ TEST_F(OptionDialogTest, ConfirmWritesEverySwitchAsOneOrZero) {
     EXPECT_EQ(storage::ReadUserSetting("BackGroundFile"), QString());
     EXPECT_EQ(storage::ReadUserSetting("BackGroundMode"), "1");
     EXPECT_EQ(target.backgroundRuns, 0) << "no picture to apply";
-    EXPECT_EQ(storedNames(2), QStringList({QStringLiteral("张三"), "zhang"}));
+    EXPECT_EQ(storedNames(1), QStringList({QStringLiteral("系统管理员"), "Admin"}));
 }
 
 TEST_F(OptionDialogTest, OnlyTheAdministratorMayChangeTheBackupRight) {
@@ -323,10 +345,10 @@ TEST_F(OptionDialogTest, AMissingBackupFolderKeepsTheDialogOpenAfterTheEarlierSt
     edit("Edt_AutoBackPath")->setText(missing);
     edit("Edt_UserName")->setText(QStringLiteral("  张小三 "));
     edit("Edt_LoginName")->setText(" zhang3 ");
-    box("CB_ShowStock")->setChecked(false);
-    box("CB_ExitAutoBackUp")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(tick("CB_ShowStock", false));
+    ASSERT_NO_FATAL_FAILURE(tick("CB_ExitAutoBackUp", true));
     QTest::keyClick(edit("Edt_HotKey"), Qt::Key_Q, Qt::ControlModifier);
-    find<QComboBox>("CMB_BackGroundMode")->setCurrentIndex(3);
+    ASSERT_NO_FATAL_FAILURE(chooseBackgroundMode(3));
 
     click("BitBtn1");
 
@@ -372,7 +394,7 @@ TEST_F(OptionDialogTest, TheLoginNameMustBeGivenAndNotBeAnotherUsersName) {
         seams.prompter.asked.clear();
         open();
         edit("Edt_LoginName")->setText(QString::fromLatin1(c.loginName));
-        box("CB_TrayOn")->setChecked(true);
+        ASSERT_NO_FATAL_FAILURE(tick("CB_TrayOn", true));
         click("BitBtn1");
         if (c.message) {
             EXPECT_EQ(seams.prompter.texts(), QStringList({QString::fromUtf8(c.message)}));
@@ -392,7 +414,7 @@ TEST_F(OptionDialogTest, TheAutostartBoxCreatesAndRemovesTheDesktopEntry) {
     const QString entry = configHome.path() + "/autostart/pelmora-finance.desktop";
     open();
     EXPECT_FALSE(box("CB_AutoStart")->isChecked());
-    box("CB_AutoStart")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(tick("CB_AutoStart", true));
     click("BitBtn1");
     ASSERT_TRUE(QFileInfo::exists(entry));
     EXPECT_TRUE(
@@ -400,7 +422,7 @@ TEST_F(OptionDialogTest, TheAutostartBoxCreatesAndRemovesTheDesktopEntry) {
 
     open();
     EXPECT_TRUE(box("CB_AutoStart")->isChecked());
-    box("CB_AutoStart")->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(tick("CB_AutoStart", false));
     click("BitBtn1");
     EXPECT_FALSE(QFileInfo::exists(entry));
 }
@@ -423,7 +445,7 @@ TEST_F(OptionDialogTest, SetAppliesTheChosenSkinAtOnceAndCancelKeepsIt) {
     EXPECT_EQ(target.skins, std::vector<int>({3, -1}));
     EXPECT_EQ(ReadRegSetting("SkinIndex"), "-1");
 
-    box("CB_ShowTools")->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(tick("CB_ShowTools", false));
     click("BitBtn2");
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(ReadRegSetting("SkinIndex"), "-1");
@@ -453,7 +475,7 @@ TEST_F(OptionDialogTest, APictureIsChosenPreviewedAppliedAndDeleted) {
     auto* mode = find<QComboBox>("CMB_BackGroundMode");
     EXPECT_EQ(mode->count(), 4);
     EXPECT_EQ(mode->itemText(3), QStringLiteral("左端对齐"));
-    mode->setCurrentIndex(2);
+    ASSERT_NO_FATAL_FAILURE(chooseBackgroundMode(2));
 
     click("BitBtn1");
     EXPECT_EQ(storage::ReadUserSetting("BackGroundFile"), picture);

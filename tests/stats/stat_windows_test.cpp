@@ -21,6 +21,7 @@
 #include "stats/type_stat_window.h"
 #include "stats/widgets/stat_chart_page.h"
 #include "stats/year_stat_window.h"
+#include "support/typing.h"
 #include "ui/grid/db_grid.h"
 
 namespace pelmora::stats::test {
@@ -213,7 +214,8 @@ TEST_F(StatWindowsTest, MonthCategorySummaryRecomputesFromItsPanel) {
     EXPECT_TRUE(child<QWidget>(&window, "Panel2")->isVisibleTo(&window));
     EXPECT_FALSE(child<QWidget>(&window, "Panel1")->isVisibleTo(&window));
     EXPECT_EQ(window.categories().size(), 1u);  // January's income: 工资 (the opening row is left out)
-    child<QComboBox>(&window, "CB_Type")->setCurrentIndex(1);
+    window.show();
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(child<QComboBox>(&window, "CB_Type"), 1));
     child(&window, "Btn_Stat")->click();
     EXPECT_EQ(window.categories().size(), 2u);
     EXPECT_EQ(window.chartPage()->titleBox()->text(), QStringLiteral("分类汇总情况(支出)"));

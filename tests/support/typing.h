@@ -1,14 +1,18 @@
 #pragma once
 // Input as a user gives it. Typing any text into a widget, one key event per character:
 // QTest::keyClicks() only knows Latin-1 keys, and the program's texts are Chinese. Choosing in a
-// drop-down list with the arrow keys, and a page of a tab widget with a click on its tab.
+// drop-down list with the arrow keys, a page of a tab widget with a click on its tab, an item of a
+// list or tree with a click on it, and a check box toggled with the space bar.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QModelIndex>
 #include <QString>
 #include <QTabBar>
 #include <QTabWidget>
@@ -73,6 +77,40 @@ inline void clickTab(QTabWidget* tabs, int index) {
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     ASSERT_EQ(tabs->currentIndex(), index) << tabs->objectName().toStdString();
+}
+
+// Makes the item at `index` of a shown list or tree the current one with a click on it, scrolled
+// into view first as a user scrolls to it.
+inline void clickItem(QAbstractItemView* view, const QModelIndex& index) {
+    ASSERT_TRUE(index.isValid()) << view->objectName().toStdString();
+    ASSERT_TRUE(view->isVisible()) << view->objectName().toStdString();
+    view->scrollTo(index);
+    const QPoint centre = view->visualRect(index).center();
+    ASSERT_TRUE(view->viewport()->rect().contains(centre)) << index.data().toString().toStdString();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+    ASSERT_EQ(view->currentIndex(), index) << index.data().toString().toStdString();
+}
+
+// Toggles the check box of the item at `index` of a shown list or tree: a click on the item, then
+// the space bar.
+inline void toggleCheck(QAbstractItemView* view, const QModelIndex& index) {
+    ASSERT_NO_FATAL_FAILURE(clickItem(view, index));
+    const int before = index.data(Qt::CheckStateRole).toInt();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_NE(index.data(Qt::CheckStateRole).toInt(), before)
+        << index.data().toString().toStdString();
+}
+
+// Ticks (or clears) a shown check box as a user does: the focus on it and the space bar, unless it
+// is so already.
+inline void tickBox(QAbstractButton* box, bool ticked) {
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
+    if (box->isChecked() == ticked) return;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    ASSERT_EQ(box->isChecked(), ticked) << box->objectName().toStdString();
 }
 
 }  // namespace pelmora::test

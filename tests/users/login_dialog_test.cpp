@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "support/typing.h"
 #include "ui/controls/db_edit.h"
 #include "users/create_user_dialog.h"
 #include "users/delete_user_dialog.h"
@@ -107,7 +108,9 @@ TEST_F(LoginDialogTest, EnterMovesOnFromTheListAndLogsInFromThePassword) {
 
     list->setCurrentIndex(-1);
     press(password, Qt::Key_Return);
-    list->setCurrentIndex(list->findText(QStringLiteral("wang")));
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(list, QStringLiteral("wang")));
+    press(list, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), password);
     type(password, QStringLiteral("pw2"));
     press(password, Qt::Key_Enter);
     EXPECT_TRUE(dialog.isVisible()) << "a refusal keeps the dialog open";
@@ -214,7 +217,7 @@ TEST_F(LoginDialogTest, TheLoginTrimsTheTypedPasswordButNotTheStoredOne) {
         TFm_Login dialog;
         dialog.show();
         auto* list = child<QComboBox>(&dialog, "ComboBox1");
-        list->setCurrentIndex(list->findText(c.login));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(list, c.login));
         type(child<QLineEdit>(&dialog, "Edit1"), c.typed);
         child<QPushButton>(&dialog, "BitBtn1")->click();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
@@ -244,10 +247,10 @@ TEST_F(LoginDialogTest, ForgottenPasswordNeedsAQuestionAndTheRightAnswer) {
         EXPECT_TRUE(question->isReadOnly());
         EXPECT_TRUE(password->isReadOnly());
 
-        list->setCurrentIndex(list->findText(QStringLiteral("noquestion")));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(list, QStringLiteral("noquestion")));
         EXPECT_EQ(question->text(), QString());
         ok->click();
-        list->setCurrentIndex(list->findText(QStringLiteral("asked")));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(list, QStringLiteral("asked")));
         type(answer, QStringLiteral("上海"));
         ok->click();
         EXPECT_EQ(password->text(), QString());
@@ -276,7 +279,7 @@ TEST_F(LoginDialogTest, DeletingAUserNeedsHisPasswordAndAYesAndNeverOffersTheAdm
         auto* ok = child<QPushButton>(&dialog, "BitBtn1");
         EXPECT_EQ(entries(list), (QStringList{QStringLiteral("jia"), QStringLiteral("yi")}));
         EXPECT_EQ(list->currentText(), QStringLiteral("jia")) << "no remembered name: the first";
-        list->setCurrentIndex(1);
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(list, 1));
         type(password, QStringLiteral("pw-jia"));
         ok->click();
         password->clear();

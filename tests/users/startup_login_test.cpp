@@ -7,6 +7,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_window.h"
 #include "storage/data_module.h"
+#include "support/typing.h"
 #include "users/login_dialog.h"
 #include "users/users_fixture.h"
 
@@ -33,7 +34,7 @@ protected:
             mainVisibleAtLogin = shell.mainForm() && shell.mainForm()->isVisible();
             dataModuleAtLogin = storage::DM_Main() != nullptr;
             auto* list = child<QComboBox>(&dialog, "ComboBox1");
-            list->setCurrentIndex(list->findText(login));
+            ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(list, login));
             child<QLineEdit>(&dialog, "Edit1")->setText(password);
             child<QPushButton>(&dialog, "BitBtn1")->click();
         });

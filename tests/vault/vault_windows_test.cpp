@@ -141,7 +141,8 @@ TEST_F(VaultWindowsTest, TheGeneratorFillsAnEmptyBoxAndReplacesAPasswordOnlyWhen
         EXPECT_EQ(generator->windowTitle(), "密码生成器");
         EXPECT_FALSE(child<QCheckBox>(generator, "CheckBox1")->isChecked());
         EXPECT_EQ(child<QSpinBox>(generator, "SpinEdit1")->value(), 8);
-        child<QCheckBox>(generator, "CheckBox2")->setChecked(false);
+        ASSERT_NO_FATAL_FAILURE(
+            pelmora::test::tickBox(child<QCheckBox>(generator, "CheckBox2"), false));
         child(generator, "BitBtn3")->click();
         child(generator, "BitBtn1")->click();
     };
