@@ -144,6 +144,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(mode, index));
     }
     QLineEdit* edit(const char* name) { return find<QLineEdit>(name); }
+    // Types `text` into the edit `name` on its page, replacing what it held.
+    void type(const char* name, const QString& text) {
+        ASSERT_NO_FATAL_FAILURE(showPageOf(edit(name)));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(dialog.get(), name, text));
+    }
     void click(const char* name) { find<QPushButton>(name)->click(); }
 
     QTemporaryDir configHome;
@@ -247,7 +252,8 @@ TEST_F(OptionDialogTest, TheHotKeyEditTakesModifiersAndALetter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        hotKey->setText("CTRL+ALT+X");
+        QTest::keyClick(hotKey, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+        ASSERT_EQ(hotKey->text(), "CTRL+ALT+X");
         QTest::keyClick(hotKey, c.key, c.modifiers);
         EXPECT_EQ(hotKey->text(), QString::fromLatin1(c.text));
     }
@@ -294,7 +300,7 @@ TEST_F(OptionDialogTest, ConfirmWritesEverySwitchAsOneOrZero) {
         ASSERT_NO_FATAL_FAILURE(tick((std::string("CB_") + name).c_str(), true));
     ASSERT_NO_FATAL_FAILURE(tick("CB_ExitTip", false));
     ASSERT_NO_FATAL_FAILURE(tick("CB_ExitAutoBackUp", true));
-    edit("Edt_LockMinute")->setText("12");
+    ASSERT_NO_FATAL_FAILURE(type("Edt_LockMinute", "12"));
     ASSERT_NO_FATAL_FAILURE(chooseBackgroundMode(1));
     click("BitBtn1");
 
@@ -342,9 +348,9 @@ TEST_F(OptionDialogTest, OnlyTheAdministratorMayChangeTheBackupRight) {
 TEST_F(OptionDialogTest, AMissingBackupFolderKeepsTheDialogOpenAfterTheEarlierSteps) {
     open();
     const QString missing = programDir.filePath("nowhere/");
-    edit("Edt_AutoBackPath")->setText(missing);
-    edit("Edt_UserName")->setText(QStringLiteral("  张小三 "));
-    edit("Edt_LoginName")->setText(" zhang3 ");
+    ASSERT_NO_FATAL_FAILURE(type("Edt_AutoBackPath", missing));
+    ASSERT_NO_FATAL_FAILURE(type("Edt_UserName", QStringLiteral("  张小三 ")));
+    ASSERT_NO_FATAL_FAILURE(type("Edt_LoginName", " zhang3 "));
     ASSERT_NO_FATAL_FAILURE(tick("CB_ShowStock", false));
     ASSERT_NO_FATAL_FAILURE(tick("CB_ExitAutoBackUp", true));
     QTest::keyClick(edit("Edt_HotKey"), Qt::Key_Q, Qt::ControlModifier);
@@ -372,7 +378,7 @@ TEST_F(OptionDialogTest, AMissingBackupFolderKeepsTheDialogOpenAfterTheEarlierSt
     EXPECT_EQ(storage::ReadPublicSetting("ExitAutoBackUp"), "1");
 
     open();
-    edit("Edt_AutoBackPath")->clear();
+    ASSERT_NO_FATAL_FAILURE(type("Edt_AutoBackPath", QString()));
     click("BitBtn1");
     EXPECT_EQ(storage::ReadPublicSetting("AutoBackPath"), missing)
         << "an empty field keeps the folder";
@@ -393,7 +399,7 @@ TEST_F(OptionDialogTest, TheLoginNameMustBeGivenAndNotBeAnotherUsersName) {
         SCOPED_TRACE(c.loginName);
         seams.prompter.asked.clear();
         open();
-        edit("Edt_LoginName")->setText(QString::fromLatin1(c.loginName));
+        ASSERT_NO_FATAL_FAILURE(type("Edt_LoginName", QString::fromLatin1(c.loginName)));
         ASSERT_NO_FATAL_FAILURE(tick("CB_TrayOn", true));
         click("BitBtn1");
         if (c.message) {
@@ -518,7 +524,7 @@ TEST_F(OptionDialogTest, WithoutAUserTableTheNamesAreEmptyAndTheLoginNameIsAsked
     EXPECT_EQ(edit("Edt_LoginName")->text(), QString());
     click("BitBtn1");
     EXPECT_EQ(seams.prompter.texts(), QStringList({QStringLiteral("登录名不能为空，请输入！")}));
-    edit("Edt_LoginName")->setText("someone");
+    ASSERT_NO_FATAL_FAILURE(type("Edt_LoginName", "someone"));
     click("BitBtn1");
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(storage::containerDataSet()->hasTable("UserLogin"));
