@@ -88,7 +88,10 @@ TEST_F(StatWindowsTest, MonthlyStatisticsTableChartAndTitle) {
     EXPECT_EQ(c.series()[0].kind, chart::SeriesKind::Line);
     EXPECT_EQ(c.series()[1].points[2].value, 100);
 
-    window.chartPage()->titleBox()->setText(QStringLiteral("我的图"));
+    window.show();
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::clickTab(window.pages(), 1));
+    ASSERT_NO_FATAL_FAILURE(
+        pelmora::test::typeInto(window.chartPage(), "Edit1", QStringLiteral("我的图")));
     EXPECT_EQ(c.titleLines(), QStringList{QStringLiteral("我的图")});
     child<QRadioButton>(window.chartPage(), "RB_LegendBottom")->click();
     EXPECT_EQ(c.legendAlignment(), chart::LegendAlignment::Bottom);
@@ -219,8 +222,8 @@ TEST_F(StatWindowsTest, MonthCategorySummaryRecomputesFromItsPanel) {
     child(&window, "Btn_Stat")->click();
     EXPECT_EQ(window.categories().size(), 2u);
     EXPECT_EQ(window.chartPage()->titleBox()->text(), QStringLiteral("分类汇总情况(支出)"));
-    child<QSpinBox>(&window, "SE_Month")->setValue(12);
-    child<QSpinBox>(&window, "SE_Year")->setValue(2023);
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::typeNumber(child<QSpinBox>(&window, "SE_Month"), 12));
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::typeNumber(child<QSpinBox>(&window, "SE_Year"), 2023));
     child(&window, "Btn_Stat")->click();
     EXPECT_TRUE(window.categories().empty());
     EXPECT_TRUE(window.filterText().contains(QStringLiteral("RecordDate <'2024-01-01'")));
@@ -266,8 +269,9 @@ TEST_F(StatWindowsTest, MonthDetailListsTheOpeningEntryAndPrintsTheRunningBalanc
     EXPECT_TRUE(rows.field("DetailPayout").isNull());
     EXPECT_EQ(rows.field("RecID").asInteger(), 1);
 
-    window.monthBox()->setValue(1);
-    window.yearBox()->setValue(2024);
+    window.show();
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::typeNumber(window.monthBox(), 1));
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::typeNumber(window.yearBox(), 2024));
     child(&window, "Btn_Stat")->click();
     ASSERT_EQ(rows.recordCount(), 3);
     rows.last();

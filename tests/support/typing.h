@@ -1,13 +1,15 @@
 #pragma once
 // Input as a user gives it. Typing any text into a widget, one key event per character:
-// QTest::keyClicks() only knows Latin-1 keys, and the program's texts are Chinese. Choosing in a
-// drop-down list with the arrow keys, a page of a tab widget with a click on its tab, an item of a
-// list or tree with a click on it, and a check box toggled with the space bar.
+// QTest::keyClicks() only knows Latin-1 keys, and the program's texts are Chinese; numbers into
+// spin boxes the same way. Choosing in a drop-down list with the arrow keys, a page of a tab
+// widget with a click on its tab, an item of a list or tree with a click on it, and a check box
+// toggled with the space bar.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -53,6 +55,19 @@ inline void typeInto(QWidget* window, const char* name, const QString& text) {
     else
         typeText(edit, text);
     edit->clearFocus();
+    QCoreApplication::processEvents();
+}
+
+// Types the whole number `value` into a shown spin box as typeInto does: the old number selected
+// and replaced, then the focus out (no Enter, which a dialog would take for its default button).
+inline void typeNumber(QAbstractSpinBox* box, int value) {
+    ASSERT_NE(box, nullptr);
+    QApplication::setActiveWindow(box->window());
+    box->setFocus();
+    ASSERT_TRUE(box->hasFocus()) << box->objectName().toStdString();
+    box->selectAll();
+    typeText(box, QString::number(value));
+    box->clearFocus();
     QCoreApplication::processEvents();
 }
 
