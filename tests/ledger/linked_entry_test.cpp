@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 
 #include "ledger/account_fixture.h"
+#include "ledger/category_picking.h"
 #include "ledger/ledger_window.h"
 #include "ledger/linked_entry_dialog.h"
 #include "ledger/widgets/category_drop_down.h"
 #include "storage/settings.h"
 #include "support/program_windows.h"
 #include "support/typing.h"
-#include "ui/controls/number_edit.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -70,7 +70,7 @@ TEST_F(LinkedEntryTest, ConfirmingPostsTheRowWithItsCopiesAndTheOpenLedgerShowsI
     onDialog([&](TFm_AddPayOut* d) {
         caption = d->windowTitle();
         dateLabel = d->findChild<QLabel*>(QStringLiteral("Label1"))->text();
-        ASSERT_TRUE(d->categoryBox()->choose(lunch));
+        ASSERT_NO_FATAL_FAILURE(pickCategory(d->categoryBox(), lunch));
         click(d, "BitBtn1");
     });
     const int id = AddLinkedPayout(-1, bank, 3, kLinkedInsurance, 40, today());
@@ -108,13 +108,13 @@ TEST_F(LinkedEntryTest, UnknownAccountAndStaleCategoryAreAskedFor) {
         EXPECT_TRUE(d->categoryBox()->categoryText().isEmpty());
         EXPECT_EQ(d->findChild<QComboBox*>(QStringLiteral("DBLkCmb_Account"))->currentText().trimmed(), QString());
         click(d, "BitBtn1");  // no category
-        ASSERT_TRUE(d->categoryBox()->choose(food));
+        ASSERT_NO_FATAL_FAILURE(pickCategory(d->categoryBox(), food));
         click(d, "BitBtn1");  // no account
         ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(
             d->findChild<QComboBox*>(QStringLiteral("DBLkCmb_Account")), 2));  // 现金
-        d->findChild<ui::CalcEdit*>(QStringLiteral("DBEdit1"))->clear();
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(d, "DBEdit1", QString()));
         click(d, "BitBtn1");  // no amount
-        d->findChild<ui::CalcEdit*>(QStringLiteral("DBEdit1"))->setText(QStringLiteral("12"));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(d, "DBEdit1", QStringLiteral("12")));
         click(d, "BitBtn1");
     });
     const int id = AddLinkedPayout(-1, -1, 1, kLinkedGoods, 30, today());
@@ -152,11 +152,13 @@ TEST_F(LinkedEntryTest, DefaultsAreKeptPerKindAndRecordNumber) {
 
 TEST_F(LinkedEntryTest, IncomeOffersOnlyIncomeCategoriesTwoLevelsDeep) {
     TFm_AddPayOut income(kIncome);
-    EXPECT_TRUE(income.categoryBox()->choose(salary));
-    EXPECT_FALSE(income.categoryBox()->choose(food));
+    income.show();
+    EXPECT_NO_FATAL_FAILURE(pickCategory(income.categoryBox(), salary));
+    EXPECT_EQ(FindCategoryItem(income.categoryBox()->tree(), food), nullptr);
     TFm_AddPayOut payout(kPayout);
-    EXPECT_TRUE(payout.categoryBox()->choose(lunch));
-    EXPECT_FALSE(payout.categoryBox()->choose(snack));
+    payout.show();
+    EXPECT_NO_FATAL_FAILURE(pickCategory(payout.categoryBox(), lunch));
+    EXPECT_EQ(FindCategoryItem(payout.categoryBox()->tree(), snack), nullptr);
 }
 
 TEST_F(LinkedEntryTest, CaptionsByKindAndDirection) {
