@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "ledger/alert_window.h"
+#include "ledger/category_picking.h"
 #include "ledger/linked_entry_dialog.h"
 #include "ledger/plan_fixture.h"
 #include "ledger/plan_schedule.h"
@@ -19,6 +20,8 @@
 namespace pelmora::ledger::test {
 namespace {
 
+using pelmora::test::typeInto;
+using pelmora::test::typeNumber;
 using pelmora::test::whenModal;
 using platform::Answer;
 using platform::MessageKind;
@@ -52,12 +55,13 @@ TEST_F(PlanWindowTest, AddingAnIncomePlanSavesItWithItsTemplate) {
         EXPECT_EQ(find<QComboBox>(e, "DBCmb_AlertType")->currentText(), kMonthly);
         EXPECT_EQ(find<ui::DateEdit>(e, "DBDate_StartDate")->date(), today());
         click(e, "BitBtn1");  // no caption
-        find<QLineEdit>(e, "DBEdit_Caption")->setText(QStringLiteral("发工资"));
-        find<ui::CalcEdit>(e, "DBEdit_Money")->setText(QStringLiteral("5000"));
+        ASSERT_NO_FATAL_FAILURE(typeInto(e, "DBEdit_Caption", QStringLiteral("发工资")));
+        ASSERT_NO_FATAL_FAILURE(typeInto(e, "DBEdit_Money", QStringLiteral("5000")));
         click(e, "BitBtn1");  // no category
-        ASSERT_TRUE(e->categoryBox()->choose(salary));  // has a child: a hint, and the choice stays
+        // A category with a child: a hint, and the choice stays.
+        ASSERT_NO_FATAL_FAILURE(pickCategory(e->categoryBox(), salary));
         choose(e, "DBLkCmb_Account", QStringLiteral("工行"));
-        find<ui::SpinEdit>(e, "SE_MonthDay")->setValue(10);
+        ASSERT_NO_FATAL_FAILURE(typeNumber(find<ui::SpinEdit>(e, "SE_MonthDay"), 10));
         click(e, "BitBtn1");
     });
     list.addPlan(PlanType::Finance);
@@ -77,7 +81,7 @@ TEST_F(PlanWindowTest, AddingAnIncomePlanSavesItWithItsTemplate) {
 TEST_F(PlanWindowTest, APlanWithoutAStartDateIsRefusedAndCancellingAddsNothing) {
     TFm_AccountAlert list;
     whenModal<TFm_AlertEdit>([](TFm_AlertEdit* e) {
-        find<QLineEdit>(e, "DBEdit_Caption")->setText(QStringLiteral("体检"));
+        ASSERT_NO_FATAL_FAILURE(typeInto(e, "DBEdit_Caption", QStringLiteral("体检")));
         ASSERT_NO_FATAL_FAILURE(choose(e, "DBCmb_AlertType", kYearly));
         ASSERT_NO_FATAL_FAILURE(choose(e, "DBCmb_Month", QStringLiteral("5")));
         ASSERT_NO_FATAL_FAILURE(choose(e, "DBCmb_Day", QStringLiteral("1")));
@@ -96,7 +100,7 @@ TEST_F(PlanWindowTest, APlanWithoutAStartDateIsRefusedAndCancellingAddsNothing) 
 TEST_F(PlanWindowTest, ANewPlanSwitchedToYearlyStartsFromItsParameters) {
     TFm_AccountAlert list;
     whenModal<TFm_AlertEdit>([](TFm_AlertEdit* e) {
-        find<QLineEdit>(e, "DBEdit_Caption")->setText(QStringLiteral("交房租"));
+        ASSERT_NO_FATAL_FAILURE(typeInto(e, "DBEdit_Caption", QStringLiteral("交房租")));
         ASSERT_NO_FATAL_FAILURE(choose(e, "DBCmb_AlertType", kYearly));
         EXPECT_EQ(find<QComboBox>(e, "DBCmb_Month")->currentText(), QStringLiteral("1"));
         EXPECT_EQ(find<QComboBox>(e, "DBCmb_Day")->currentText(), QStringLiteral("1"));
@@ -114,10 +118,10 @@ TEST_F(PlanWindowTest, ATransferPlanNamesItsUserAndDeletingAsksFirst) {
     TFm_AccountAlert list;
     whenModal<TFm_AlertEdit>([](TFm_AlertEdit* e) {
         EXPECT_FALSE(find<QWidget>(e, "GroupBox_Finance")->isVisibleTo(e));
-        find<QLineEdit>(e, "DBEdit_Caption")->setText(QStringLiteral("存钱"));
+        ASSERT_NO_FATAL_FAILURE(typeInto(e, "DBEdit_Caption", QStringLiteral("存钱")));
         choose(e, "DBLkCmb_Source", QStringLiteral("工行"));
         choose(e, "DBLkCmb_Dest", QStringLiteral("工行"));
-        find<ui::CalcEdit>(e, "DBCalc_Money")->setText(QStringLiteral("300"));
+        ASSERT_NO_FATAL_FAILURE(typeInto(e, "DBCalc_Money", QStringLiteral("300")));
         click(e, "BitBtn1");  // the same account
         choose(e, "DBLkCmb_Dest", QStringLiteral("现金"));
         ASSERT_NO_FATAL_FAILURE(choose(e, "DBCmb_AlertType", kWeekly));
@@ -143,12 +147,12 @@ TEST_F(PlanWindowTest, ATransferPlanNamesItsUserAndDeletingAsksFirst) {
 
 TEST_F(PlanWindowTest, EditingShowsThePlanAndCancellingKeepsIt) {
     TFm_AccountAlert list;
-    whenModal<TFm_AlertEdit>([](TFm_AlertEdit* e) {
-        find<QLineEdit>(e, "DBEdit_Caption")->setText(QStringLiteral("工资"));
-        find<ui::CalcEdit>(e, "DBEdit_Money")->setText(QStringLiteral("9"));
-        e->categoryBox()->setChoice(0, QStringLiteral("工资"));
+    whenModal<TFm_AlertEdit>([this](TFm_AlertEdit* e) {
+        ASSERT_NO_FATAL_FAILURE(typeInto(e, "DBEdit_Caption", QStringLiteral("工资")));
+        ASSERT_NO_FATAL_FAILURE(typeInto(e, "DBEdit_Money", QStringLiteral("9")));
+        ASSERT_NO_FATAL_FAILURE(pickCategory(e->categoryBox(), bonus));
         ASSERT_NO_FATAL_FAILURE(choose(e, "DBCmb_AlertType", kDaily));
-        find<ui::SpinEdit>(e, "SE_Days")->setValue(3);
+        ASSERT_NO_FATAL_FAILURE(typeNumber(find<ui::SpinEdit>(e, "SE_Days"), 3));
         click(e, "BitBtn1");
     });
     list.addPlan(PlanType::Finance);
@@ -156,8 +160,8 @@ TEST_F(PlanWindowTest, EditingShowsThePlanAndCancellingKeepsIt) {
         EXPECT_EQ(find<QLineEdit>(e, "DBEdit_Caption")->text(), QStringLiteral("工资"));
         EXPECT_EQ(find<QComboBox>(e, "DBCmb_AlertType")->currentText(), kDaily);
         EXPECT_EQ(find<ui::SpinEdit>(e, "SE_Days")->value(), 3);
-        EXPECT_EQ(e->categoryBox()->categoryText(), QStringLiteral("工资"));
-        find<QLineEdit>(e, "DBEdit_Caption")->setText(QStringLiteral("改了"));
+        EXPECT_EQ(e->categoryBox()->categoryText(), QStringLiteral("奖金"));
+        ASSERT_NO_FATAL_FAILURE(typeInto(e, "DBEdit_Caption", QStringLiteral("改了")));
         click(e, "BitBtn2");
     });
     list.editPlan();
@@ -195,9 +199,9 @@ TEST_F(PlanWindowTest, AnAskedPlanCancelledInTheEntryDialogStillCountsAsRun) {
 TEST_F(PlanWindowTest, AFailedSaveKeepsTheEditorOpenAndNothingHalfSaved) {
     TFm_AccountAlert list;
     whenModal<TFm_AlertEdit>([this](TFm_AlertEdit* e) {
-        find<QLineEdit>(e, "DBEdit_Caption")->setText(QStringLiteral("工资"));
-        find<ui::CalcEdit>(e, "DBEdit_Money")->setText(QStringLiteral("9"));
-        ASSERT_TRUE(e->categoryBox()->choose(bonus));
+        ASSERT_NO_FATAL_FAILURE(typeInto(e, "DBEdit_Caption", QStringLiteral("工资")));
+        ASSERT_NO_FATAL_FAILURE(typeInto(e, "DBEdit_Money", QStringLiteral("9")));
+        ASSERT_NO_FATAL_FAILURE(pickCategory(e->categoryBox(), bonus));
         failSavesOf("FinancePlan");
         click(e, "BitBtn1");
         EXPECT_TRUE(e->isVisible());
