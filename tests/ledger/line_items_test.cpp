@@ -166,6 +166,19 @@ protected:
         QCoreApplication::processEvents();
         QApplication::setActiveWindow(d);
     }
+    // Opens 收支详细 on the ledger's current entry with the ledger's tool button and runs `body` on
+    // it while it is shown, made the active window. False when it was not shown.
+    template <typename Body>
+    bool inDetail(TFm_Quorvex* w, Body body) {
+        bool shown = false;
+        whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
+            shown = true;
+            activate(d);
+            body(d);
+        });
+        child<QToolButton>(w, "TB_Detail")->click();
+        return shown;
+    }
     // The open cell editor of the item grid, nullptr when none is open.
     static QLineEdit* cellEditor(TFm_BalanceDetail* w) {
         QTreeView* view = w->grid()->view();
@@ -226,10 +239,7 @@ protected:
 TEST_F(LineItemWindowTest, ItemsTypedIntoTheGridAreSavedAndAddUpToTheEntry) {
     const std::vector<int> ids = addEntries({7.5, 20});
     TFm_Quorvex* w = openLedgerOn(ids[0]);
-    bool ran = false;
-    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
-        ran = true;
-        activate(d);
+    ASSERT_TRUE(inDetail(w, [&](TFm_BalanceDetail* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("收支详细"));
         EXPECT_EQ(child<QLabel>(d, "StatusBar1")->text(), QStringLiteral("收支金额为:7.50"));
         typeItem(d, QStringLiteral("苹果"), QStringLiteral("3"), QStringLiteral("2.5"));
@@ -265,9 +275,7 @@ TEST_F(LineItemWindowTest, ItemsTypedIntoTheGridAreSavedAndAddUpToTheEntry) {
         ASSERT_NE(editor, nullptr);
         pelmora::test::typeText(editor, QStringLiteral("未完"));
         child<QToolButton>(d, "TB_Exit")->click();
-    });
-    child<QToolButton>(w, "TB_Detail")->click();
-    ASSERT_TRUE(ran);
+    }));
     EXPECT_EQ(storedItems(ids[0]),
               (QStringList{QStringLiteral("苹果 3×=7.5"), QStringLiteral("未完 ×=")}));
     EXPECT_EQ(hasDetail(ids[0]), 1);
@@ -276,7 +284,7 @@ TEST_F(LineItemWindowTest, ItemsTypedIntoTheGridAreSavedAndAddUpToTheEntry) {
     EXPECT_EQ(w->CDS_Quorvex().field("HasDetail").asInteger(), 1);
 
     // The list of all items, from the grid's menu: the payout's items negative.
-    ran = false;
+    bool ran = false;
     whenModal<TFm_AllBalanceDetail>([&](TFm_AllBalanceDetail* d) {
         ran = true;
         EXPECT_EQ(d->list().recordCount(), 2);
@@ -290,8 +298,7 @@ TEST_F(LineItemWindowTest, ItemsTypedIntoTheGridAreSavedAndAddUpToTheEntry) {
 TEST_F(LineItemWindowTest, AnItemAddedAndLeftUntouchedIsDroppedAndHasDetailFollowsTheItems) {
     const std::vector<int> ids = addEntries({12, 30});
     TFm_Quorvex* w = openLedgerOn(ids[1]);
-    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
-        activate(d);
+    ASSERT_TRUE(inDetail(w, [&](TFm_BalanceDetail* d) {
         // 添加 twice without typing, then closing: nothing is stored.
         child<QToolButton>(d, "TB_Add")->click();
         EXPECT_EQ(d->grid()->rowCount(), 1) << "the new row is shown";
@@ -299,27 +306,23 @@ TEST_F(LineItemWindowTest, AnItemAddedAndLeftUntouchedIsDroppedAndHasDetailFollo
         EXPECT_EQ(d->grid()->rowCount(), 1);
         EXPECT_TRUE(storedItems(ids[1]).isEmpty());
         child<QToolButton>(d, "TB_Exit")->click();
-    });
-    child<QToolButton>(w, "TB_Detail")->click();
+    }));
     EXPECT_TRUE(storedItems(ids[1]).isEmpty());
     EXPECT_EQ(hasDetail(ids[1]), 0);
 
     // Items typed in, then all deleted again: the flag goes back to 0.
-    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
-        activate(d);
+    ASSERT_TRUE(inDetail(w, [&](TFm_BalanceDetail* d) {
         typeItem(d, QStringLiteral("电费"), QStringLiteral("100"), QStringLiteral("0.3"));
         EXPECT_TRUE(d->itemsAddUp());
         child<QToolButton>(d, "TB_Exit")->click();
-    });
-    child<QToolButton>(w, "TB_Detail")->click();
+    }));
     EXPECT_EQ(storedItems(ids[1]), QStringList{QStringLiteral("电费 100×0.3=30")});
     EXPECT_EQ(hasDetail(ids[1]), 1);
-    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
+    ASSERT_TRUE(inDetail(w, [&](TFm_BalanceDetail* d) {
         seams.prompter.answers.push_back(Answer::Yes);
         child<QToolButton>(d, "TB_Delete")->click();
         child<QToolButton>(d, "TB_Exit")->click();
-    });
-    child<QToolButton>(w, "TB_Detail")->click();
+    }));
     EXPECT_TRUE(storedItems(ids[1]).isEmpty());
     EXPECT_EQ(hasDetail(ids[1]), 0);
 }
@@ -331,10 +334,7 @@ TEST_F(LineItemWindowTest, AnItemAddedAndLeftUntouchedIsDroppedAndHasDetailFollo
 TEST_F(LineItemWindowTest, AnItemWhoseSaveFailsStaysAsTypedAndIsStoredOnceOnRetry) {
     const std::vector<int> ids = addEntries({7.5, 9});
     TFm_Quorvex* w = openLedgerOn(ids[0]);
-    bool ran = false;
-    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
-        ran = true;
-        activate(d);
+    ASSERT_TRUE(inDetail(w, [&](TFm_BalanceDetail* d) {
         pelmora::test::failSavesOf(kBalanceDetailTable);
         child<QToolButton>(d, "TB_Add")->click();
         typeIntoCell(d, QStringLiteral("苹果"), Qt::Key_Return);
@@ -377,9 +377,7 @@ TEST_F(LineItemWindowTest, AnItemWhoseSaveFailsStaysAsTypedAndIsStoredOnceOnRetr
         EXPECT_EQ(d->items().field("Amount").asFloat(), 4.0);
         pelmora::test::allowSaves();
         child<QToolButton>(d, "TB_Exit")->click();
-    });
-    child<QToolButton>(w, "TB_Detail")->click();
-    ASSERT_TRUE(ran);
+    }));
     EXPECT_EQ(storedItems(ids[0]), QStringList{QStringLiteral("苹果 4×2.5=10")})
         << "closing stores the item being edited";
     EXPECT_EQ(seams.prompter.asked.size(), 3u);
@@ -397,10 +395,7 @@ TEST_F(LineItemWindowTest, SavesThatKeepFailingOnOneItemAreReportedOnce) {
                              [](const auto& a) { return a.kind == platform::MessageKind::Error; });
     };
     const auto stored = [&] { return storedItems(ids[0], true); };
-    bool ran = false;
-    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
-        ran = true;
-        activate(d);
+    ASSERT_TRUE(inDetail(w, [&](TFm_BalanceDetail* d) {
         typeItem(d, QStringLiteral("米"), QStringLiteral("1"), QStringLiteral("5"));
         ASSERT_EQ(stored(), QStringList{QStringLiteral("米 1×5=5 ")});
 
@@ -449,9 +444,7 @@ TEST_F(LineItemWindowTest, SavesThatKeepFailingOnOneItemAreReportedOnce) {
         EXPECT_EQ(stored(), QStringList{QStringLiteral("米 2×6=12 大米")});
         pelmora::test::allowSaves();
         child<QToolButton>(d, "TB_Exit")->click();
-    });
-    child<QToolButton>(w, "TB_Detail")->click();
-    ASSERT_TRUE(ran);
+    }));
     EXPECT_EQ(failuresShown(), 4);
     EXPECT_EQ(seams.prompter.asked.size(), 5u) << "no message but those and 删除's question";
     EXPECT_EQ(stored(), QStringList{QStringLiteral("米 2×7=14 香米")});
@@ -461,8 +454,7 @@ TEST_F(LineItemWindowTest, SavesThatKeepFailingOnOneItemAreReportedOnce) {
 TEST_F(LineItemWindowTest, ANewItemWhoseSaveFailedIsDeletedWithoutAnotherTry) {
     const std::vector<int> ids = addEntries({5});
     TFm_Quorvex* w = openLedgerOn(ids[0]);
-    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
-        activate(d);
+    ASSERT_TRUE(inDetail(w, [&](TFm_BalanceDetail* d) {
         pelmora::test::failSavesOf(kBalanceDetailTable);
         child<QToolButton>(d, "TB_Add")->click();
         typeIntoCell(d, QStringLiteral("苹果"), Qt::Key_Return);
@@ -477,8 +469,7 @@ TEST_F(LineItemWindowTest, ANewItemWhoseSaveFailedIsDeletedWithoutAnotherTry) {
         EXPECT_EQ(d->items().state(), engine::Dataset::State::Browse);
         pelmora::test::allowSaves();
         child<QToolButton>(d, "TB_Exit")->click();
-    });
-    child<QToolButton>(w, "TB_Detail")->click();
+    }));
     EXPECT_EQ(seams.prompter.asked.size(), 3u);
     EXPECT_TRUE(storedItems(ids[0]).isEmpty());
     EXPECT_EQ(hasDetail(ids[0]), 0);
@@ -487,7 +478,7 @@ TEST_F(LineItemWindowTest, ANewItemWhoseSaveFailedIsDeletedWithoutAnotherTry) {
 TEST_F(LineItemWindowTest, NextAndPreviousFollowTheLedgerViewInEitherStyle) {
     const std::vector<int> ids = addEntries({1, 2, 3, 4});
     TFm_Quorvex* w = openLedgerOn(ids[1]);
-    whenModal<TFm_BalanceDetail>([&](TFm_BalanceDetail* d) {
+    ASSERT_TRUE(inDetail(w, [&](TFm_BalanceDetail* d) {
         // Every entry: 下一条 goes to the third, whose items are added there.
         child<QToolButton>(d, "TB_Next")->click();
         EXPECT_EQ(d->entryId(), ids[2]);
@@ -511,8 +502,7 @@ TEST_F(LineItemWindowTest, NextAndPreviousFollowTheLedgerViewInEitherStyle) {
         EXPECT_EQ(d->items().recordCount(), 1);
         EXPECT_EQ(w->CDS_Quorvex().field("RecordID").asInteger(), ids[2]);
         d->reject();
-    });
-    child<QToolButton>(w, "TB_Detail")->click();
+    }));
     EXPECT_EQ(hasDetail(ids[1]), 1);
     EXPECT_EQ(hasDetail(ids[2]), 1);
     EXPECT_EQ(hasDetail(ids[3]), 0);
