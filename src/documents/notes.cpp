@@ -4,7 +4,6 @@
 
 #include "base/gbk.h"
 #include "platform/seams.h"
-#include "storage/catalogue.h"
 #include "storage/table_access.h"
 
 namespace pelmora::tools {
@@ -13,8 +12,6 @@ using engine::Dataset;
 
 namespace {
 
-// The notes are stored as their catalogue entry says: uncompressed.
-bool compressed() { return storage::isStoredCompressed(kNoteTable); }
 
 }  // namespace
 
@@ -77,8 +74,7 @@ bool NoteBook::addCategory(bool child) {
 bool NoteBook::saveCategories() { return storage::SaveTable(types_, kNoteTypeTable); }
 
 bool NoteBook::loadNotes(int categoryId) {
-    return storage::LoadTable(notes_, kNoteTable, QStringLiteral(" NoteType=%1").arg(categoryId),
-                              compressed()) &&
+    return storage::LoadTable(notes_, kNoteTable, QStringLiteral(" NoteType=%1").arg(categoryId)) &&
            notes_.active();
 }
 
@@ -106,12 +102,12 @@ bool NoteBook::saveNote(int& recordId, const NoteFields& fields) {
     notes_.field("Content").setAsBytes(fields.content.toStdString());
     notes_.post();
     recordId = notes_.field("RecordID").asInteger();
-    return storage::SaveTable(notes_, kNoteTable, compressed());
+    return storage::SaveTable(notes_, kNoteTable);
 }
 
 bool NoteBook::deleteNote(int recordId) {
     if (!notes_.active() || !notes_.locate("RecordID", engine::Value(recordId))) return false;
-    return storage::DeleteCurrentAndSave(notes_, kNoteTable, true, compressed());
+    return storage::DeleteCurrentAndSave(notes_, kNoteTable, true);
 }
 
 bool NoteBook::deleteCategories(const QStringList& categoryIds, const std::function<void()>& deleteRows) {
@@ -131,11 +127,11 @@ bool NoteBook::deleteCategories(const QStringList& categoryIds, const std::funct
     storage::UnitOfWork unit(*file);
     Dataset allNotes, passwords;
     if (file->hasTable(kNoteTable)) {
-        if (!storage::LoadTable(allNotes, kNoteTable, QString(), compressed()) ||
+        if (!storage::LoadTable(allNotes, kNoteTable, QString()) ||
             !allNotes.active())
             return false;
         deleteWhere(allNotes, "NoteType");
-        if (!storage::SaveTable(allNotes, kNoteTable, compressed())) return false;
+        if (!storage::SaveTable(allNotes, kNoteTable)) return false;
     }
     if (file->hasTable(kNotePassTable)) {
         if (!storage::LoadTable(passwords, kNotePassTable, QString()) || !passwords.active()) return false;

@@ -64,8 +64,8 @@ bool loadForUser(Dataset& ds, const std::string& fileType, int user) {
     return LoadTable(ds, fileType, UserFilter(user)) && ds.active();
 }
 
-void save(Dataset& ds, const std::string& fileType, bool deflate) {
-    if (!SaveTable(ds, fileType, deflate))
+void save(Dataset& ds, const std::string& fileType) {
+    if (!SaveTable(ds, fileType))
         throw failure(QStringLiteral("数据表%1没有保存。").arg(QString::fromStdString(fileType)));
 }
 

@@ -172,7 +172,7 @@ void createNoteMainNew(TDM_Main& dm, const TableDef& def) {
                 copyRow(legacy, notes, true);
                 notes.post();
             }
-        save(notes, def.fileType, def.compressed);
+        save(notes, def.fileType);
         if (moving) save(dm.recreateEmpty("NoteMain"), "NoteMain");
     });
 }

@@ -62,12 +62,12 @@ void releaseContainerDataSet() {
 bool CreateContainerFile(const QString& fileName) { return bool(DataFile::create(fileName)); }
 
 namespace {
-bool loadRows(Dataset& ds, const std::string& fileType, const QString& filter, bool inflate, bool matchingOnly) {
+bool loadRows(Dataset& ds, const std::string& fileType, const QString& filter, bool matchingOnly) {
     DataFile* file = containerDataSet();
     if (!file || !file->hasTable(fileType)) return true;
     // The filter goes in with the rows, so an invalid text fails the load as a whole.
     const std::string text = filter.trimmed().isEmpty() ? std::string() : gbk::fromUnicode(filter);
-    Status s = file->load(ds, fileType, inflate, text, matchingOnly);
+    Status s = file->load(ds, fileType, isStoredCompressed(fileType), text, matchingOnly);
     if (!s) {
         if (ds.active()) ds.close();
         if (s.code() != Status::Code::Corrupt) {
@@ -81,12 +81,12 @@ bool loadRows(Dataset& ds, const std::string& fileType, const QString& filter, b
 }
 }  // namespace
 
-bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, bool inflate) {
-    return loadRows(ds, fileType, filter, inflate, false);
+bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter) {
+    return loadRows(ds, fileType, filter, false);
 }
 
 bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& filter) {
-    return loadRows(ds, fileType, filter, true, true);
+    return loadRows(ds, fileType, filter, true);
 }
 
 QString QuotedFilterText(const QString& text) {
@@ -115,10 +115,10 @@ QString WriteFailedMessage(const QString& dataFile, const Status& why) {
 }
 
 namespace {
-bool saveTable(Dataset& ds, const std::string& fileType, bool deflate, bool showFailure) {
+bool saveTable(Dataset& ds, const std::string& fileType, bool showFailure) {
     DataFile* file = containerDataSet();
     if (!file) return false;
-    Status s = file->save(ds, fileType, deflate);
+    Status s = file->save(ds, fileType, isStoredCompressed(fileType));
     if (s) return true;
     // Inside a unit of work that failed already, the failure was shown when it happened.
     if (showFailure && s.code() == Status::Code::IoError && !file->unitFailureShown()) {
@@ -129,12 +129,10 @@ bool saveTable(Dataset& ds, const std::string& fileType, bool deflate, bool show
 }
 }  // namespace
 
-bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate) {
-    return saveTable(ds, fileType, deflate, true);
-}
+bool SaveTable(Dataset& ds, const std::string& fileType) { return saveTable(ds, fileType, true); }
 
-bool SaveTableQuietly(Dataset& ds, const std::string& fileType, bool deflate) {
-    return saveTable(ds, fileType, deflate, false);
+bool SaveTableQuietly(Dataset& ds, const std::string& fileType) {
+    return saveTable(ds, fileType, false);
 }
 
 void DiscardUnsaved(Dataset& ds, const std::string& fileType) {
@@ -166,13 +164,13 @@ void EnsureTable(Dataset& ds, const std::string& fileType, const QString& title)
     if (!s) platform::prompter().error(WriteFailedMessage(file->path(), s));
 }
 
-bool DeleteCurrentAndSave(Dataset& ds, const std::string& fileType, bool ask, bool deflate) {
+bool DeleteCurrentAndSave(Dataset& ds, const std::string& fileType, bool ask) {
     if (ds.recordCount() < 1) return false;
     if (ask && !platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？"))) return false;
     const int idField = ds.fieldIndex("RecordID");
     const engine::Value doomed = idField >= 0 ? ds.fieldAt(idField).value() : engine::Value();
     ds.del();
-    if (SaveTable(ds, fileType, deflate)) return true;
+    if (SaveTable(ds, fileType)) return true;
     DiscardUnsaved(ds, fileType);
     if (!doomed.isNull()) ds.locate("RecordID", doomed);
     return false;

@@ -47,9 +47,9 @@ bool CreateContainerFile(const QString& fileName);
 // left exactly as it was); after a read failure or an invalid filter, leaves the dataset closed
 // and returns False: nothing of a damaged table is ever shown. A table that cannot be read shows
 // DamagedTableMessage as a warning, once per table while the data file is open; an invalid
-// filter shows "文件打开出错!" every time. `inflate` and `deflate` below are the table's
-// isStoredCompressed (storage/catalogue.h): on for every table but NoteMainNew.
-bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter, bool inflate = true);
+// filter shows "文件打开出错!" every time. Every load and save here reads and writes the table
+// compressed as the catalogue says (isStoredCompressed, storage/catalogue.h).
+bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter);
 // LoadTable of only the rows a valid, non-blank filter lets through (a blank or invalid filter
 // loads as LoadTable does): for work on a few rows of a large table, which then neither copies
 // nor tests the others. Saving merges the dataset's changes as always; a later filter change
@@ -62,10 +62,10 @@ bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& f
 // DiscardUnsaved, so that no later save writes a change the user was told was not saved. Inside
 // a unit of work only its first failure is shown: the later saves in it fail as well, without a
 // message of their own. True when the table was written.
-[[nodiscard]] bool SaveTable(Dataset& ds, const std::string& fileType, bool deflate = true);
+[[nodiscard]] bool SaveTable(Dataset& ds, const std::string& fileType);
 // SaveTable without the message: for retrying a change whose failure the user has been shown and
 // which is still in front of him as he typed it.
-[[nodiscard]] bool SaveTableQuietly(Dataset& ds, const std::string& fileType, bool deflate = true);
+[[nodiscard]] bool SaveTableQuietly(Dataset& ds, const std::string& fileType);
 // Gives up the dataset's unsaved changes (a pending edit and every change not saved): it holds the
 // table as stored again, with its filter and order, on the row that was current when that row is
 // still stored. Nothing happens when there is nothing unsaved.
@@ -80,7 +80,7 @@ void EnsureTable(Dataset& ds, const std::string& fileType, const QString& title)
 // set) and saves the table. False when the view is empty, the answer is not Yes or the save
 // failed; after a failed save the dataset shows the table as stored again (DiscardUnsaved), the
 // row included.
-[[nodiscard]] bool DeleteCurrentAndSave(Dataset& ds, const std::string& fileType, bool ask, bool deflate = true);
+[[nodiscard]] bool DeleteCurrentAndSave(Dataset& ds, const std::string& fileType, bool ask);
 
 // ---- compression of table images
 // Level codes: 1 none, 2 fastest, 3 default, 4 best, anything else fastest.

@@ -46,7 +46,7 @@ void orderBy(Dataset& ds, const std::string& fields);
 // Loads the rows of one user into ds (filter "UserNum=" + user). False as loadAll.
 bool loadForUser(Dataset& ds, const std::string& fileType, int user);
 // Saves through SaveTable; EngineError when the table was not written.
-void save(Dataset& ds, const std::string& fileType, bool deflate = true);
+void save(Dataset& ds, const std::string& fileType);
 // Runs body inside a unit of work and commits it. When body throws or a save inside failed,
 // every save of body is rolled back and EngineError (or body's exception) propagates.
 void inUnit(const std::function<void()>& body);

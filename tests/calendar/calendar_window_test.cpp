@@ -13,6 +13,7 @@
 #include "calendar/diary_detail_dialog.h"
 #include "calendar/diary_rows.h"
 #include "calendar/widgets/yf_calendar.h"
+#include "storage/data_file.h"
 #include "storage/app_state.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
@@ -257,7 +258,7 @@ TEST_F(CalendarWindowTest, AnUnreadableDiaryLeavesTheCalendarWithoutDiaryCommand
     test::storeDiary({{1, QDate(2024, 2, 10), "过年"}});
     Dataset plain;
     ASSERT_TRUE(storage::LoadTable(plain, kDiaryTable, {}));
-    ASSERT_TRUE(storage::SaveTable(plain, kDiaryTable, false));  // no longer readable as stored
+    ASSERT_TRUE(storage::containerDataSet()->save(plain, kDiaryTable, false));  // unreadable now
 
     TFm_Calendar window;
     window.show();

@@ -162,7 +162,7 @@ TEST_F(DiaryTest, AnUnreadableDiaryOpensEmptyAndTakesNoEntries) {
     test::storeDiary({{1, QDate(2024, 3, 1), "一"}});
     Dataset plain;
     ASSERT_TRUE(storage::LoadTable(plain, kDiaryTable, {}));
-    ASSERT_TRUE(storage::SaveTable(plain, kDiaryTable, false));  // stored without compression
+    ASSERT_TRUE(storage::containerDataSet()->save(plain, kDiaryTable, false));  // uncompressed
 
     EXPECT_FALSE(book.open());
     pelmora::test::expectDamagedTableWarnings(seams.prompter.texts(), {"日记信息表"});

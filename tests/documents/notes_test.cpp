@@ -41,16 +41,16 @@ protected:
         Dataset empty;
         empty.setFieldDefs(storage::tableDef(kNoteTable).fields);
         empty.createDataSet();
-        ASSERT_TRUE(storage::SaveTable(empty, kNoteTable, false));
+        ASSERT_TRUE(storage::SaveTable(empty, kNoteTable));
     }
     void TearDown() override {
         appState() = AppState{};
         DataFileTest::TearDown();
     }
 
-    int stored(const char* table, const QString& filter, bool inflate = true) {
+    int stored(const char* table, const QString& filter) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, filter, inflate));
+        EXPECT_TRUE(storage::LoadTable(ds, table, filter));
         return ds.recordCount();
     }
 
@@ -183,8 +183,8 @@ TEST_F(NotesTest, DeletingCategoriesRemovesTheirNotesAndPasswords) {
         for (const QString& id : branch)
             if (types.locate("RecordID", engine::Value(id.toInt()))) types.del();
     }));
-    EXPECT_EQ(stored(kNoteTable, QString(), false), 1);
-    EXPECT_EQ(stored(kNoteTable, QStringLiteral("NoteType=%1").arg(other), false), 1);
+    EXPECT_EQ(stored(kNoteTable, QString()), 1);
+    EXPECT_EQ(stored(kNoteTable, QStringLiteral("NoteType=%1").arg(other)), 1);
     EXPECT_EQ(stored(kNotePassTable, QString()), 1);
     EXPECT_EQ(ReadCategoryPassword(other), "p");
 }
@@ -196,7 +196,7 @@ TEST_F(NotesTest, NotesAreStoredUncompressedAndNeedASubject) {
     EXPECT_FALSE(saveNew(note(c, QStringLiteral("  "))));
     EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("标题不能为空，请输入！")});
     ASSERT_TRUE(saveNew(note(c, QStringLiteral("交电费"))));
-    EXPECT_EQ(stored(kNoteTable, QStringLiteral("NoteType=%1").arg(c), false), 1);
+    EXPECT_EQ(stored(kNoteTable, QStringLiteral("NoteType=%1").arg(c)), 1);
 }
 
 // A failed save is reported and the editor keeps everything typed.
@@ -219,7 +219,7 @@ TEST_F(NotesTest, AFailedSaveIsReportedAndTheEditorStaysOpen) {
     ASSERT_TRUE(storage::containerDataSet()->execSql("DROP TRIGGER fail_saves;"));
     editor.onOkClicked();
     EXPECT_EQ(editor.result(), QDialog::Accepted);
-    EXPECT_EQ(stored(kNoteTable, QString(), false), 1);
+    EXPECT_EQ(stored(kNoteTable, QString()), 1);
     EXPECT_EQ(editor.countLabel()->text(), "已输入字数:4字,去除空格后字数:4.");
 }
 
@@ -241,7 +241,7 @@ TEST_F(NotesTest, ANoteWhoseDeleteFailsStaysListedAndStored) {
     EXPECT_EQ(notes.field("RecordID").asInteger(), id);
     EXPECT_EQ(notes.field("Subject").asString(), QStringLiteral("交电费"));
     ASSERT_TRUE(storage::containerDataSet()->execSql("DROP TRIGGER fail_saves;"));
-    EXPECT_EQ(stored(kNoteTable, QString(), false), 1);
+    EXPECT_EQ(stored(kNoteTable, QString()), 1);
 }
 
 // The notes window: a protected category selected at opening shows nothing and asks nothing;
@@ -337,10 +337,10 @@ TEST_F(NotesTest, AProtectedCategoryIsDeletedOnlyWithItsPassword) {
     answerInput(QString());
     window.onDeleteCategoryClicked();
     EXPECT_EQ(stored(kNoteTypeTable, QString()), 1);
-    EXPECT_EQ(stored(kNoteTable, QString(), false), 1);
+    EXPECT_EQ(stored(kNoteTable, QString()), 1);
     answerInput(QStringLiteral("Pw"));
     window.onDeleteCategoryClicked();
-    EXPECT_EQ(stored(kNoteTable, QString(), false), 0);
+    EXPECT_EQ(stored(kNoteTable, QString()), 0);
     EXPECT_EQ(stored(kNotePassTable, QString()), 0);
 }
 

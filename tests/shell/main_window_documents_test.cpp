@@ -97,7 +97,7 @@ TEST_F(ShellTest, DocumentAndNoteScreenshots) {
         engine::Dataset empty;
         empty.setFieldDefs(storage::tableDef(tools::kNoteTable).fields);
         empty.createDataSet();
-        ASSERT_TRUE(storage::SaveTable(empty, tools::kNoteTable, false));
+        ASSERT_TRUE(storage::SaveTable(empty, tools::kNoteTable));
     }
     setAppFolders(appPath());
     appState().CurrentUserNum = 1;

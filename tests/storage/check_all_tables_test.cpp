@@ -41,7 +41,7 @@ TEST_F(TableCheckTest, ANewDataFileGetsEveryTableInCatalogueOrderWithItsDefiniti
         EXPECT_EQ(stored[i].fileTitle, QString::fromStdString(tables[i].title));
         EXPECT_EQ(stored[i].fileVersion, "2.07");
         Dataset ds;
-        ASSERT_TRUE(LoadTable(ds, tables[i].fileType, {}, tables[i].fileType != "NoteMainNew"));
+        ASSERT_TRUE(LoadTable(ds, tables[i].fileType, {}));
         EXPECT_EQ(ds.fieldDefs(), tables[i].fields);
         EXPECT_EQ(ds.indexDefs(), tables[i].indexes);
     }

@@ -409,7 +409,7 @@ TEST_F(TableCheckTest, LegacyNotesMoveWithTheirNumbersAndTheLegacyTableKeepsCoun
     EXPECT_EQ(count("NoteMain"), 0);
     for (const char* table : {"NoteMain", "NoteMainNew"}) {
         Dataset ds;
-        ASSERT_TRUE(LoadTable(ds, table, {}, std::string(table) == "NoteMain"));
+        ASSERT_TRUE(LoadTable(ds, table, {}));
         ds.append();
         ds.post();
         EXPECT_EQ(ds.field("RecordID").asInteger(), 9) << table;
@@ -437,7 +437,7 @@ std::map<std::string, Rows> snapshot() {
     std::map<std::string, Rows> out;
     for (const ContainerRow& r : containerDataSet()->containerRows()) {
         Dataset ds;
-        EXPECT_TRUE(LoadTable(ds, r.fileType, {}, r.fileType != "NoteMainNew"));
+        EXPECT_TRUE(LoadTable(ds, r.fileType, {}));
         Rows& rows = out[r.fileType];
         for (ds.first(); !ds.eof(); ds.next()) {
             QStringList row;

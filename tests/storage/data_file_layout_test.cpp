@@ -28,7 +28,7 @@ void expectSameAsProgram(const ind::Table& t) {
     SCOPED_TRACE(t.name);
     EXPECT_EQ(t.compressed, t.name != "NoteMainNew");
     Dataset ds;
-    ASSERT_TRUE(LoadTable(ds, t.name, {}, t.compressed));
+    ASSERT_TRUE(LoadTable(ds, t.name, {}));
     ASSERT_EQ(t.fields.size(), ds.fieldDefs().size());
     for (size_t f = 0; f < t.fields.size(); ++f) {
         EXPECT_EQ(t.fields[f].name, ds.fieldDefs()[f].name);
@@ -111,9 +111,8 @@ TEST_F(TableCheckTest, AnIndependentReaderReadsANewDataFileAndOneAfterManySaves)
                                              "NoteMainNew", "Accessories", "CustomerInfo"};
     for (int save = 0; save < 60; ++save) {
         const std::string& name = tables[size_t(save) % tables.size()];
-        const bool compressed = name != "NoteMainNew";
         Dataset ds;
-        ASSERT_TRUE(LoadTable(ds, name, {}, compressed));
+        ASSERT_TRUE(LoadTable(ds, name, {}));
         ASSERT_TRUE(ds.active()) << name;
         const int adds = name == "Quorvex" && save < 24 ? 400 : int(rng() % 5);
         for (int i = 0; i < adds; ++i) {
@@ -131,7 +130,7 @@ TEST_F(TableCheckTest, AnIndependentReaderReadsANewDataFileAndOneAfterManySaves)
                 ds.post();
             }
         }
-        ASSERT_TRUE(SaveTable(ds, name, compressed));
+        ASSERT_TRUE(SaveTable(ds, name));
     }
     EXPECT_TRUE(containerDataSet()->verify());
     reopen();
@@ -315,11 +314,11 @@ int userVersionOf(const QString& path) {
 TEST_F(TableCheckTest, AFileWithoutChecksumsGetsThemAtItsFirstOpeningAfterTheFullCheck) {
     runCheck();
     Dataset ds;
-    ASSERT_TRUE(LoadTable(ds, "NoteMainNew", {}, false));
+    ASSERT_TRUE(LoadTable(ds, "NoteMainNew", {}));
     ds.append();
     ds.field("Subject").setAsString("记事");
     ds.post();
-    ASSERT_TRUE(SaveTable(ds, "NoteMainNew", false));
+    ASSERT_TRUE(SaveTable(ds, "NoteMainNew"));
     const QString path = appState().DataFileName;
     const size_t tableCount = containerDataSet()->containerRows().size();
     const std::string parts = partsOf({"HappenType", "NoteMainNew"});

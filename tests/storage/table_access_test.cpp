@@ -208,25 +208,29 @@ TEST_F(TableAccessTest, FilterTextsBlankLeadingBlanksAndInvalid) {
     EXPECT_EQ(seams.prompter.asked[0].text, "文件打开出错!");
 }
 
-TEST_F(TableAccessTest, AnImageReadWithTheWrongCompressionFlagIsAnOpenError) {
+TEST_F(TableAccessTest, ATableStoredWithTheOtherCompressionIsAnOpenError) {
     Dataset notes;
     notes.setFieldDefs({{"RecordID", FieldType::AutoInc, 0}, {"Text", FieldType::Memo, 0}});
-    EnsureTable(notes, "NoteMainNew", "家庭记事");  // created compressed, then written plain
+    EnsureTable(notes, "NoteMainNew", "家庭记事");
     notes.append();
     notes.field("Text").setAsString("记事");
     notes.post();
-    ASSERT_TRUE(SaveTable(notes, "NoteMainNew", false));
+    // The notes are stored plain and the ledger compressed: each written the other way.
+    ASSERT_TRUE(containerDataSet()->save(notes, "NoteMainNew", true));
+    Dataset ledger;
+    ASSERT_TRUE(LoadTable(ledger, "Quorvex", ""));
+    ledger.append();
+    ledger.post();
+    ASSERT_TRUE(containerDataSet()->save(ledger, "Quorvex", false));
     reopen();
 
     Dataset ds;
-    EXPECT_FALSE(LoadTable(ds, "NoteMainNew", "", true));
+    EXPECT_FALSE(LoadTable(ds, "NoteMainNew", ""));
     EXPECT_FALSE(ds.active());
-    EXPECT_FALSE(LoadTable(ds, "Quorvex", "", false));
+    EXPECT_FALSE(LoadTable(ds, "Quorvex", ""));
     // Once per table, with the table's title.
-    EXPECT_FALSE(LoadTable(ds, "Quorvex", "", false));
+    EXPECT_FALSE(LoadTable(ds, "Quorvex", ""));
     pelmora::test::expectDamagedTableWarnings(seams.prompter.texts(), {"家庭记事", "个人收支管理"});
-    ASSERT_TRUE(LoadTable(ds, "NoteMainNew", "", false));
-    EXPECT_EQ(ds.field("Text").asString(), "记事");
 }
 
 // Damage of every stored part: the table fails to load with one message, nothing aborts, and

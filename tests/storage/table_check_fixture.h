@@ -74,7 +74,7 @@ inline void store(const std::string& fileType, const std::vector<FieldDef>& fiel
 inline Rows rows(const std::string& fileType, const QStringList& fields, const QString& filter = {},
                  const std::string& order = {}) {
     Dataset ds;
-    EXPECT_TRUE(LoadTable(ds, fileType, filter, fileType != "NoteMainNew"));
+    EXPECT_TRUE(LoadTable(ds, fileType, filter));
     if (!ds.active()) return {};
     if (!order.empty()) {
         EXPECT_TRUE(ds.setIndexFieldNames(order));
@@ -90,13 +90,13 @@ inline Rows rows(const std::string& fileType, const QStringList& fields, const Q
 
 inline int count(const std::string& fileType, const QString& filter = {}) {
     Dataset ds;
-    EXPECT_TRUE(LoadTable(ds, fileType, filter, fileType != "NoteMainNew"));
+    EXPECT_TRUE(LoadTable(ds, fileType, filter));
     return ds.active() ? ds.recordCount() : -1;
 }
 
 inline bool storedHasField(const std::string& fileType, const char* field) {
     Dataset ds;
-    EXPECT_TRUE(LoadTable(ds, fileType, {}, fileType != "NoteMainNew"));
+    EXPECT_TRUE(LoadTable(ds, fileType, {}));
     return ds.fieldIndex(field) >= 0;
 }
 
