@@ -16,7 +16,6 @@
 #include "bench_support.h"
 #include "exchange/progress_sink.h"
 #include "storage/app_state.h"
-#include "storage/table_access.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ class SheetData {
 public:
     SheetData() {
         pelmora::bench::openNewDataFile(
-            path(),
+            dir_.filePath(QStringLiteral("FinanceData.FDB")),
             {"AccountManage", "Quorvex", "TransferDetail", "StockAccount", "StockHold", "FundHold",
              "StockPrice", "GoodsManage", "CreditInfo", "DebtInfo", "OnLoanAccount",
              "OnLoanDetail"});
@@ -94,8 +93,6 @@ public:
         });
     }
 
-    QString path() const { return dir_.filePath(QStringLiteral("FinanceData.FDB")); }
-
 private:
     QTemporaryDir dir_;
 };
@@ -105,7 +102,7 @@ void BM_BalanceSheetFigures(benchmark::State& state) {
     pelmora::exchange::NoProgress progress;
     for (auto _ : state) {
         state.PauseTiming();
-        pelmora::storage::setContainerDataSet(pelmora::bench::openDataFile(data.path()));
+        pelmora::bench::reopenDataFile();
         state.ResumeTiming();
         balance_sheet::BalanceSheet sheet(
             balance_sheet::ReadSheetInputs(kUser, QDate(2024, 3, 15), progress));

@@ -58,6 +58,13 @@ public:
     QDateTime now() const override { return QDateTime(kToday, QTime(12, 0)); }
 };
 
+// The user signed in, with the program's settings beside the data file in `folder`.
+void signIn(const QString& folder) {
+    pelmora::appState().CurrentUserNum = kUser;
+    pelmora::appState().CurrentUserName = QStringLiteral("admin");
+    pelmora::appState().SysCfgPath = folder + QStringLiteral("/");
+}
+
 class LedgerData {
 public:
     // `rows` ledger rows; with `oneUser` all of them the user's, else every other one.
@@ -66,9 +73,7 @@ public:
         pelmora::bench::openNewDataFile(dir_.filePath(QStringLiteral("FinanceData.FDB")),
                                         {"AccountManage", "Quorvex", "HappenType", "FamilyMember", "CustomSet",
                                          "BalanceDetail", "TransferDetail"});
-        pelmora::appState().CurrentUserNum = kUser;
-        pelmora::appState().CurrentUserName = QStringLiteral("admin");
-        pelmora::appState().SysCfgPath = dir_.path() + QStringLiteral("/");
+        signIn(dir_.path());
 
         firstAccount = pelmora::bench::appendRows(ledger::kAccountTable, kUser, kAccounts, [](Dataset& ds, int i) {
             ds.field("AccountAlias").setAsString(QStringLiteral("帐户%1").arg(i + 1));
@@ -216,9 +221,7 @@ constexpr const char* kPeakMemoryOption = "--peak-memory-all-shown";
 int peakMemoryAllShown(const QString& path) {
     BenchClock clock;
     pelmora::platform::installClock(&clock);
-    pelmora::appState().CurrentUserNum = kUser;
-    pelmora::appState().CurrentUserName = QStringLiteral("admin");
-    pelmora::appState().SysCfgPath = QFileInfo(path).absolutePath() + QStringLiteral("/");
+    signIn(QFileInfo(path).absolutePath());
     storage::setContainerDataSet(pelmora::bench::openDataFile(path));
     check(pelmora::bench::resetMemoryBaseline(), "reset the memory peak");
     const double before = pelmora::bench::procStatusMiB("VmRSS");

@@ -164,10 +164,9 @@ TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeO
             for (auto& [ri, row] : pending) c->rows[ri] = std::move(row);
             c->filterHits.clear();
         } else {
-            if (!std::is_sorted(pending.begin(), pending.end(),
-                                [](const auto& a, const auto& b) { return a.first < b.first; }))
-                std::sort(pending.begin(), pending.end(),
-                          [](const auto& a, const auto& b) { return a.first < b.first; });
+            auto byPosition = [](const auto& a, const auto& b) { return a.first < b.first; };
+            if (!std::is_sorted(pending.begin(), pending.end(), byPosition))
+                std::sort(pending.begin(), pending.end(), byPosition);
             const std::vector<RowPtr>& rows = out.chunks[pendingChunk]->rows;
             auto copy = std::make_shared<Chunk>();
             copy->rows.reserve(rows.size());
