@@ -223,9 +223,10 @@ TEST_F(LedgerWindowTest, PresetsOnASundayAndTheAdjustmentDialog) {
     w->RecalcRunningBalance();
     whenModal<TFm_RegulateBalance>([](TFm_RegulateBalance* d) {
         EXPECT_EQ(child<QLineEdit>(d, "Edt_BookBalance")->text(), QStringLiteral("50.00"));
-        child<QLineEdit>(d, "Edt_Actual")->setText(QStringLiteral("x"));
+        // The box takes only digits, a sign and a point: what it lets through may still be no number.
+        pelmora::test::typeInto(d, "Edt_Actual", QStringLiteral("-."));
         child(d, "BitBtn1")->click();
-        child<QLineEdit>(d, "Edt_Actual")->setText(QStringLiteral("50"));
+        pelmora::test::typeInto(d, "Edt_Actual", QStringLiteral("50"));
         child(d, "BitBtn1")->click();
     });
     trigger(w, "N_Regulate");

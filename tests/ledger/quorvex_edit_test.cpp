@@ -122,7 +122,9 @@ protected:
         box->tree()->setCurrentItem(items.front());
         QTest::keyClick(box->tree(), Qt::Key_Return);
     }
-    static void type(TFm_QuorvexEdit* e, const QString& money) { child<ui::CalcEdit>(e, "Edt_Money")->setText(money); }
+    static void type(TFm_QuorvexEdit* e, const QString& money) {
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(e, "Edt_Money", money));
+    }
     static void ok(TFm_QuorvexEdit* e) { child(e, "BitBtn1")->click(); }
 };
 
