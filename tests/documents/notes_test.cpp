@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "documents/note_dialogs.h"
@@ -340,11 +341,11 @@ TEST_F(NotesTest, AProtectedCategoryIsDeletedOnlyWithItsPassword) {
     window.show();
     seams.prompter.answers = {Answer::Yes, Answer::Yes};
     answerInput(QString());
-    window.onDeleteCategoryClicked();
+    window.findChild<QToolButton*>(QStringLiteral("TB_DeleteNode"))->click();
     EXPECT_EQ(stored(kNoteTypeTable, QString()), 1);
     EXPECT_EQ(stored(kNoteTable, QString(), false), 1);
     answerInput(QStringLiteral("Pw"));
-    window.onDeleteCategoryClicked();
+    window.findChild<QToolButton*>(QStringLiteral("TB_DeleteNode"))->click();
     EXPECT_EQ(stored(kNoteTable, QString(), false), 0);
     EXPECT_EQ(stored(kNotePassTable, QString()), 0);
 }

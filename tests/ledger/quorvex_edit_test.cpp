@@ -378,9 +378,9 @@ TEST_F(QuorvexEditTest, CustomFieldsFollowTheSettingsWindowInTheEditorAndTheLedg
     });
     // The settings from the main menu: two fields shown, the second a number.
     whenModal<TFm_CustomField>([](TFm_CustomField* d) {
-        child<QLineEdit>(d, "Edt_FieldName1")->setText(QStringLiteral("地点"));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(d, "Edt_FieldName1", QStringLiteral("地点")));
         ASSERT_NO_FATAL_FAILURE(pelmora::test::tickBox(child(d, "CB_Visible1"), true));
-        child<QLineEdit>(d, "Edt_FieldName2")->setText(QStringLiteral("数量"));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(d, "Edt_FieldName2", QStringLiteral("数量")));
         ASSERT_NO_FATAL_FAILURE(pelmora::test::tickBox(child(d, "CB_Visible2"), true));
         ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(child<QComboBox>(d, "CB_Type2"), 1));
         child(d, "BitBtn1")->click();
@@ -408,7 +408,7 @@ TEST_F(QuorvexEditTest, CustomFieldsFollowTheSettingsWindowInTheEditorAndTheLedg
             EXPECT_FALSE(child<QLineEdit>(e, "Edt_Custom2")->isEnabled());
             child(e, "Btn_Custom")->click();
             EXPECT_EQ(e->height(), expanded);
-            child<QLineEdit>(e, "Edt_Custom2")->setText(QString::fromLatin1(value));
+            ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(e, "Edt_Custom2", QString::fromLatin1(value)));
             pick(e, leaf->text);
             type(e, QStringLiteral("1"));
             ok(e);
