@@ -48,7 +48,8 @@ protected:
     // Adds an entry through the editor, opened by the action.
     void addThroughEditor(TFm_Quorvex* w, const char* action, const QString& money, const QDate& date = {}) {
         whenModal<TFm_QuorvexEdit>([=](TFm_QuorvexEdit* e) {
-            if (date.isValid()) child<ui::DateEdit>(e, "DE_Date")->setDate(date);
+            if (date.isValid())
+                pelmora::test::typeInto(e, "DE_Date", date.toString(QStringLiteral("yyyyMMdd")));
             pelmora::test::typeInto(e, "Edt_Money", money);
             pickFirstCategory(e);
             child(e, "BitBtn1")->click();

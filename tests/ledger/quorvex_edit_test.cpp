@@ -313,7 +313,8 @@ TEST_F(QuorvexEditTest, ATopLevelCategoryIsAcceptedWithAdviceAndSaveAndAddStarts
     TFm_Quorvex* w = openLedger();
     const QDate today = platform::clock().today();
     inEditor(w, "N_PAddPayout", [&](TFm_QuorvexEdit* e) {
-        child<ui::DateEdit>(e, "DE_Date")->setDate(today.addDays(-3));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(
+            e, "DE_Date", today.addDays(-3).toString(QStringLiteral("yyyyMMdd"))));
         pick(e, parent->text);
         EXPECT_EQ(seams.prompter.texts(), QStringList{kPreferLeafCategory});
         for (const char* money : {"1", "2", "3"}) {
