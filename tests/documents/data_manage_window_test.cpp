@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -70,9 +72,21 @@ protected:
         return path;
     }
 
+    // Clicks the tool button `name`, or the button its tool bar shows for the action `name`; a
+    // command of a context menu is chosen from it.
+    static void press(TFm_DataManage& w, const char* name) {
+        const QString n = QString::fromLatin1(name);
+        if (auto* button = w.findChild<QToolButton*>(n)) return button->click();
+        auto* action = w.findChild<QAction*>(n);
+        ASSERT_NE(action, nullptr) << name;
+        for (QToolBar* bar : w.findChildren<QToolBar*>())
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                return button->click();
+        action->trigger();
+    }
     void type(TFm_DataManage& w, const QString& text) {
         w.richEditor()->editor()->setFocus();
-        w.richEditor()->editor()->insertPlainText(text);
+        test::typeText(w.richEditor()->editor(), text);
     }
 
     QTemporaryDir settingsDir;
@@ -86,7 +100,7 @@ TEST_F(DataManageWindowTest, EditsAreSavedOnMovingAndOnClosing) {
     EXPECT_EQ(window->tree()->treeModel()->nodeCount(), 1);
     type(*window, QStringLiteral("第一篇"));
     EXPECT_TRUE(window->richEditor()->isModified());
-    window->onAddChildClicked();  // moves to the new node
+    press(*window, "TB_AddChild");  // moves to the new node
     EXPECT_EQ(storedText(kNewNodeTitle), QStringLiteral("第一篇"));
     EXPECT_EQ(window->richEditor()->plainText(), QString());
     type(*window, QStringLiteral("第二篇"));
@@ -104,7 +118,7 @@ TEST_F(DataManageWindowTest, EditsAreSavedOnMovingAndOnClosing) {
 TEST_F(DataManageWindowTest, TheDeleteKeyAsksAndSaves) {
     TFm_DataManage window;
     window.show();
-    window.onAddChildClicked();
+    press(window, "TB_AddChild");
     ASSERT_EQ(window.tree()->treeModel()->nodeCount(), 2);
     seams.prompter.answers = {Answer::No, Answer::Yes};
     QTest::keyClick(window.tree(), Qt::Key_Delete);
@@ -121,7 +135,7 @@ TEST_F(DataManageWindowTest, TheDeleteKeyAsksAndSaves) {
 TEST_F(DataManageWindowTest, ANodeCannotBeDroppedOntoItsDescendant) {
     TFm_DataManage window;
     const QString top = window.tree()->currentKey();
-    window.onAddChildClicked();
+    press(window, "TB_AddChild");
     const QString child = window.tree()->currentKey();
     ui::DBTreeModel* model = window.tree()->treeModel();
     std::unique_ptr<QMimeData> data(model->mimeData({model->indexOfKey(top)}));
@@ -134,16 +148,16 @@ TEST_F(DataManageWindowTest, ANodeCannotBeDroppedOntoItsDescendant) {
 TEST_F(DataManageWindowTest, SearchShowsResultsAndOpensTheDocument) {
     TFm_DataManage window;
     window.show();
-    window.onAddSiblingClicked();
+    press(window, "TB_AddSibling");
     type(window, QStringLiteral("险单在抽屉里"));
-    window.onSaveClicked();
+    press(window, "TB_Save");
     window.tree()->renameNode(window.tree()->currentKey(), QStringLiteral("保"));
-    window.onAddSiblingClicked();
+    press(window, "TB_AddSibling");
     const QString third = window.tree()->currentKey();
     EXPECT_FALSE(window.resultPanel()->isVisible());
 
     answerInput(QStringLiteral("保险"));
-    window.onSearchClicked();
+    press(window, "TB_Search");
     EXPECT_TRUE(window.resultPanel()->isVisible());
     ui::TdxDBGrid* grid = window.resultList();
     ASSERT_EQ(grid->rowCount(), 1);
@@ -157,7 +171,7 @@ TEST_F(DataManageWindowTest, SearchShowsResultsAndOpensTheDocument) {
     // Every search numbers its results afresh; a double click opens the clicked result.
     window.tree()->renameNode(third, QStringLiteral("保险箱"));
     answerInput(QStringLiteral("保险"));
-    window.onSearchClicked();
+    press(window, "TB_Search");
     ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(cells->index(1, 0).data().toString(), QStringLiteral("2"));
     EXPECT_EQ(cells->index(1, 1).data().toString(), QStringLiteral("保险箱"));
@@ -196,14 +210,14 @@ TEST_F(DataManageWindowTest, AttachmentPanelListsTheDocumentsFiles) {
     f.write(QByteArray(2048, 'p'));
     f.close();
     seams.files.paths = {path};
-    window.onAddAttachmentClicked();
+    press(window, "N_AddAttachment");
     ASSERT_EQ(window.attachmentList()->topLevelItemCount(), 1);
     EXPECT_TRUE(window.attachmentPanel()->isVisible());
     QTreeWidgetItem* item = window.attachmentList()->topLevelItem(0);
     EXPECT_EQ(item->text(0), QStringLiteral("收据.pdf"));
     EXPECT_EQ(item->text(1), QStringLiteral("2.00K"));
 
-    window.onAddChildClicked();
+    press(window, "TB_AddChild");
     EXPECT_EQ(window.attachmentList()->topLevelItemCount(), 0) << "the list follows the node";
 }
 
@@ -214,7 +228,7 @@ TEST_F(DataManageWindowTest, AttachmentMenuSavesRemarksAndDeletes) {
     window.show();
     const QByteArray bytes = QByteArray("%PDF-") + QByteArray(3000, '\x9c');
     seams.files.paths = {writeFile(QStringLiteral("保单.pdf"), bytes)};
-    window.onAddAttachmentClicked();
+    press(window, "N_AddAttachment");
     QTreeWidget* list = window.attachmentList();
     ASSERT_EQ(list->topLevelItemCount(), 1);
     auto run = [&window](const char* name) {
@@ -275,7 +289,7 @@ TEST_F(DataManageWindowTest, AttachmentViewStylesShowTheSameItems) {
     window.show();
     for (const char* name : {"a.txt", "b.jpg"}) {
         seams.files.paths = {writeFile(QString::fromLatin1(name), name)};
-        window.onAddAttachmentClicked();
+        press(window, "N_AddAttachment");
     }
     QListView* icons = window.attachmentIconView();
     const struct {
@@ -365,7 +379,7 @@ TEST_F(DataManageWindowTest, OpeningAFileReplacesTheDocumentAfterTheQuestion) {
     EXPECT_EQ(window.richEditor()->plainText(), QStringLiteral("旧文件的内容"));
     EXPECT_TRUE(window.richEditor()->isModified());
     EXPECT_EQ(storedText(kNewNodeTitle), QString()) << "not saved yet";
-    window.onSaveClicked();
+    press(window, "TB_Save");
     EXPECT_FALSE(window.richEditor()->isModified());
     EXPECT_EQ(storedText(kNewNodeTitle), QStringLiteral("旧文件的内容"));
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "documents/note_dialogs.h"
@@ -19,6 +20,7 @@
 #include "support/data_file_fixture.h"
 #include "support/input_answers.h"
 #include "support/scripted_seams.h"
+#include "support/typing.h"
 #include "ui/controls/db_tree.h"
 #include "ui/grid/db_grid.h"
 
@@ -208,16 +210,20 @@ TEST_F(NotesTest, AFailedSaveIsReportedAndTheEditorStaysOpen) {
         "CREATE TRIGGER fail_saves BEFORE UPDATE ON CDS_PDAData WHEN NEW.FileType='NoteMainNew' "
         "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
     TFm_AddNote editor(book, 0, c);
-    editor.subjectEdit()->setText(QStringLiteral("保险到期"));
-    editor.richEditor()->editor()->insertPlainText(QStringLiteral("下月续保"));
-    editor.onOkClicked();
+    editor.show();
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(&editor, "Edt_Subject", QStringLiteral("保险到期")));
+    editor.richEditor()->editor()->setFocus();
+    pelmora::test::typeText(editor.richEditor()->editor(), QStringLiteral("下月续保"));
+    auto* ok = editor.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
     EXPECT_NE(editor.result(), QDialog::Accepted);
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
     EXPECT_EQ(seams.prompter.asked[0].kind, platform::MessageKind::Error);
     EXPECT_EQ(editor.subjectEdit()->text(), QStringLiteral("保险到期"));
     EXPECT_EQ(editor.richEditor()->plainText(), QStringLiteral("下月续保"));
     ASSERT_TRUE(storage::containerDataSet()->execSql("DROP TRIGGER fail_saves;"));
-    editor.onOkClicked();
+    ok->click();
     EXPECT_EQ(editor.result(), QDialog::Accepted);
     EXPECT_EQ(stored(kNoteTable, QString()), 1);
     EXPECT_EQ(editor.countLabel()->text(), "已输入字数:4字,去除空格后字数:4.");
@@ -335,11 +341,11 @@ TEST_F(NotesTest, AProtectedCategoryIsDeletedOnlyWithItsPassword) {
     window.show();
     seams.prompter.answers = {Answer::Yes, Answer::Yes};
     answerInput(QString());
-    window.onDeleteCategoryClicked();
+    window.findChild<QToolButton*>(QStringLiteral("TB_DeleteNode"))->click();
     EXPECT_EQ(stored(kNoteTypeTable, QString()), 1);
     EXPECT_EQ(stored(kNoteTable, QString()), 1);
     answerInput(QStringLiteral("Pw"));
-    window.onDeleteCategoryClicked();
+    window.findChild<QToolButton*>(QStringLiteral("TB_DeleteNode"))->click();
     EXPECT_EQ(stored(kNoteTable, QString()), 0);
     EXPECT_EQ(stored(kNotePassTable, QString()), 0);
 }

@@ -48,7 +48,8 @@ protected:
     // Adds an entry through the editor, opened by the action.
     void addThroughEditor(TFm_Quorvex* w, const char* action, const QString& money, const QDate& date = {}) {
         whenModal<TFm_QuorvexEdit>([=](TFm_QuorvexEdit* e) {
-            if (date.isValid()) child<ui::DateEdit>(e, "DE_Date")->setDate(date);
+            if (date.isValid())
+                pelmora::test::typeInto(e, "DE_Date", date.toString(QStringLiteral("yyyyMMdd")));
             pelmora::test::typeInto(e, "Edt_Money", money);
             pickFirstCategory(e);
             child(e, "BitBtn1")->click();
@@ -223,9 +224,10 @@ TEST_F(LedgerWindowTest, PresetsOnASundayAndTheAdjustmentDialog) {
     w->RecalcRunningBalance();
     whenModal<TFm_RegulateBalance>([](TFm_RegulateBalance* d) {
         EXPECT_EQ(child<QLineEdit>(d, "Edt_BookBalance")->text(), QStringLiteral("50.00"));
-        child<QLineEdit>(d, "Edt_Actual")->setText(QStringLiteral("x"));
+        // The box takes only digits, a sign and a point: what it lets through may still be no number.
+        pelmora::test::typeInto(d, "Edt_Actual", QStringLiteral("-."));
         child(d, "BitBtn1")->click();
-        child<QLineEdit>(d, "Edt_Actual")->setText(QStringLiteral("50"));
+        pelmora::test::typeInto(d, "Edt_Actual", QStringLiteral("50"));
         child(d, "BitBtn1")->click();
     });
     trigger(w, "N_Regulate");

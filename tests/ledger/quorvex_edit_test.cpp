@@ -122,7 +122,9 @@ protected:
         box->tree()->setCurrentItem(items.front());
         QTest::keyClick(box->tree(), Qt::Key_Return);
     }
-    static void type(TFm_QuorvexEdit* e, const QString& money) { child<ui::CalcEdit>(e, "Edt_Money")->setText(money); }
+    static void type(TFm_QuorvexEdit* e, const QString& money) {
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(e, "Edt_Money", money));
+    }
     static void ok(TFm_QuorvexEdit* e) { child(e, "BitBtn1")->click(); }
 };
 
@@ -311,7 +313,8 @@ TEST_F(QuorvexEditTest, ATopLevelCategoryIsAcceptedWithAdviceAndSaveAndAddStarts
     TFm_Quorvex* w = openLedger();
     const QDate today = platform::clock().today();
     inEditor(w, "N_PAddPayout", [&](TFm_QuorvexEdit* e) {
-        child<ui::DateEdit>(e, "DE_Date")->setDate(today.addDays(-3));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(
+            e, "DE_Date", today.addDays(-3).toString(QStringLiteral("yyyyMMdd"))));
         pick(e, parent->text);
         EXPECT_EQ(seams.prompter.texts(), QStringList{kPreferLeafCategory});
         for (const char* money : {"1", "2", "3"}) {
@@ -376,9 +379,9 @@ TEST_F(QuorvexEditTest, CustomFieldsFollowTheSettingsWindowInTheEditorAndTheLedg
     });
     // The settings from the main menu: two fields shown, the second a number.
     whenModal<TFm_CustomField>([](TFm_CustomField* d) {
-        child<QLineEdit>(d, "Edt_FieldName1")->setText(QStringLiteral("地点"));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(d, "Edt_FieldName1", QStringLiteral("地点")));
         ASSERT_NO_FATAL_FAILURE(pelmora::test::tickBox(child(d, "CB_Visible1"), true));
-        child<QLineEdit>(d, "Edt_FieldName2")->setText(QStringLiteral("数量"));
+        ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(d, "Edt_FieldName2", QStringLiteral("数量")));
         ASSERT_NO_FATAL_FAILURE(pelmora::test::tickBox(child(d, "CB_Visible2"), true));
         ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(child<QComboBox>(d, "CB_Type2"), 1));
         child(d, "BitBtn1")->click();
@@ -406,7 +409,7 @@ TEST_F(QuorvexEditTest, CustomFieldsFollowTheSettingsWindowInTheEditorAndTheLedg
             EXPECT_FALSE(child<QLineEdit>(e, "Edt_Custom2")->isEnabled());
             child(e, "Btn_Custom")->click();
             EXPECT_EQ(e->height(), expanded);
-            child<QLineEdit>(e, "Edt_Custom2")->setText(QString::fromLatin1(value));
+            ASSERT_NO_FATAL_FAILURE(pelmora::test::typeInto(e, "Edt_Custom2", QString::fromLatin1(value)));
             pick(e, leaf->text);
             type(e, QStringLiteral("1"));
             ok(e);
