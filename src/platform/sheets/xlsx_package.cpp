@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 
 #include "platform/sheets/sheet_messages.h"
@@ -84,11 +85,14 @@ Status XlsxPackage::read(const QString& name, QByteArray& out) const {
     zip_uint64_t size = 0;
     std::unique_ptr<zip_file_t, ZipFileCloser> file;
     if (Status opened = openPart(archive_, path_, name, size, file); !opened) return opened;
-    out.resize(static_cast<qsizetype>(size));
+    // The part grows as its bytes come: the size its entry declares is not taken on trust.
+    char chunk[64 * 1024];
     zip_uint64_t done = 0;
     while (done < size) {
-        const zip_int64_t got = libzip().fread(file.get(), out.data() + done, size - done);
+        const zip_uint64_t want = std::min<zip_uint64_t>(sizeof chunk, size - done);
+        const zip_int64_t got = libzip().fread(file.get(), chunk, want);
         if (got <= 0) break;
+        out.append(chunk, static_cast<qsizetype>(got));
         done += static_cast<zip_uint64_t>(got);
     }
     // Reading once more past the end makes libzip check the part's checksum.
