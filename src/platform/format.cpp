@@ -425,8 +425,31 @@ int64_t MoneyUnits(double amount) {
     const double scaled = amount * 10000.0;
     constexpr double limit = 9223372036854775808.0;
     if (scaled >= limit) return std::numeric_limits<int64_t>::max();
-    if (scaled <= -limit) return std::numeric_limits<int64_t>::min();
-    return std::llround(scaled);
+    if (scaled <= -limit) return -std::numeric_limits<int64_t>::max();
+    return std::max<int64_t>(std::llround(scaled), -std::numeric_limits<int64_t>::max());
+}
+
+MoneySum& MoneySum::add(int64_t units) {
+    int64_t sum = 0;
+    if (overflowed_) return *this;
+    if (__builtin_add_overflow(units_, units, &sum) || sum == std::numeric_limits<int64_t>::min()) {
+        overflowed_ = true;
+        units_ = units > 0 ? std::numeric_limits<int64_t>::max()
+                           : -std::numeric_limits<int64_t>::max();
+        return *this;
+    }
+    units_ = sum;
+    return *this;
+}
+
+MoneySum& MoneySum::subtract(int64_t units) {
+    // -INT64_MIN does not exist; it is past the range anyway.
+    if (units == std::numeric_limits<int64_t>::min()) {
+        overflowed_ = true;
+        units_ = std::numeric_limits<int64_t>::max();
+        return *this;
+    }
+    return add(-units);
 }
 
 double MoneyOfUnits(int64_t units) { return double(units) / 10000.0; }

@@ -68,8 +68,23 @@ int64_t FloorShares(double value);
 // Amounts in whole ten-thousandths, the currency precision of the data file: for sums of many
 // amounts that must not drift and for comparing amounts exactly. MoneyUnits(0.1) is 1000,
 // MoneyUnits(-2.00005) is -20001 (half away from zero); NaN gives 0 and values beyond the range
-// of int64_t its nearest end.
+// of int64_t its nearest end (the low end is -INT64_MAX, so an amount can always be negated).
 int64_t MoneyUnits(double amount);
+// A sum of ten-thousandths that notices when it leaves the range of int64_t: from then on the
+// sum stays at the nearest end and overflowed() says so, so that a total past what can be held
+// is reported instead of wrapping round. Every sum of MoneyUnits goes through it.
+class MoneySum {
+public:
+    MoneySum& add(int64_t units);
+    MoneySum& addMoney(double amount) { return add(MoneyUnits(amount)); }
+    MoneySum& subtract(int64_t units);
+    int64_t units() const { return units_; }
+    bool overflowed() const { return overflowed_; }
+
+private:
+    int64_t units_ = 0;
+    bool overflowed_ = false;
+};
 double MoneyOfUnits(int64_t units);
 // A sum of ten-thousandths rounded half away from zero to whole cents: 123490 gives 1235.
 int64_t UnitsToWholeCents(int64_t units);

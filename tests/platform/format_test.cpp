@@ -291,7 +291,7 @@ TEST(MoneyUnits, KeepsAmountsInWholeTenThousandths) {
         {6.4675, 64675},
         {std::numeric_limits<double>::quiet_NaN(), 0},
         {1e300, std::numeric_limits<int64_t>::max()},
-        {-1e300, std::numeric_limits<int64_t>::min()},
+        {-1e300, -std::numeric_limits<int64_t>::max()},  // so that negating it cannot overflow
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.amount));
@@ -301,6 +301,28 @@ TEST(MoneyUnits, KeepsAmountsInWholeTenThousandths) {
     int64_t sum = 0;
     for (int i = 0; i < 10000; ++i) sum += MoneyUnits(0.01);
     EXPECT_EQ(MoneyOfUnits(sum), 100.0);
+}
+
+TEST(MoneyUnits, ASumPastTheRangeIsReportedAndStaysAtItsEnd) {
+    constexpr int64_t top = std::numeric_limits<int64_t>::max();
+    MoneySum two;
+    two.addMoney(1e20).addMoney(1e20);  // what a goods import with cost "1e20" used to add
+    EXPECT_TRUE(two.overflowed());
+    EXPECT_EQ(two.units(), top);
+
+    MoneySum down;
+    down.addMoney(-1e300).subtract(1);
+    EXPECT_TRUE(down.overflowed());
+    EXPECT_EQ(down.units(), -top);
+
+    MoneySum sticky;  // once past the range, coming back in does not hide it
+    sticky.add(top).add(1).add(-top);
+    EXPECT_TRUE(sticky.overflowed());
+
+    MoneySum exact;
+    exact.add(top - 1).add(1).subtract(top).addMoney(12.345).subtract(MoneyUnits(0.005));
+    EXPECT_FALSE(exact.overflowed());
+    EXPECT_EQ(exact.units(), 123400);
 }
 
 TEST(MoneyUnits, SumsRoundOnceToWholeCents) {
