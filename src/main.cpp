@@ -1,10 +1,11 @@
-// Pelmora: one running copy per user, then the start-up order with the real windows (the
+// Pelmora: one running copy per data folder, then the start-up order with the real windows (the
 // program's files in its own folder, the user's data in the user's data folder), then the
 // message loop.
 
 #include <QApplication>
 #include <exception>
 
+#include "platform/private_files.h"
 #include "platform/seams.h"
 #include "platform/widgets/font_faces.h"
 #include "platform/widgets/qt_seams.h"
@@ -43,13 +44,15 @@ int main(int argc, char** argv) {
     pelmora::platform::installChineseQtTranslations();
     pelmora::ui::InstallDialogRules();
 
-    pelmora::shell::SingleInstance instance;
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString userData = pelmora::UserDataFolder();
+    const QString dataFolder = userData.isEmpty() ? programFolder : userData;
+    // Everything written from here on is the user's alone: the lock, the settings, the data.
+    pelmora::platform::UsePrivateFileModes();
+    pelmora::shell::SingleInstance instance(pelmora::shell::SingleInstance::lockPathIn(dataFolder));
     if (!pelmora::shell::CheckSingleInstance(instance)) return 0;
 
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    const QString dataFolder = pelmora::UserDataFolder();
-    pelmora::shell::ShellWindows shell(programFolder,
-                                       dataFolder.isEmpty() ? programFolder : dataFolder);
+    pelmora::shell::ShellWindows shell(programFolder, dataFolder);
     const bool probe = pelmora::shell::WindowProbeRequested(QCoreApplication::arguments());
     if (probe) pelmora::shell::PrepareWindowProbe(shell);
     if (!shell.start()) return probe ? 3 : 0;

@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include "platform/private_files.h"
 
 namespace pelmora::platform {
 namespace {
@@ -15,16 +18,35 @@ const QString kExitTip = QStringLiteral("ExitTip");
 const QString kAutoStartName = QStringLiteral("个人理财系统");
 const QString kAutoStartFile = QStringLiteral("pelmora-finance.desktop");
 
-QSettings programKey() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelk"),
-                     QStringLiteral("Finance"));
+// The settings file and its folder are their user's alone, also those an earlier version made
+// readable by others: tightened when a process first uses that file.
+void tightenOnFirstUse(const QString& file) {
+    static QMutex mutex;
+    static QString tightened;
+    const QMutexLocker lock(&mutex);
+    if (file == tightened) return;
+    tightened = file;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (QFileInfo(folder).isDir()) MakePrivateFolder(folder);
+    if (QFileInfo::exists(file)) MakePrivateFile(file);
 }
 
+// The program's key, its file tightened on first use.
+struct ProgramKey {
+    QSettings settings{QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelk"),
+                       QStringLiteral("Finance")};
+    ProgramKey() { tightenOnFirstUse(settings.fileName()); }
+};
+
 bool writeValue(const QString& name, const QVariant& value) {
-    QSettings key = programKey();
-    key.setValue(name, value);
-    key.sync();
-    return key.status() == QSettings::NoError;
+    ProgramKey key;
+    // A folder made here is private from the start, so the file is never readable by others,
+    // whatever mode it is written with; it gets its own at once.
+    MakePrivateFolder(QFileInfo(key.settings.fileName()).absolutePath());
+    key.settings.setValue(name, value);
+    key.settings.sync();
+    MakePrivateFile(key.settings.fileName());
+    return key.settings.status() == QSettings::NoError;
 }
 
 // One argument of an Exec line: quoted, with the characters that are special inside quotes
@@ -47,8 +69,8 @@ QString execArgument(const QString& arg) {
 }  // namespace
 
 QString ReadRegSetting(const QString& name, const QString& def) {
-    const QSettings key = programKey();
-    const QVariant value = key.value(name);
+    const ProgramKey key;
+    const QVariant value = key.settings.value(name);
     return value.isValid() ? value.toString() : def;
 }
 
@@ -60,8 +82,8 @@ bool WriteRegBinary(const QString& name, const QByteArray& bytes) {
 
 bool ReadRegBinary(const QString& name, QByteArray& buffer, int count) {
     buffer.clear();
-    const QSettings key = programKey();
-    const QVariant value = key.value(name);
+    const ProgramKey key;
+    const QVariant value = key.settings.value(name);
     if (value.typeId() != QMetaType::QByteArray) return false;
     buffer = value.toByteArray().left(qMax(count, 0));
     return true;

@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
+#include "platform/private_files.h"
 #include "platform/seams.h"
 
 namespace pelmora::shell {
@@ -54,20 +54,33 @@ SingleInstance::SingleInstance(const QString& lockPath) : path_(lockPath), lock_
 }
 
 bool SingleInstance::acquire() {
-    if (lock_.isLocked() || lock_.tryLock(0)) return true;
-    if (lock_.error() != QLockFile::LockFailedError || !removeAbandonedLock(path_)) return false;
-    return lock_.tryLock(0);
+    if (lock_.isLocked()) return true;
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    bool taken = lock_.tryLock(0);
+    if (!taken && lock_.error() == QLockFile::LockFailedError && removeAbandonedLock(path_))
+        taken = lock_.tryLock(0);
+    if (taken) platform::MakePrivateFile(path_);
+    return taken;
 }
 
-QString SingleInstance::defaultLockPath() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    return folder + QStringLiteral("/ZELKFINANCE.lock");
+bool SingleInstance::heldElsewhere() const {
+    return !lock_.isLocked() && lock_.error() == QLockFile::LockFailedError;
+}
+
+QString SingleInstance::folder() const {
+    return QDir::toNativeSeparators(QFileInfo(path_).absolutePath());
+}
+
+QString SingleInstance::lockPathIn(const QString& dataFolder) {
+    QString folder = QDir::fromNativeSeparators(dataFolder);
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder + QStringLiteral("ZELKFINANCE.lock");
 }
 
 bool CheckSingleInstance(SingleInstance& instance) {
-    if (instance.acquire()) return true;
-    platform::prompter().information(QStringLiteral("Pelmora个人理财系统已在本机运行。"));
+    if (instance.acquire() || !instance.heldElsewhere()) return true;
+    platform::prompter().information(kAlreadyRunning + QStringLiteral("\n正在使用的数据目录：") +
+                                     instance.folder());
     return false;
 }
 

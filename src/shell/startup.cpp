@@ -9,9 +9,11 @@
 #include "platform/registry.h"
 #include "platform/seams.h"
 #include "shell/data_folders.h"
+#include "shell/year_end.h"
 #include "storage/backup.h"
 #include "storage/app_state.h"
 #include "storage/data_file.h"
+#include "storage/leftovers.h"
 #include "storage/table_access.h"
 
 namespace pelmora::shell {
@@ -108,6 +110,9 @@ bool Startup::formCreate() {
     setAppFolders(appPath_, settleDataFolder());
     prepareDataFile();
     if (!openDataFile()) return false;
+    // What work killed in an earlier run left that only the open data file can tell.
+    storage::containerDataSet()->discardIdleJournal();
+    FinishKilledCarryOvers();
     // Backups are taken from the open, checked data file, never from one that is damaged.
     hooks_.checkPeriodicBackup();
     // A fresh copy at every start, of the file without its free pages; neither a failed
@@ -153,8 +158,9 @@ bool adoptLegacyDataFile(const QString& legacy, const QString& target) {
 
 void Startup::prepareDataFile() {
     AppState& s = appState();
-    // Attachments viewed before a crash: their users have left.
+    // Attachments viewed before a crash: their users have left. So has work killed half way.
     tools::RemoveAllViewedAttachments();
+    storage::RemoveLeftovers();
     s.DataFileName = s.DataPath + kDataFileName;
     const QString legacy = s.DataPath + kLegacyDataFileName;
     if (!QFileInfo::exists(s.DataFileName) && QFileInfo::exists(legacy) &&

@@ -86,10 +86,11 @@ public:
 
     // The main window's creation handler: skin, date formats, hot key text, window state,
     // folders (the writable folders of earlier versions beside the program are moved into the
-    // data folder once, and the user is told), the data file (legacy copy, creation, opening
-    // and the full check, the periodic backup, the ".Bak" copy, both only of a file that passed
-    // the check), hot key, updater ini, weekday. False when the data file did not open and the
-    // user chose not to restore it.
+    // data folder once, and the user is told), the scratch files of work killed in an earlier
+    // run (storage/leftovers.h), the data file (legacy copy, creation, opening and the full
+    // check, the history copies of killed carry-overs settled, the periodic backup, the ".Bak"
+    // copy, both only of a file that passed the check), hot key, updater ini, weekday. False when
+    // the data file did not open and the user chose not to restore it.
     bool formCreate();
     // Whether the main window starts maximised (registry MainFormMax anything but "0").
     bool mainFormMaximized() const { return maximized_; }

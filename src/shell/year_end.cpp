@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +16,7 @@
 #include "storage/backup.h"
 #include "storage/data_file.h"
 #include "storage/data_module.h"
+#include "storage/file_commit.h"
 #include "storage/table_access.h"
 
 namespace pelmora::shell {
@@ -23,6 +26,19 @@ namespace {
 using engine::Dataset;
 
 const QString kHistoryFilter = QStringLiteral("历史数据文件(*.HBK)|*.HBK|所有文件(*.*)|*.*");
+const QString kHistoryExtension = QStringLiteral(".HBK");
+const QString kPendingSuffix = QStringLiteral(".pending");
+
+// Gives the history copy waiting at `pending` (a complete copy, already on the disk) the name it
+// waits for, or the next free numbered one, and syncs the folder. The path it has in the end.
+QString keepHistoryCopy(const QString& pending) {
+    const QFileInfo info(pending.chopped(kPendingSuffix.size()));
+    const QString copy = storage::NumberedFileName(storage::FolderWithSlash(info.absolutePath()),
+                                                   info.completeBaseName(), kHistoryExtension);
+    if (!QFile::rename(pending, copy)) return pending;
+    storage::SyncFolder(info.absolutePath());
+    return copy;
+}
 
 // The carry-over's changes, made inside the caller's unit of work. False when something could
 // not be read or written (the reason in `why` when nobody told the user yet).
@@ -75,8 +91,10 @@ QString YearEndCarryOver() {
     const QString folder = storage::FolderWithSlash(appState().HistoryPath);
     platform::MakePrivateFolder(folder);
     const QString copy =
-        storage::NumberedFileName(folder, storage::DatedStem(today), QStringLiteral(".HBK"));
-    if (const Status s = file->snapshotTo(copy); !s) {
+        storage::NumberedFileName(folder, storage::DatedStem(today), kHistoryExtension);
+    // The history copy waits under a name of its own until the carry-over has committed.
+    const QString pending = copy + kPendingSuffix;
+    if (const Status s = file->snapshotTo(pending); !s) {
         platform::prompter().error(kYearEndFailed + QStringLiteral("\n不能保存历史数据：") +
                                    QString::fromStdString(s.message()));
         return {};
@@ -101,13 +119,33 @@ QString YearEndCarryOver() {
         }
     }
     if (!done) {
-        QFile::remove(copy);
+        QFile::remove(pending);
         platform::prompter().error(why.isEmpty() ? kYearEndFailed
                                                  : kYearEndFailed + QLatin1Char('\n') + why);
         return {};
     }
+    // Should the copy not take its name now, the next start gives it one.
+    const QString kept = keepHistoryCopy(pending);
     platform::prompter().information(kYearEndDone);
-    return copy;
+    return kept;
+}
+
+void FinishKilledCarryOvers() {
+    storage::DataFile* file = storage::containerDataSet();
+    const QString folder = appState().HistoryPath;
+    if (!file || folder.isEmpty()) return;
+    const QRegularExpression name(QRegularExpression::anchoredPattern(
+        QStringLiteral("Quorvex\\d{8,}") +
+        QRegularExpression::escape(kHistoryExtension + kPendingSuffix)));
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& info : files) {
+        if (!name.match(info.fileName()).hasMatch()) continue;
+        // The data file still holds what the copy holds: the carry-over never committed.
+        if (file->sameTablesAs(info.absoluteFilePath()))
+            QFile::remove(info.absoluteFilePath());
+        else
+            keepHistoryCopy(info.absoluteFilePath());
+    }
 }
 
 bool OpenHistoryData() {

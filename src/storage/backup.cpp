@@ -18,6 +18,8 @@
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "storage/data_file.h"
+#include "storage/file_commit.h"
+#include "storage/leftovers.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
 #include "storage/zip_entries.h"
@@ -76,12 +78,9 @@ Status ZipFile(const QString& source, const QString& archive, const QString& ent
     const QString part = archive + QStringLiteral(".part");
     Status s =
         zipInto(source, part, entryName.isEmpty() ? QFileInfo(source).fileName() : entryName);
-    if (!s) return s;
-    if (!replaceFile(part, archive)) {
-        QFile::remove(part);
-        return Status::ioError("不能写入 " + utf8(archive));
-    }
-    return Status::ok();
+    if (s) s = CommitFile(part, archive);
+    QFile::remove(part);
+    return s;
 }
 
 Status ExtractArchive(const QString& archive, const QString& folder, QStringList& names) {
@@ -125,10 +124,11 @@ Status CheckBackupArchive(const QString& archive) {
     Status s = openArchive(archive, z);
     if (!s) return s;
     if (entryCount(z.get()) != 1) return Status::corrupt("备份文件应只含一个数据文件");
-    const QString folder = QFileInfo(archive).absolutePath() + QLatin1Char('/');
+    const QFileInfo info(archive);
+    const QString folder = info.absolutePath() + QLatin1Char('/');
     QString scratch;
-    s = extractEntryToTemporary(z.get(), 0, folder, QStringLiteral(".check"), ExtractionLimit(folder),
-                                scratch);
+    s = extractEntryToTemporary(z.get(), 0, folder, info.fileName() + QStringLiteral(".check"),
+                                ExtractionLimit(folder), scratch);
     if (s) s = CheckDataFile(scratch);
     if (!scratch.isEmpty()) removeDataFile(scratch);
     if (!s && s.code() != Status::Code::IoError)
@@ -172,14 +172,16 @@ QString AutoBackupFolder() {
 Status BackupOpenDataFile(const QString& archive) {
     DataFile* file = containerDataSet();
     if (!file) return Status::notFound("没有打开的数据文件");
+    // Its scratch files are found by the next start should this process be killed on the way.
+    const detail::UnfinishedWork note(detail::Work::Backup, archive);
     const QString snapshot = archive + QStringLiteral(".copy");
     const QString part = archive + QStringLiteral(".part");
     Status s = file->snapshotTo(snapshot);
     if (s) s = zipInto(snapshot, part, QFileInfo(file->path()).fileName());
     QFile::remove(snapshot);
     if (s) s = CheckBackupArchive(part);
-    if (s && !replaceFile(part, archive)) s = Status::ioError("不能写入 " + utf8(archive));
-    QFile::remove(part);
+    if (s) s = CommitFile(part, archive);
+    detail::removeBackupScratch(archive);
     return s;
 }
 

@@ -6,7 +6,10 @@
 // Every backup is a consistent copy of the data file as last committed, taken from the open
 // data file through SQLite's own backup (DataFile::snapshotTo), and every archive is read back
 // and its data file checked before the backup is reported as done. Archives are written beside
-// their target and renamed over it when complete, so a failed backup never replaces a good one.
+// their target and renamed over it when complete, so a failed backup never replaces a good one,
+// and synced to the disk with their folder (CommitFile), so a power cut cannot take back a
+// backup reported as made. A backup killed on the way leaves scratch files that the next start
+// removes (leftovers.h).
 //
 // Messages go through the prompter seam; today comes from the clock seam.
 
@@ -24,7 +27,7 @@ namespace pelmora::storage {
 
 // Writes a new standard zip archive at `archive` holding the file `source` under `entryName`
 // (the source's own file name when empty), deflated. Replaces an existing archive only when
-// the new one is complete.
+// the new one is complete and synced to the disk (CommitFile).
 Status ZipFile(const QString& source, const QString& archive, const QString& entryName = {});
 // Extracts every entry of the archive into `folder` (which must exist), overwriting files of
 // the same name, and lists the names written. The whole archive is refused, and nothing is
@@ -42,8 +45,8 @@ uint64_t ExtractionLimit(const QString& folder);
 int UnzipFile(const QString& archive, const QString& folder, QStringList* names = nullptr);
 
 // Reads the archive back and checks the one data file it holds: its entry extracts, opens as a
-// data file of this program and passes the full check. Works in a scratch file of a unique name
-// beside the archive, removed afterwards.
+// data file of this program and passes the full check. Works in a scratch file beside the
+// archive, named after it (archive + ".check-" + six letters or digits), removed afterwards.
 Status CheckBackupArchive(const QString& archive);
 // A file opens as a data file of this program and passes the full check (DataFile::verify); the
 // reason in words for the user when not. Opening may convert a file of an older layout in
@@ -66,7 +69,8 @@ QString AutoBackupFolder();
 // ---- backups of the open data file
 
 // The zip archive `archive` of the open data file, holding it under its own file name, read
-// back and checked. NotFound when no data file is open.
+// back, checked and synced to the disk. NotFound when no data file is open. Its scratch files
+// beside the archive are removed, also those of an earlier backup into it that was killed.
 Status BackupOpenDataFile(const QString& archive);
 
 inline const QString kBackupDone = QStringLiteral("数据备份完成，备份文件为");
@@ -110,8 +114,8 @@ inline const QString kRestoreFailed = QStringLiteral("数据恢复操作失败�
 // "Temp/" is emptied afterwards, whatever happened. Any failure is reported (the extraction's own
 // box, then kRestoreFailed with the reason) and leaves the data file as it was, byte for byte,
 // open again when it was open. A process killed at any step leaves either the old or the
-// restored data file in place. True when restored; the caller then says kRestoreDone and runs
-// the login and the table check.
+// restored data file in place, and scratch files that the next start removes. True when
+// restored; the caller then says kRestoreDone and runs the login and the table check.
 bool RestoreDataFile(const QString& archive);
 // Steps 2 to 4 of RestoreDataFile with a data file copy instead of an archive's (the start-up
 // copy, when the data file is found damaged at start-up); the copy stays as it is.

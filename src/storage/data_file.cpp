@@ -353,8 +353,9 @@ Status DataFile::copyTo(const QString& target) const {
     const QString temp = target + ".part";
     QFile::remove(temp);
     if (!QFile::copy(path_, temp)) return Status::ioError("不能复制数据文件。");
-    QFile::remove(target);
-    if (!QFile::rename(temp, target)) {
+    // rename(2) replaces the target in one step: there is no moment without a copy.
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) !=
+        0) {
         QFile::remove(temp);
         return Status::ioError("不能写入 " + target.toStdString() + "。");
     }

@@ -105,7 +105,9 @@ public:
     // (for tests and tools). Corrupt when the map is damaged or a segment missing.
     Status readStored(const std::string& fileType, StoredTable& out) const;
 
-    // Copies the data file to another path in a consistent state (no save may be running).
+    // Copies the data file to another path in a consistent state (no save may be running). The
+    // copy is built beside the target (target + ".part") and renamed over it when complete, so an
+    // existing target is replaced only by a whole copy.
     Status copyTo(const QString& target) const;
     // Writes the data file as last committed into a new database file at `target`, through
     // SQLite's online backup from this connection (never by copying bytes that a write may be
@@ -114,6 +116,15 @@ public:
     // (its saves are not committed yet); IoError, with the reason in words, when the copy
     // cannot be written.
     Status snapshotTo(const QString& target) const;
+    // Whether the data file at `path` holds exactly the tables of this one as committed: the
+    // same container rows, names, versions, titles, header parts and segment maps (which name
+    // every segment with its checksum). False also when `path` cannot be read as a data file.
+    bool sameTablesAs(const QString& path) const;
+    // Removes the rollback journal that a transaction killed before its journal was synced
+    // leaves beside the file: SQLite never made it hot and ignores it, but keeps it until the
+    // next write. A hot journal is played back first, as every opening does. Nothing happens
+    // inside a transaction or when the file cannot be locked.
+    void discardIdleJournal();
 
     // ---- free pages (docs/data-file.md, "Free pages")
     // The file's size in pages and how many of them are free.

@@ -3,8 +3,10 @@
 // Whatever happens, the data file's name holds either the file that was there or the whole
 // restored file, never anything between: the restored file is written and checked beside the
 // data file under a name of its own, what it replaces is kept (a copy of the open file, a hard
-// link to a damaged one), and one rename puts it in place. A process killed at any moment leaves
-// one of the two for the next start-up.
+// link to a damaged one), and one rename puts it in place. The restored file reaches the disk
+// before it takes the name, and what is kept before the data file is replaced. A process killed
+// at any moment leaves one of the two for the next start-up, which also removes the scratch
+// files it left (leftovers.h).
 
 #include <unistd.h>
 
@@ -21,7 +23,9 @@
 #include "storage/app_state.h"
 #include "storage/backup.h"
 #include "storage/data_file.h"
+#include "storage/file_commit.h"
 #include "storage/file_faults.h"
+#include "storage/leftovers.h"
 #include "storage/table_access.h"
 #include "storage/zip_entries.h"
 
@@ -155,6 +159,8 @@ bool keepAside(const QString& target, const QString& kept) {
 bool placeRestoredFile(const QString& source, bool moveSource) {
     AppState& state = appState();
     const QString target = state.DataFileName;
+    // Its scratch files are found by the next start should this process be killed on the way.
+    const detail::UnfinishedWork note(detail::Work::Restore, target);
     QString fresh;
     if (const Status s = freshCopy(source, moveSource, target, fresh); !s) {
         reportRestoreFailure(reasonOf(s));
@@ -164,6 +170,12 @@ bool placeRestoredFile(const QString& source, bool moveSource) {
         removeDataFile(fresh);
         reportRestoreFailure(QStringLiteral("备份文件中的数据文件已损坏或不是本程序的数据文件：") +
                              reasonOf(s));
+        return false;
+    }
+    // On the disk before it can take the data file's name.
+    if (const Status s = SyncFile(fresh); !s) {
+        removeDataFile(fresh);
+        reportRestoreFailure(reasonOf(s));
         return false;
     }
     reached("checked");
@@ -189,6 +201,8 @@ bool placeRestoredFile(const QString& source, bool moveSource) {
             return false;
         }
     }
+    // What is kept is on the disk before the data file it keeps is replaced.
+    if (!kept.isEmpty()) SyncFolder(QFileInfo(kept).absolutePath());
     reached("kept");
 
     if (wasOpen) releaseContainerDataSet();
@@ -202,6 +216,9 @@ bool placeRestoredFile(const QString& source, bool moveSource) {
         reportRestoreFailure(QStringLiteral("不能写入数据文件 ") + target);
         return false;
     }
+    // The restored file is in place; should its name not reach the disk, a power cut brings
+    // back the replaced file, which is kept either way.
+    SyncFolder(QFileInfo(target).absolutePath());
     reached("placed");
     if (!wasOpen || reopen(target)) return true;
 

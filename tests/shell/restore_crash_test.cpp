@@ -1,11 +1,13 @@
-// A restore killed at any of its steps (kill -9 of the process doing it) leaves either the data
-// file it was replacing or the whole restored one, and the next start-up opens what is there.
+// A restore killed at any of its steps, or at any of its file operations (kill -9 of the process
+// doing it), leaves either the data file it was replacing or the whole restored one; the next
+// start-up opens what is there and removes what the restore left on the way.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -13,6 +15,7 @@
 #include "shell/startup.h"
 #include "storage/backup.h"
 #include "storage/data_file.h"
+#include "support/killed_child.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -83,6 +86,20 @@ protected:
         return ds.active() ? ds.recordCount() : -1;
     }
 
+    // What a restore left in the data folder and its Temp/ folder beyond the data file, the
+    // start-up copy and the copy of the replaced file.
+    static QStringList leftovers() {
+        const QString data = appState().DataPath;
+        QStringList left = QDir(data).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const char* ours : {"FinanceData.FDB", "FinanceData.Bak", "FinanceData2024-03-15.Bak"})
+            left.removeAll(QLatin1String(ours));
+        for (const QString& name :
+             QDir(data + "Temp")
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            left << "Temp/" + name;
+        return left;
+    }
+
     QString archive;
 };
 
@@ -103,8 +120,38 @@ TEST_F(RestoreCrashTest, KilledAtAnyStepTheDataFileIsTheOldOrTheRestoredOneAndTh
         ASSERT_TRUE(startup.run());
         EXPECT_TRUE(containerDataSet()->verify());
         EXPECT_EQ(rowsAfterStartUp(), placed(step) ? kRowsAtBackup : kRowsLater);
+        EXPECT_EQ(leftovers(), QStringList());
         startup.formClose();
     }
+}
+
+TEST_F(RestoreCrashTest,
+       KilledAtAnyFileOperationTheNextStartOpensTheOldOrTheRestoredFileAndNoLeftovers) {
+    for (int n = 1; n < pelmora::test::kMostFileOperations; ++n) {
+        SCOPED_TRACE(n);
+        QTemporaryDir folder;
+        ASSERT_NO_FATAL_FAILURE(prepare(folder.path()));
+        const bool killed = pelmora::test::killedAtFileOperation(n, [this] {
+            std::unique_ptr<storage::DataFile> file;
+            if (!storage::DataFile::open(appState().DataFileName, file)) _exit(2);
+            storage::setContainerDataSet(std::move(file));
+            storage::RestoreDataFile(archive);
+        });
+
+        RecordingHooks hooks;
+        Startup startup(hooks, folder.path());
+        ASSERT_TRUE(startup.run());
+        EXPECT_TRUE(containerDataSet()->verify());
+        const int rows = rowsAfterStartUp();
+        EXPECT_TRUE(rows == kRowsAtBackup || rows == kRowsLater) << rows;
+        EXPECT_EQ(leftovers(), QStringList());
+        startup.formClose();
+        if (!killed) {
+            EXPECT_EQ(rows, kRowsAtBackup) << "the restore that ran to its end";
+            return;
+        }
+    }
+    FAIL() << "the restore never ended";
 }
 
 TEST_F(RestoreCrashTest, KilledWhileReplacingADamagedFileTheNextStartFindsItOrTheRestoredOne) {
@@ -133,6 +180,8 @@ TEST_F(RestoreCrashTest, KilledWhileReplacingADamagedFileTheNextStartFindsItOrTh
             ASSERT_FALSE(seams.prompter.asked.empty());
             EXPECT_TRUE(seams.prompter.asked[0].text.startsWith("数据文件已损坏"));
         }
+        // Beside the data file only the damaged file kept aside may remain.
+        EXPECT_EQ(leftovers().filter("restore-") + leftovers().filter("Temp/"), QStringList());
     }
 }
 

@@ -1,9 +1,11 @@
 #include "shell/single_instance.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -18,31 +20,26 @@ using pelmora::test::MessageKind;
 
 using SingleInstanceTest = ShellTest;
 
-TEST_F(SingleInstanceTest, LockIsTakenInTheUsersRuntimeFolder) {
-    // The user's runtime folder is private to the user (mode 0700), as a QTemporaryDir is.
-    QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    const QString lockPath = SingleInstance::defaultLockPath();
-    if (saved.isNull()) {
-        qunsetenv("XDG_RUNTIME_DIR");
-    } else {
-        qputenv("XDG_RUNTIME_DIR", saved);
-    }
-    EXPECT_EQ(lockPath, runtime.path() + "/ZELKFINANCE.lock");
+TEST_F(SingleInstanceTest, TheLockLivesInTheDataFolderAndIsTheUsersAlone) {
+    const QString dataFolder = programDir.filePath("Zelk/Finance");
+    const QString path = SingleInstance::lockPathIn(dataFolder + "/");
+    EXPECT_EQ(path, dataFolder + "/ZELKFINANCE.lock");
+    EXPECT_EQ(SingleInstance::lockPathIn(dataFolder), path);
 
-    const QString path = programDir.filePath("ZELKFINANCE.lock");
+    // The data folder does not exist yet before the first start; nothing has made this
+    // process's files private yet.
+    const mode_t savedMask = ::umask(022);
     SingleInstance first(path);
-
     EXPECT_TRUE(CheckSingleInstance(first));
+    ::umask(savedMask);
     EXPECT_TRUE(first.acquire()) << "holding it already";
     EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(QFile::permissions(path) & 0x0077, 0) << "readable by its user only";
     EXPECT_TRUE(seams.prompter.asked.empty());
 }
 
-TEST_F(SingleInstanceTest, SecondInstanceIsRefusedWithAMessage) {
-    const QString path = programDir.filePath("ZELKFINANCE.lock");
+TEST_F(SingleInstanceTest, SecondInstanceIsRefusedWithAMessageNamingTheDataFolder) {
+    const QString path = SingleInstance::lockPathIn(programDir.path());
     SingleInstance first(path);
     ASSERT_TRUE(first.acquire());
 
@@ -51,9 +48,43 @@ TEST_F(SingleInstanceTest, SecondInstanceIsRefusedWithAMessage) {
 
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
     EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Information);
-    EXPECT_EQ(seams.prompter.asked[0].text, QStringLiteral("Pelmora个人理财系统已在本机运行。"));
+    EXPECT_EQ(seams.prompter.asked[0].text, QStringLiteral("Pelmora个人理财系统已在本机运行。\n"
+                                                           "正在使用的数据目录：") +
+                                                QDir::toNativeSeparators(programDir.path()));
     EXPECT_EQ(seams.prompter.asked[0].buttons, Buttons::Ok);
     EXPECT_TRUE(first.acquire()) << "the first instance is left alone";
+}
+
+// What must not run twice is a program on the same data: copies for other data folders run side
+// by side, and one folder reached by two paths is still one folder.
+TEST_F(SingleInstanceTest, OneCopyPerDataFolderHoweverTheFolderIsNamed) {
+    const QString mine = programDir.filePath("mine");
+    const QString other = programDir.filePath("other");
+    const QString link = programDir.filePath("link-to-mine");
+    ASSERT_TRUE(QDir().mkpath(mine));
+    ASSERT_TRUE(QFile::link(mine, link));
+
+    SingleInstance first(SingleInstance::lockPathIn(mine));
+    ASSERT_TRUE(CheckSingleInstance(first));
+    SingleInstance forOther(SingleInstance::lockPathIn(other));
+    EXPECT_TRUE(CheckSingleInstance(forOther));
+    EXPECT_TRUE(seams.prompter.asked.empty());
+
+    SingleInstance throughLink(SingleInstance::lockPathIn(link));
+    EXPECT_FALSE(CheckSingleInstance(throughLink));
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_TRUE(seams.prompter.asked[0].text.endsWith(QDir::toNativeSeparators(link)));
+}
+
+// A lock file that cannot be made at all (its folder cannot be) is no sign of another copy: the
+// program is not told it runs already.
+TEST_F(SingleInstanceTest, ALockThatCannotBeMadeDoesNotClaimAnotherCopy) {
+    writeBytes(programDir.filePath("plain-file"), "x");
+    SingleInstance instance(SingleInstance::lockPathIn(programDir.filePath("plain-file/data")));
+    EXPECT_FALSE(instance.acquire());
+    EXPECT_FALSE(instance.heldElsewhere());
+    EXPECT_TRUE(CheckSingleInstance(instance));
+    EXPECT_TRUE(seams.prompter.asked.empty());
 }
 
 TEST_F(SingleInstanceTest, LockLeftByADeadProcessDoesNotBlock) {

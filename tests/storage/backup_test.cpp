@@ -8,15 +8,16 @@
 #include <cstdlib>
 #include <map>
 
+#include "backup_fixture.h"
 #include "platform/registry.h"
 #include "storage/app_state.h"
 #include "storage/data_file.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
 #include "support/data_file_fixture.h"
+#include "support/failing_files.h"
 #include "support/program_fixture.h"
 #include "support/zip_parts.h"
-#include "backup_fixture.h"
 
 namespace pelmora::storage {
 namespace {
@@ -24,10 +25,11 @@ namespace {
 using platform::ReadRegSetting;
 using platform::WriteRegSetting;
 using test::Answer;
-using test::MessageKind;
 using test::BackupTest;
 using test::bytesOf;
+using test::FailingFiles;
 using test::filesIn;
+using test::MessageKind;
 using test::writeBytes;
 
 // ---------------------------------------------------------------- zip archives
@@ -158,6 +160,43 @@ TEST_F(BackupTest, AFailedBackupLeavesTheEarlierArchiveAndSaysWhy) {
     EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
     EXPECT_TRUE(seams.prompter.asked[0].text.startsWith("数据备份失败！"));
     EXPECT_EQ(bytesOf(archive), good);
+}
+
+// A backup is reported as made only once the archive and its name are on the disk: a power cut
+// after the report cannot take it back.
+TEST_F(BackupTest, ABackupThatCannotBeSyncedToTheDiskIsNotReportedAsMade) {
+    const QString folder = programDir.filePath("backups");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString archive = ManualBackup(folder);
+    ASSERT_FALSE(archive.isEmpty());
+    const QByteArray earlier = bytesOf(archive);
+    addRows("Notes", 20, "later");
+    const struct {
+        const char* name;
+        QString synced;        // the path whose sync fails
+        bool replacesEarlier;  // the archive took its name before the failure
+    } cases[] = {
+        {"the archive", archive + ".part", false},
+        {"its folder", folder, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(archive, earlier);
+        seams.prompter.asked.clear();
+        {
+            const std::string failing = QFile::encodeName(c.synced).toStdString();
+            FailingFiles faults([failing](FileOperation op, const std::string& path) {
+                return op == FileOperation::Sync && path == failing ? EIO : 0;
+            });
+            EXPECT_TRUE(ManualBackup(folder).isEmpty());
+        }
+        ASSERT_EQ(seams.prompter.asked.size(), 1u);
+        EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
+        EXPECT_TRUE(seams.prompter.asked[0].text.startsWith("数据备份失败！"));
+        EXPECT_TRUE(seams.prompter.asked[0].text.contains("写入磁盘"));
+        EXPECT_EQ(bytesOf(archive) == earlier, !c.replacesEarlier);
+        EXPECT_EQ(filesIn(folder), QStringList{"FinanceData.FBK"});
+    }
 }
 
 TEST_F(BackupTest, AutomaticBackupsOfOneDayAreNumberedInTheConfiguredFolder) {

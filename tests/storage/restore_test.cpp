@@ -189,5 +189,26 @@ TEST_F(RestoreTest, AFullDiskDuringTheRestoreChangesNothing) {
     }
 }
 
+// The restored file takes the data file's name only once its bytes are on the disk.
+TEST_F(RestoreTest, ARestoredFileThatCannotBeSyncedToTheDiskReplacesNothing) {
+    const QString archive = programDir.filePath("good.FBK");
+    ASSERT_TRUE(BackupOpenDataFile(archive));
+    addRows("Amounts", 10, "later");
+    const QByteArray before = bytesOf(dataFile());
+    const std::string tables = everyTable();
+    {
+        FailingFiles faults([](FileOperation op, const std::string& path) {
+            return op == FileOperation::Sync && path.find(".restore-") != std::string::npos ? EIO
+                                                                                            : 0;
+        });
+        EXPECT_FALSE(RestoreDataFile(archive));
+    }
+    EXPECT_TRUE(seams.prompter.texts().join("\n").contains("读写磁盘时出错"));
+    EXPECT_TRUE(bytesOf(dataFile()) == before);
+    EXPECT_TRUE(everyTable() == tables);
+    EXPECT_TRUE(tempIsEmpty());
+    EXPECT_EQ(filesIn(dataPath()), QStringList{"FinanceData.FDB"});
+}
+
 }  // namespace
 }  // namespace pelmora::storage::test
