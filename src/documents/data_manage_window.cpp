@@ -415,11 +415,12 @@ bool TFm_DataManage::eventFilter(QObject* watched, QEvent* event) {
     }
     // The Insert key switches the editor between inserting and overwriting; any key may have
     // changed a lock key's light.
-    if (RichEditor && watched == RichEditor->editor()) {
+    // (Compared without RichEditor->editor(), which would show a document kept for later.)
+    if (auto* edit = qobject_cast<TRichEdit*>(watched)) {
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert &&
             static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-            RichEditor->editor()->setOverwriteMode(!RichEditor->editor()->overwriteMode());
+            edit->setOverwriteMode(!edit->overwriteMode());
             refreshStatus();
             return true;
         }
@@ -440,7 +441,7 @@ void TFm_DataManage::refreshStatus() {
                                          RichEditor->caretColumn()));
     modifiedPane->setText(RichEditor->isModified() ? QStringLiteral("修改") : QString());
     keyboardPane->setText(platform::KeyboardStateText(platform::ReadKeyboardLocks(),
-                                                      RichEditor->editor()->overwriteMode()));
+                                                      RichEditor->overwriteMode()));
 }
 
 void TFm_DataManage::showCurrentDocument() {

@@ -15,13 +15,16 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "documents/rich_text_shape.h"
 #include "platform/rtf.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
+#include "ui/busy_cursor.h"
 #include "ui/form_style.h"
 #include "ui/tool_bar_rows.h"
 
@@ -79,6 +82,10 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
     viewport()->setMouseTracking(true);
+    // The scroll bar is always there, as in the rich edits of Windows: a scroll bar that came
+    // and went with the text's height would change the width and lay the document out again
+    // (three more times for a long paragraph).
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 QString TRichEdit::linkAt(const QPoint& pos) const { return anchorAt(pos); }
@@ -137,6 +144,7 @@ TRichEditor::TRichEditor(QWidget* parent) : QWidget(parent) {
     connect(RichEdit1, &QTextEdit::textChanged, this, &TRichEditor::textChanged);
     connect(RichEdit1->document(), &QTextDocument::modificationChanged, this,
             &TRichEditor::modificationChanged);
+    RichEdit1->viewport()->installEventFilter(this);
     connect(RichEdit1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { editorMenu->popup(RichEdit1->mapToGlobal(pos)); });
     syncToolBar();
@@ -233,7 +241,33 @@ void TRichEditor::buildToolBar() {
     editorMenu->addActions({menuFont, menuCut, menuCopy, menuPaste});
 }
 
+TRichEdit* TRichEditor::editor() {
+    showPendingContent();
+    return RichEdit1;
+}
+
 void TRichEditor::setContent(const QByteArray& stored) {
+    pending_ = stored;
+    pendingModified_ = false;
+    if (isVisible()) showPendingContent();
+}
+
+bool TRichEditor::eventFilter(QObject* watched, QEvent* event) {
+    // A content kept while the editor was hidden is read once the window around it has been
+    // painted and put on the screen: timers run before the window system's expose, so the
+    // show event would be too early.
+    if (watched == RichEdit1->viewport() && event->type() == QEvent::Paint && pending_)
+        QTimer::singleShot(0, this, &TRichEditor::showPendingContent);
+    return QWidget::eventFilter(watched, event);
+}
+
+void TRichEditor::showPendingContent() {
+    if (!pending_) return;
+    const QByteArray stored = std::move(*pending_);
+    const bool modified = pendingModified_;
+    pending_.reset();
+    shownPlain_.reset();
+    ui::BusyCursor busy;
     ++syncing_;
     // The text is read into a document of its own and then shown: reading into the document on
     // screen would lay it out again after every run.
@@ -241,8 +275,25 @@ void TRichEditor::setContent(const QByteArray& stored) {
     doc->setDefaultFont(ui::FormFont(9));
     doc->setUndoRedoEnabled(false);
     const rtf::ReadReport report = rtf::read(stored, *doc);
+    const RichTextShape shape = MeasureRichText(*doc);
+    if (shape.runs > kMaxRunsShownQuickly &&
+        platform::prompter().confirm(
+            QStringLiteral("此资料有%1处格式变化，按格式显示需要较长的时间。\n是否以纯文本显示？"
+                           "（以纯文本显示时只能查看，不能修改，资料的格式不会丢失）")
+                .arg(shape.runs))) {
+        doc->setPlainText(rtf::plainText(stored));
+        shownPlain_ = stored;
+    }
     doc->setUndoRedoEnabled(true);
-    doc->setModified(false);
+    doc->setModified(modified);
+    RichEdit1->setWordWrapMode(shape.longestUnbroken > kLongestWordWrappedAtBoundaries
+                                   ? QTextOption::WrapAnywhere
+                                   : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    applyReadOnly();
+    // Without a page size the document is not laid out while the edit takes it over (creating
+    // its layout, giving it the edit's text options); the edit then lays it out once, at its
+    // width.
+    doc->setPageSize(QSizeF(0, 0));
     // The edit frees the document it made itself; the ones made here are freed here.
     QTextDocument* old = RichEdit1->document();
     const bool ours = old->parent() == this;
@@ -254,25 +305,56 @@ void TRichEditor::setContent(const QByteArray& stored) {
     RichEdit1->setTextCursor(c);
     --syncing_;
     syncToolBar();
-    Q_EMIT modificationChanged(false);
+    Q_EMIT modificationChanged(modified);
     if (report.picturesLeftOut > 0)
         platform::prompter().information(rtf::picturesLeftOutText(report));
 }
 
-QByteArray TRichEditor::content() const { return rtf::write(*RichEdit1->document()); }
-QString TRichEditor::plainText() const { return RichEdit1->toPlainText(); }
-bool TRichEditor::isModified() const { return RichEdit1->document()->isModified(); }
-void TRichEditor::setModified(bool modified) { RichEdit1->document()->setModified(modified); }
+QByteArray TRichEditor::content() const {
+    if (pending_) return *pending_;
+    if (shownPlain_) return *shownPlain_;
+    return rtf::write(*RichEdit1->document());
+}
+
+QString TRichEditor::plainText() const {
+    return pending_ ? rtf::plainText(*pending_) : RichEdit1->toPlainText();
+}
+
+bool TRichEditor::isModified() const {
+    return pending_ ? pendingModified_ : RichEdit1->document()->isModified();
+}
+
+void TRichEditor::setModified(bool modified) {
+    if (!pending_) {
+        RichEdit1->document()->setModified(modified);
+        return;
+    }
+    if (pendingModified_ == modified) return;
+    pendingModified_ = modified;
+    Q_EMIT modificationChanged(modified);
+}
 
 void TRichEditor::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    applyReadOnly();
+}
+
+void TRichEditor::applyReadOnly() {
+    const bool readOnly = readOnly_ || shownPlain_.has_value();
     RichEdit1->setReadOnly(readOnly);
     // A read-only view still opens links: the text stays selectable by mouse.
-    if (readOnly) RichEdit1->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    RichEdit1->setTextInteractionFlags(readOnly ? Qt::TextBrowserInteraction
+                                                : Qt::TextEditorInteraction);
     formatToolBar->setVisible(!readOnly);
 }
 
-int TRichEditor::caretLine() const { return RichEdit1->textCursor().blockNumber() + 1; }
-int TRichEditor::caretColumn() const { return RichEdit1->textCursor().positionInBlock() + 1; }
+// A content not shown yet starts at its beginning.
+int TRichEditor::caretLine() const {
+    return pending_ ? 1 : RichEdit1->textCursor().blockNumber() + 1;
+}
+int TRichEditor::caretColumn() const {
+    return pending_ ? 1 : RichEdit1->textCursor().positionInBlock() + 1;
+}
 
 void TRichEditor::mergeFormat(const QTextCharFormat& format) {
     QTextCursor c = RichEdit1->textCursor();

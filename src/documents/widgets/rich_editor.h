@@ -12,9 +12,11 @@
 // "TB_Bold", "TB_Italic", "TB_Underline", "TB_Font", "TB_Highlight", "TB_AlignLeft",
 // "TB_AlignCenter", "TB_AlignRight", "TB_Bullets", "TB_InsertPicture".
 
+#include <QByteArray>
 #include <QColor>
 #include <QTextEdit>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -61,7 +63,9 @@ class TRichEditor final : public QWidget {
 public:
     explicit TRichEditor(QWidget* parent = nullptr);
 
-    TRichEdit* editor() const { return RichEdit1; }
+    // The text edit, showing the content last given (a content given while the editor was
+    // hidden is read and laid out now, see setContent).
+    TRichEdit* editor();
     // The formatting commands in two bars, the character formats ("ToolBar_Format") and the
     // paragraph and picture commands ("ToolBar_Paragraph"), laid out in as many rows as the
     // editor's width needs; owners add bars of their own to the rows.
@@ -72,14 +76,21 @@ public:
     QMenu* contextMenu() const { return editorMenu; }
 
     // The stored content (RTF or plain text) into the editor; clears the modified mark and the
-    // undo history. When pictures had to be left out for their size, says so once (information).
+    // undo history. While the editor is hidden the content is only kept: it is read and laid out
+    // once the editor is shown (or its text edit is asked for), so that a heavy document never
+    // keeps a window from opening. When it is shown: pictures left out for their size are told
+    // once (information); a document of more than kMaxRunsShownQuickly runs is offered as plain
+    // text, which is shown read-only and stored unchanged; a document holding a stretch without
+    // a line break opportunity longer than kLongestWordWrappedAtBoundaries wraps anywhere.
     void setContent(const QByteArray& stored);
-    // The editor's content as RTF.
+    // The editor's content as RTF; the stored bytes as given while they are not shown yet or
+    // are shown as plain text.
     QByteArray content() const;
     QString plainText() const;
     bool isModified() const;
     void setModified(bool modified);
     void setReadOnly(bool readOnly);
+    bool overwriteMode() const { return RichEdit1->overwriteMode(); }
 
     // The caret's line (block) and column, both from 1.
     int caretLine() const;
@@ -103,6 +114,9 @@ public:
     // Finds the text from the caret on, wrapping at the end once; false when it is nowhere.
     bool find(const QString& text);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     // The caret or the selection moved, or the text changed.
     void caretMoved();
@@ -111,6 +125,9 @@ Q_SIGNALS:
 
 private:
     void buildToolBar();
+    // Reads the content kept by setContent into a document of its own and shows it.
+    void showPendingContent();
+    void applyReadOnly();
     void mergeFormat(const QTextCharFormat& format);
     // The tool bar shows the formats at the caret.
     void syncToolBar();
@@ -136,6 +153,12 @@ private:
     QActionGroup* highlightGroup = nullptr;
     int syncing_ = 0;
     int pictures_ = 0;
+    // The content given while the editor was hidden, with the modified mark set since.
+    std::optional<QByteArray> pending_;
+    bool pendingModified_ = false;
+    // The stored bytes of a document the user chose to see as plain text.
+    std::optional<QByteArray> shownPlain_;
+    bool readOnly_ = false;
 };
 
 }  // namespace pelmora::tools
