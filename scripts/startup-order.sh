@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Writes src/startup-functions.txt again: the program's own functions that run while it starts on
-# an empty data file, logs in and opens the ledger window and the statistics (--probe-windows),
+# Writes scripts/startup-functions.txt again: the program's own functions that run while it starts
+# on an empty data file, logs in and opens the ledger window and the statistics (--probe-windows),
 # as valgrind's callgrind sees them, first start and second start together. The optimised link
 # places them side by side. Run it when what start-up runs has changed much; valgrind is needed.
 set -euo pipefail
@@ -28,5 +28,5 @@ for run in first second; do
         sed -nE "s|.*\?\?\?:([^ ]+) \[$program\]\$|\1|p" | sed -E "s/'[0-9]+\$//" |
         grep -v '^0x' >>"$work/names"
 done
-LC_ALL=C sort -u "$work/names" >"$repo_root/src/startup-functions.txt"
-echo "startup-order: $(wc -l <"$repo_root/src/startup-functions.txt") functions"
+LC_ALL=C sort -u "$work/names" >"$repo_root/scripts/startup-functions.txt"
+echo "startup-order: $(wc -l <"$repo_root/scripts/startup-functions.txt") functions"

@@ -4,7 +4,6 @@
 
 #include "ledger/account_balance.h"
 #include "ledger/report_parts.h"
-#include "reports/print_preview_window.h"
 #include "storage/table_access.h"
 
 namespace pelmora::ledger {
@@ -42,11 +41,6 @@ Report LedgerReport(engine::Dataset& view, const QString& userName) {
     AddPageNumbers(r.pageFooter);
     r.data = std::make_shared<reports::DatasetSource>(view);
     return r;
-}
-
-void ShowLedgerReport(engine::Dataset& view, const QString& userName, QWidget* parent) {
-    if (!view.active()) return;
-    reports::PreviewReport(LedgerReport(view, userName), parent);
 }
 
 bool LoadCategoryReportRows(engine::Dataset& out, int userNum, const QString& filter) {
@@ -113,12 +107,6 @@ Report CategoryReport(engine::Dataset& rows) {
     AddPageNumbers(r.pageFooter);
     r.data = std::make_shared<reports::DatasetSource>(rows);
     return r;
-}
-
-void ShowCategoryReport(int userNum, const QString& filter, QWidget* parent) {
-    engine::Dataset rows;
-    if (!LoadCategoryReportRows(rows, userNum, filter)) return;
-    reports::PreviewReport(CategoryReport(rows), parent);
 }
 
 }  // namespace pelmora::ledger

@@ -360,7 +360,9 @@ void TFm_Quorvex::buildMenus() {
     item(PM_Stat, "N_CategoryPayout", QStringLiteral("分类汇总情况(支出)"),
          [this, run] { run(statisticsHooks().showCategorySummary, BuildLedgerFilter(), 1); });
     item(PM_Stat, "N_CategoryDetail", QStringLiteral("分类汇总明细"), [this] {
-        ShowCategoryReport(user_, BuildLedgerFilter(), this);
+        engine::Dataset rows;
+        if (LoadCategoryReportRows(rows, user_, BuildLedgerFilter()))
+            reports::PreviewReport(CategoryReport(rows), this);
     });
     PM_Stat->addSeparator();
     item(PM_Stat, "N_MonthDetail", QStringLiteral("月收支明细"), [run] { run(statisticsHooks().showMonthDetail); });
@@ -607,7 +609,8 @@ void TFm_Quorvex::search() {
 }
 
 void TFm_Quorvex::printLedger() {
-    ShowLedgerReport(quorvex_, appState().CurrentUserName, this);
+    if (quorvex_.active())
+        reports::PreviewReport(LedgerReport(quorvex_, appState().CurrentUserName), this);
 }
 
 

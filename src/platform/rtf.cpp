@@ -216,94 +216,113 @@ private:
             pendingSkip_ = g.ucSkip;
             return;
         }
-        const bool on = !hasParam || v != 0;
-        // Destinations.
-        if (atGroupStart || skipNextDestination_) {
-            Dest d = Dest::Body;
-            bool known = true;
-            if (w == "fonttbl") d = Dest::FontTable;
-            else if (w == "colortbl") d = Dest::ColorTable;
-            else if (w == "pict") d = Dest::Picture;
-            else if (w == "fldinst") d = Dest::FieldInstruction;
-            else if (w == "fldrslt") d = Dest::FieldResult;
-            else if (w == "listtext") d = Dest::ListText;
-            else if (w == "field") {
-                flush();
-                g.fieldGroup = true;
-                fieldHref_.clear();
-                known = false;
-            } else if (w == "shppict") {
-                known = false;  // its \pict is read
-            } else if (isSkippedDestination(w)) {
-                d = Dest::Skip;
-            } else {
-                known = false;
-            }
-            if (known) {
-                flush();
-                if (g.dest == Dest::Skip) d = Dest::Skip;
-                if (d == Dest::FieldResult && g.dest != Dest::Skip) {
-                    g.dest = Dest::FieldResult;
-                    skipNextDestination_ = false;
-                    return;
-                }
-                g.dest = d;
-                if (d == Dest::FontTable) fontEntry_ = -1;
-                if (d == Dest::Picture) picture_ = Picture{};
-                if (d == Dest::FieldInstruction) instruction_.clear();
-                skipNextDestination_ = false;
+        if ((atGroupStart || skipNextDestination_) && destination(w, g)) return;
+        switch (g.dest) {
+            case Dest::Skip:
+                if (w == "pnlvlblt") para_.bullet = true;  // inside the skipped {\*\pn ...}
                 return;
-            }
-            if (skipNextDestination_ && w != "field" && w != "shppict") {
-                flush();
-                g.dest = Dest::Skip;
-                skipNextDestination_ = false;
+            case Dest::ListText:
+                if (w == "u" || w == "bullet") listMarker_ = true;
                 return;
-            }
+            case Dest::FontTable:
+                fontTableWord(w, v, g);
+                return;
+            case Dest::ColorTable:
+                colorTableWord(w, v);
+                return;
+            case Dest::Picture:
+                pictureWord(w, v);
+                return;
+            default:
+                break;
+        }
+        if (characterWord(w, hasParam, v, g) || textWord(w, v, g)) return;
+        paragraphWord(w, v, g);
+    }
+
+    // A word at the start of a group (or after \*) that may open a destination; true when it
+    // did, or when a destination marked with \* that this reader does not know is skipped.
+    bool destination(std::string_view w, Group& g) {
+        Dest d = Dest::Body;
+        bool known = true;
+        if (w == "fonttbl") d = Dest::FontTable;
+        else if (w == "colortbl") d = Dest::ColorTable;
+        else if (w == "pict") d = Dest::Picture;
+        else if (w == "fldinst") d = Dest::FieldInstruction;
+        else if (w == "fldrslt") d = Dest::FieldResult;
+        else if (w == "listtext") d = Dest::ListText;
+        else if (w == "field") {
+            flush();
+            g.fieldGroup = true;
+            fieldHref_.clear();
+            known = false;
+        } else if (w == "shppict") {
+            known = false;  // its \pict is read
+        } else if (isSkippedDestination(w)) {
+            d = Dest::Skip;
+        } else {
+            known = false;
+        }
+        if (known) {
+            flush();
+            if (g.dest == Dest::Skip) d = Dest::Skip;
             skipNextDestination_ = false;
-        }
-        if (g.dest == Dest::Skip) {
-            if (w == "pnlvlblt") para_.bullet = true;  // inside the skipped {\*\pn ...}
-            return;
-        }
-        if (g.dest == Dest::ListText) {
-            if (w == "u" || w == "bullet") listMarker_ = true;
-            return;
-        }
-        if (g.dest == Dest::FontTable) {
-            if (w == "u") {
-                flushBytesToFontName(QChar(ushort(int16_t(v))));
-                pendingSkip_ = g.ucSkip;
-            } else if (w == "uc") {
-                g.ucSkip = std::clamp(v, 0, 8);
-            } else if (w == "f") {
-                flushFontName();
-                fontEntry_ = v;
-                fonts_[fontEntry_] = Font{};  // an entry given again replaces the earlier one
-            } else if (w == "fcharset" && fontEntry_ >= 0) {
-                fonts_[fontEntry_].gbk = v == 134 || v == 136;
-                g.gbk = v == 134;
+            if (d == Dest::FieldResult && g.dest != Dest::Skip) {
+                g.dest = Dest::FieldResult;
+                return true;
             }
-            return;
+            g.dest = d;
+            if (d == Dest::FontTable) fontEntry_ = -1;
+            if (d == Dest::Picture) picture_ = Picture{};
+            if (d == Dest::FieldInstruction) instruction_.clear();
+            return true;
         }
-        if (g.dest == Dest::ColorTable) {
-            colorGiven_ = true;
-            if (w == "red") color_.setRed(std::clamp(v, 0, 255));
-            else if (w == "green") color_.setGreen(std::clamp(v, 0, 255));
-            else if (w == "blue") color_.setBlue(std::clamp(v, 0, 255));
-            return;
+        if (skipNextDestination_ && w != "field" && w != "shppict") {
+            flush();
+            g.dest = Dest::Skip;
+            skipNextDestination_ = false;
+            return true;
         }
-        if (g.dest == Dest::Picture) {
-            if (w == "pngblip") picture_.format = "PNG";
-            else if (w == "jpegblip") picture_.format = "JPG";
-            else if (w == "picw") picture_.width = v;
-            else if (w == "pich") picture_.height = v;
-            else if (w == "picwgoal") picture_.goalWidth = v;
-            else if (w == "pichgoal") picture_.goalHeight = v;
-            else if (w == "bin") picture_.format.clear();  // raw binary data: not followed
-            return;
+        skipNextDestination_ = false;
+        return false;
+    }
+
+    void fontTableWord(std::string_view w, int v, Group& g) {
+        if (w == "u") {
+            flushBytesToFontName(QChar(ushort(int16_t(v))));
+            pendingSkip_ = g.ucSkip;
+        } else if (w == "uc") {
+            g.ucSkip = std::clamp(v, 0, 8);
+        } else if (w == "f") {
+            flushFontName();
+            fontEntry_ = v;
+            fonts_[fontEntry_] = Font{};  // an entry given again replaces the earlier one
+        } else if (w == "fcharset" && fontEntry_ >= 0) {
+            fonts_[fontEntry_].gbk = v == 134 || v == 136;
+            g.gbk = v == 134;
         }
-        // Character formatting.
+    }
+
+    void colorTableWord(std::string_view w, int v) {
+        colorGiven_ = true;
+        if (w == "red") color_.setRed(std::clamp(v, 0, 255));
+        else if (w == "green") color_.setGreen(std::clamp(v, 0, 255));
+        else if (w == "blue") color_.setBlue(std::clamp(v, 0, 255));
+    }
+
+    void pictureWord(std::string_view w, int v) {
+        if (w == "pngblip") picture_.format = "PNG";
+        else if (w == "jpegblip") picture_.format = "JPG";
+        else if (w == "picw") picture_.width = v;
+        else if (w == "pich") picture_.height = v;
+        else if (w == "picwgoal") picture_.goalWidth = v;
+        else if (w == "pichgoal") picture_.goalHeight = v;
+        else if (w == "bin") picture_.format.clear();  // raw binary data: not followed
+    }
+
+    // Character formatting; false when the word is none.
+    bool characterWord(std::string_view w, bool hasParam, int v, Group& g) {
+        const bool on = !hasParam || v != 0;
         CharState& ch = g.chars;
         if (w == "b" || w == "ab") setChar(ch.bold, on);
         else if (w == "i" || w == "ai") setChar(ch.italic, on);
@@ -328,13 +347,17 @@ private:
             flush();
             ch = CharState{};
             g.gbk = ansiGbk_;
+        } else {
+            return false;
         }
-        // Text and paragraphs.
-        else if (w == "par") endParagraph();
+        return true;
+    }
+
+    // Text and paragraph ends; false when the word is none.
+    bool textWord(std::string_view w, int v, Group& g) {
+        if (w == "par" || w == "row") endParagraph();
         else if (w == "line") addChar(QChar(0x2028));
-        else if (w == "tab") addChar(u'\t');
-        else if (w == "cell") addChar(u'\t');
-        else if (w == "row") endParagraph();
+        else if (w == "tab" || w == "cell") addChar(u'\t');
         else if (w == "u") {
             addChar(QChar(ushort(int16_t(v))));
             pendingSkip_ = g.ucSkip;
@@ -347,8 +370,13 @@ private:
         else if (w == "ldblquote") addChar(QChar(0x201C));
         else if (w == "rdblquote") addChar(QChar(0x201D));
         else if (w == "emspace" || w == "enspace" || w == "qmspace") addChar(u' ');
-        // Paragraph formatting.
-        else if (w == "pard") {
+        else return false;
+        return true;
+    }
+
+    // Paragraph formatting and document settings.
+    void paragraphWord(std::string_view w, int v, Group& g) {
+        if (w == "pard") {
             flush();
             para_ = ParaState{};
             listMarker_ = false;
@@ -360,7 +388,6 @@ private:
         // of outline lists carry \ls with an empty mark).
         else if (w == "ls" && v > 0 && listMarker_) para_.bullet = true;
         else if (w == "pnlvlblt") para_.bullet = true;
-        // Document settings.
         else if (w == "ansicpg") {
             ansiGbk_ = v == 936;
             g.gbk = ansiGbk_;

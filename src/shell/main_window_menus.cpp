@@ -47,7 +47,7 @@
 #include "shell/artwork.h"
 #include "shell/group_bar.h"
 #include "shell/main_window.h"
-#include "stats/statistics_hooks_install.h"
+#include "stats/statistics_windows.h"
 #include "storage/app_state.h"
 #include "ui/named_widgets.h"
 #include "users/edit_pass_dialog.h"

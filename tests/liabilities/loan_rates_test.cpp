@@ -1,6 +1,8 @@
 // A loan's rate history in the data file: the opening rate, rates added and deleted, the open
 // rows recomputed with the whole history in date order and the loan's rate following the latest.
 
+#include <cmath>
+
 #include "liabilities/loan_fixture.h"
 #include "platform/format.h"
 
@@ -67,10 +69,25 @@ TEST_F(LoanRateTest, ADeletedRateNoLongerApplies) {
     const int middle = addRate(rows[4].payDate, 4.8);
     exchange::NoProgress none;
     ASSERT_TRUE(DeleteLoanRate(kUser, loan, middle, none));
-    std::vector<InstalmentRow> expected = rows;
-    RecomputeOpenRows(expected, RepayMethod::EqualInstalment,
-                      {{QDate(2024, 1, 15), 6}, {rows[8].payDate, 7.2}});
-    EXPECT_EQ(stored(loan), expected);
+    // 6 % up to the eighth instalment, then 7.2 % on the 4,080.06 left: 1,035.36 a month.
+    const std::vector<InstalmentRow> after = stored(loan);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(after[size_t(i)], rows[size_t(i)]) << i;
+    const struct {
+        int row;
+        const char *payMoney, *accrual, *corpus, *remainCorpus;
+    } worked[] = {
+        {8, "1,035.36", "24.48", "1,010.88", "3,069.18"},
+        {9, "1,035.36", "18.42", "1,016.95", "2,052.23"},
+        {11, "1,035.36", "6.18", "1,029.19", "0.00"},
+    };
+    for (const auto& w : worked) {
+        const InstalmentRow& r = after[size_t(w.row)];
+        EXPECT_EQ(money(r.payMoney), w.payMoney) << w.row;
+        EXPECT_EQ(money(r.accrual), w.accrual) << w.row;
+        EXPECT_EQ(money(r.corpus), w.corpus) << w.row;
+        EXPECT_EQ(money(std::abs(r.remainCorpus)), w.remainCorpus) << w.row;
+        EXPECT_NEAR(r.rate, 0.006, 1e-15) << w.row;
+    }
     ASSERT_TRUE(DeleteLoanRate(kUser, loan, later, none));
     EXPECT_DOUBLE_EQ(loanValue(loan, "Rate").floatValue(), 6);
     const std::vector<InstalmentRow> back = stored(loan);

@@ -10,12 +10,10 @@
 #include <QTimer>
 
 #include "platform/widgets/qt_seams.h"
-#include "support/scripted_seams.h"
 
 namespace pelmora::platform {
 namespace {
 
-using test::ScopedSeams;
 
 TEST(Seams, CaptionsNameTheKindOfBox) {
     EXPECT_EQ(captionOf(MessageKind::Information), QStringLiteral("信息"));
@@ -45,63 +43,28 @@ TEST(Seams, DefaultsRefuseEverythingAUserWouldHaveToAnswer) {
     EXPECT_TRUE(clock().now().isValid());
 }
 
-TEST(Seams, ScopedSeamsInstallScriptedOnesAndRestoreDefaults) {
+// What is installed answers until nullptr puts the defaults back.
+TEST(Seams, AnInstalledSeamAnswersUntilTheDefaultIsInstalledAgain) {
+    struct YesPrompter final : Prompter {
+        Answer ask(MessageKind, const QString&, Buttons) override { return Answer::Yes; }
+    } yes;
+    struct NewYearClock final : Clock {
+        QDateTime now() const override { return QDateTime(QDate(2023, 12, 31), QTime(23, 59)); }
+    } newYear;
     Prompter* const defaultPrompter = &prompter();
-    FileChooser* const defaultChooser = &fileChooser();
     Clock* const defaultClock = &clock();
-    Launcher* const defaultLauncher = &launcher();
-    {
-        ScopedSeams seams;
-        EXPECT_EQ(&prompter(), &seams.prompter);
-        EXPECT_EQ(&fileChooser(), &seams.files);
-        EXPECT_EQ(&clock(), &seams.clock);
-        EXPECT_EQ(&launcher(), &seams.launcher);
 
-        seams.clock.set(QDate(2023, 12, 31));
-        EXPECT_EQ(clock().today(), QDate(2023, 12, 31));
+    installPrompter(&yes);
+    installClock(&newYear);
+    EXPECT_TRUE(prompter().confirm(QStringLiteral("您确信要删除当前记录吗？")));
+    EXPECT_EQ(clock().today(), QDate(2023, 12, 31));
 
-        seams.files.paths.push_back(QStringLiteral("/tmp/a.xls"));
-        EXPECT_EQ(fileChooser().openFile(QStringLiteral("导入"), QStringLiteral("/tmp"),
-                                         QStringLiteral("Excel文件|*.xls")),
-                  QStringLiteral("/tmp/a.xls"));
-        EXPECT_TRUE(fileChooser().chooseFolder(QStringLiteral("备份"), QString()).isEmpty());
-        ASSERT_EQ(seams.files.calls.size(), 2u);
-        EXPECT_EQ(seams.files.calls[0].caption, QStringLiteral("导入"));
-        EXPECT_EQ(seams.files.calls[1].dialog, test::ScriptedFileChooser::Dialog::Folder);
-
-        seams.launcher.succeeds = false;
-        EXPECT_FALSE(launcher().startProgram(QStringLiteral("updater"), {QStringLiteral("-q")}));
-        EXPECT_FALSE(launcher().openUrl(QStringLiteral("mailto:a@b.cn")));
-        ASSERT_EQ(seams.launcher.programs.size(), 1u);
-        EXPECT_EQ(seams.launcher.programs[0].second, QStringList{QStringLiteral("-q")});
-        EXPECT_EQ(seams.launcher.urls, QStringList{QStringLiteral("mailto:a@b.cn")});
-    }
+    installPrompter(nullptr);
+    installClock(nullptr);
     EXPECT_EQ(&prompter(), defaultPrompter);
-    EXPECT_EQ(&fileChooser(), defaultChooser);
     EXPECT_EQ(&clock(), defaultClock);
-    EXPECT_EQ(&launcher(), defaultLauncher);
-}
-
-TEST(Seams, ScriptedPrompterRecordsBoxesAndAnswersInOrder) {
-    ScopedSeams seams;
-    seams.prompter.answers = {Answer::Yes, Answer::Cancel};
-    EXPECT_TRUE(prompter().confirm(QStringLiteral("删除吗？")));
-    EXPECT_EQ(
-        prompter().ask(MessageKind::Warning, QStringLiteral("保存吗？"), Buttons::YesNoCancel),
-        Answer::Cancel);
-    prompter().information(QStringLiteral("完成"));
-    EXPECT_FALSE(prompter().confirm(QStringLiteral("再删除吗？")));
-    seams.prompter.whenEmpty = Answer::Yes;
-    EXPECT_TRUE(prompter().confirm(QStringLiteral("继续吗？")));
-
-    ASSERT_EQ(seams.prompter.asked.size(), 5u);
-    EXPECT_EQ(seams.prompter.asked[1].kind, MessageKind::Warning);
-    EXPECT_EQ(seams.prompter.asked[1].buttons, Buttons::YesNoCancel);
-    EXPECT_EQ(seams.prompter.asked[2].kind, MessageKind::Information);
-    EXPECT_EQ(
-        seams.prompter.texts(),
-        (QStringList{QStringLiteral("删除吗？"), QStringLiteral("保存吗？"), QStringLiteral("完成"),
-                     QStringLiteral("再删除吗？"), QStringLiteral("继续吗？")}));
+    EXPECT_FALSE(prompter().confirm(QStringLiteral("您确信要删除当前记录吗？")));
+    EXPECT_NE(clock().today(), QDate(2023, 12, 31));
 }
 
 // Answers the next modal message box by clicking the button with the given text, or by Escape

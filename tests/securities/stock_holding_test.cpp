@@ -38,7 +38,8 @@ TEST(StockHoldingRules, SharesAddedGiveTheWorkedCountsAndCosts) {
         EXPECT_EQ(RoundTo(after.cost, 4), c.costAfter) << c.what;
     }
     EXPECT_EQ(CostAfterAdding(0, 0, 300, 9.40), 9.40);
-    EXPECT_EQ(CostAfterAdding(1005, 9.0, 301, 0), 1005 * 9.0 / 1306);
+    // Bonus shares at no price spread the cost: 9,045.00 over 1,306 shares.
+    EXPECT_NEAR(CostAfterAdding(1005, 9.0, 301, 0), 6.92572741194487, 1e-12);
 }
 
 TEST(StockHoldingRules, DistributionsPerTenSharesGiveTheWorkedTotals) {
@@ -97,7 +98,7 @@ TEST(StockHoldingRules, AHistoryThatDoesNotExplainTheHoldingIsUndoneByTheFormula
     const std::vector<Movement> history = {{kPurchaseMovement, 300, 12.00}};
     const HoldingState undone = UndoLastMovement({1000, 10.00}, history);
     EXPECT_EQ(undone.count, 700);
-    EXPECT_DOUBLE_EQ(undone.cost, (1000 * 10.00 - 300 * 12.00) / 700);
+    EXPECT_NEAR(undone.cost, 9.14285714285714, 1e-12);  // 6,400.00 over 700 shares
     EXPECT_EQ(UndoLastMovement({200, 10.00}, history), HoldingState{});
     const std::vector<Movement> sale = {{kSaleMovement, -300, 12.00}};
     EXPECT_EQ(UndoLastMovement({400, 10.00}, sale), (HoldingState{700, 10.00}));

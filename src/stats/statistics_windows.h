@@ -1,5 +1,5 @@
 #pragma once
-// Connects the ledger window's statistics button and menu to the statistics windows.
+// The statistics windows as the ledger window reaches them: its statistics button and menu.
 
 namespace pelmora::stats {
 

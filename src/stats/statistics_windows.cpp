@@ -1,4 +1,4 @@
-#include "stats/statistics_hooks_install.h"
+#include "stats/statistics_windows.h"
 
 #include "ledger/ledger_book.h"
 #include "ledger/statistics_hooks.h"
