@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/dates.h"
+#include "platform/format.h"
 
 namespace pelmora::liabilities {
 
@@ -176,6 +177,8 @@ QString CheckPrepayment(const PrepaymentInput& input, double previousRemain,
     return {};
 }
 
+double PrepaymentAmount(double corpus, double accrual) { return RoundTo(corpus + accrual, 2); }
+
 std::vector<InstalmentRow> ApplyPrepayment(const std::vector<InstalmentRow>& rows, int current,
                                            const PrepaymentInput& input, RepayMethod method,
                                            const std::vector<RateStep>& steps) {
@@ -188,7 +191,7 @@ std::vector<InstalmentRow> ApplyPrepayment(const std::vector<InstalmentRow>& row
     repayment.payDate = input.payDate;
     repayment.corpus = corpus;
     repayment.accrual = accrual;
-    repayment.payMoney = corpus + accrual;
+    repayment.payMoney = PrepaymentAmount(corpus, accrual);
     repayment.remainCorpus = remain;
     repayment.rate = rate;
     repayment.repaid = true;
