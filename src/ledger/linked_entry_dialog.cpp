@@ -13,7 +13,6 @@
 #include "ledger/ledger_window.h"
 #include "ledger/widgets/category_drop_down.h"
 #include "ledger/widgets/category_tree_items.h"
-#include "platform/format.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
@@ -142,7 +141,7 @@ int showLinked(const QString& type, int member, int account, int recordNumber, c
     LedgerEntry e;
     e.date = date;
     e.type = type;
-    e.money = RoundTo(amount, 2);
+    e.money = LinkedAmount(amount);
     e.account = account;
     e.familyMember = member;
     dialog.setEntry(e, kind, recordNumber);

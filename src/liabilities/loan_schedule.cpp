@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ledger/linked_entry.h"
 #include "platform/dates.h"
-#include "platform/format.h"
 
 namespace pelmora::liabilities {
 
@@ -177,7 +177,9 @@ QString CheckPrepayment(const PrepaymentInput& input, double previousRemain,
     return {};
 }
 
-double PrepaymentAmount(double corpus, double accrual) { return RoundTo(corpus + accrual, 2); }
+double PrepaymentAmount(double corpus, double accrual) {
+    return ledger::LinkedAmount(corpus + accrual);
+}
 
 std::vector<InstalmentRow> ApplyPrepayment(const std::vector<InstalmentRow>& rows, int current,
                                            const PrepaymentInput& input, RepayMethod method,
