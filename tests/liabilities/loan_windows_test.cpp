@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -418,10 +419,14 @@ TEST_F(LoanWindowsTest, AnEarlyRepaymentIsBookedAndTheRestComputedAnew) {
 // 1,592.18 as paid. Twelve instalments post twelve entries of 1,592.18 = 19,106.16, and the account
 // falls from 1,000,000.00 by exactly that to 980,893.84. Then 50,000 of principal repaid early
 // with row 13 (上次余本 295,493.52, 当期利息 1,206.60): 51,206.60 posted and stored as the
-// repayment row's amount, 剩余本金 shown as 245,493.52.
+// repayment row's amount, 剩余本金 shown as 245,493.52. The balance sheet then shows the current
+// account at 1,000,000 − 19,106.16 − 51,206.60 = 929,687.24 and the loan at 245,493.52, and nets
+// the rows as shown: 684,193.72.
 TEST_F(LoanWindowsTest, InstalmentsAndAnEarlyRepaymentReachTheLedgerInWholeCents) {
-    pelmora::test::editRow("AccountManage", bank,
-                           [](Dataset& ds) { ds.field("Money").setAsCurrency(1000000); });
+    pelmora::test::editRow("AccountManage", bank, [](Dataset& ds) {
+        ds.field("Money").setAsCurrency(1000000);
+        ds.field("AccountType").setAsString(QStringLiteral("活期"));
+    });
     TFm_OnLoanManage* window = openLoans();
     ASSERT_NE(window, nullptr);
     addLoanThroughTheEditor(window, QStringLiteral("等额法"), QStringLiteral("300000"),
@@ -474,6 +479,17 @@ TEST_F(LoanWindowsTest, InstalmentsAndAnEarlyRepaymentReachTheLedgerInWholeCents
     EXPECT_TRUE(rows[12].repaid);
     EXPECT_EQ(rows[12].payMoney, 51206.6) << "what the ledger holds";
     EXPECT_EQ(FormatFloat("0.00", rows[12].remainCorpus), "245493.52");
+
+    QStringList sheet;
+    whenModal<QDialog>([&](QDialog* w) {
+        auto panel = [w](const char* name) { return child<QLabel>(w, name)->text(); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel("Pnl_NetAssets").isEmpty(); }, 5000));
+        sheet << panel("Pnl_TotalAssets") << panel("Pnl_TotalLiabilities") << panel("Pnl_NetAssets")
+              << panel("Lbl_QuoteNote");
+        w->close();
+    });
+    main->findChild<QAction*>(QStringLiteral("N_BalanceSheet"))->trigger();
+    EXPECT_EQ(sheet, QStringList({"929687.24", "245493.52", "684193.72", ""}));
 }
 
 TEST_F(LoanWindowsTest, ALoanIsDeletedWithItsScheduleAndRates) {
