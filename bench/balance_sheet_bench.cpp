@@ -107,7 +107,8 @@ void BM_BalanceSheetFigures(benchmark::State& state) {
         balance_sheet::BalanceSheet sheet(
             balance_sheet::ReadSheetInputs(kUser, QDate(2024, 3, 15), progress));
         benchmark::DoNotOptimize(sheet.netAssets());
-        check(sheet.quoteRequests().size() == 70, "quote requests");
+        // Every holding has a stored or manual price: none is quoted.
+        check(sheet.quoteRequests().empty(), "quote requests");
     }
 }
 BENCHMARK(BM_BalanceSheetFigures)->Unit(benchmark::kMillisecond)->Iterations(30);

@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "base/gbk.h"
@@ -33,21 +35,28 @@ double numberOf(const Value& v) {
 
 QString textOf(const Value& v) { return v.isBytes() ? gbk::toUnicode(v.bytes()) : QString(); }
 
-// The user's rows of a table, for reading only. False when the data file has no such table or
-// it cannot be read (LoadTable has told the user).
+// The user's rows of a table, for reading only. False when it cannot be read (LoadTable told
+// the user); true with an inactive dataset when the data file has no such table.
 bool loadUserRows(Dataset& ds, const char* table, int userNum) {
-    return storage::LoadMatchingRows(ds, table, UserFilter(userNum)) && ds.active();
+    return storage::LoadMatchingRows(ds, table, UserFilter(userNum));
 }
 
-// Σ `field` over the user's rows of `table`, in ten-thousandths.
-int64_t sumOfField(const char* table, const char* field, int userNum) {
+void markUnread(SheetInputs& in, Item item) {
+    if (std::find(in.unread.begin(), in.unread.end(), item) == in.unread.end())
+        in.unread.push_back(item);
+}
+
+// Σ `field` over the user's rows of `table`, as stored; `item` is unread when the rows cannot be.
+double sumOfField(const char* table, const char* field, int userNum, Item item, SheetInputs& in) {
     Dataset ds;
-    if (!loadUserRows(ds, table, userNum)) return 0;
-    const int f = ds.fieldIndex(field);
+    if (!loadUserRows(ds, table, userNum)) {
+        markUnread(in, item);
+        return 0;
+    }
+    const int f = ds.active() ? ds.fieldIndex(field) : -1;
     if (f < 0) return 0;
-    int64_t sum = 0;
-    for (int pos = 0, n = ds.recordCount(); pos < n; ++pos)
-        sum += MoneyUnits(numberOf(ds.valueAt(pos, f)));
+    double sum = 0;
+    for (int pos = 0, n = ds.recordCount(); pos < n; ++pos) sum += numberOf(ds.valueAt(pos, f));
     return sum;
 }
 
@@ -62,10 +71,18 @@ std::optional<Item> accountItemOf(const std::string& typeBytes) {
     return std::nullopt;
 }
 
+double& accountSum(SheetInputs& in, Item item) {
+    return item == Item::Cash ? in.cash : item == Item::Deposits ? in.deposits : in.creditCards;
+}
+
 // The balances of the user's cash, deposit and credit-card accounts, stale ones recomputed.
 void readAccounts(int userNum, const QDate& today, SheetInputs& in) {
     Dataset ds;
-    if (!loadUserRows(ds, ledger::kAccountTable, userNum)) return;
+    if (!loadUserRows(ds, ledger::kAccountTable, userNum)) {
+        for (Item item : {Item::Cash, Item::Deposits, Item::CreditCards}) markUnread(in, item);
+        return;
+    }
+    if (!ds.active()) return;
     const int fId = ds.fieldIndex("RecordID"), fType = ds.fieldIndex("AccountType"),
               fBalance = ds.fieldIndex("Balance"), fOpening = ds.fieldIndex("Money"),
               fStale = ds.fieldIndex("IsReCalcBalance");
@@ -87,33 +104,31 @@ void readAccounts(int userNum, const QDate& today, SheetInputs& in) {
         if (id > 0 && fStale >= 0 && numberOf(ds.valueAt(pos, fStale)) == 1)
             staleOpenings.emplace(id, fOpening >= 0 ? numberOf(ds.valueAt(pos, fOpening)) : 0);
     }
-    if (!staleOpenings.empty()) {
-        const auto figures = ledger::ComputeAccountBalances(userNum, staleOpenings, today);
-        if (figures) {
-            for (Counted& c : counted) {
-                const auto found = figures->find(c.id);
-                if (found != figures->end() && staleOpenings.count(c.id))
-                    c.balance = found->second.balance;
-            }
+    std::optional<std::map<int, ledger::AccountFigures>> figures;
+    if (!staleOpenings.empty())
+        figures = ledger::ComputeAccountBalances(userNum, staleOpenings, today);
+    for (Counted& c : counted) {
+        if (staleOpenings.count(c.id)) {
+            if (!figures)
+                markUnread(in, c.item);  // counted at its cached balance
+            else if (const auto found = figures->find(c.id); found != figures->end())
+                c.balance = found->second.balance;
         }
-    }
-    for (const Counted& c : counted) {
-        const int64_t units = MoneyUnits(c.balance);
-        (c.item == Item::Cash       ? in.cash
-         : c.item == Item::Deposits ? in.deposits
-                                    : in.creditCards) += units;
+        accountSum(in, c.item) += c.balance;
     }
 }
 
-// The user's holdings of one table with their known prices.
-void readHoldings(const char* table, bool fund, int userNum, std::vector<Holding>& out) {
+// The user's holdings of one table with their known prices. False when they, or for stocks the
+// manual prices, cannot be read.
+bool readHoldings(const char* table, bool fund, int userNum, std::vector<Holding>& out) {
     Dataset ds;
-    if (!loadUserRows(ds, table, userNum)) return;
+    if (!loadUserRows(ds, table, userNum)) return false;
+    if (!ds.active()) return true;
     const int fCode = ds.fieldIndex("StockCode"), fName = ds.fieldIndex("StockName"),
               fCount = ds.fieldIndex("Count"), fPrice = ds.fieldIndex("NewPrice");
-    if (fCode < 0 || fCount < 0) return;
-    QHash<QString, double> manual;
-    if (!fund && !ds.isEmpty()) manual = storage::LatestStockPrices();
+    if (fCode < 0 || fCount < 0) return true;
+    std::optional<QHash<QString, double>> manual = QHash<QString, double>{};
+    if (!fund && !ds.isEmpty()) manual = storage::LatestStockPrices(userNum);
     for (int pos = 0, n = ds.recordCount(); pos < n; ++pos) {
         Holding h;
         h.fund = fund;
@@ -122,11 +137,12 @@ void readHoldings(const char* table, bool fund, int userNum, std::vector<Holding
         h.code = textOf(ds.valueAt(pos, fCode));
         h.name = fName >= 0 ? textOf(ds.valueAt(pos, fName)) : QString();
         const double newPrice = fPrice >= 0 ? numberOf(ds.valueAt(pos, fPrice)) : 0;
+        const double manualPrice = manual ? manual->value(h.code) : 0;
         h.knownPrice =
-            fund ? (newPrice > 0 ? newPrice : 0)
-                 : securities::ValueOfHolding(h.count, 0, newPrice, manual.value(h.code)).price;
+            securities::ValueOfHolding(h.count, 0, newPrice, fund ? 0 : manualPrice).price;
         out.push_back(std::move(h));
     }
+    return manual.has_value();
 }
 
 }  // namespace
@@ -157,12 +173,13 @@ bool IsLiability(Item item) {
     return item == Item::CreditCards || item == Item::Debts || item == Item::Loans;
 }
 
-int64_t GoodsValueUnits(int userNum) {
+std::optional<double> GoodsValue(int userNum) {
     std::vector<goods::GoodsTypeTotal> totals;
-    goods::LoadGoodsSummary(UserFilter(userNum), totals);
-    int64_t units = 0;
-    for (const goods::GoodsTypeTotal& t : totals) units += t.priceUnits;
-    return units;
+    if (!goods::LoadGoodsSummary(UserFilter(userNum), totals)) return std::nullopt;
+    MoneySum sum;
+    for (const goods::GoodsTypeTotal& t : totals) sum.add(t.priceUnits);
+    // A sum past what can be held stays past the sheet's limit.
+    return sum.overflowed() ? HUGE_VAL : MoneyOfUnits(sum.units());
 }
 
 SheetInputs ReadSheetInputs(int userNum, const QDate& today, exchange::ProgressSink& progress) {
@@ -175,20 +192,31 @@ SheetInputs ReadSheetInputs(int userNum, const QDate& today, exchange::ProgressS
     } endProgress{progress};
     readAccounts(userNum, today, in);
     for (int item = 0; item < 3; ++item) progress.advance();
-    in.stockCash = sumOfField(securities::kStockAccountTable, "Balance", userNum);
-    readHoldings(securities::kStockHoldTable, false, userNum, in.holdings);
-    readHoldings(securities::kFundHoldTable, true, userNum, in.holdings);
+    in.stockCash =
+        sumOfField(securities::kStockAccountTable, "Balance", userNum, Item::Securities, in);
+    if (!readHoldings(securities::kStockHoldTable, false, userNum, in.holdings) ||
+        !readHoldings(securities::kFundHoldTable, true, userNum, in.holdings))
+        markUnread(in, Item::Securities);
     progress.advance();
-    in.goods = GoodsValueUnits(userNum);
+    const std::optional<double> goods = GoodsValue(userNum);
+    if (goods)
+        in.goods = *goods;
+    else
+        markUnread(in, Item::Goods);
     progress.advance();
     in.credits = sumOfField(liabilities::TermsOf(liabilities::ClaimSide::Credit).infoTable,
-                            "CDBanlance", userNum);
+                            "CDBanlance", userNum, Item::Credits, in);
     progress.advance();
     in.debts = sumOfField(liabilities::TermsOf(liabilities::ClaimSide::Debt).infoTable,
-                          "CDBanlance", userNum);
+                          "CDBanlance", userNum, Item::Debts, in);
     progress.advance();
-    in.loanPrincipal = MoneyUnits(liabilities::OpenLoanPrincipal(userNum).value_or(0));
+    const std::optional<double> loans = liabilities::OpenLoanPrincipal(userNum);
+    if (loans)
+        in.loanPrincipal = *loans;
+    else
+        markUnread(in, Item::Loans);
     progress.advance();
+    std::sort(in.unread.begin(), in.unread.end());
     return in;
 }
 
@@ -198,6 +226,10 @@ BalanceSheet::BalanceSheet(SheetInputs inputs) : inputs_(std::move(inputs)) {
     requestOf_.reserve(inputs_.holdings.size());
     QHash<QString, int> indexOf;  // kind mark and code → request
     for (const Holding& h : inputs_.holdings) {
+        if (h.knownPrice > 0) {
+            requestOf_.push_back(-1);
+            continue;
+        }
         const QString key = (h.fund ? QLatin1Char('F') : QLatin1Char('S')) + h.code;
         auto found = indexOf.constFind(key);
         if (found == indexOf.cend()) {
@@ -214,23 +246,22 @@ void BalanceSheet::applyQuote(int index, const securities::QuoteResult& result) 
     if (index < 0 || index >= int(answers_.size()) || answers_[size_t(index)].answered) return;
     Answer& a = answers_[size_t(index)];
     a.answered = true;
-    a.failed = result.failed;
     a.price = !result.failed && result.price > 0 ? result.price : 0;
     ++answered_;
 }
 
-int64_t BalanceSheet::securitiesUnits() const {
-    int64_t units = inputs_.stockCash;
+double BalanceSheet::securitiesSum() const {
+    double sum = inputs_.stockCash;
     for (size_t i = 0; i < inputs_.holdings.size(); ++i) {
         const Holding& h = inputs_.holdings[i];
-        const Answer& a = answers_[size_t(requestOf_[i])];
-        const double price = a.price > 0 ? a.price : h.knownPrice;
-        if (price > 0) units += MoneyUnits(price * double(h.count));
+        const int request = requestOf_[i];
+        const double price = request < 0 ? h.knownPrice : answers_[size_t(request)].price;
+        if (price > 0) sum += price * double(h.count);
     }
-    return units;
+    return sum;
 }
 
-int64_t BalanceSheet::itemUnits(Item item) const {
+double BalanceSheet::itemSum(Item item) const {
     switch (item) {
         case Item::Cash:
             return inputs_.cash;
@@ -239,7 +270,7 @@ int64_t BalanceSheet::itemUnits(Item item) const {
         case Item::CreditCards:
             return -inputs_.creditCards;
         case Item::Securities:
-            return securitiesUnits();
+            return securitiesSum();
         case Item::Goods:
             return inputs_.goods;
         case Item::Credits:
@@ -252,43 +283,66 @@ int64_t BalanceSheet::itemUnits(Item item) const {
     return 0;
 }
 
+std::optional<int64_t> BalanceSheet::rowUnits(Item item) const {
+    const double sum = itemSum(item);
+    if (!(std::fabs(sum) <= kRowLimit)) return std::nullopt;  // NaN included
+    return MoneyUnits(RoundTo(sum, 2));
+}
+
 double BalanceSheet::asset(Item item) const {
-    return IsLiability(item) ? 0 : MoneyOfUnits(itemUnits(item));
+    return IsLiability(item) ? 0 : MoneyOfUnits(shownUnits(item));
 }
 
 double BalanceSheet::liability(Item item) const {
-    return IsLiability(item) ? MoneyOfUnits(itemUnits(item)) : 0;
+    return IsLiability(item) ? MoneyOfUnits(shownUnits(item)) : 0;
 }
 
 double BalanceSheet::totalAssets() const {
-    int64_t units = 0;
+    MoneySum sum;
     for (Item item : kItems)
-        if (!IsLiability(item)) units += itemUnits(item);
-    return MoneyOfUnits(units);
+        if (!IsLiability(item)) sum.add(shownUnits(item));
+    return MoneyOfUnits(sum.units());
 }
 
 double BalanceSheet::totalLiabilities() const {
-    int64_t units = 0;
+    MoneySum sum;
     for (Item item : kItems)
-        if (IsLiability(item)) units += itemUnits(item);
-    return MoneyOfUnits(units);
+        if (IsLiability(item)) sum.add(shownUnits(item));
+    return MoneyOfUnits(sum.units());
 }
 
 double BalanceSheet::netAssets() const {
-    int64_t units = 0;
-    for (Item item : kItems) units += IsLiability(item) ? -itemUnits(item) : itemUnits(item);
-    return MoneyOfUnits(units);
+    MoneySum sum;
+    for (Item item : kItems) {
+        if (IsLiability(item))
+            sum.subtract(shownUnits(item));
+        else
+            sum.add(shownUnits(item));
+    }
+    return MoneyOfUnits(sum.units());
+}
+
+std::vector<Item> BalanceSheet::beyondLimit() const {
+    std::vector<Item> out;
+    for (Item item : kItems)
+        if (!rowUnits(item)) out.push_back(item);
+    return out;
 }
 
 std::vector<UnpricedHolding> BalanceSheet::unpriced() const {
     std::vector<UnpricedHolding> out;
     for (size_t i = 0; i < inputs_.holdings.size(); ++i) {
-        const Holding& h = inputs_.holdings[i];
-        const Answer& a = answers_[size_t(requestOf_[i])];
-        if (!a.answered || a.price > 0) continue;
-        if (a.failed || h.knownPrice <= 0) out.push_back({h.code, h.name, h.knownPrice});
+        const int request = requestOf_[i];
+        if (request < 0) continue;
+        const Answer& a = answers_[size_t(request)];
+        if (a.answered && a.price <= 0)
+            out.push_back({inputs_.holdings[i].code, inputs_.holdings[i].name});
     }
     return out;
+}
+
+bool BalanceSheet::incomplete() const {
+    return !inputs_.unread.empty() || !beyondLimit().empty() || !unpriced().empty();
 }
 
 QString UnpricedNote(const std::vector<UnpricedHolding>& holdings, int shown) {
@@ -296,15 +350,35 @@ QString UnpricedNote(const std::vector<UnpricedHolding>& holdings, int shown) {
     QStringList names;
     for (const UnpricedHolding& h : holdings) {
         if (int(names.size()) == shown) break;
-        names << QStringLiteral("%1(%2，%3)")
-                     .arg(h.name.isEmpty() ? h.code : h.name, h.code,
-                          h.lastPrice > 0 ? QStringLiteral("按最近价格计")
-                                          : QStringLiteral("未计入"));
+        names << QStringLiteral("%1(%2，未计入)").arg(h.name.isEmpty() ? h.code : h.name, h.code);
     }
     QString note =
         QStringLiteral("数据不完整，以下证券未取得最新价格：") + names.join(QStringLiteral("、"));
     if (int(holdings.size()) > shown) note += QStringLiteral("等共%1只").arg(holdings.size());
     return note;
+}
+
+namespace {
+
+QString itemNames(const std::vector<Item>& items) {
+    QStringList names;
+    for (Item item : items) names << ItemName(item);
+    return names.join(QStringLiteral("、"));
+}
+
+}  // namespace
+
+QString SheetNote(const BalanceSheet& sheet, int shownHoldings) {
+    QStringList lines;
+    if (!sheet.inputs().unread.empty())
+        lines << QStringLiteral("数据不完整，以下项目有数据无法读取：") +
+                     itemNames(sheet.inputs().unread);
+    if (const std::vector<Item> beyond = sheet.beyondLimit(); !beyond.empty())
+        lines << QStringLiteral("数据不完整，以下项目的金额超出可计算的范围，未计入：") +
+                     itemNames(beyond);
+    if (const QString holdings = UnpricedNote(sheet.unpriced(), shownHoldings); !holdings.isEmpty())
+        lines << holdings;
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace pelmora::balance_sheet

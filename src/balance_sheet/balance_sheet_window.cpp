@@ -116,7 +116,7 @@ void TFm_BalanceSheet::onTimer1Timeout() {
     }
     fillTable();
     showSecuritiesAndTotals();
-    quoteNote->setText(sheet_->quotesPending() ? kFetchingQuotes : QString());
+    showNote(sheet_->quotesPending() ? kFetchingQuotes : QString());
     Q_EMIT figuresShown();
 
     quotes_ = std::make_unique<securities::QuoteBatch>(sheet_->quoteRequests(), quoteLimitMs_);
@@ -166,11 +166,17 @@ void TFm_BalanceSheet::onQuoted(int index, const securities::QuoteResult& result
 }
 
 void TFm_BalanceSheet::onAllQuoted() {
-    const std::vector<UnpricedHolding> unpriced = sheet_->unpriced();
-    quoteNote->setText(UnpricedNote(unpriced));
-    quoteNote->setToolTip(UnpricedNote(unpriced, int(unpriced.size())));
-    quoteNote->setStyleSheet(unpriced.empty() ? QString() : QStringLiteral("color: #C00000;"));
+    showNote(QString());
     Q_EMIT completed();
+}
+
+void TFm_BalanceSheet::showNote(const QString& more) {
+    QStringList lines;
+    if (const QString missing = SheetNote(*sheet_); !missing.isEmpty()) lines << missing;
+    if (!more.isEmpty()) lines << more;
+    quoteNote->setText(lines.join(QLatin1Char('\n')));
+    quoteNote->setToolTip(SheetNote(*sheet_, int(sheet_->unpriced().size())));
+    quoteNote->setStyleSheet(sheet_->incomplete() ? QStringLiteral("color: #C00000;") : QString());
 }
 
 void ShowBalanceSheet(QWidget* owner) {

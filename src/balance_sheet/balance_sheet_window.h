@@ -1,12 +1,13 @@
 #pragma once
 // TFm_BalanceSheet "资产负债", the read-only modal window of the balance sheet: the eight items
 // with their amounts under 资产 and 负债, the totals, and a note while quotes are being fetched
-// or when some holding has no current price. Its rules are in balance_sheet.h.
+// or when some figure is missing (rows that could not be read, a holding without a price). Its
+// rules are in balance_sheet.h.
 //
 // The figures are read once, 200 ms after the window shows, and shown at once with the prices
-// already known; the quotes of the holdings are then fetched side by side under one time limit
-// and fill the figures in as they come. The window can be closed at any moment: the quotes still
-// running are given up with it.
+// already known; the quotes of the holdings without one are then fetched side by side under one
+// time limit and fill the figures in as they come. The window can be closed at any moment: the
+// quotes still running are given up with it.
 
 #include <QDialog>
 #include <memory>
@@ -58,6 +59,8 @@ private:
     void onAllQuoted();
     void fillTable();
     void showSecuritiesAndTotals();
+    // The note on what the sheet lacks, followed by `more` (the quotes still running).
+    void showNote(const QString& more);
 
     engine::Dataset dxM_Stat;
     ui::DataSource* DS_Stat;

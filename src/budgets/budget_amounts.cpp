@@ -61,7 +61,7 @@ bool LedgerMonthSums::read(int userNum, int year, int firstMonth, int lastMonth)
         const QDate day = DayNumberToDate(*date);
         if (!day.isValid() || day.year() != year) continue;
         auto& months = sums_.try_emplace(int(*category)).first->second;
-        months[size_t(day.month() - 1)] += MoneyUnits(*money);
+        months[size_t(day.month() - 1)].addMoney(*money);
     }
     return true;
 }
@@ -69,13 +69,13 @@ bool LedgerMonthSums::read(int userNum, int year, int firstMonth, int lastMonth)
 int64_t LedgerMonthSums::units(int categoryId, int month) const {
     if (month < 1 || month > 12) return 0;
     const auto it = sums_.find(categoryId);
-    return it == sums_.end() ? 0 : it->second[size_t(month - 1)];
+    return it == sums_.end() ? 0 : it->second[size_t(month - 1)].units();
 }
 
 double ActualSumOf(const LedgerMonthSums& sums, const std::vector<int>& categories, int month) {
-    int64_t total = 0;
-    for (int id : categories) total += sums.units(id, month);
-    return UnitsToCents(total);
+    MoneySum total;
+    for (int id : categories) total.add(sums.units(id, month));
+    return UnitsFloorCents(total.units());
 }
 
 void BudgetAmounts::addRows(engine::Dataset& budget) {
@@ -87,19 +87,19 @@ void BudgetAmounts::addRows(engine::Dataset& budget) {
     for (int r = 0; r < rows; ++r) {
         const std::optional<double> category = numberOf(budget.valueAt(r, fCategory));
         const std::optional<double> value = numberOf(budget.valueAt(r, fValue));
-        if (category && value) units_[int(*category)] += MoneyUnits(*value);
+        if (category && value) units_[int(*category)].addMoney(*value);
     }
 }
 
 int64_t BudgetAmounts::units(int categoryId) const {
     const auto it = units_.find(categoryId);
-    return it == units_.end() ? 0 : it->second;
+    return it == units_.end() ? 0 : it->second.units();
 }
 
 double BudgetSumOf(const BudgetAmounts& amounts, const std::vector<int>& categories) {
-    int64_t total = 0;
-    for (int id : categories) total += amounts.units(id);
-    return UnitsToCents(total);
+    MoneySum total;
+    for (int id : categories) total.add(amounts.units(id));
+    return UnitsFloorCents(total.units());
 }
 
 }  // namespace pelmora::budgets

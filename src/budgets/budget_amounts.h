@@ -3,8 +3,9 @@
 // month of the ledger (Quorvex), and the sum of the monthly budget's amounts of such a list.
 //
 // A category list is a category's id, followed by the ids of every category below it when the
-// sub-categories count. Sums are kept in whole ten-thousandths and rounded once, half away from
-// zero, to whole cents (platform/format.h), so 1.15 stays 1.15 and a sum over no rows is 0.
+// sub-categories count. Sums are kept in whole ten-thousandths (MoneySum) and floored once to
+// whole cents, floor(sum × 100) / 100 (platform/format.h): 12.345 + 0.004 is 12.34, never 12.35;
+// 1.15 stays 1.15 and a sum over no rows is 0.
 // Month bounds are dates: from the first day of the month up to, not including, the first day
 // of the next month (December runs to 1 January of the next year).
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/dataset.h"
+#include "platform/format.h"
 
 namespace pelmora::storage {
 class CategoryLinks;
@@ -48,11 +50,11 @@ public:
 
 private:
     int year_ = 0;
-    std::unordered_map<int, std::array<int64_t, 12>> sums_;
+    std::unordered_map<int, std::array<MoneySum, 12>> sums_;
 };
 
 // The actual amount of the list's categories in the month: the sum of their ledger money,
-// rounded to whole cents. Both the monthly execution and the yearly comparison use it.
+// floored to whole cents. Both the monthly execution and the yearly comparison use it.
 double ActualSumOf(const LedgerMonthSums& sums, const std::vector<int>& categories, int month);
 
 // The monthly budget's amounts (Budget.BudgetValue) of the user's rows by category, summed when
@@ -64,10 +66,10 @@ public:
     int64_t units(int categoryId) const;
 
 private:
-    std::unordered_map<int, int64_t> units_;
+    std::unordered_map<int, MoneySum> units_;
 };
 
-// The budget of the list's categories: the sum of their amounts, rounded to whole cents.
+// The budget of the list's categories: the sum of their amounts, floored to whole cents.
 double BudgetSumOf(const BudgetAmounts& amounts, const std::vector<int>& categories);
 
 }  // namespace pelmora::budgets

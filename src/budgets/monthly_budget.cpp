@@ -123,19 +123,15 @@ bool MonthlyBudget::save() {
 bool MonthlyBudget::sync() {
     if (!rows_.active()) return false;
     rows_.postOrDrop();
-    struct Kept {
-        Value amount;
-        Value remark;
-    };
-    std::unordered_map<int, Kept> kept;
+    // The amounts shown, by category; remarks are not carried over.
+    std::unordered_map<int, Value> kept;
     const int fCategory = rows_.fieldIndex("HappenTypeNum");
     const int fAmount = rows_.fieldIndex("BudgetValue");
-    const int fRemark = rows_.fieldIndex("Remark");
     for (int r = rows_.recordCount() - 1; r >= 0; --r) {
         const Value category = rows_.valueAt(r, fCategory);
         if (category.isNull()) continue;
         // The first row of a category wins, as a lookup in the grid finds it.
-        kept[int(category.intValue())] = {rows_.valueAt(r, fAmount), rows_.valueAt(r, fRemark)};
+        kept[int(category.intValue())] = rows_.valueAt(r, fAmount);
     }
 
     Dataset categories;
@@ -150,8 +146,7 @@ bool MonthlyBudget::sync() {
         const auto it = kept.find(rebuilt.field("HappenTypeNum").asInteger());
         if (it == kept.end()) continue;
         rebuilt.edit();
-        rebuilt.field("BudgetValue").setValue(it->second.amount);
-        rebuilt.field("Remark").setValue(it->second.remark);
+        rebuilt.field("BudgetValue").setValue(it->second);
         rebuilt.post();
     }
     if (!storage::SaveTable(rebuilt, kBudgetTable)) return false;

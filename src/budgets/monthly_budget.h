@@ -41,9 +41,9 @@ public:
     // Writes the edits. False when the save failed (reported): the edits stay to be saved again.
     bool save();
     // Rebuilds the rows from the categories as they are now, every category that kept its id
-    // keeping the amount and the remark shown for it (unsaved edits included), saves them and
-    // loads them again. False when a table could not be read or the save failed (reported): the
-    // stored rows and the shown ones, edits included, stay as they were.
+    // keeping the amount shown for it (unsaved edits included; remarks are not carried over),
+    // saves them and loads them again. False when a table could not be read or the save failed
+    // (reported): the stored rows and the shown ones, edits included, stay as they were.
     bool sync();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "base/gbk.h"
 #include "ledger/account_balance.h"
+#include "platform/format.h"
 #include "storage/app_state.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
@@ -28,6 +29,8 @@ QString LinkedEntryCaption(const QString& kind, bool income) {
     }
     return QStringLiteral("还贷");
 }
+
+double LinkedAmount(double amount) { return RoundTo(amount, 2); }
 
 QString LinkedSourceKey(const QString& kind, int recordNumber) {
     return kind + QStringLiteral("Source") + QString::number(recordNumber);

@@ -40,6 +40,10 @@ inline const QString kLinkedInsurance = QStringLiteral("Insurance");
 inline const QString kLinkedGoods = QStringLiteral("Goods");
 inline const QString kLinkedStock = QStringLiteral("Stock");
 
+// The amount a linked entry offers for what its caller computed (an instalment, a profit, an early
+// repayment): rounded to whole cents, as the household pays it; 1592.18016186842 gives 1592.18.
+double LinkedAmount(double amount);
+
 // The dialog's caption for a caller kind and direction ("还贷" for a kind without its own).
 QString LinkedEntryCaption(const QString& kind, bool income);
 

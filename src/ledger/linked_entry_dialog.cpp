@@ -141,7 +141,7 @@ int showLinked(const QString& type, int member, int account, int recordNumber, c
     LedgerEntry e;
     e.date = date;
     e.type = type;
-    e.money = amount;
+    e.money = LinkedAmount(amount);
     e.account = account;
     e.familyMember = member;
     dialog.setEntry(e, kind, recordNumber);

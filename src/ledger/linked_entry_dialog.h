@@ -11,6 +11,8 @@
 //   goods, −1 for a new credit or a stock transfer). The dialog remembers per kind and number the
 //   category and account last confirmed (LinkedSourceKey/LinkedAccountKey) and starts from them.
 // - kind: one of the kind words of linked_entry.h; it picks the caption.
+// - amount: what the caller computed (a loan's instalment, a profit); the dialog offers it as
+//   LinkedAmount, in whole cents: 1,592.18016186842 is offered as 1,592.18.
 // The result is the new row's RecordID, or 0 when nothing was posted. Whatever the user did, the
 // caller's account is marked for recomputation afterwards and the month totals are refreshed;
 // after a post the open ledger window and account register are brought up to date.

@@ -243,22 +243,16 @@ bool ClaimBook::recalcBalance() {
 }
 
 std::unordered_map<int, double> ClaimBalances(ClaimSide side, Dataset& claims, Dataset& movements) {
-    struct Sums {
-        double opening = 0, repaid = 0, more = 0;
-    };
-    std::unordered_map<int, Sums> sums;
+    std::unordered_map<int, ClaimTally> sums;
     const int idField = claims.fieldIndex("RecordID");
     const int openingField = claims.fieldIndex("CDMoney");
     for (int pos = 0, n = claims.recordCount(); pos < n; ++pos) {
         const Value id = claims.valueAt(pos, idField);
         const Value opening = claims.valueAt(pos, openingField);
         if (id.isInt())
-            sums[int(id.intValue())].opening = opening.isFloat() ? opening.floatValue() : 0;
+            sums[int(id.intValue())] = ClaimTally(opening.isFloat() ? opening.floatValue() : 0);
     }
     if (movements.active()) {
-        const ClaimTerms& t = TermsOf(side);
-        const std::string repaidKind = gbk::fromUnicode(t.repaidKind);
-        const std::string moreKind = gbk::fromUnicode(t.moreKind);
         const int claimField = movements.fieldIndex("CDID");
         const int actionField = movements.fieldIndex("Action");
         const int moneyField = movements.fieldIndex("Money");
@@ -270,16 +264,13 @@ std::unordered_map<int, double> ClaimBalances(ClaimSide side, Dataset& claims, D
             const Value action = movements.valueAt(pos, actionField);
             if (!action.isBytes()) continue;
             const Value money = movements.valueAt(pos, moneyField);
-            const double amount = money.isFloat() ? money.floatValue() : 0;
-            if (action.bytes() == repaidKind)
-                it->second.repaid += amount;
-            else if (action.bytes() == moreKind)
-                it->second.more += amount;
+            it->second.add(EffectOf(side, gbk::toUnicode(action.bytes())),
+                           money.isFloat() ? money.floatValue() : 0);
         }
     }
     std::unordered_map<int, double> balances;
     balances.reserve(sums.size());
-    for (const auto& [id, s] : sums) balances[id] = s.opening - (s.repaid - s.more);
+    for (const auto& [id, tally] : sums) balances[id] = tally.balance();
     return balances;
 }
 

@@ -59,16 +59,22 @@ const ClaimTerms& TermsOf(ClaimSide side) {
     return side == ClaimSide::Credit ? credit : debt;
 }
 
-double ClaimBalance(ClaimSide side, double opening, const std::vector<ClaimMovement>& movements) {
+MovementEffect EffectOf(ClaimSide side, const QString& action) {
     const ClaimTerms& t = TermsOf(side);
-    double repaid = 0, more = 0;
-    for (const ClaimMovement& m : movements) {
-        if (m.action == t.repaidKind)
-            repaid += m.money;
-        else if (m.action == t.moreKind)
-            more += m.money;
-    }
-    return opening - (repaid - more);
+    if (action == t.repaidKind) return MovementEffect::Repaid;
+    if (action == t.moreKind) return MovementEffect::More;
+    return MovementEffect::None;
+}
+
+void ClaimTally::add(MovementEffect effect, double money) {
+    if (effect == MovementEffect::Repaid) sum_.subtract(MoneyUnits(money));
+    if (effect == MovementEffect::More) sum_.addMoney(money);
+}
+
+double ClaimBalance(ClaimSide side, double opening, const std::vector<ClaimMovement>& movements) {
+    ClaimTally tally(opening);
+    for (const ClaimMovement& m : movements) tally.add(EffectOf(side, m.action), m.money);
+    return tally.balance();
 }
 
 bool MovementIsIncome(ClaimSide side, const QString& action) {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/format.h"
+
 namespace pelmora::liabilities {
 
 enum class ClaimSide { Credit, Debt };
@@ -55,8 +57,25 @@ struct ClaimMovement {
     double money = 0;
 };
 
-// CDBanlance: opening − (Σ Money of the paid-back kind − Σ Money of the more kind), the sums
-// taken in the order given; movements of any other kind do not count.
+// How a movement changes its claim's balance: money paid back is subtracted, more lent or
+// borrowed added; a movement of any other kind does not count.
+enum class MovementEffect { None, Repaid, More };
+MovementEffect EffectOf(ClaimSide side, const QString& action);
+
+// The one rule of CDBanlance: opening − (Σ paid back − Σ more), every amount in whole
+// ten-thousandths (MoneySum), so that a balance is exact to the cent whatever the number and
+// order of its movements.
+class ClaimTally {
+public:
+    explicit ClaimTally(double opening = 0) { sum_.addMoney(opening); }
+    void add(MovementEffect effect, double money);
+    double balance() const { return MoneyOfUnits(sum_.units()); }
+
+private:
+    MoneySum sum_;
+};
+
+// CDBanlance of a claim with these movements (ClaimTally).
 double ClaimBalance(ClaimSide side, double opening, const std::vector<ClaimMovement>& movements);
 
 // ---- ledger entries a claim proposes

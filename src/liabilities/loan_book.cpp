@@ -6,7 +6,6 @@
 #include "ledger/account_balance.h"
 #include "ledger/reference_list.h"
 #include "platform/dates.h"
-#include "platform/format.h"
 #include "storage/table_access.h"
 
 namespace pelmora::liabilities {
@@ -176,14 +175,14 @@ std::optional<double> OpenLoanPrincipal(int userNum) {
         return std::nullopt;
     if (!open.active()) return 0.0;
     const int loanField = open.fieldIndex("OnLoanAccount"), corpusField = open.fieldIndex("Corpus");
-    int64_t units = 0;
+    double owed = 0;
     for (int pos = 0, n = open.recordCount(); pos < n; ++pos) {
         const Value loan = open.valueAt(pos, loanField);
         const Value corpus = open.valueAt(pos, corpusField);
         if (loan.isInt() && corpus.isFloat() && loanIds.count(loan.intValue()))
-            units += MoneyUnits(corpus.floatValue());
+            owed += corpus.floatValue();
     }
-    return MoneyOfUnits(units);
+    return owed;
 }
 
 std::vector<InstalmentRow> ReadInstalments(Dataset& schedule) {

@@ -142,8 +142,9 @@ bool InstalmentRepaid(int userNum, int rowId);
 
 // What the user still owes on his loans: for every loan of the user, the principal (Corpus) of
 // its schedule rows not marked repaid (BGiveBack = 0), never their interest; rows of a loan that
-// is gone are left out. Summed in whole ten-thousandths. None when a table could not be read
-// (LoadTable told the user); a data file without the tables owes nothing.
+// is gone are left out. Summed as stored, without rounding each row (schedule amounts are kept as
+// computed), so that the sum rounded once is what the loan window shows as owed. None when a
+// table could not be read (LoadTable told the user); a data file without the tables owes nothing.
 std::optional<double> OpenLoanPrincipal(int userNum);
 
 // The loan window's datasets: the user's loans with their shown names, the current loan's

@@ -141,8 +141,9 @@ void TFm_AheadGiveBack::showView() {
 void TFm_AheadGiveBack::onAmountChanged() {
     const std::optional<double> corpus = Edt_Corpus->value();
     const std::optional<double> accrual = Edt_Accrual->value();
-    Edt_Money->setText(corpus && accrual ? amountText(*corpus + *accrual) : QString());
-    if (corpus) Edt_RemainCorpus->setText(ShortestFloatText(view_.start.previousRemain - *corpus));
+    Edt_Money->setText(corpus && accrual ? amountText(PrepaymentAmount(*corpus, *accrual))
+                                         : QString());
+    if (corpus) Edt_RemainCorpus->setText(amountText(view_.start.previousRemain - *corpus));
 }
 
 void TFm_AheadGiveBack::focusOn(PrepaymentField field) {
@@ -189,7 +190,7 @@ void TFm_AheadGiveBack::onOkClicked() {
     ledger::LedgerEntry entry;
     entry.date = in.payDate;
     entry.type = ledger::kPayout;
-    if (in.corpus && in.accrual) entry.money = *in.corpus + *in.accrual;
+    if (in.corpus && in.accrual) entry.money = PrepaymentAmount(*in.corpus, *in.accrual);
     entry.source = Cmb_Source->categoryText();
     entry.happenTypeNum = Cmb_Source->categoryId();
     entry.account = ui::ChosenComboId(Cmb_Account);

@@ -79,8 +79,11 @@ PrepaymentOutcome CommitPrepayment(int userNum, int loanId, const ledger::Ledger
     const std::vector<InstalmentRow> rows =
         ApplyPrepayment(s.rows, start.current, input, method, LoanRateSteps(loanId));
     const std::vector<InstalmentRow> replacing(rows.begin() + start.current, rows.end());
+    // The ledger holds what the repayment row says was paid, in whole cents.
+    ledger::LedgerEntry posted = entry;
+    posted.money = replacing.front().payMoney;
     const bool ok = SaveLoanChanges([&] {
-        if (ledger::AddLedgerEntries(userNum, {entry}).empty()) return false;
+        if (ledger::AddLedgerEntries(userNum, {posted}).empty()) return false;
         s.schedule.disableControls();
         while (s.schedule.recordCount() > start.current) {
             s.schedule.setRecNo(start.current + 1);

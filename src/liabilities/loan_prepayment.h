@@ -39,9 +39,9 @@ enum class PrepaymentOutcome { Done, Refused, Failed };
 //    (information boxes "请选择收支分类！", "请选择所属帐户！", "请输入金额！");
 // 2. the input against the schedule as stored now (OpenPrepayment's refusals, CheckPrepayment),
 //    each refusal shown as information, `field` naming the input it concerns;
-// 3. in one unit of work: the ledger row (the entry, dated and of the amount it carries), the
-//    schedule rows from the current instalment on replaced by ApplyPrepayment's (`progress`
-//    stepped once per new row).
+// 3. in one unit of work: the ledger row (the entry as dated, of the repayment row's amount,
+//    PrepaymentAmount), the schedule rows from the current instalment on replaced by
+//    ApplyPrepayment's (`progress` stepped once per new row).
 // Refused and Failed leave every table as it was; Failed has been reported.
 PrepaymentOutcome CommitPrepayment(int userNum, int loanId, const ledger::LedgerEntry& entry,
                                    const PrepaymentInput& input, PrepaymentField& field,

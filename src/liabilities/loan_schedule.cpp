@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ledger/linked_entry.h"
 #include "platform/dates.h"
 
 namespace pelmora::liabilities {
@@ -176,6 +177,10 @@ QString CheckPrepayment(const PrepaymentInput& input, double previousRemain,
     return {};
 }
 
+double PrepaymentAmount(double corpus, double accrual) {
+    return ledger::LinkedAmount(corpus + accrual);
+}
+
 std::vector<InstalmentRow> ApplyPrepayment(const std::vector<InstalmentRow>& rows, int current,
                                            const PrepaymentInput& input, RepayMethod method,
                                            const std::vector<RateStep>& steps) {
@@ -188,7 +193,7 @@ std::vector<InstalmentRow> ApplyPrepayment(const std::vector<InstalmentRow>& row
     repayment.payDate = input.payDate;
     repayment.corpus = corpus;
     repayment.accrual = accrual;
-    repayment.payMoney = corpus + accrual;
+    repayment.payMoney = PrepaymentAmount(corpus, accrual);
     repayment.remainCorpus = remain;
     repayment.rate = rate;
     repayment.repaid = true;

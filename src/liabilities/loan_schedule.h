@@ -159,8 +159,12 @@ enum class PrepaymentField {
 QString CheckPrepayment(const PrepaymentInput& input, double previousRemain,
                         PrepaymentField& field);
 
+// What an early repayment pays, and what its ledger row holds: corpus + accrual rounded to whole
+// cents (50,000 + 1,220.66 is 51,220.66, never 51,220.659999999996).
+double PrepaymentAmount(double corpus, double accrual);
+
 // The schedule after the early repayment (input checked by CheckPrepayment): the rows before the
-// current instalment as they were; the repayment row, repaid, of corpus + accrual with the
+// current instalment as they were; the repayment row, repaid, of PrepaymentAmount with the
 // remaining principal previousRemain − corpus at the monthly fraction of the input's rate; then,
 // unless at most kPaidOffResidue remains, remainMonths new open rows from the input's start date
 // by the loan's method, recomputed with the loan's rate history.

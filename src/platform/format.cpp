@@ -410,6 +410,11 @@ double UnitsToCents(int64_t units) {
     return cents == 0 ? 0.0 : double(cents) / 100.0;
 }
 
+double UnitsFloorCents(int64_t units) {
+    const int64_t cents = units / 100 - (units % 100 < 0 ? 1 : 0);
+    return cents == 0 ? 0.0 : double(cents) / 100.0;
+}
+
 int64_t FloorShares(double value) {
     if (std::isnan(value)) return 0;
     const double floored = FloorTo(value, 0);

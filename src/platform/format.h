@@ -93,5 +93,8 @@ inline int64_t MoneyCents(double money) { return UnitsToWholeCents(MoneyUnits(mo
 // A sum of ten-thousandths rounded half away from zero to whole cents, as an amount: 123490
 // (12.349) gives 12.35, 1.15 summed as 11500 stays 1.15, -50 (-0.005) gives -0.01.
 double UnitsToCents(int64_t units);
+// A sum of ten-thousandths floored (towards minus infinity) to whole cents, as an amount: 123490
+// (12.349) gives 12.34, -1 (-0.0001) gives -0.01, -100 stays -0.01.
+double UnitsFloorCents(int64_t units);
 
 }  // namespace pelmora

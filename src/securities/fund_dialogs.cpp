@@ -232,6 +232,8 @@ void TFm_FundApplyBuy::onPickClicked() {
     } else if (quote.price > 0) {
         priceEdit->setValue(quote.price);
         recomputeUnits();
+    } else {
+        platform::prompter().information(kNoFundNetValue);
     }
 }
 

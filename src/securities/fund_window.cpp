@@ -226,7 +226,11 @@ void TFm_OpenEndedFund::onFetchNetValueClicked() {
         ui::BusyCursor busy;
         quote = book_->fetchNetValue();
     }
-    if (quote && quote->failed) platform::prompter().warning(kQuoteFailed + quote->error);
+    if (!quote) return;
+    if (quote->failed)
+        platform::prompter().warning(kQuoteFailed + quote->error);
+    else if (!(quote->price > 0))
+        platform::prompter().information(kNoFundNetValue);
 }
 
 void TFm_OpenEndedFund::onSetNetValueClicked() {

@@ -15,6 +15,9 @@ namespace pelmora::securities {
 
 inline const QString kQuoteServerSetting = QStringLiteral("QuoteServer");
 inline const QString kDefaultQuoteServer = QStringLiteral("http://127.0.0.1:8790");
+// Told when a fund's quote answered without a net value above 0: the net value is left as it was.
+inline const QString kNoFundNetValue =
+    QStringLiteral("没有取得该基金的最新净值：行情中没有大于0的净值，净值未作改动。");
 
 // The server address without a trailing "/".
 QString QuoteServer();

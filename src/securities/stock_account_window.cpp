@@ -77,7 +77,8 @@ TFM_StockAcount::TFM_StockAcount(QWidget* parent)
     col("StockOwnerCode1", QStringLiteral("股东代码一"), 90);
     col("StockOwnerCode2", QStringLiteral("股东代码二"), 90);
     col("MoneyAcountCode", QStringLiteral("资金帐号"), 100);
-    col("Balance", QStringLiteral("资金余额"), 90);
+    col("Balance", QStringLiteral("资金余额"), 90)
+        ->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
     col("OpenAccountDept", QStringLiteral("开户机构"), 110);
     col("Remark", QStringLiteral("备注"), 150);
     const struct {

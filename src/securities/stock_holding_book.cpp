@@ -39,7 +39,7 @@ void StockHoldBook::loadHoldings(int stockAccountId) {
         movements_.close();
         return;
     }
-    manualPrices_ = storage::LatestStockPrices();
+    manualPrices_ = storage::LatestStockPrices(userNum_).value_or(QHash<QString, double>{});
     storage::LoadTable(
         holdings_, kStockHoldTable,
         QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_));

@@ -30,7 +30,6 @@ std::vector<PastTransfer> pastTransfers(Dataset& transfers) {
             type != TransferTypeOf(TransferDirection::Out))
             continue;
         PastTransfer p;
-        p.date = transfers.field("TransferDate").asDate();
         p.recordId = transfers.field("RecordID").asInteger();
         p.direction = type == TransferTypeOf(TransferDirection::In) ? TransferDirection::In
                                                                     : TransferDirection::Out;
@@ -56,23 +55,20 @@ QString CheckTransferAmount(const QString& text) {
     return {};
 }
 
-double RemainingPrincipal(std::vector<PastTransfer> transfers, const QDate& date) {
-    // An undated transfer sorts first, as the earliest.
-    auto key = [](const PastTransfer& p) {
-        return std::make_pair(p.date.isValid() ? p.date.toJulianDay() : INT64_MIN, p.recordId);
-    };
-    std::sort(transfers.begin(), transfers.end(),
-              [&](const PastTransfer& a, const PastTransfer& b) { return key(a) < key(b); });
-    int64_t principal = 0;
+double RemainingPrincipal(std::vector<PastTransfer> transfers) {
+    std::stable_sort(
+        transfers.begin(), transfers.end(),
+        [](const PastTransfer& a, const PastTransfer& b) { return a.recordId < b.recordId; });
+    MoneySum principal;
     for (const PastTransfer& p : transfers) {
-        if (date.isValid() && p.date.isValid() && p.date > date) break;
         const int64_t money = MoneyUnits(p.money);
         if (p.direction == TransferDirection::In)
-            principal += money;
+            principal.add(money);
         else
-            principal -= std::clamp<int64_t>(money, 0, principal);
+            principal.subtract(
+                std::clamp<int64_t>(money, 0, std::max<int64_t>(principal.units(), 0)));
     }
-    return MoneyOfUnits(principal);
+    return MoneyOfUnits(principal.units());
 }
 
 TransferSplit SplitTransfer(TransferDirection direction, double amount, double principal) {
@@ -119,7 +115,7 @@ QString PlanStockTransfer(int userNum, const StockTransferRequest& request,
     plan.userNum = userNum;
     plan.bankAccountId = bank;
     plan.accountName = account.field("AcountName").asString();
-    const double principal = RemainingPrincipal(pastTransfers(transfers), request.date);
+    const double principal = RemainingPrincipal(pastTransfers(transfers));
     plan.split = SplitTransfer(request.direction, request.amount, principal);
     return {};
 }

@@ -50,18 +50,17 @@ QString CheckTransferAmount(const QString& text);
 // ---------------------------------------------------------------- principal and profit
 
 struct PastTransfer {
-    QDate date;
     int recordId = 0;
     TransferDirection direction = TransferDirection::In;
     double money = 0;
 };
 
-// The principal still in the securities account for a transfer dated `date`: the transfers
-// dated on or before that day (an undated one counts as the earliest) are replayed in date,
-// RecordID order from 0. A transfer in adds its money; a transfer out takes back as much as the
-// principal still covers and no more, so the principal never falls below 0 and profit taken out
-// earlier is never counted again. Transfers dated later do not count.
-double RemainingPrincipal(std::vector<PastTransfer> transfers, const QDate& date);
+// The principal still in the securities account for a new transfer: every transfer of the
+// account, whatever its date (a transfer dated before others counts them all), replayed from 0
+// in the order they were made (RecordID), as each was split when it was made. A transfer in adds
+// its money; a transfer out takes back as much as the principal still covers and no more, so the
+// principal never falls below 0 and profit taken out earlier is never counted again.
+double RemainingPrincipal(std::vector<PastTransfer> transfers);
 
 struct TransferSplit {
     double bankPart = 0;  // the bank account's booking

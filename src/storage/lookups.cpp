@@ -166,10 +166,11 @@ double LastStockPrice(const QString& code) {
     return best ? best->price : 0;
 }
 
-QHash<QString, double> LatestStockPrices() {
+std::optional<QHash<QString, double>> LatestStockPrices(int userNum) {
     QHash<QString, double> prices;
     Dataset ds;
-    if (!loadScratch(ds, "StockPrice", currentUserFilter())) return prices;
+    if (!LoadTable(ds, "StockPrice", UserFilter(userNum))) return std::nullopt;
+    if (!ds.active()) return prices;
     const Field fCode = ds.field("StockCode");
     const Field fDate = ds.field("StockDate");
     const Field fPrice = ds.field("StockPrice");

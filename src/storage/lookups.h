@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -55,9 +56,10 @@ int MonthsOfType(int type);
 // whatever the order of entry; among rows of the same date the one entered last. 0 when the
 // user has no row for the code.
 double LastStockPrice(const QString& code);
-// The same price of every code the current user has priced, read in one pass: for windows that
-// show many codes at once. Codes without a row are absent.
-QHash<QString, double> LatestStockPrices();
+// The same price of every code the user has priced, read in one pass: for windows that show
+// many codes at once. Codes without a row are absent. None when the prices could not be read
+// (LoadTable told the user); a data file without them has none.
+std::optional<QHash<QString, double>> LatestStockPrices(int userNum);
 
 // ---- category tree (HappenType; ids are unique over all users, so no user filter)
 // The ids of every category below the given one, depth first (each child followed by its own

@@ -50,14 +50,14 @@ class BalanceSheetProgramTest : public pelmora::test::ProgramWindowTest {};
 
 // The worked case opened from the menu: cash 1,000 (in one case cached at 0 but marked stale, its
 // opening 1,000 and no movements), deposits 5,000 and 20,000, a credit card at −500, securities
-// cash 3,000 and 1,000 shares of 600000 at 10.50 (from the quote, or stored when the quote
-// fails), goods 2,000, a credit of 900, a debt of 1,500, a loan with 8,000 principal open.
+// cash 3,000 and 1,000 shares of 600000 at 10.50 (from the quote, or stored, and then never
+// quoted), goods 2,000, a credit of 900, a debt of 1,500, a loan with 8,000 principal open.
 struct WorkedCase {
     const char* name;
     bool staleCash;
     double storedPrice;
     LoopbackServer::Response quote;
-    const char* note;
+    size_t requests;
 };
 void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -127,7 +127,8 @@ TEST_P(WorkedCaseTest, TheMenuEntryOpensTheSheetWithTheWorkedCase) {
         EXPECT_EQ(panel(w, "Pnl_TotalAssets"), "42400.00");
         EXPECT_EQ(panel(w, "Pnl_TotalLiabilities"), "10000.00");
         EXPECT_EQ(panel(w, "Pnl_NetAssets"), "32400.00");
-        EXPECT_EQ(panel(w, "Lbl_QuoteNote"), QString::fromUtf8(c.note));
+        EXPECT_EQ(panel(w, "Lbl_QuoteNote"), "");
+        EXPECT_EQ(server.requests().size(), c.requests);
         EXPECT_EQ(child(w, "BitBtn1")->text(), "关闭(&C)");
         child(w, "BitBtn1")->click();
     });
@@ -140,14 +141,9 @@ TEST_P(WorkedCaseTest, TheMenuEntryOpensTheSheetWithTheWorkedCase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WorkedCaseTest,
-    ::testing::Values(WorkedCase{"Quoted", false, 0, {200, "<b>10.50</b>"}, ""},
-                      WorkedCase{
-                          "QuoteFailing",
-                          false,
-                          10.5,
-                          {500, "<b>11.00</b>"},
-                          "数据不完整，以下证券未取得最新价格：浦发银行(600000，按最近价格计)"},
-                      WorkedCase{"StaleCashAccount", true, 0, {200, "<b>10.50</b>"}, ""}),
+    ::testing::Values(WorkedCase{"Quoted", false, 0, {200, "<b>10.50</b>"}, 1},
+                      WorkedCase{"StoredPriceNotQuoted", false, 10.5, {200, "<b>20.00</b>"}, 0},
+                      WorkedCase{"StaleCashAccount", true, 0, {200, "<b>10.50</b>"}, 1}),
     [](const ::testing::TestParamInfo<WorkedCase>& info) { return info.param.name; });
 
 TEST_F(BalanceSheetProgramTest, ClosingWhileQuotesAreRunningGivesThemUp) {
@@ -159,7 +155,6 @@ TEST_F(BalanceSheetProgramTest, ClosingWhileQuotesAreRunningGivesThemUp) {
             ds.field("UserNum").setAsInteger(user);
             ds.field("StockCode").setAsString(code);
             ds.field("Count").setAsInteger(100);
-            ds.field("NewPrice").setAsCurrency(2);
         });
         routes[quotePath(code, ".SS")] = LoopbackServer::Response{200, "<b>3</b>", 0, true};
     }
@@ -170,7 +165,7 @@ TEST_F(BalanceSheetProgramTest, ClosingWhileQuotesAreRunningGivesThemUp) {
     whenModal<TFm_BalanceSheet>([&](TFm_BalanceSheet* w) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 5; }, 5000));
         EXPECT_FALSE(w->complete());
-        EXPECT_EQ(panel(w, "Pnl_TotalAssets"), "1000.00") << "shown at the prices known";
+        EXPECT_EQ(panel(w, "Pnl_TotalAssets"), "0.00") << "shown at the prices known";
         EXPECT_EQ(panel(w, "Lbl_QuoteNote"), "正在获取最新行情……");
         child(w, "BitBtn1")->click();
         closed = true;
@@ -188,8 +183,7 @@ TEST_F(BalanceSheetTest, FiftyHoldingsWithOneStalledAreShownAtOnceAndCompleteWit
     for (int i = 0; i < 50; ++i) {
         const QString code = QStringLiteral("6000%1").arg(i, 2, 10, QLatin1Char('0'));
         const bool stalled = i == 17;
-        // The stalled one has a stored price; the others are known only by their quote.
-        stock(code, QStringLiteral("股票%1").arg(i), 100, stalled ? 20 : 0);
+        stock(code, QStringLiteral("股票%1").arg(i), 100);
         routes[quotePath(code, ".SS")] =
             stalled ? LoopbackServer::Response{200, "<b>99</b>", 0, true}
                     : LoopbackServer::Response{
@@ -207,20 +201,70 @@ TEST_F(BalanceSheetTest, FiftyHoldingsWithOneStalledAreShownAtOnceAndCompleteWit
     window.show();
     ASSERT_TRUE(shown.wait(3000));
     EXPECT_FALSE(window.complete());
-    EXPECT_EQ(panel(&window, "Pnl_TotalAssets"), "5000.00") << "the stalled holding's stored price";
+    EXPECT_EQ(panel(&window, "Pnl_TotalAssets"), "3000.00") << "no holding has a known price";
 
     ASSERT_TRUE(completed.count() == 1 || completed.wait(kLimitMs + 5000));
     const qint64 waited = clock.elapsed();
     EXPECT_TRUE(window.complete());
-    // Shares 100 × (1 + … + 50, without 18) and the stalled one at its stored 20.
+    // Shares 100 × (1 + … + 50, without 18); the stalled one is left out.
     const double quoted = 100.0 * (50 * 51 / 2 - 18);
     EXPECT_EQ(panel(&window, "Pnl_TotalAssets"),
-              FormatFloat(QStringLiteral("0.00"), 3000 + quoted + 2000));
+              FormatFloat(QStringLiteral("0.00"), 3000 + quoted));
     EXPECT_EQ(panel(&window, "Lbl_QuoteNote"),
-              "数据不完整，以下证券未取得最新价格：股票17(600017，按最近价格计)");
+              "数据不完整，以下证券未取得最新价格：股票17(600017，未计入)");
     EXPECT_EQ(server.requests().size(), 50u);
     // The limit, the reading's 200 ms and a generous allowance for a loaded machine.
     EXPECT_LT(waited, kLimitMs + 4000);
+}
+
+// 1,000 shares at 12.34 in the holdings window with securities cash of −9,277: 证券资产 3,063.00,
+// whatever the server would quote (20 would give 10,723.00); the server is not asked.
+TEST_F(BalanceSheetTest, AHoldingIsValuedAtTheStoredPriceTheHoldingsWindowShows) {
+    stockAccount(-9277);
+    stock(QStringLiteral("600000"), QStringLiteral("浦发银行"), 1000, 12.34);
+    LoopbackServer server({{quotePath(QStringLiteral("600000"), ".SS"), {200, "<b>20.00</b>"}}});
+    useQuoteServer(server.base());
+    TFm_BalanceSheet window;
+    QSignalSpy completed(&window, &TFm_BalanceSheet::completed);
+    window.show();
+    ASSERT_TRUE(completed.wait(5000));
+    EXPECT_EQ(cell(&window, 3, "Asset"), "3063.00");
+    EXPECT_EQ(panel(&window, "Pnl_TotalAssets"), "3063.00");
+    EXPECT_TRUE(server.requests().empty());
+}
+
+// The rows and totals add up on screen: 206,556.8951 and 100,515.8149 as stored show as 206,556.90
+// and 100,515.81, and 净资产 is 106,041.09, their difference as shown.
+TEST_F(BalanceSheetTest, TheSheetAddsUpOnScreen) {
+    account(QStringLiteral("活期"), 206556.8951);
+    claim("DebtInfo", 100515.8149);
+    TFm_BalanceSheet window;
+    QSignalSpy completed(&window, &TFm_BalanceSheet::completed);
+    window.show();
+    ASSERT_TRUE(completed.wait(5000));
+    EXPECT_EQ(cell(&window, 1, "Asset"), "206556.90");
+    EXPECT_EQ(cell(&window, 6, "Liabilities"), "100515.81");
+    ui::TdxDBGrid* grid = window.grid();
+    EXPECT_EQ(grid->footerText(grid->columnByField(QStringLiteral("Asset"))), "206556.90");
+    EXPECT_EQ(grid->footerText(grid->columnByField(QStringLiteral("Liabilities"))), "100515.81");
+    EXPECT_EQ(panel(&window, "Pnl_TotalAssets"), "206556.90");
+    EXPECT_EQ(panel(&window, "Pnl_TotalLiabilities"), "100515.81");
+    EXPECT_EQ(panel(&window, "Pnl_NetAssets"), "106041.09");
+}
+
+TEST_F(BalanceSheetTest, ASheetWithATableThatCannotBeReadSaysItIsIncompleteAndWhatIsMissing) {
+    account(QStringLiteral("活期"), 5000);
+    goods(2000);
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::damageTable(dataFilePath, "GoodsManage"));
+    TFm_BalanceSheet window;
+    QSignalSpy completed(&window, &TFm_BalanceSheet::completed);
+    window.show();
+    ASSERT_TRUE(completed.wait(5000));
+    ASSERT_FALSE(seams.prompter.asked.empty());
+    EXPECT_TRUE(seams.prompter.asked.front().text.startsWith("文件打开出错!"));
+    EXPECT_EQ(panel(&window, "Lbl_QuoteNote"), "数据不完整，以下项目有数据无法读取：物品");
+    EXPECT_EQ(cell(&window, 4, "Asset"), "0.00");
+    EXPECT_EQ(panel(&window, "Pnl_TotalAssets"), "5000.00");
 }
 
 }  // namespace

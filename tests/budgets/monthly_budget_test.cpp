@@ -65,7 +65,7 @@ TEST_F(MonthlyBudgetTest, RowsFollowTheCategoryTreeTwoLevelsDeep) {
     EXPECT_EQ(stored.field("BudgetValue").asFloat(), 0.0);
 }
 
-TEST_F(MonthlyBudgetTest, SyncKeepsAmountsAndRemarksShownAndFollowsTheCategories) {
+TEST_F(MonthlyBudgetTest, SyncKeepsTheAmountsShownButNoRemarksAndFollowsTheCategories) {
     const int food = category("餐饮", kOut);
     const int travel = category("交通", kOut);
     MonthlyBudget budget(kUser);
@@ -91,7 +91,7 @@ TEST_F(MonthlyBudgetTest, SyncKeepsAmountsAndRemarksShownAndFollowsTheCategories
         seen << QStringLiteral("%1=%2 %3")
                     .arg(stored.field("HappenTypeName").asString(), FormatFloat("0.00", stored.field("BudgetValue").asFloat()),
                          stored.field("Remark").asString());
-    EXPECT_EQ(seen.join('|'), "餐饮=500.00 每月|出行=80.00 公交|书籍=0.00 ");
+    EXPECT_EQ(seen.join('|'), "餐饮=500.00 |出行=80.00 |书籍=0.00 ");
     (void)books;
 }
 
@@ -206,18 +206,19 @@ TEST_F(MonthlyBudgetTest, DecemberRunsToTheFirstOfJanuary) {
     EXPECT_FALSE(MonthBounds(2024, 13).first.isValid());
 }
 
-TEST_F(MonthlyBudgetTest, SumsAreRoundedOnceToWholeCents) {
+TEST_F(MonthlyBudgetTest, SumsAreFlooredOnceToWholeCents) {
     const int food = category("餐饮", kOut);
     struct Case {
         std::vector<double> amounts;
         double want;
     };
     const Case cases[] = {
-        {{1.15}, 1.15},           // floor(1.15 × 100) / 100 would give 1.14
-        {{12.345, 0.004}, 12.35}, // half a cent and more rounds up
+        {{1.15}, 1.15},  // the double 1.15 × 100 is 114.999…: the sum is floored, not it
+        {{12.345, 0.004}, 12.34},  // floored, never 12.35
         {{0.1, 0.2}, 0.3},
-        {{}, 0.0},                // no rows
-        {{100.005, -0.01}, 100.0},
+        {{}, 0.0},  // no rows
+        {{100.005, -0.01}, 99.99},
+        {{-0.001}, -0.01},  // towards minus infinity
     };
     int month = 1;
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include "budgets/yearly_budget.h"
 
 #include "budget_fixture.h"
+#include "budgets/monthly_budget.h"
 #include "platform/format.h"
 #include "storage/table_access.h"
 
@@ -252,6 +253,40 @@ TEST_F(YearlyBudgetTest, TheComparisonOfTheWorkedExample) {
     table.setRecNo(2);
     EXPECT_EQ(table.field("HappenTypeName").asString(), "工资");
     EXPECT_TRUE(table.field("Balance4").isNull());
+}
+
+// 12.345 + 0.004 is 12.349: floored to 12.34 in the month and in the year, so the expense total
+// is 12.34 + 1,258.60 = 1,270.94 and the difference 12,000 − 1,270.94 = 10,729.06 (rounding would
+// give 12.35, 1,270.95 and 10,729.05).
+TEST_F(YearlyBudgetTest, ActualAmountsAreFlooredToTheCentInTheMonthAndTheYear) {
+    const int wage = category("工资", kIn);
+    const int food = category("餐饮", kOut);
+    const int rent = category("房租", kOut);
+    entry(wage, QDate(2024, 3, 5), 12000, kIn);
+    entry(food, QDate(2024, 3, 10), 12.345);
+    entry(food, QDate(2024, 3, 11), 0.004);
+    entry(rent, QDate(2024, 3, 1), 1258.60);
+
+    MonthlyBudget budget(kUser);
+    ASSERT_TRUE(budget.load());  // the monthly budget's rows, one per category
+    std::vector<ExecutionRow> month;
+    ASSERT_TRUE(ComputeMonthlyExecution(kUser, 2024, 3, false, month));
+    const auto foodRow = std::find_if(month.begin(), month.end(),
+                                      [](const ExecutionRow& r) { return r.name == "餐饮"; });
+    ASSERT_NE(foodRow, month.end());
+    EXPECT_EQ(FormatFloat("0.00", foodRow->actual), "12.34");
+
+    const int id = header(2024);
+    YearBudgetDetail detail(kUser, id);
+    ASSERT_TRUE(detail.load());
+    ASSERT_TRUE(detail.setAmounts(detailIdOf(detail, wage), only(3, 12000)));
+    std::vector<BudgetTreeRow> rows;
+    ASSERT_TRUE(ComputeYearComparison(kUser, id, 2024, rows, {}));
+    QStringList shown;
+    for (const BudgetTreeRow& r : rows)
+        shown << r.name + " " + (r.actual[2] ? FormatFloat("0.00", *r.actual[2]) : QString());
+    EXPECT_EQ(shown, QStringList({"收入 12000.00", "工资 12000.00", "支出 1270.94", "餐饮 12.34",
+                                  "房租 1258.60", "差额 10729.06"}));
 }
 
 }  // namespace

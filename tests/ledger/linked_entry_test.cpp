@@ -177,6 +177,20 @@ TEST_F(LinkedEntryTest, CaptionsByKindAndDirection) {
         EXPECT_EQ(LinkedEntryCaption(c.kind, c.income), QString::fromUtf8(c.caption)) << c.kind.toStdString();
 }
 
+TEST(LinkedAmount, IsWhatTheCallerComputedInWholeCents) {
+    const struct {
+        double computed;
+        double offered;
+    } cases[] = {
+        {1592.18016186842, 1592.18},     // an instalment as scheduled
+        {51220.659999999996, 51220.66},  // 50,000 + 1,220.66 summed in doubles
+        {1.005, 1.01},                   // half a cent as the user reads it
+        {-0.005, -0.01},
+        {2000, 2000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LinkedAmount(c.computed), c.offered) << c.computed;
+}
+
 TEST_F(LinkedEntryTest, AnExecutedPlanKeepsTheNameOfADeletedCategory) {
     TFinanceRecord r;
     r.UserNum = kUser;

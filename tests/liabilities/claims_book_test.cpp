@@ -109,6 +109,25 @@ TEST_F(ClaimBookTest, AMovementMovesTheBalanceAndProposesItsEntry) {
     EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("您确信要删除当前记录吗？")});
 }
 
+// A credit of 1,000.10 with 300.20 and 0.30 collected and 200.30 lent more: 1,000.10 − (300.50 −
+// 200.30) = 899.90 exactly, both when a movement is saved and when the list is opened (summed
+// in doubles it is 899.9000000000001).
+TEST_F(ClaimBookTest, ThreeMovementsGiveABalanceExactToTheCent) {
+    const int claim = addClaim(ClaimSide::Credit, 1000.1, 1000.1);
+    ClaimBook book(ClaimSide::Credit, kUser);
+    ASSERT_TRUE(book.load());
+    ASSERT_TRUE(addMovement(book, kCollected, 300.2, cash));
+    ASSERT_TRUE(addMovement(book, kLent, 200.3, bank));
+    ASSERT_TRUE(addMovement(book, kCollected, 0.3, cash));
+    EXPECT_EQ(storedBalance(ClaimSide::Credit, claim), Value(899.9));
+
+    pelmora::test::editRow("CreditInfo", claim,
+                           [](engine::Dataset& ds) { ds.field("CDBanlance").clear(); });
+    ClaimBook reopened(ClaimSide::Credit, kUser);
+    ASSERT_TRUE(reopened.load());
+    EXPECT_EQ(storedBalance(ClaimSide::Credit, claim), Value(899.9));
+}
+
 TEST_F(ClaimBookTest, ANewClaimProposesItsOpeningAmountUnderTheSharedNumber) {
     const int member = pelmora::test::addFamilyMember(QStringLiteral("张三"), kUser);
     ClaimBook book(ClaimSide::Debt, kUser);

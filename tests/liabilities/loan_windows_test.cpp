@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "ledger/account_balance.h"
 #include "ledger/linked_entry_dialog.h"
 #include "ledger/widgets/category_drop_down.h"
 #include "liabilities/loan_edit_dialog.h"
@@ -18,6 +20,7 @@
 #include "liabilities/loan_prepay_dialog.h"
 #include "liabilities/loan_rate_dialog.h"
 #include "liabilities/loan_term_dialog.h"
+#include "platform/format.h"
 #include "shell/group_bar.h"
 #include "storage/table_access.h"
 #include "support/data_file_fixture.h"
@@ -73,18 +76,22 @@ protected:
         typeText(edit, text);
     }
 
-    // Adds the loan "房贷": 12,000 at 6 % over one year by `method`, from 2024-01-15.
+    // Adds the loan "房贷": 12,000 at 6 % over one year by `method`, from 2024-01-15; or the
+    // amount, term and rate given.
     void addLoanThroughTheEditor(TFm_OnLoanManage* window,
-                                 const QString& method = QStringLiteral("等额法")) {
+                                 const QString& method = QStringLiteral("等额法"),
+                                 const QString& amount = QStringLiteral("12000"),
+                                 const QString& term = QStringLiteral("1年(12期)"),
+                                 const QString& rate = QStringLiteral("6")) {
         whenModal<TFm_OnLoanManageEdit>([&](TFm_OnLoanManageEdit* editor) {
             typeInto(child<QLineEdit>(editor, "Edt_AcountName"), QStringLiteral("房贷"));
             typeInto(child<QComboBox>(editor, "Cmb_OnLoanType"), QStringLiteral("个人住房贷款"));
             chooseByKeys(child<QComboBox>(editor, "Cmb_AssetType"), QStringLiteral("不动产类"));
             typeInto(child<QLineEdit>(editor, "Edt_AssetMaybeValue"), QStringLiteral("500000"));
-            typeInto(child<QLineEdit>(editor, "Edt_OnLoanMoney"), QStringLiteral("12000"));
+            typeInto(child<QLineEdit>(editor, "Edt_OnLoanMoney"), amount);
             typeInto(child<QLineEdit>(editor, "Edt_StartDate"), QStringLiteral("20240115"));
-            chooseByKeys(child<QComboBox>(editor, "Cmb_Months"), QStringLiteral("1年(12期)"));
-            typeInto(child<QLineEdit>(editor, "Edt_Rate"), QStringLiteral("6"));
+            chooseByKeys(child<QComboBox>(editor, "Cmb_Months"), term);
+            typeInto(child<QLineEdit>(editor, "Edt_Rate"), rate);
             chooseByKeys(child<QComboBox>(editor, "Cmb_ReturnMode"), method);
             chooseByKeys(child<QComboBox>(editor, "Cmb_BankAccount"), QStringLiteral("工行卡"));
             chooseByKeys(child<QComboBox>(editor, "Cmb_Debtor"), QStringLiteral("李四"));
@@ -229,7 +236,8 @@ TEST_F(LoanWindowsTest, AnInstalmentIsPaidThroughTheLinkedEntryDialogOnce) {
     child(window, "TB_Pay")->click();
     EXPECT_EQ(caption, "还贷");
     ASSERT_EQ(ledgerRows().size(), 1);
-    EXPECT_TRUE(ledgerRows().front().startsWith("2024-02-15 1032.79715648499 工行卡"));
+    // 1,032.79715648499 as scheduled, paid in whole cents.
+    EXPECT_TRUE(ledgerRows().front().startsWith("2024-02-15 1032.8 工行卡"));
     EXPECT_TRUE(storedSchedule(loanId)[0].repaid);
     EXPECT_EQ(window->book().schedule().recNo(), 1) << "the paid row stays current";
     EXPECT_EQ(window->book().schedule().field("BGiveBack").asInteger(), 1);
@@ -392,7 +400,7 @@ TEST_F(LoanWindowsTest, AnEarlyRepaymentIsBookedAndTheRestComputedAnew) {
         child(dialog, "BitBtn1")->click();
         EXPECT_TRUE(dialog->isVisible()) << "more than is owed";
         typeInto(child<QLineEdit>(dialog, "Edt_Corpus"), QStringLiteral("4000"));
-        EXPECT_EQ(child<QLineEdit>(dialog, "Edt_RemainCorpus")->text(), "5000");
+        EXPECT_EQ(child<QLineEdit>(dialog, "Edt_RemainCorpus")->text(), "5000.00");
         child(dialog, "BitBtn1")->click();
     });
     child(window, "TB_Prepay")->click();
@@ -405,6 +413,83 @@ TEST_F(LoanWindowsTest, AnEarlyRepaymentIsBookedAndTheRestComputedAnew) {
     EXPECT_DOUBLE_EQ(rows[3].remainCorpus, 5000);
     EXPECT_DOUBLE_EQ(rows[4].corpus, 625);
     EXPECT_EQ(window->scheduleGrid()->rowCount(), 12);
+}
+
+// 300,000 at 4.9 % over 360 months: the instalment is 1,592.18016186842 as scheduled and
+// 1,592.18 as paid. Twelve instalments post twelve entries of 1,592.18 = 19,106.16, and the account
+// falls from 1,000,000.00 by exactly that to 980,893.84. Then 50,000 of principal repaid early
+// with row 13 (上次余本 295,493.52, 当期利息 1,206.60): 51,206.60 posted and stored as the
+// repayment row's amount, 剩余本金 shown as 245,493.52. The balance sheet then shows the current
+// account at 1,000,000 − 19,106.16 − 51,206.60 = 929,687.24 and the loan at 245,493.52, and nets
+// the rows as shown: 684,193.72.
+TEST_F(LoanWindowsTest, InstalmentsAndAnEarlyRepaymentReachTheLedgerInWholeCents) {
+    pelmora::test::editRow("AccountManage", bank, [](Dataset& ds) {
+        ds.field("Money").setAsCurrency(1000000);
+        ds.field("AccountType").setAsString(QStringLiteral("活期"));
+    });
+    TFm_OnLoanManage* window = openLoans();
+    ASSERT_NE(window, nullptr);
+    addLoanThroughTheEditor(window, QStringLiteral("等额法"), QStringLiteral("300000"),
+                            QStringLiteral("30年(360期)"), QStringLiteral("4.9"));
+    const int loanId = window->book().currentLoanId();
+    ASSERT_EQ(storedSchedule(loanId).size(), 360u);
+    EXPECT_EQ(FormatPrintf("%.11f", storedSchedule(loanId)[0].payMoney), "1592.18016186842");
+    for (int row = 0; row < 12; ++row) {
+        pickRow(window, row);
+        whenModal<ledger::TFm_AddPayOut>([&](ledger::TFm_AddPayOut* dialog) {
+            EXPECT_EQ(child<QLineEdit>(dialog, "DBEdit1")->text().toDouble(), 1592.18);
+            ASSERT_TRUE(dialog->categoryBox()->choose(category));
+            child(dialog, "BitBtn1")->click();
+        });
+        child(window, "TB_Pay")->click();
+    }
+    Dataset entries;
+    ASSERT_TRUE(
+        storage::LoadTable(entries, "Quorvex", QStringLiteral("UserNum=1 And RecordType<>2")));
+    ASSERT_EQ(entries.recordCount(), 12);
+    int64_t shownCents = 0;
+    for (entries.first(); !entries.eof(); entries.next()) {
+        EXPECT_EQ(entries.field("Money").asFloat(), 1592.18);
+        shownCents +=
+            FormatFloat("0.00", entries.field("Money").asFloat()).remove('.').toLongLong();
+    }
+    EXPECT_EQ(shownCents, 1910616);
+    const ledger::AccountFigures figures =
+        ledger::ComputeAccountBalance(kAdmin, bank, 1000000, QDate(2024, 12, 31));
+    EXPECT_EQ(MoneyUnits(figures.balance), MoneyUnits(980893.84));
+    EXPECT_EQ(FormatFloat("0.00", figures.balance), "980893.84");
+
+    whenModal<TFm_AheadGiveBack>([&](TFm_AheadGiveBack* dialog) {
+        EXPECT_EQ(child<QLineEdit>(dialog, "Edt_LastRemain")->text(), "295493.52");
+        EXPECT_EQ(child<QLineEdit>(dialog, "Edt_Accrual")->text(), "1206.60");
+        typeInto(child<QLineEdit>(dialog, "Edt_Corpus"), QStringLiteral("50000"));
+        EXPECT_EQ(child<QLineEdit>(dialog, "Edt_Money")->text(), "51206.60");
+        EXPECT_EQ(child<QLineEdit>(dialog, "Edt_RemainCorpus")->text(), "245493.52");
+        ASSERT_TRUE(dialog->categoryBox()->choose(category));
+        child(dialog, "BitBtn1")->click();
+    });
+    child(window, "TB_Prepay")->click();
+    ASSERT_TRUE(
+        storage::LoadTable(entries, "Quorvex", QStringLiteral("UserNum=1 And RecordType<>2")));
+    ASSERT_EQ(entries.recordCount(), 13);
+    entries.last();
+    EXPECT_EQ(entries.field("Money").asFloat(), 51206.6);
+    const std::vector<InstalmentRow> rows = storedSchedule(loanId);
+    ASSERT_GT(rows.size(), 12u);
+    EXPECT_TRUE(rows[12].repaid);
+    EXPECT_EQ(rows[12].payMoney, 51206.6) << "what the ledger holds";
+    EXPECT_EQ(FormatFloat("0.00", rows[12].remainCorpus), "245493.52");
+
+    QStringList sheet;
+    whenModal<QDialog>([&](QDialog* w) {
+        auto panel = [w](const char* name) { return child<QLabel>(w, name)->text(); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel("Pnl_NetAssets").isEmpty(); }, 5000));
+        sheet << panel("Pnl_TotalAssets") << panel("Pnl_TotalLiabilities") << panel("Pnl_NetAssets")
+              << panel("Lbl_QuoteNote");
+        w->close();
+    });
+    main->findChild<QAction*>(QStringLiteral("N_BalanceSheet"))->trigger();
+    EXPECT_EQ(sheet, QStringList({"929687.24", "245493.52", "684193.72", ""}));
 }
 
 TEST_F(LoanWindowsTest, ALoanIsDeletedWithItsScheduleAndRates) {

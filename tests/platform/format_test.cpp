@@ -352,5 +352,26 @@ TEST(MoneyUnits, SumsRoundOnceToWholeCents) {
     EXPECT_EQ(MoneyCents(-0.005), -1);
 }
 
+TEST(UnitsFloorCents, FloorsTowardsMinusInfinity) {
+    const struct {
+        int64_t units;
+        double amount;
+    } cases[] = {
+        {MoneyUnits(12.345) + MoneyUnits(0.004), 12.34},  // never 12.35
+        {MoneyUnits(1.15), 1.15},
+        {99, 0.0},
+        {-1, -0.01},
+        {-100, -0.01},
+        {-101, -0.02},
+        {std::numeric_limits<int64_t>::min(),
+         double(std::numeric_limits<int64_t>::min() / 100 - 1) / 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.units));
+        EXPECT_EQ(UnitsFloorCents(c.units), c.amount);
+    }
+    EXPECT_FALSE(std::signbit(UnitsFloorCents(0)));
+}
+
 }  // namespace
 }  // namespace pelmora

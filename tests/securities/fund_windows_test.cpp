@@ -267,6 +267,16 @@ TEST_F(FundWindowTest, TheFourOperationsThroughTheirDialogsWithAQuoteFromTheWeb)
     // grid and its footers.
     for (const char* field : {"NewlyValue", "Banlance"})
         EXPECT_TRUE(w->CDS_FundHoldInfo().field(field).isNull()) << field;
+    {
+        // A quote without a net value above 0 is not taken, and the user is told why.
+        LoopbackServer none({{quotePath(kCode, ".SZ"), {200, "<b>0.00</b>"}},
+                             {quotePath(kCode, ".SS"), {200, "<b>-1</b>"}}});
+        useQuoteServer(none);
+        child<QToolButton>(w, "TB_FetchNetValue")->click();
+        EXPECT_EQ(seams.prompter.texts(), QStringList{kNoFundNetValue});
+        EXPECT_EQ(w->CDS_FundHoldInfo().field("NewPrice").asCurrency(), 0);
+        seams.prompter.asked.clear();
+    }
     LoopbackServer later({{quotePath(kCode, ".SZ"), {200, "<b>0.60</b>"}}});
     useQuoteServer(later);
     child<QToolButton>(w, "TB_FetchNetValue")->click();

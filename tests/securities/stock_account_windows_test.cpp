@@ -388,6 +388,21 @@ TEST_F(StockWindowTest, RecomputingKeepsTheCurrentAccountSoTheCommandsActOnIt) {
     EXPECT_EQ(stockBalance(w, QStringLiteral("甲")), 0);
 }
 
+TEST_F(StockWindowTest, TheCashBalanceIsShownWithTwoDecimals) {
+    addBank(QStringLiteral("工行"), 0);
+    TFM_StockAcount* w = openAccounts();
+    addAccount(w, QStringLiteral("国信"), QStringLiteral("工行"));
+    const int account = w->CDS_StockAccount().field("RecordID").asInteger();
+    writeJournalRow(account, JournalKind::Buy, 35692.9772, QDate(2024, 3, 1));
+    child<QToolButton>(w, "TB_Exit")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = openAccounts();  // recomputed when opened
+    ASSERT_EQ(stockBalance(w, QStringLiteral("国信")), -35692.9772);
+    ui::TdxDBGrid* grid = w->grid();
+    EXPECT_EQ(grid->datasetModel()->displayText(0, grid->columnByField("Balance")->index()),
+              QStringLiteral("-35,692.98"));
+}
+
 TEST_F(StockWindowTest, AnAccountThatAnythingNamesIsNotDeleted) {
     addBank(QStringLiteral("工行"), 0);
     TFM_StockAcount* w = openAccounts();

@@ -34,7 +34,6 @@ TEST(StockTransferAmountTest, OnlyANumberAboveZeroPasses) {
 struct Step {
     TransferDirection direction;
     double amount;
-    QDate date;
     double bank, profit;
 };
 
@@ -42,35 +41,25 @@ void replay(const std::vector<Step>& steps) {
     std::vector<PastTransfer> past;
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
-        const TransferSplit split =
-            SplitTransfer(s.direction, s.amount, RemainingPrincipal(past, s.date));
+        const TransferSplit split = SplitTransfer(s.direction, s.amount, RemainingPrincipal(past));
         EXPECT_EQ(split.bankPart, s.bank) << "step " << i + 1;
         EXPECT_EQ(split.profit, s.profit) << "step " << i + 1;
-        past.push_back({s.date, int(i) + 1, s.direction, s.amount});
+        past.push_back({int(i) + 1, s.direction, s.amount});
     }
 }
 
 TEST(StockTransferSplitTest, ProfitIsWhatIsTakenOutBeyondThePrincipalStillIn) {
-    const QDate d(2024, 3, 1);
     // The principal counts the bank parts only: profit taken out once is never counted again.
-    replay({{kIn, 10000, d, 10000, 0},
-            {kOut, 4000, d, 4000, 0},
-            {kOut, 8000, d, 6000, 2000},
-            {kOut, 1000, d, 0, 1000},
-            {kIn, 5000, d, 5000, 0},
-            {kOut, 5000, d, 5000, 0}});
+    replay({{kIn, 10000, 10000, 0},
+            {kOut, 4000, 4000, 0},
+            {kOut, 8000, 6000, 2000},
+            {kOut, 1000, 0, 1000},
+            {kIn, 5000, 5000, 0},
+            {kOut, 5000, 5000, 0}});
     // Taken out exactly to the principal, then beyond it; cents add up without drift.
-    replay({{kIn, 0.1, d, 0.1, 0},
-            {kIn, 0.2, d, 0.2, 0},
-            {kOut, 0.3, d, 0.3, 0},
-            {kOut, 0.01, d, 0, 0.01}});
-    // Transfers dated later do not count, whatever the order they were made in.
-    replay({{kIn, 1000, QDate(2024, 3, 10), 1000, 0},
-            {kOut, 1000, QDate(2024, 3, 12), 1000, 0},
-            {kOut, 600, QDate(2024, 3, 11), 600, 0},
-            {kOut, 600, QDate(2024, 3, 11), 400, 200}});
-    // An undated transfer counts as the earliest.
-    replay({{kIn, 300, QDate(), 300, 0}, {kOut, 500, d, 300, 200}});
+    replay({{kIn, 0.1, 0.1, 0}, {kIn, 0.2, 0.2, 0}, {kOut, 0.3, 0.3, 0}, {kOut, 0.01, 0, 0.01}});
+    // Replayed in the order made, whatever the order of the list.
+    EXPECT_EQ(RemainingPrincipal({{3, kIn, 500}, {1, kIn, 100}, {2, kOut, 300}}), 500);
 }
 
 class StockTransferTest : public StockAccountTest {
@@ -211,6 +200,28 @@ TEST_F(StockTransferTest, EachTransferIsBookedOnBothSidesWithItsProfitAsIncome) 
                               ledger::kQuorvexTable})
         EXPECT_TRUE(column(table, QString(), "RecordID").isEmpty()) << table;
     EXPECT_FALSE(DeleteStockTransfer(kUser, ids[0], today()));
+}
+
+// 101,800 moved in on 10 and 20 March; 500 moved out dated 1 March is principal going back to
+// the bank (101,800 cover it), not profit.
+TEST_F(StockTransferTest, ATransferOutDatedBeforeTheTransfersInCountsThemAll) {
+    ASSERT_TRUE(transfer(kIn, 100000, false, QDate(2024, 3, 10)));
+    ASSERT_TRUE(transfer(kIn, 1800, false, QDate(2024, 3, 20)));
+    StockTransferRequest r;
+    r.stockAccountId = stock;
+    r.direction = kOut;
+    r.date = QDate(2024, 3, 1);
+    r.amount = 500;
+    StockTransferPlan plan;
+    ASSERT_EQ(PlanStockTransfer(kUser, r, plan), QString());
+    EXPECT_EQ(plan.split.bankPart, 500);
+    EXPECT_EQ(plan.split.profit, 0);
+    const std::optional<PostedStockTransfer> posted = PostStockTransfer(plan, 0);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->financeId, -1) << "no income offered";
+    EXPECT_EQ(transferField(posted->transferId, "Type"), QStringList{"1"});
+    EXPECT_EQ(balanceOf(bank), 1000 - 101800 + 500);
+    EXPECT_EQ(securitiesBalance(), 101300);
 }
 
 TEST_F(StockTransferTest, AProfitWhoseIncomeIsDeclinedGoesToTheBankWithThePrincipal) {

@@ -199,10 +199,13 @@ TEST_F(LookupsTest, LastStockPriceIsTheUsersLatestDatedPriceWhateverTheEntryOrde
     };
     for (const auto& c : cases) EXPECT_EQ(LastStockPrice(c.code), c.expected) << c.what;
     // Read in one pass for every code, the same prices.
-    const QHash<QString, double> all = LatestStockPrices();
+    const QHash<QString, double> all = LatestStockPrices(1).value();
     for (const auto& c : cases)
         EXPECT_EQ(all.value(QString::fromLatin1(c.code)), c.expected) << c.what;
     EXPECT_EQ(all.size(), 2);
+    // The user asked for, whoever is logged in.
+    const QHash<QString, double> others = LatestStockPrices(2).value();
+    EXPECT_EQ(others, (QHash<QString, double>{{"600000", 99}, {"600036", 30}}));
 }
 
 TEST_F(LookupsTest, CategoryDescendantsAndPathFollowTheParentLinks) {
