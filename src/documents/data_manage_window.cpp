@@ -33,6 +33,7 @@
 #include "base/gbk.h"
 #include "documents/widgets/node_tree_menu.h"
 #include "documents/widgets/rich_editor.h"
+#include "platform/file_dialogs.h"
 #include "platform/keyboard_state.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
@@ -534,7 +535,7 @@ void TFm_DataManage::onOpenClicked() {
         }
     }
     const QString path =
-        platform::fileChooser().openFile(QStringLiteral("打开"), appState().AppPath, kFileFilter);
+        platform::ChooseFileToOpen(QStringLiteral("打开"), kFileFilter);
     if (path.isEmpty() || shownNode_ == 0) return;
     QByteArray bytes;
     if (!ReadDocumentFile(path, bytes)) return;
@@ -549,7 +550,7 @@ void TFm_DataManage::onOpenClicked() {
 void TFm_DataManage::saveTextToFile() {
     QString path = documentFileName_;
     if (path == kUntitled) {
-        path = platform::fileChooser().saveFile(QStringLiteral("保存"), appState().AppPath, kFileFilter);
+        path = platform::ChooseFileToSave(QStringLiteral("保存"), QString(), kFileFilter);
         if (path.isEmpty()) return;
         if (QFileInfo::exists(path) &&
             platform::prompter().ask(platform::MessageKind::Confirmation,
@@ -628,8 +629,8 @@ void TFm_DataManage::onDeleteNodeClicked() {
 
 void TFm_DataManage::onAddAttachmentClicked() {
     if (shownNode_ == 0) return;
-    const QString path = platform::fileChooser().openFile(QStringLiteral("添加附件"), appState().AppPath,
-                                                          QStringLiteral("所有文件 (*.*)|*.*"));
+    const QString path = platform::ChooseFileToOpen(QStringLiteral("添加附件"),
+                                                    QStringLiteral("所有文件 (*.*)|*.*"));
     if (path.isEmpty()) return;
     book_.addAttachment(shownNode_, path);
     rebuildAttachmentList();
@@ -644,8 +645,8 @@ void TFm_DataManage::onSaveAttachmentClicked() {
     const int id = selectedAttachment();
     if (!id) return;
     const QString name = ListView1->currentItem()->text(0);
-    const QString path = platform::fileChooser().saveFile(
-        QStringLiteral("保存附件"), appState().AppPath + SafeAttachmentName(name), QStringLiteral("所有文件 (*.*)|*.*"));
+    const QString path = platform::ChooseFileToSave(
+        QStringLiteral("保存附件"), SafeAttachmentName(name), QStringLiteral("所有文件 (*.*)|*.*"));
     if (path.isEmpty()) return;
     if (book_.writeAttachment(id, path))
         platform::prompter().information(QStringLiteral("文件已保存到") + path);
