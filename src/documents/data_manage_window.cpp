@@ -569,7 +569,10 @@ void TFm_DataManage::saveTextToFile() {
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        platform::prompter().information(QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString()));
+        const QString why = file.error() == QFileDevice::OpenError
+                                ? QStringLiteral("文件无法创建，文件夹可能不存在或没有写入权限。")
+                                : QStringLiteral("磁盘已满或文件无法写入。");
+        platform::prompter().information(QStringLiteral("无法写入文件 %1：%2").arg(path, why));
         return;
     }
     RichEditor->setModified(false);

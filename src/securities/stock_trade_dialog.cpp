@@ -34,14 +34,18 @@
 namespace pelmora::securities {
 namespace {
 
-// The text under 价格, on as many lines as it takes: the dialog grows to show them all, so that
-// no line is clipped or drawn over the next row.
+// The text under 价格, on as many lines as it takes: the dialog grows to show them all (also
+// when it keeps the size it opened with), so that no line is clipped or drawn over the next row.
 void showQuoteText(QLabel* label, const QString& text) {
     label->setText(text);
     QWidget* dialog = label->window();
     if (QLayout* layout = dialog->layout()) layout->activate();
     const int needed = dialog->heightForWidth(dialog->width());
-    if (needed > dialog->height()) dialog->resize(dialog->width(), needed);
+    if (needed <= dialog->height()) return;
+    if (dialog->maximumHeight() < QWIDGETSIZE_MAX)
+        dialog->setFixedHeight(needed);
+    else
+        dialog->resize(dialog->width(), needed);
 }
 
 QLineEdit* numberEdit(QWidget* parent, const char* name, const QString& pattern) {

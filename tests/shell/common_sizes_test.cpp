@@ -2,7 +2,7 @@
 // 退出系统 down to 800 pixels, cascaded and maximised module windows keep to the work area, and
 // the dialogs most used lay out their controls without a strip left over. With
 // PELMORA_SCREENSHOT_DIR set, each window is written there as "<name>-<width>x<height>.png"
-// (tools/screenshots.sh --windows takes them all).
+// (tools/screenshots.sh --windows takes them on a real display, frames included).
 
 #include <QAction>
 #include <QCoreApplication>
@@ -36,6 +36,7 @@
 #include "stats/finance_stat_window.h"
 #include "support/layout_fixture.h"
 #include "ui/data_source.h"
+#include "ui/form_style.h"
 #include "users/input_pass_dialog.h"
 
 namespace pelmora::shell::test {
@@ -63,6 +64,8 @@ protected:
     void SetUp() override {
         WindowLayoutTest::SetUp();
         if (HasFatalFailure()) return;
+        // Dialogs open as in the program: forms keep the size they open with.
+        ui::InstallDialogRules();
         main->resize(GetParam());
         QCoreApplication::processEvents();
     }
@@ -72,10 +75,12 @@ protected:
             .arg(GetParam().width())
             .arg(GetParam().height());
     }
-    // Shows a dialog as it opens, lets it lay out and writes its picture.
+    // Shows a form as it opens, lets it lay out and writes its picture. It keeps the size it
+    // opens with, so that window managers draw no resize handle under its buttons.
     void shoot(QWidget* dialog, const char* name) {
         dialog->show();
         QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << name;
         expectNoStrip(dialog);
         screenshot(named(name), dialog);
     }
@@ -115,16 +120,20 @@ TEST_P(CommonSizesTest, CascadedAndMaximisedModuleWindowsKeepToTheWorkArea) {
     QCoreApplication::processEvents();
 
     // The goods window opens maximised, the yearly budgets are maximised by the user: either
-    // fills the whole work area.
+    // fills the whole work area, also once the main window has grown from its designed size.
     for (const char* entry : {"N_GoodsManage", "N_YearBudget"}) {
         SCOPED_TRACE(entry);
+        main->resize(898, 632);
+        QCoreApplication::processEvents();
         QWidget* window = open(entry);
         ASSERT_NE(window, nullptr);
         auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
         ASSERT_NE(sub, nullptr);
         sub->showMaximized();
         QCoreApplication::processEvents();
-        EXPECT_EQ(sub->geometry(), work);
+        main->resize(GetParam());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sub->geometry(), area->viewport()->rect());
         EXPECT_EQ(window->geometry(), sub->contentsRect());
         screenshot(named(entry == std::string_view("N_GoodsManage") ? "goods" : "year-budgets"));
         sub->close();
@@ -175,6 +184,8 @@ TEST_P(CommonSizesTest, AFailedQuoteShowsWholeUnderThePrice) {
     platform::installHttpClient(nullptr);
 
     auto* quote = child<QLabel>(&buy, "Lbl_Quote");
+    // A window manager answers the dialog's growth in its own time.
+    QTest::qWaitFor([&] { return quote->height() >= quote->heightForWidth(quote->width()); }, 2000);
     ASSERT_EQ(quote->text(), QStringLiteral("获取最新股价失败：找不到服务器，请检查服务器地址和网络,"
                                             "请手工输入价格。"));
     EXPECT_GE(quote->height(), quote->heightForWidth(quote->width()));
@@ -239,6 +250,7 @@ TEST_F(MainWindowSizeTest, TheToolBarShowsExitDownTo800Pixels) {
         ASSERT_NE(exit, nullptr);
         EXPECT_TRUE(exit->isVisible());
         EXPECT_TRUE(bar->rect().contains(exit->geometry()));
+        screenshot(QStringLiteral("toolbar-%1").arg(width));
     }
 }
 
