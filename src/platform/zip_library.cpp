@@ -112,7 +112,7 @@ std::string ZipReason(int zipCode, int systemCode) {
         case ZIP_ER_EOF:
             return "文件不完整";
         case ZIP_ER_NOZIP:
-            return "不是zip压缩文件";
+            return "文件不是压缩包";
         case ZIP_ER_INCONS:
             return "压缩文件的目录与内容不一致，文件已损坏";
         case ZIP_ER_REMOVE:

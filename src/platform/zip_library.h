@@ -41,7 +41,7 @@ inline constexpr char kZipLibraryFile[] = "libzip.so.4";
 const ZipLibrary* Zip(QString* error);
 
 // Why libzip failed, in Chinese for the user (libzip's own texts are English): the reason of a
-// libzip error code ("不是zip压缩文件", "压缩数据已损坏"), or the system's reason where the
+// libzip error code ("文件不是压缩包", "压缩数据已损坏"), or the system's reason where the
 // failure came from the file system ("磁盘已满").
 std::string ZipReason(int zipCode, int systemCode = 0);
 // The same for the last failure on an open archive or one of its files; libzip is loaded.

@@ -47,7 +47,8 @@ ParsedStockList ParseStockListDocument(const QByteArray& document) {
     ParsedStockList parsed;
     QXmlStreamReader xml(document);
     if (!xml.readNextStartElement()) {
-        parsed.error = xml.hasError() ? xmlReason(xml) : QStringLiteral("文档为空");
+        parsed.error = xml.hasError() && !document.trimmed().isEmpty() ? xmlReason(xml)
+                                                                       : QStringLiteral("文档为空");
         return parsed;
     }
     while (xml.readNextStartElement()) {

@@ -109,9 +109,9 @@ TEST_F(BackupTest, ADamagedArchiveIsReportedInChinese) {
         QByteArray bytes;
         const char* reason;
     } cases[] = {
-        {"text.FBK", "not an archive at all", "不是zip压缩文件"},
-        {"truncated.FBK", bytes.left(bytes.size() - 30), "不是zip压缩文件"},
-        {"scrambled.FBK", scrambled, "备份文件已损坏"},
+        {"text.FBK", "not an archive at all", "文件不是压缩包"},
+        {"truncated.FBK", bytes.left(bytes.size() - 30), "文件不是压缩包"},
+        {"scrambled.FBK", scrambled, "文件已损坏"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
