@@ -103,12 +103,15 @@ TEST_P(CommonSizesTest, CascadedAndMaximisedModuleWindowsKeepToTheWorkArea) {
     whenModal<users::TFm_InputPass>(
         [](users::TFm_InputPass* prompt) { child(prompt, "BitBtn1")->click(); });
     QMdiArea* area = main->findChild<QMdiArea*>();
+    const QRect work = area->viewport()->rect();
+    // Each opens inside the work area, the second and later ones too.
     for (const char* entry : {"N_OnLoan", "N_Credit", "N_Debt", "N_Insurance", "N_DataManage",
-                              "N_NoteMain", "N_CertManage", "N_Calendar"})
+                              "N_NoteMain", "N_CertManage", "N_Calendar"}) {
         ASSERT_NE(open(entry), nullptr) << entry;
+        EXPECT_TRUE(work.contains(area->activeSubWindow()->geometry())) << entry;
+    }
     main->findChild<QAction*>(QStringLiteral("N_Cascade"))->trigger();
     QCoreApplication::processEvents();
-    const QRect work = area->viewport()->rect();
     for (QMdiSubWindow* sub : area->subWindowList()) {
         SCOPED_TRACE(sub->windowTitle().toStdString());
         EXPECT_TRUE(work.contains(sub->geometry()))
