@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <new>
 
 #include "platform/private_files.h"
 #include "platform/seams.h"
@@ -25,6 +26,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override {
         try {
             return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc&) {
+            pelmora::platform::prompter().error(QStringLiteral("内存不足，操作没有完成。"));
         } catch (const std::exception& e) {
             pelmora::platform::prompter().error(QString::fromUtf8(e.what()));
         }

@@ -4,8 +4,28 @@
 # of the program (the user's own data and settings are never touched).
 # Usage: tools/screenshots.sh [program] — the program defaults to build/release/bin/Pelmora.
 # Needs xvfb-run, xdotool and ImageMagick's import (packages xvfb, xdotool, imagemagick).
+#
+# tools/screenshots.sh --windows [folder] instead takes the windows of the layout tests
+# (tests/shell/common_sizes_test.cpp) on screens of 1024 × 768 and 1280 × 800 with the openbox
+# window manager, frames included, into the folder (default /tmp/pelmora-screenshots), from the
+# test build (scripts/test.sh builds it). Needs xvfb-run and openbox (packages xvfb, openbox).
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+if [[ "${1:-}" == "--windows" ]]; then
+    folder="${2:-/tmp/pelmora-screenshots}"
+    mkdir -p "$folder"
+    for size in 1024x768 1280x800; do
+        xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" bash -c '
+            openbox >/dev/null 2>&1 &
+            sleep 1
+            QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 PELMORA_SCREENSHOT_DIR="$1" \
+                "$2" --gtest_filter="*CommonSizes*/$3"
+        ' _ "$folder" "$repo/build/test/tests/shell_tests" "$size"
+    done
+    echo "wrote $folder"
+    exit 0
+fi
 program="${1:-$repo/build/release/bin/Pelmora}"
 out="$repo/docs/screenshots"
 

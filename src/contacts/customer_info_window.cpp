@@ -22,6 +22,7 @@
 #include "contacts/customer_info_edit_dialog.h"
 #include "contacts/widgets/contact_drag.h"
 #include "ledger/import_family_member_dialog.h"
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "reports/print_preview_window.h"
 #include "storage/app_state.h"
@@ -394,7 +395,7 @@ void TFm_CustomerInfo::onImportWabClicked() {
         platform::prompter().information(kNoGroupText);
         return;
     }
-    if (platform::fileChooser().openFile(QStringLiteral("打开"), QString(), kWabFilter).isEmpty())
+    if (platform::ChooseFileToOpen(QStringLiteral("打开"), kWabFilter).isEmpty())
         return;
     platform::prompter().information(kWabNotReadable);
 }
@@ -404,8 +405,7 @@ void TFm_CustomerInfo::onImportExcelClicked() {
         platform::prompter().information(kNoGroupText);
         return;
     }
-    const QString path = platform::fileChooser().openFile(QStringLiteral("打开"), QString(),
-                                                          ledger::kSheetFileFilter);
+    const QString path = platform::ChooseFileToOpen(QStringLiteral("打开"), ledger::kSheetFileFilter);
     if (!path.isEmpty()) ShowContactImport(path, book_, this);
 }
 

@@ -33,6 +33,7 @@
 #include "base/gbk.h"
 #include "documents/widgets/node_tree_menu.h"
 #include "documents/widgets/rich_editor.h"
+#include "platform/file_dialogs.h"
 #include "platform/keyboard_state.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
@@ -535,7 +536,7 @@ void TFm_DataManage::onOpenClicked() {
         }
     }
     const QString path =
-        platform::fileChooser().openFile(QStringLiteral("打开"), appState().AppPath, kFileFilter);
+        platform::ChooseFileToOpen(QStringLiteral("打开"), kFileFilter);
     if (path.isEmpty() || shownNode_ == 0) return;
     QByteArray bytes;
     if (!ReadDocumentFile(path, bytes)) return;
@@ -550,7 +551,7 @@ void TFm_DataManage::onOpenClicked() {
 void TFm_DataManage::saveTextToFile() {
     QString path = documentFileName_;
     if (path == kUntitled) {
-        path = platform::fileChooser().saveFile(QStringLiteral("保存"), appState().AppPath, kFileFilter);
+        path = platform::ChooseFileToSave(QStringLiteral("保存"), QString(), kFileFilter);
         if (path.isEmpty()) return;
         if (QFileInfo::exists(path) &&
             platform::prompter().ask(platform::MessageKind::Confirmation,
@@ -569,7 +570,10 @@ void TFm_DataManage::saveTextToFile() {
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        platform::prompter().information(QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString()));
+        const QString why = file.error() == QFileDevice::OpenError
+                                ? QStringLiteral("文件无法创建，文件夹可能不存在或没有写入权限。")
+                                : QStringLiteral("磁盘已满或文件无法写入。");
+        platform::prompter().information(QStringLiteral("无法写入文件 %1：%2").arg(path, why));
         return;
     }
     RichEditor->setModified(false);
@@ -629,8 +633,8 @@ void TFm_DataManage::onDeleteNodeClicked() {
 
 void TFm_DataManage::onAddAttachmentClicked() {
     if (shownNode_ == 0) return;
-    const QString path = platform::fileChooser().openFile(QStringLiteral("添加附件"), appState().AppPath,
-                                                          QStringLiteral("所有文件 (*.*)|*.*"));
+    const QString path = platform::ChooseFileToOpen(QStringLiteral("添加附件"),
+                                                    QStringLiteral("所有文件 (*.*)|*.*"));
     if (path.isEmpty()) return;
     book_.addAttachment(shownNode_, path);
     rebuildAttachmentList();
@@ -645,8 +649,8 @@ void TFm_DataManage::onSaveAttachmentClicked() {
     const int id = selectedAttachment();
     if (!id) return;
     const QString name = ListView1->currentItem()->text(0);
-    const QString path = platform::fileChooser().saveFile(
-        QStringLiteral("保存附件"), appState().AppPath + SafeAttachmentName(name), QStringLiteral("所有文件 (*.*)|*.*"));
+    const QString path = platform::ChooseFileToSave(
+        QStringLiteral("保存附件"), SafeAttachmentName(name), QStringLiteral("所有文件 (*.*)|*.*"));
     if (path.isEmpty()) return;
     if (book_.writeAttachment(id, path))
         platform::prompter().information(QStringLiteral("文件已保存到") + path);

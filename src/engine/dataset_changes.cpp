@@ -320,7 +320,7 @@ void Dataset::post() {
     }
     for (int f = 0; f < dataFieldCount(); ++f)
         if (schema_->at(f).required && buf_[size_t(f)].isNull())
-            throw EngineError("Field '" + schema_->at(f).name + "' must have a value");
+            throw EngineError("字段" + schema_->at(f).name + "必须有值。");
     rowsChunks_.clear();
     if (state_ == State::Edit) {
         const uint64_t id = editOld_->rowId();

@@ -29,6 +29,13 @@ bool parseNumber(std::string_view text, double& out) {
     return error == std::errc() && end == last && std::isfinite(out);
 }
 
+// Why a stored or typed text does not convert, as the user reads it: "“abc”不是有效的数值。"
+std::string notValid(std::string_view gbkText, const char* what) {
+    return QStringLiteral("“%1”不是有效的%2。")
+        .arg(gbk::toUnicode(gbkText), QString::fromUtf8(what))
+        .toStdString();
+}
+
 QString floatText(double v) {
     // The shortest text that reads back within 15 significant digits.
     QString s = QString::number(v, 'g', 15);
@@ -87,7 +94,7 @@ int64_t Field::asInt64() const {
     if (v.isBool()) return v.boolValue();
     double d;
     if (!parseNumber(v.bytes(), d) || d != std::floor(d))
-        throw EngineError("'" + v.bytes() + "' is not a valid integer value");
+        throw EngineError(notValid(v.bytes(), "整数"));
     return int64_t(d);
 }
 
@@ -100,7 +107,7 @@ double Field::asFloat() const {
     if (v.isInt()) return double(v.intValue());
     if (v.isBool()) return v.boolValue();
     double d;
-    if (!parseNumber(v.bytes(), d)) throw EngineError("'" + v.bytes() + "' is not a valid floating point value");
+    if (!parseNumber(v.bytes(), d)) throw EngineError(notValid(v.bytes(), "数值"));
     return d;
 }
 
@@ -109,7 +116,7 @@ double Field::asDateTime() const {
     if (v.isNull()) return 0;
     if (v.isBytes()) {
         double d;
-        if (!parseDateText(v.bytes(), d)) throw EngineError("'" + v.bytes() + "' is not a valid date");
+        if (!parseDateText(v.bytes(), d)) throw EngineError(notValid(v.bytes(), "日期"));
         return d;
     }
     return asFloat();
@@ -238,14 +245,14 @@ Value Dataset::coerce(const Value& v, FieldType t, int size) {
         double d;
         if (t == FieldType::Date || t == FieldType::DateTime) {
             if (parseDateText(s, d)) return Value(t == FieldType::Date ? std::floor(d) : d);
-            throw EngineError("'" + s + "' is not a valid date");
+            throw EngineError(notValid(s, "日期"));
         }
         if (t == FieldType::Time) {
             double day;
             if (parseDateText("1899-12-30 " + s, day)) return Value(day);
-            throw EngineError("'" + s + "' is not a valid time");
+            throw EngineError(notValid(s, "时间"));
         }
-        if (!parseNumber(s, d)) throw EngineError("'" + s + "' is not a valid floating point value");
+        if (!parseNumber(s, d)) throw EngineError(notValid(s, "数值"));
         return Value(d);
     }
     int64_t i;
@@ -261,14 +268,14 @@ Value Dataset::coerce(const Value& v, FieldType t, int size) {
         }
         double d;
         if (!parseNumber(s, d) || d != std::floor(d))
-            throw EngineError("'" + s + "' is not a valid integer value");
+            throw EngineError(notValid(s, "整数"));
         i = int64_t(d);
     }
     if (t == FieldType::Boolean) return Value(i != 0);
     if (t == FieldType::SmallInt && (i < -32768 || i > 32767))
-        throw EngineError(std::to_string(i) + " is not a valid small integer");
+        throw EngineError(std::to_string(i) + "超出了短整数的范围（-32768至32767）。");
     if ((t == FieldType::Integer || t == FieldType::AutoInc) && (i < INT32_MIN || i > INT32_MAX))
-        throw EngineError(std::to_string(i) + " is not a valid integer");
+        throw EngineError(std::to_string(i) + "超出了整数的范围。");
     return Value(i);
 }
 

@@ -16,6 +16,7 @@
 
 #include "exchange/progress_widgets.h"
 #include "exchange/sheet_export.h"
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "ui/form_style.h"
 
@@ -145,7 +146,7 @@ void TFm_ExportToExcel::showStep(int step) {
 
 void TFm_ExportToExcel::onBrowseClicked() {
     const QString typed = fileNameEdit_->text().trimmed();
-    const QString chosen = platform::fileChooser().saveFile(
+    const QString chosen = platform::ChooseFileToSave(
         QStringLiteral("另存为"), typed.isEmpty() ? proposedName_ : typed, kWizardFilter);
     if (!chosen.isEmpty()) fileNameEdit_->setText(ExcelFileName(chosen));
 }

@@ -8,6 +8,7 @@
 #include <future>
 #include <optional>
 
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "platform/sheets/sheet_writer.h"
 
@@ -174,7 +175,7 @@ QString ExcelFileName(const QString& chosen) {
 
 QString AskExportFileName(const ExportFileDialog& dialog) {
     const QString proposed = ExcelFileName(dialog.proposedName);
-    return ExcelFileName(platform::fileChooser().saveFile(dialog.caption, proposed, dialog.filter));
+    return ExcelFileName(platform::ChooseFileToSave(dialog.caption, proposed, dialog.filter));
 }
 
 Status WriteDatasetSheet(Dataset& ds, const SheetLayout& layout, const QString& path,

@@ -17,6 +17,7 @@
 #include "goods/goods_types.h"
 #include "ledger/import_family_member_dialog.h"
 #include "ledger/widgets/category_drop_down.h"
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "reports/print_preview_window.h"
 #include "storage/app_state.h"
@@ -204,8 +205,7 @@ void TFm_GoodsManage::onPrintClicked() {
 
 void TFm_GoodsManage::onImportClicked() {
     if (!book_.goods().active()) return;
-    const QString path = platform::fileChooser().openFile(QStringLiteral("导入"), QString(),
-                                                          ledger::kSheetFileFilter);
+    const QString path = platform::ChooseFileToOpen(QStringLiteral("导入"), ledger::kSheetFileFilter);
     if (!path.isEmpty()) ShowGoodsImport(book_, path);
 }
 

@@ -55,7 +55,7 @@ const char* objectNameOf(AccountEditorKind kind) {
 
 AccountEditDialog::AccountEditDialog(AccountRegister& accounts, ui::DataSource* source,
                                      AccountEditorKind kind, QWidget* owner)
-    : QDialog(owner), accounts_(accounts) {
+    : QDialog(owner, ui::kDialogFlags), accounts_(accounts) {
     setObjectName(QString::fromLatin1(objectNameOf(kind)));
     setWindowTitle(captionOf(kind));
     setFont(ui::FormFont());

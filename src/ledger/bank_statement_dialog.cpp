@@ -15,6 +15,7 @@
 #include "ledger/account_manage_window.h"
 #include "ledger/import_family_member_dialog.h"
 #include "ledger/ledger_window.h"
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "ui/combo_fill.h"
@@ -103,7 +104,10 @@ TFM_Import::~TFM_Import() {
 }
 
 void TFM_Import::onBrowseClicked() {
-    const QString path = platform::fileChooser().openFile(QStringLiteral("打开"), fileEdit_->text(), kSheetFileFilter);
+    const QString typed = fileEdit_->text().trimmed();
+    const QString path = platform::ChooseFileToOpen(
+        QStringLiteral("打开"), kSheetFileFilter,
+        typed.isEmpty() ? QString() : QFileInfo(typed).absolutePath());
     if (!path.isEmpty()) fileEdit_->setText(path);
 }
 

@@ -16,6 +16,7 @@
 #include "ledger/import_family_member_dialog.h"
 #include "ledger/import_happen_type_dialog.h"
 #include "ledger/widgets/category_tree_items.h"
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "ui/controls/db_combo.h"
@@ -335,7 +336,7 @@ void TFm_HappenType::onExportClicked() {
 
 void TFm_HappenType::onImportClicked() {
     saveLeftCategory(currentId());
-    const QString path = platform::fileChooser().openFile(QString(), QString(), kSheetFileFilter);
+    const QString path = platform::ChooseFileToOpen(QString(), kSheetFileFilter);
     if (path.isEmpty()) return;
     TFm_ImportHappenTypeFromExcel dialog(path, book_, this);
     dialog.exec();

@@ -8,10 +8,11 @@
 
 namespace pelmora::ledger {
 
-// The open dialog's filter of the category and member imports: the kinds of file the sheet
-// reader takes.
-inline const QString kSheetFileFilter =
-    QStringLiteral("Excel文件(*.xls;*.xlsx)|*.xls;*.xlsx|CSV文件(*.csv)|*.csv");
+// The open dialog's filter of the sheet imports: the kinds of file the sheet reader takes, all
+// of them shown at first, each kind also on its own.
+inline const QString kSheetFileFilter = QStringLiteral(
+    "Excel或CSV文件(*.xls;*.xlsx;*.csv)|*.xls;*.xlsx;*.csv|Excel文件(*.xls;*.xlsx)|*.xls;*.xlsx|"
+    "CSV文件(*.csv)|*.csv");
 
 class TFm_ImportFamilyMember final : public exchange::MappedImportDialog {
     Q_OBJECT

@@ -111,7 +111,8 @@ void TFm_SelectHappenType::onOkClicked() {
 
 // ---- TFm_FinanceSearch
 
-TFm_FinanceSearch::TFm_FinanceSearch(int userNum, QWidget* parent) : QDialog(parent), userNum_(userNum) {
+TFm_FinanceSearch::TFm_FinanceSearch(int userNum, QWidget* parent)
+    : QDialog(parent, ui::kDialogFlags), userNum_(userNum) {
     setUp(this, "Fm_FinanceSearch", QStringLiteral("收支查询"));
     DE_Begin = named(new ui::DateEdit(this), "DE_Begin");
     DE_End = named(new ui::DateEdit(this), "DE_End");
@@ -182,7 +183,8 @@ void TFm_FinanceSearch::onOkClicked() {
 
 // ---- TFm_StatCondition
 
-TFm_StatCondition::TFm_StatCondition(const QDate& today, QWidget* parent) : QDialog(parent) {
+TFm_StatCondition::TFm_StatCondition(const QDate& today, QWidget* parent)
+    : QDialog(parent, ui::kDialogFlags) {
     setUp(this, "Fm_StatCondition", QStringLiteral("统计时间选择"));
     CB_StartYear = named(new QComboBox(this), "CB_StartYear");
     CB_StartMonth = named(new QComboBox(this), "CB_StartMonth");
@@ -239,7 +241,7 @@ void ShowStatisticsRange(QWidget* parent) {
 // ---- TFm_StartMoney
 
 TFm_StartMoney::TFm_StartMoney(int userNum, const QDate& date, std::optional<double> money, QWidget* parent)
-    : QDialog(parent), userNum_(userNum) {
+    : QDialog(parent, ui::kDialogFlags), userNum_(userNum) {
     setUp(this, "Fm_StartMoney", QStringLiteral("调整初始余额"));
     DE_Date = named(new ui::DateEdit(this), "DE_Date");
     DE_Date->setDate(date);
@@ -269,7 +271,7 @@ void TFm_StartMoney::onOkClicked() {
 // ---- TFm_RegulateBalance
 
 TFm_RegulateBalance::TFm_RegulateBalance(int userNum, const QDate& today, QWidget* parent)
-    : QDialog(parent), userNum_(userNum), today_(today) {
+    : QDialog(parent, ui::kDialogFlags), userNum_(userNum), today_(today) {
     setUp(this, "Fm_RegulateBalance", QStringLiteral("调整余额"));
     auto* hint = named(new QLabel(QStringLiteral("调整余额前，请先检查以前的收支记录是否有误或遗漏，\n"
                                                  "确实无误后再输入对帐日期的实际余额；\n"

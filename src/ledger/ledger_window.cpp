@@ -30,6 +30,7 @@
 #include "ledger/ledger_report.h"
 #include "ledger/quorvex_edit_dialog.h"
 #include "ledger/statistics_hooks.h"
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "reports/print_preview_window.h"
 #include "storage/app_state.h"
@@ -168,7 +169,7 @@ void TFm_Quorvex::buildToolBar(QWidget* bar) {
     TB_Stat = tool("TB_Stat", QStringLiteral("统计(&C)"), [this] { ShowStatisticsRange(this); });
     TB_Stat->setPopupMode(QToolButton::MenuButtonPopup);
     tool("TB_Import", QStringLiteral("导入(I)"), [] {
-        const QString path = platform::fileChooser().openFile(QStringLiteral("导入"), QString(), kSheetFileFilter);
+        const QString path = platform::ChooseFileToOpen(QStringLiteral("导入"), kSheetFileFilter);
         if (!path.isEmpty()) ShowLedgerImport(path);
     });
     tool("TB_Export", QStringLiteral("导出(&O)"), [this] { ShowLedgerExport(user_, quorvex_, this); });

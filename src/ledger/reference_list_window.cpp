@@ -11,6 +11,7 @@
 #include "exchange/export_wizard_dialog.h"
 #include "ledger/category_book.h"
 #include "ledger/import_family_member_dialog.h"
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "ui/controls/db_edit.h"
@@ -198,7 +199,7 @@ void TFM_FamilyMember::openEditor() {
 }
 
 void TFM_FamilyMember::onImportClicked() {
-    const QString path = platform::fileChooser().openFile(QString(), QString(), kSheetFileFilter);
+    const QString path = platform::ChooseFileToOpen(QString(), kSheetFileFilter);
     if (path.isEmpty()) return;
     TFm_ImportFamilyMember dialog(list(), appState().CurrentUserNum, this);
     dialog.openFile(path);

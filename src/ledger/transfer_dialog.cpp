@@ -33,7 +33,7 @@ namespace pelmora::ledger {
 // ---------------------------------------------------------------- the form
 
 TransferForm::TransferForm(const char* name, const QString& caption, QWidget* owner)
-    : QDialog(owner), userNum_(appState().CurrentUserNum) {
+    : QDialog(owner, ui::kDialogFlags), userNum_(appState().CurrentUserNum) {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
     setFont(ui::FormFont());

@@ -30,7 +30,7 @@ std::optional<double> TextToNumber(const QString& text) {
 }
 
 QString NotANumberText(const QString& text) {
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value");
+    return QStringLiteral("“%1”不是有效的数值。").arg(text);
 }
 
 const std::array<IncomeTaxBracket, 9>& IncomeTaxBrackets() {

@@ -17,8 +17,8 @@ namespace pelmora::liabilities {
 // text and for values beyond the range of a double.
 std::optional<double> TextToNumber(const QString& text);
 
-// The error a window reports for a text that is not a number, as the conversion of a number
-// text reports it: "'abc' is not a valid floating point value".
+// The error a window reports for a text that is not a number, as the grids' number cells report
+// it: "“abc”不是有效的数值。".
 QString NotANumberText(const QString& text);
 
 inline const QString kEnterNumber = QStringLiteral("请输入一个数字！");

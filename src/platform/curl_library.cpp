@@ -34,7 +34,7 @@ std::unique_ptr<CurlLibrary> LoadCurlLibrary(const char* file, QString* error) {
                             Entry("curl_multi_cleanup", c.multiCleanup),
                         },
                         failure)) {
-        if (error) *error = QStringLiteral("网络请求失败：") + failure;
+        if (error) *error = failure;
         return nullptr;
     }
     return curl;
@@ -46,7 +46,7 @@ std::unique_ptr<CurlLibrary> LoadAndInitialise(QString& failure) {
     gAttempted = true;
     std::unique_ptr<CurlLibrary> library = LoadCurlLibrary(kCurlLibraryFile, &failure);
     if (library && library->globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-        failure = QStringLiteral("网络请求失败：网络组件 libcurl 无法初始化");
+        failure = QStringLiteral("网络组件 libcurl 无法初始化");
         return nullptr;
     }
     return library;

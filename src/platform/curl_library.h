@@ -33,7 +33,7 @@ struct CurlLibrary {
 inline constexpr char kCurlLibraryFile[] = "libcurl.so.4";
 
 // Loads `file` and resolves every entry point. Null when it cannot, with `error` set to what the
-// user is told: "网络请求失败：无法载入网络组件 libcurl.so.4（…），请安装 libcurl 后重试".
+// user is told: "无法载入网络组件 libcurl.so.4（…），请安装 libcurl 后重试" (the caller says what failed).
 std::unique_ptr<CurlLibrary> LoadCurlLibrary(const char* file, QString* error);
 
 // The process's libcurl: loaded and initialised (curl_global_init) by the first call, from any

@@ -12,7 +12,7 @@ DateTimeFormats& formats() {
 }
 
 [[noreturn]] void throwNotADate(const QString& text) {
-    throw ConvertError("'" + text.toStdString() + "' is not a valid date");
+    throw ConvertError(InvalidDateMessage(text).toStdString());
 }
 
 // Reads the date text that TextToDate has normalised; cursor-style scanning so that each

@@ -48,7 +48,7 @@ QString DateTimeToStr(const QDateTime& dateTime);
 // must be year, month and day in that order, each of one to four digits, separated by the
 // separator, with blanks allowed around the numbers. A year of one or two digits falls in the
 // hundred years around today (the classic window of 50 years back). Throws ConvertError
-// ("'text' is not a valid date") when the text is no date.
+// (InvalidDateMessage: "“text”不是有效的日期。") when the text is no date.
 QDate TextToDate(const QString& text);
 // What a typed text that is no date is refused with: "“2026-02-31”不是有效的日期。", the text as
 // given between the quotes.

@@ -59,7 +59,7 @@ QString failureReason(CURLcode code) {
 
 QString NetworkErrorText(int curlCode) {
     if (curlCode == CURLE_OPERATION_TIMEDOUT) return kHttpTimedOut;
-    return QStringLiteral("网络请求失败：") + failureReason(CURLcode(curlCode));
+    return failureReason(CURLcode(curlCode));
 }
 
 namespace {

@@ -19,8 +19,8 @@ namespace pelmora::platform {
 // it and of each other. Bodies beyond 16 MB are refused.
 HttpClient& curlHttpClient();
 
-// What the user is told when a request got no answer, in Chinese, by libcurl's result code:
-// "网络请求超时", or "网络请求失败：" and the reason ("无法连接到服务器", …).
+// Why a request got no answer, in Chinese, by libcurl's result code: "网络请求超时",
+// "无法连接到服务器", … The callers put what failed before it ("获取最新股价失败：").
 QString NetworkErrorText(int curlCode);
 
 // The libcurl batch that curlHttpClient().startBatch() makes, for clients installed in its place

@@ -1,5 +1,6 @@
 #include "platform/seams.h"
 
+#include "platform/file_dialogs.h"
 #include "platform/http.h"
 
 #include <QCoreApplication>
@@ -100,7 +101,10 @@ Launcher& launcher() { return installedLauncher ? *installedLauncher : systemLau
 HttpClient& httpClient() { return installedHttp ? *installedHttp : curlHttpClient(); }
 
 void installPrompter(Prompter* p) { installedPrompter = p; }
-void installFileChooser(FileChooser* f) { installedFileChooser = f; }
+void installFileChooser(FileChooser* f) {
+    installedFileChooser = f;
+    ForgetChosenFolder();
+}
 void installClock(Clock* c) { installedClock = c; }
 void installLauncher(Launcher* l) { installedLauncher = l; }
 void installHttpClient(HttpClient* h) { installedHttp = h; }

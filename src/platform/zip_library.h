@@ -22,11 +22,10 @@ struct ZipLibrary {
     decltype(&::zip_fopen_index) fopenIndex = nullptr;
     decltype(&::zip_fread) fread = nullptr;
     decltype(&::zip_fclose) fclose = nullptr;
-    decltype(&::zip_strerror) strerror = nullptr;
-    decltype(&::zip_file_strerror) fileStrerror = nullptr;
-    decltype(&::zip_error_init_with_code) errorInitWithCode = nullptr;
-    decltype(&::zip_error_strerror) errorStrerror = nullptr;
-    decltype(&::zip_error_fini) errorFini = nullptr;
+    decltype(&::zip_get_error) getError = nullptr;
+    decltype(&::zip_file_get_error) fileGetError = nullptr;
+    decltype(&::zip_error_code_zip) errorCodeZip = nullptr;
+    decltype(&::zip_error_code_system) errorCodeSystem = nullptr;
     decltype(&::zip_source_file) sourceFile = nullptr;
     decltype(&::zip_source_free) sourceFree = nullptr;
     decltype(&::zip_file_add) fileAdd = nullptr;
@@ -40,5 +39,13 @@ inline constexpr char kZipLibraryFile[] = "libzip.so.4";
 // "无法载入压缩组件 libzip.so.4（…），请安装 libzip 后重试". A zip handle exists only once this
 // has succeeded, so code holding one may use *Zip(nullptr).
 const ZipLibrary* Zip(QString* error);
+
+// Why libzip failed, in Chinese for the user (libzip's own texts are English): the reason of a
+// libzip error code ("文件不是压缩包", "压缩数据已损坏"), or the system's reason where the
+// failure came from the file system ("磁盘已满").
+std::string ZipReason(int zipCode, int systemCode = 0);
+// The same for the last failure on an open archive or one of its files; libzip is loaded.
+std::string ZipReason(zip_t* archive);
+std::string ZipReason(zip_file_t* file);
 
 }  // namespace pelmora::platform

@@ -29,11 +29,12 @@ TFM_StockAcountEdit::TFM_StockAcountEdit(StockAccountBook& book, ui::DataSource*
     auto* pages = ui::Named(new QTabWidget(this), "PageControl1");
     auto* page = ui::Named(new QWidget(pages), "TabSheet1");
     pages->addTab(page, QStringLiteral("帐户信息编辑"));
-    // The only tab: typing starts in the first field, not on the tab.
+    // The only tab takes no focus: typing starts in the first field.
+    pages->setFocusPolicy(Qt::NoFocus);
     pages->tabBar()->setFocusPolicy(Qt::NoFocus);
     auto* form = new QFormLayout(page);
-    form->addRow(QStringLiteral("帐户名称"),
-                 ui::Named(new ui::DBEdit(source, "AcountName", page), "DBEdit_AcountName"));
+    auto* name = ui::Named(new ui::DBEdit(source, "AcountName", page), "DBEdit_AcountName");
+    form->addRow(QStringLiteral("帐户名称"), name);
     holderCombo_ = ui::Named(new ui::DBComboBox(source, "UserName", page), "DBCmb_UserName");
     ui::FillDBComboFromTable(holderCombo_, "FamilyMember", userFilter, "MemberName");
     form->addRow(QStringLiteral("开户人姓名"), holderCombo_);
@@ -71,6 +72,7 @@ TFM_StockAcountEdit::TFM_StockAcountEdit(StockAccountBook& book, ui::DataSource*
     connect(ok, &QPushButton::clicked, this, &TFM_StockAcountEdit::onOkClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     ui::EnterMovesFocus(this);
+    name->setFocus();
 }
 
 void TFM_StockAcountEdit::onOkClicked() {

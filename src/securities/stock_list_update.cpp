@@ -26,13 +26,29 @@ void readInfo(QXmlStreamReader& xml, QString& code, QString& name) {
     }
 }
 
+// Why the XML reader stopped, in words for the user (the reader's own texts are English).
+QString xmlReason(const QXmlStreamReader& xml) {
+    switch (xml.error()) {
+        case QXmlStreamReader::PrematureEndOfDocumentError:
+            return QStringLiteral("文档不完整");
+        case QXmlStreamReader::UnexpectedElementError:
+            return QStringLiteral("含有不应出现的元素");
+        case QXmlStreamReader::NotWellFormedError:
+        case QXmlStreamReader::CustomError:
+        case QXmlStreamReader::NoError:
+            break;
+    }
+    return QStringLiteral("不是格式正确的XML文档");
+}
+
 }  // namespace
 
 ParsedStockList ParseStockListDocument(const QByteArray& document) {
     ParsedStockList parsed;
     QXmlStreamReader xml(document);
     if (!xml.readNextStartElement()) {
-        parsed.error = xml.hasError() ? xml.errorString() : QStringLiteral("文档为空");
+        parsed.error = xml.hasError() && !document.trimmed().isEmpty() ? xmlReason(xml)
+                                                                       : QStringLiteral("文档为空");
         return parsed;
     }
     while (xml.readNextStartElement()) {
@@ -51,7 +67,7 @@ ParsedStockList ParseStockListDocument(const QByteArray& document) {
     while (!xml.atEnd()) xml.readNext();
     if (xml.hasError()) {
         parsed.entries.clear();
-        parsed.error = QStringLiteral("第%1行：%2").arg(xml.lineNumber()).arg(xml.errorString());
+        parsed.error = QStringLiteral("第%1行：%2").arg(xml.lineNumber()).arg(xmlReason(xml));
         return parsed;
     }
     parsed.ok = true;

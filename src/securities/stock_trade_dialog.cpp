@@ -34,6 +34,20 @@
 namespace pelmora::securities {
 namespace {
 
+// The text under 价格, on as many lines as it takes: the dialog grows to show them all (also
+// when it keeps the size it opened with), so that no line is clipped or drawn over the next row.
+void showQuoteText(QLabel* label, const QString& text) {
+    label->setText(text);
+    QWidget* dialog = label->window();
+    if (QLayout* layout = dialog->layout()) layout->activate();
+    const int needed = dialog->heightForWidth(dialog->width());
+    if (needed <= dialog->height()) return;
+    if (dialog->maximumHeight() < QWIDGETSIZE_MAX)
+        dialog->setFixedHeight(needed);
+    else
+        dialog->resize(dialog->width(), needed);
+}
+
 QLineEdit* numberEdit(QWidget* parent, const char* name, const QString& pattern) {
     auto* edit = ui::Named(new QLineEdit(QStringLiteral("0"), parent), name);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
@@ -186,14 +200,14 @@ void StockTradeDialog::onCodeSettled() {
     }
     const QuoteResult quote = FetchStockQuote(code);
     if (quote.failed) {
-        quoteLabel_->setText(kQuoteFailed + quote.error + kQuoteFailedTypePrice);
+        showQuoteText(quoteLabel_, kQuoteFailed + quote.error + kQuoteFailedTypePrice);
         return;
     }
     if (quote.price <= 0) {
-        quoteLabel_->setText(kNoQuote);
+        showQuoteText(quoteLabel_, kNoQuote);
         return;
     }
-    quoteLabel_->setText(kQuoteShown + FloatToStr(quote.price));
+    showQuoteText(quoteLabel_, kQuoteShown + FloatToStr(quote.price));
     priceEdit_->setText(FloatToStr(quote.price));
     computeFees();
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "storage/backup.h"
 #include "ui/folder_browser.h"
@@ -90,8 +91,8 @@ TFm_DataRestore::TFm_DataRestore(QWidget* owner) : QDialog(owner, ui::kDialogFla
 }
 
 void TFm_DataRestore::onBrowseClicked() {
-    const QString file = platform::fileChooser().openFile(
-        QStringLiteral("打开"), storage::AutoBackupFolder(), kArchiveFilter);
+    const QString file = platform::ChooseFileToOpen(QStringLiteral("打开"), kArchiveFilter,
+                                                       storage::AutoBackupFolder());
     if (!file.isEmpty()) fileEdit->setText(file);
 }
 

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -56,6 +57,15 @@ TFm_Help::TFm_Help(const QString& folder, const std::vector<HelpTopic>& topics, 
     connect(TV_Contents, &QTreeWidget::itemSelectionChanged, this, &TFm_Help::onTopicChosen);
     connect(HelpPage, &QTextBrowser::anchorClicked, this, &TFm_Help::onLinkClicked);
     if (!topics.empty()) showPage(topics.front().page);
+}
+
+void TFm_Help::keyPressEvent(QKeyEvent* event) {
+    // Esc reaches here from the contents and the page alike, neither of which takes it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TFm_Help::addTopics(QTreeWidgetItem* parent, const std::vector<HelpTopic>& topics) {

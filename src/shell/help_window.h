@@ -7,6 +7,7 @@
 
 #include "shell/help_contents.h"
 
+class QKeyEvent;
 class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -25,6 +26,10 @@ public:
     void showPage(const QString& page);
     // The page shown, as a file name in the help folder; empty before any.
     QString currentPage() const;
+
+protected:
+    // Esc closes the window, as it closes the program's dialogs.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void addTopics(QTreeWidgetItem* parent, const std::vector<HelpTopic>& topics);

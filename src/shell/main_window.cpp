@@ -197,6 +197,7 @@ void TFm_Main::N_NavSideClick() {
 
 void TFm_Main::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    fitToolBar();
     if (width() < kNavigatorMinWidth) {
         setNavigatorShown(false);
     } else if (appState().LoggedIn && showLeftBar() && !navigatorShown()) {
@@ -206,8 +207,10 @@ void TFm_Main::resizeEvent(QResizeEvent* event) {
 
 void TFm_Main::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         fitStatusPanes();
+        fitToolBar();
+    }
     if (event->type() != QEvent::WindowStateChange) return;
     const bool skip = isMinimized() && TrayIcon->isVisible();
     if (skip == skipsTaskbar_) return;

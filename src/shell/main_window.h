@@ -155,6 +155,11 @@ private:
     void connectCommands();
     void fillWindowMenu();
     void tileModuleWindows(Qt::Orientation orientation);
+    // "层叠": the module windows stepped down from the top left, each inside the work area.
+    void cascadeModuleWindows();
+    // The tool buttons at their designed width, or narrower, down to their captions' width,
+    // so that all of them show down to the last, 退出系统, in a narrow window.
+    void fitToolBar();
     // main_window_status.cpp
     void buildStatusBar();
     // The panes at their designed widths, wider where the current font needs it to show their

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QToolBar>
+#include <algorithm>
 
 #include "balance_sheet/balance_sheet_window.h"
 #include "budgets/budget_exec_dialog.h"
@@ -56,6 +58,9 @@
 
 namespace pelmora::shell {
 namespace {
+
+// The tool buttons' designed size; narrower where the window is too narrow for all of them.
+constexpr QSize kToolButtonSize(55, 51);
 
 struct ToolDef {
     const char* command;
@@ -278,12 +283,57 @@ void TFm_Main::buildToolBar() {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIcon(action->icon());
         button->setIconSize(QSize(24, 24));
-        button->setFixedSize(55, 51);
+        button->setFixedSize(kToolButtonSize);
         button->setToolTip(t.command == std::string_view("N_Quorvex") ? QStringLiteral("个人收支管理")
                                                                       : t.caption);
         ToolBar1->addWidget(button);
         if (t.separatorAfter) ToolBar1->addSeparator();
     }
+    fitToolBar();
+}
+
+void TFm_Main::fitToolBar() {
+    if (!ToolBar1) return;
+    const QList<ActionLink*> buttons = ToolBar1->findChildren<ActionLink*>();
+    if (buttons.isEmpty()) return;
+    // What the bar takes besides its buttons: margins, spacing and separators.
+    int buttonsWidth = 0;
+    int narrowest = 0;
+    for (const ActionLink* b : buttons) {
+        buttonsWidth += b->width();
+        narrowest = std::max(narrowest, b->fontMetrics().horizontalAdvance(b->text()) + 4);
+    }
+    ToolBar1->layout()->invalidate();
+    const int rest = ToolBar1->sizeHint().width() - buttonsWidth;
+    const int each = std::clamp((width() - rest) / int(buttons.size()), narrowest,
+                                std::max(narrowest, kToolButtonSize.width()));
+    if (each == buttons.front()->width()) return;
+    for (ActionLink* b : buttons) b->setFixedSize(each, kToolButtonSize.height());
+}
+
+void TFm_Main::cascadeModuleWindows() {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : MDIClient->subWindowList(QMdiArea::CreationOrder))
+        if (!sub->isHidden() && !sub->isMinimized()) windows << sub;
+    if (windows.isEmpty()) return;
+    const QRect area = MDIClient->viewport()->rect();
+    // Each window one title bar down and right of the one before, keeping its size where the
+    // area allows; where the next one would not fit, the steps start again at the top left.
+    const int step = windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
+                                                           windows.front());
+    int offset = 0;
+    for (QMdiSubWindow* sub : windows) {
+        sub->showNormal();
+        const QSize least = sub->minimumSize();
+        if (offset > 0 && (offset + least.width() > area.width() ||
+                           offset + least.height() > area.height()))
+            offset = 0;
+        const QSize room = (area.size() - QSize(offset, offset)).expandedTo(least);
+        sub->setGeometry(QRect(QPoint(offset, offset), sub->size().boundedTo(room)));
+        sub->raise();
+        offset += step;
+    }
+    MDIClient->setActiveSubWindow(windows.back());
 }
 
 void TFm_Main::buildNavigator() {
@@ -436,7 +486,7 @@ void TFm_Main::connectCommands() {
     on("N_CustomerInfo", [this] { contacts::ShowCustomerInfo(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
     on("N_Option", &TFm_Main::N_OptionClick);
-    on("N_Cascade", [this] { MDIClient->cascadeSubWindows(); });
+    on("N_Cascade", &TFm_Main::cascadeModuleWindows);
     on("N_TileH", [this] { tileModuleWindows(Qt::Horizontal); });
     on("N_TileV", [this] { tileModuleWindows(Qt::Vertical); });
     on("N_Help", &TFm_Main::N_HelpClick);

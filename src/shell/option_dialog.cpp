@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "shell/artwork.h"
 #include "shell/main_window_logic.h"
@@ -353,7 +354,7 @@ void TFm_Option::Btn_BackGroundClick() {
     const QString current = Edt_BackGround->text();
     const QString dir = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
     const QString file =
-        platform::fileChooser().openFile(QStringLiteral("打开"), dir, kBackgroundFilter);
+        platform::ChooseFileToOpen(QStringLiteral("打开"), kBackgroundFilter, dir);
     if (file.isEmpty() || !QFileInfo(file).isFile()) return;
     Edt_BackGround->setText(file);
     showBackgroundPreview(file);

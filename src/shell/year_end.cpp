@@ -11,6 +11,7 @@
 
 #include "ledger/account_balance.h"
 #include "platform/private_files.h"
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "storage/backup.h"
@@ -149,8 +150,11 @@ void FinishKilledCarryOvers() {
 }
 
 bool OpenHistoryData() {
+    // The carry-over's copies are there; a first look finds the folder, if empty.
+    QDir().mkpath(appState().HistoryPath);
     const QString file = platform::fileChooser().openFile(QStringLiteral("打开"),
                                                           appState().HistoryPath, kHistoryFilter);
+    platform::NoteChosenFile(file);
     if (file.isEmpty()) return false;
     if (!storage::SwitchDataFile(file)) return false;
     platform::prompter().information(kHistoryOpened);

@@ -28,7 +28,7 @@ const QString kSums = QStringLiteral(",0.00;-,0.00");
 }  // namespace
 
 TFm_FinanceStat::TFm_FinanceStat(const QDate& start, const QDate& end, QWidget* owner)
-    : QDialog(owner, ui::kSizableDialogFlags), start_(start), end_(end), statSource_(new ui::DataSource(this)) {
+    : QDialog(owner, ui::kDialogFlags), start_(start), end_(end), statSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_FinanceStat"));
     setWindowTitle(QStringLiteral("统计"));
     setFont(ui::FormFont());

@@ -201,12 +201,12 @@ Status DataFile::convertOldLayout() {
         const bool compressed = !image.empty() && uint8_t(image.front()) == 0x78;
         std::string raw;
         if (compressed) {
-            if (!engine::zDecompress(image, raw)) return fail(Status::corrupt(name + ": damaged image"));
+            if (!engine::zDecompress(image, raw)) return fail(Status::corrupt("表 " + name + " 的数据无法解压"));
         } else {
             raw = std::move(image);
         }
         TableContent t;
-        if (Status d = engine::decodePacket(raw, t); !d) return fail(Status::corrupt(name + ": " + d.message()));
+        if (Status d = engine::decodePacket(raw, t); !d) return fail(Status::corrupt("表 " + name + " 的数据无法读取"));
         TableState st;
         st.schema = t.schema;
         st.indexes = std::move(t.indexes);
@@ -329,14 +329,14 @@ Status DataFile::readStored(const std::string& fileType, StoredTable& out) const
     out.map = st.columnBytes(1);
     out.segments.clear();
     SegmentMap map;
-    if (!decodeSegmentMap(out.map, map)) return Status::corrupt(fileType + ": damaged segment map");
+    if (!decodeSegmentMap(out.map, map)) return Status::corrupt("段目录已损坏");
     Stmt seg(db_, "SELECT Content FROM CDS_Segment WHERE SegmentID=?");
     out.segments.reserve(map.segments.size());
     for (const SegmentRef& ref : map.segments) {
         seg.reset();
         seg.bindInt(1, ref.key);
         rc = seg.step();
-        if (rc == SQLITE_DONE) return Status::corrupt(fileType + ": a segment is missing");
+        if (rc == SQLITE_DONE) return Status::corrupt("缺少数据段");
         if (rc != SQLITE_ROW) return readFailed();
         out.segments.push_back(seg.columnBytes(0));
     }
@@ -398,7 +398,8 @@ Status DataFile::readTable(const std::string& fileType, bool inflate, TableState
         if (!s) return s;
         return decodeStoredTable(stored, inflate, out);
     } catch (const std::exception& e) {
-        return Status::corrupt(fileType + ": " + e.what());
+        // The engine's own words are for its developers; the user learns what is damaged.
+        return Status::corrupt("数据无法读取");
     }
 }
 

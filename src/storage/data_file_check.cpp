@@ -34,12 +34,8 @@ Status damagedTable(const std::string& name, const QString& title, const std::st
     return Status::corrupt(who + "已损坏：" + why + "。");
 }
 
-Status damagedStructure(sqlite3* db) {
-    Stmt st(db, "PRAGMA quick_check(1)");
-    std::string what = st.ok() && st.step() == SQLITE_ROW ? st.columnBytes(0) : std::string();
-    return Status::corrupt("数据文件的内部结构已损坏" + (what.empty() ? std::string() : "（" + what + "）") +
-                           "。");
-}
+// SQLite's own report names pages and b-trees in English, of no use to the user.
+Status damagedStructure(sqlite3*) { return Status::corrupt("数据文件的内部结构已损坏。"); }
 
 }  // namespace
 

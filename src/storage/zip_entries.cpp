@@ -14,14 +14,6 @@ namespace {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-std::string zipReason(int code) {
-    zip_error_t error;
-    libzip().errorInitWithCode(&error, code);
-    std::string text = libzip().errorStrerror(&error);
-    libzip().errorFini(&error);
-    return text;
-}
-
 // IoError when libzip cannot be loaded.
 Status zipLoaded() {
     QString why;
@@ -61,7 +53,7 @@ Status openArchive(const QString& archive, ZipHandle& out) {
     int code = 0;
     zip_t* z =
         libzip().open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!z) return Status::corrupt("不是有效的备份文件（" + zipReason(code) + "）");
+    if (!z) return Status::corrupt("不是有效的备份文件（" + platform::ZipReason(code) + "）");
     ZipHandle handle(z);
     const zip_int64_t count = libzip().getNumEntries(z, 0);
     if (count < 0) return Status::corrupt("备份文件已损坏");
@@ -85,7 +77,7 @@ Status copyEntry(zip_t* z, int64_t index, QFile& out, uint64_t limit) {
                                " 字节），超过了能恢复的大小或磁盘的剩余空间，已拒绝解压。");
     zip_file_t* entry = libzip().fopenIndex(z, zip_uint64_t(index), 0);
     if (!entry)
-        return Status::corrupt(std::string("不能读取备份文件中的文件（") + libzip().strerror(z) +
+        return Status::corrupt(std::string("不能读取备份文件中的文件（") + platform::ZipReason(z) +
                                "）");
     const std::string target = QFile::encodeName(out.fileName()).toStdString();
     Status result = Status::ok();
@@ -95,7 +87,7 @@ Status copyEntry(zip_t* z, int64_t index, QFile& out, uint64_t limit) {
         const zip_int64_t n = libzip().fread(entry, buffer.data(), buffer.size());
         if (n < 0) {
             result = Status::corrupt(std::string("备份文件已损坏（") +
-                                     libzip().fileStrerror(entry) + "）");
+                                     platform::ZipReason(entry) + "）");
             break;
         }
         if (n == 0) break;
@@ -147,18 +139,18 @@ Status zipInto(const QString& source, const QString& archive, const QString& ent
     int code = 0;
     zip_t* z =
         libzip().open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!z) return Status::ioError("不能创建备份文件（" + zipReason(code) + "）");
+    if (!z) return Status::ioError("不能创建备份文件（" + platform::ZipReason(code) + "）");
     ZipHandle handle(z);
     zip_source_t* src = libzip().sourceFile(z, QFile::encodeName(source).constData(), 0, -1);
     if (!src)
-        return Status::ioError(std::string("不能读取数据文件（") + libzip().strerror(z) + "）");
+        return Status::ioError(std::string("不能读取数据文件（") + platform::ZipReason(z) + "）");
     const QByteArray name = entryName.toUtf8();
     if (libzip().fileAdd(z, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
         libzip().sourceFree(src);
-        return Status::ioError(std::string("不能写入备份文件（") + libzip().strerror(z) + "）");
+        return Status::ioError(std::string("不能写入备份文件（") + platform::ZipReason(z) + "）");
     }
     if (libzip().close(z) != 0) {
-        const std::string reason = libzip().strerror(z);
+        const std::string reason = platform::ZipReason(z);
         QFile::remove(archive);
         return Status::ioError("不能写入备份文件 " + utf8(archive) + "（" + reason + "）");
     }

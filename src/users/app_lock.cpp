@@ -32,7 +32,7 @@ void AppLock::programMinimized() {
         bool isNumber = false;
         const qlonglong count = minutes.toLongLong(&isNumber);
         if (!isNumber) {
-            platform::prompter().error(QStringLiteral("'%1' is not a valid integer value").arg(minutes));
+            platform::prompter().error(QStringLiteral("“%1”不是有效的整数。").arg(minutes));
             return;
         }
         if (count <= 0) {

@@ -23,7 +23,7 @@ public:
     // The program was minimised. Does nothing unless FormMin is "1". Then the interval comes from
     // LockMinute: that many minutes, 10 ms for "0" (and for a negative count); an empty value
     // keeps the interval in force; any other text that is not a whole number shows the error
-    // "'<text>' is not a valid integer value" and leaves the timer as it was. The timer is
+    // "“<text>”不是有效的整数。" and leaves the timer as it was. The timer is
     // (re)started. Restoring the program does not stop it.
     void programMinimized();
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
@@ -51,8 +52,7 @@ TFm_LoginLog::~TFm_LoginLog() {
 }
 
 void TFm_LoginLog::BitBtn1Click() {
-    QString path = platform::fileChooser().saveFile(QString(), QString(),
-                                                    QStringLiteral("Excel文件|*.xlsx"));
+    QString path = platform::ChooseFileToSave(QString(), QString(), QStringLiteral("Excel文件|*.xlsx"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xlsx");
     const Status s = ui::ExportGridToXls(dxDBGrid1, path, true);

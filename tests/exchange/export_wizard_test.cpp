@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QDir>
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
@@ -127,7 +129,7 @@ TEST_F(ExportWizardTest, StepsMessagesTicksAndBrowse) {
     seams.files.paths = {path("chosen")};
     click(wizard, "Btn_Browse");
     ASSERT_EQ(seams.files.calls.size(), 1u);
-    EXPECT_EQ(seams.files.calls[0].dir, "家庭成员.xlsx");
+    EXPECT_EQ(QFileInfo(seams.files.calls[0].dir).fileName(), "家庭成员.xlsx");
     EXPECT_EQ(seams.files.calls[0].filter, "Excel文件(*.xlsx)|*.xlsx");
     EXPECT_EQ(find<QLineEdit>(wizard, "Edt_FileName")->text(), path("chosen.xlsx"));
 

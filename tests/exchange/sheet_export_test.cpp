@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -71,7 +73,8 @@ TEST_F(DirectExportTest, WritesTitleHeadsTypedCellsAndReportsOnlyOnceTheFileIsIn
     EXPECT_TRUE(ShowDirectExport(summary, layout, dialog));
     ASSERT_EQ(seams.files.calls.size(), 1u);
     EXPECT_EQ(seams.files.calls[0].filter, "Excel文件|*.xlsx");
-    EXPECT_EQ(seams.files.calls[0].dir, "分类汇总.xlsx");
+    EXPECT_EQ(QFileInfo(seams.files.calls[0].dir).fileName(), "分类汇总.xlsx");
+    EXPECT_TRUE(QDir::isAbsolutePath(seams.files.calls[0].dir)) << "never the working folder";
     EXPECT_EQ(prompter.texts, QStringList({"数据已导出到" + file}));
     EXPECT_EQ(prompter.kinds[0], MessageKind::Information);
     EXPECT_EQ(progressSeen.first(), "数据导出/正在导出数据，请稍候。。。");

@@ -210,11 +210,9 @@ TEST_F(CalculatorWindowTest, DepositCalculatorsRefuseInputTheyCannotRead) {
         {"", "0.36", false, platform::MessageKind::Information, "初始存入金额不能为空！"},
         {"", "", false, platform::MessageKind::Information, "初始存入金额不能为空！"},
         {"10000", "", false, platform::MessageKind::Information, "年利率不能为空！"},
-        {".", "0.36", false, platform::MessageKind::Error,
-         "'.' is not a valid floating point value"},
-        {"10000", ".", false, platform::MessageKind::Error,
-         "'.' is not a valid floating point value"},
-        {"10000", "0.36", true, platform::MessageKind::Error, "is not a valid date"},
+        {".", "0.36", false, platform::MessageKind::Error, "“.”不是有效的数值。"},
+        {"10000", ".", false, platform::MessageKind::Error, "“.”不是有效的数值。"},
+        {"10000", "0.36", true, platform::MessageKind::Error, "不是有效的日期。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

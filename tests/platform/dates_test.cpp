@@ -83,7 +83,7 @@ TEST(TextToDate, ThrowsConvertErrorOnTextThatIsNoDate) {
             TextToDate(text);
             ADD_FAILURE() << "no error";
         } catch (const ConvertError& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + text.toStdString() + "' is not a valid date");
+            EXPECT_EQ(QString::fromUtf8(e.what()), InvalidDateMessage(text));
         }
     }
 }

@@ -66,7 +66,7 @@ TEST(CurlBatch, AnswersEveryRequestOnceWithItsOwnReply) {
     EXPECT_EQ(answers.byTag.find(4)->second.status, 404);
     const HttpReply& refused = answers.byTag.find(5)->second;
     EXPECT_FALSE(refused.received);
-    EXPECT_EQ(refused.error, "网络请求失败：无法连接到服务器")
+    EXPECT_EQ(refused.error, "无法连接到服务器")
         << "told in Chinese, as a single GET";
 }
 

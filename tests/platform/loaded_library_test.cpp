@@ -98,7 +98,7 @@ TEST(LoadedLibraries, WhatCannotBeUsedIsToldInChinese) {
     QString error;
     EXPECT_EQ(LoadCurlLibrary("libcurl-absent.so.4", &error), nullptr);
     EXPECT_TRUE(
-        error.startsWith(QStringLiteral("网络请求失败：无法载入网络组件 libcurl-absent.so.4（")))
+        error.startsWith(QStringLiteral("无法载入网络组件 libcurl-absent.so.4（")))
         << error.toStdString();
     EXPECT_TRUE(error.endsWith(QStringLiteral("），请安装 libcurl 后重试"))) << error.toStdString();
     EXPECT_EQ(CannotLoadLibrary(QStringLiteral("压缩"), "libzip.so.4", QStringLiteral("找不到文件"),

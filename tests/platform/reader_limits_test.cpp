@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -75,6 +76,14 @@ TEST(ReaderLimits, SheetsPastALimitAreRefusedNamingTheLimit) {
     QByteArray lines;
     for (int r = 1; r <= 500001; ++r) lines += "1\n";
     writeBytes(rows, lines);
+    // A valid workbook whose sheet unpacks to 340 MB, past the 256 MB of a part read; the archive
+    // itself holds a few hundred kilobytes.
+    const QString padded = dir.filePath(QStringLiteral("padded.xlsx"));
+    ASSERT_TRUE(test::writeZipParts(
+        padded, {{"xl/workbook.xml", kWorkbook}},
+        {"xl/worksheets/sheet1.xml", sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").chopped(24),
+         "</sheetData></worksheet>", 340ull << 20}));
+    EXPECT_LT(QFileInfo(padded).size(), 4 << 20);
     // A text file past the size of CSV files read, sparse on disk.
     const QString large = dir.filePath(QStringLiteral("large.csv"));
     {
@@ -94,6 +103,8 @@ TEST(ReaderLimits, SheetsPastALimitAreRefusedNamingTheLimit) {
         {columns, QStringLiteral("文件“%1”的工作表用到了第16385列，超过了本程序能读取的16384列。").arg(native(columns))},
         {rows, QStringLiteral("文件“%1”的工作表用到了第500001行，超过了本程序能读取的500000行。").arg(native(rows))},
         {large, QStringLiteral("文件“%1”有64.1MB，超过了本程序能读取的64MB。").arg(native(large))},
+        {padded, QStringLiteral("文件“%1”中的工作表解压后有340.0MB，超过了本程序能读取的256MB。")
+                     .arg(native(padded))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -8,6 +8,7 @@
 #include "platform/http.h"
 #include "platform/registry.h"
 #include "securities/securities_fixture.h"
+#include "securities/stock_holding_book.h"
 #include "support/loopback_server.h"
 
 namespace pelmora::securities::test {
@@ -101,21 +102,21 @@ TEST_F(QuotesTest, ARefusedConnectionIsAFailure) {
     useServer(LoopbackServer::refusingBase());
     const QuoteResult r = FetchQuoteAnyMarket(QStringLiteral("000001"));
     EXPECT_TRUE(r.failed);
-    EXPECT_EQ(r.error, QStringLiteral("网络请求失败：无法连接到服务器"))
+    EXPECT_EQ(r.error, QStringLiteral("无法连接到服务器"))
         << "said in Chinese, not in libcurl's English";
 }
 
-// Whatever libcurl answers, the user reads why in Chinese.
+// Whatever libcurl answers, the user reads why in Chinese, once: the caller says what failed.
 TEST(NetworkErrorTextTest, EveryFailureIsToldInChinese) {
     static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
     for (int code = 1; code <= 100; ++code) {
         const QString text = platform::NetworkErrorText(code);
-        EXPECT_TRUE(text.startsWith(QStringLiteral("网络请求"))) << code;
+        EXPECT_FALSE(text.contains(QStringLiteral("失败"))) << code << ": " << text.toStdString();
         EXPECT_FALSE(latinWord.match(text).hasMatch()) << code << ": " << text.toStdString();
     }
     EXPECT_EQ(platform::NetworkErrorText(28), QStringLiteral("网络请求超时"));
-    EXPECT_EQ(platform::NetworkErrorText(6),
-              QStringLiteral("网络请求失败：找不到服务器，请检查服务器地址和网络"));
+    EXPECT_EQ(platform::NetworkErrorText(6), QStringLiteral("找不到服务器，请检查服务器地址和网络"));
+    EXPECT_EQ(kQuoteFailed + platform::NetworkErrorText(56), QStringLiteral("获取最新股价失败：网络连接中断"));
 }
 
 // Hands every request to libcurl with a short time-out and records the time-out asked for.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/http.h"
 #include "platform/registry.h"
 #include "securities/quotes.h"
 #include "securities/securities_fixture.h"
@@ -113,6 +114,35 @@ TEST(ParseStockListDocument, TakesSixDigitCodesAndCutsNamesToTwelveBytes) {
                                  QStringLiteral("600999 一二三四五六")}));
     EXPECT_FALSE(ParseStockListDocument("<StockList><Info>").ok);
     EXPECT_FALSE(ParseStockListDocument("").ok);
+}
+
+// Why a document is refused is said in Chinese, never in the XML reader's English, and the
+// message says 失败 once.
+TEST(ParseStockListDocument, SaysWhyADocumentIsRefusedInChinese) {
+    // Entities that expand past the reader's limit.
+    QByteArray bomb = "<!DOCTYPE StockList [\n<!ENTITY a0 \"aaaaaaaaaa\">\n";
+    for (int i = 1; i <= 6; ++i)
+        bomb += "<!ENTITY a" + QByteArray::number(i) + " \"" +
+                QByteArray("&a" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
+    bomb += "]>\n<StockList><Info><Code>sz000001</Code><Name>&a6;</Name></Info></StockList>\n";
+    const struct {
+        QByteArray document;
+        QString error;
+    } cases[] = {
+        {"", QStringLiteral("文档为空")},
+        {"<StockList><Info>", QStringLiteral("第1行：文档不完整")},
+        {"<StockList>\n<Info></Code>\n</StockList>", QStringLiteral("第2行：不是格式正确的XML文档")},
+        {bomb, QStringLiteral("第10行：不是格式正确的XML文档")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document.left(40).toStdString());
+        const ParsedStockList parsed = ParseStockListDocument(c.document);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.error, c.error);
+    }
+    StockListUpdate refused;
+    refused.error = platform::NetworkErrorText(7);
+    EXPECT_EQ(StockListUpdateMessage(refused), QStringLiteral("股票代码表更新失败：无法连接到服务器"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdlib>
 #include <map>
 
@@ -91,6 +92,40 @@ TEST_F(BackupTest, ExtractionRefusesEntriesWithFoldersOrDots) {
         ASSERT_EQ(seams.prompter.asked.size(), 1u);
         EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Warning);
         EXPECT_TRUE(seams.prompter.asked[0].text.startsWith("解压错误\n"));
+    }
+}
+
+// A file that is no archive, or a truncated or damaged one, is reported in Chinese: never in
+// libzip's English ("Not a zip archive").
+TEST_F(BackupTest, ADamagedArchiveIsReportedInChinese) {
+    const QString folder = programDir.filePath("Temp");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString whole = programDir.filePath("whole.zip");
+    ASSERT_TRUE(test::writeZipParts(whole, {{"FinanceData.FDB", QByteArray(5000, 'x')}}));
+    const QByteArray bytes = bytesOf(whole);
+    QByteArray scrambled = bytes;
+    for (qsizetype i = 40; i < 60; ++i) scrambled[i] = char(~scrambled[i]);
+    static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{3,}"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"text.FBK", "not an archive at all", "文件不是压缩包"},
+        {"truncated.FBK", bytes.left(bytes.size() - 30), "文件不是压缩包"},
+        {"scrambled.FBK", scrambled, "文件已损坏"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seams.prompter.asked.clear();
+        const QString archive = programDir.filePath(QString::fromUtf8(c.name));
+        writeBytes(archive, c.bytes);
+        EXPECT_EQ(UnzipFile(archive, folder, nullptr), -1);
+        ASSERT_EQ(seams.prompter.asked.size(), 1u);
+        const QString text = seams.prompter.asked[0].text;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+        EXPECT_FALSE(latinWord.match(QString(text).remove(programDir.path())).hasMatch())
+            << text.toStdString();
     }
 }
 

@@ -5,6 +5,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStringList>
@@ -50,7 +54,17 @@ protected:
         const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
         if (folder.isEmpty()) return;
         QWidget* shown = window ? window : main;
-        EXPECT_TRUE(shown->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_TRUE(picture(shown).save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+    // On a real display (an X server) what the screen shows of the window, frame included;
+    // elsewhere the window drawn by itself.
+    static QPixmap picture(QWidget* shown) {
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || !shown->isWindow())
+            return shown->grab();
+        // The window manager frames and the program paints in their own time.
+        QTest::qWait(300);
+        const QRect frame = shown->frameGeometry();
+        return shown->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     }
 };
 

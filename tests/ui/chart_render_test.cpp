@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -156,7 +157,7 @@ TEST_F(ChartRenderTest, BitmapFilesAreValidBitmapsAndNamesWithoutAKnownExtension
         EXPECT_EQ(image.size(), QSize(640, 400)) << "the size the chart was shown at";
     }
     EXPECT_EQ(seams.files.calls.front().filter, ChartImageFilter());
-    EXPECT_TRUE(seams.files.calls.front().dir.isEmpty()) << "no name proposed";
+    EXPECT_TRUE(QFileInfo(seams.files.calls.front().dir).isDir()) << "no name proposed";
 
     seams.files.paths.push_back(dir.filePath("missing-folder/x.png"));
     EXPECT_FALSE(SaveChartImageAs(c));

@@ -1,6 +1,7 @@
 // The grid's built-in column menu and the program's additions, driven the way a user reaches
 // them: right clicks on the header, the rows and the group panel, then clicks on menu items.
 
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -348,7 +349,8 @@ TEST_F(GridExport, TheMenuWritesAWorkbookWithTypedCells) {
     headerCommand(col("Source"), "mipmExport");
     ASSERT_EQ(seams.files.calls.size(), 1u);
     EXPECT_EQ(seams.files.calls[0].filter, "EXCEL(*.xlsx)|*.xlsx|HTML(*.htm)|*.htm");
-    EXPECT_EQ(seams.files.calls[0].dir, "Data");
+    EXPECT_EQ(QFileInfo(seams.files.calls[0].dir).fileName(), "Data");
+    EXPECT_TRUE(QDir::isAbsolutePath(seams.files.calls[0].dir)) << "never the working folder";
     EXPECT_TRUE(seams.prompter.asked.empty());
 
     sheets::SheetData sheet;

@@ -50,7 +50,7 @@ TEST_F(LockTest, MinimisingArmsTheLockTimerAsFormMinAndLockMinuteSay) {
         {"1", "", true, 1000, {}},
         {"0", "0", false, 1000, {}},
         {"", "0", false, 1000, {}},
-        {"1", "abc", false, 1000, {"'abc' is not a valid integer value"}},
+        {"1", "abc", false, 1000, {"“abc”不是有效的整数。"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formMin.toStdString() + "/" + c.lockMinute.toStdString());

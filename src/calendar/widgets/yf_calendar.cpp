@@ -30,6 +30,10 @@ QString firstLine(const QString& text) {
     return end < 0 ? text : text.left(end);
 }
 
+// The day number and its festivals, wrapped where a line ends (Chinese between any two
+// characters).
+constexpr int kHeadFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
 }  // namespace
 
 void GradientFill(QPainter& painter, const QRect& rect, const QColor& start, int steps,
@@ -170,6 +174,33 @@ void TyfCalendar::paintEvent(QPaintEvent*) {
     }
 }
 
+TyfCalendar::DayCellLayout TyfCalendar::dayCellLayout(int column, int row,
+                                                     const QString& diaryLine) const {
+    const QRect cell = cellRect(column, row);
+    const QDate date = row == 0 ? QDate() : month_.dateAt(column, row);
+    if (cell.isEmpty() || !date.isValid()) return {};
+    const DayCellTexts texts = DayCellTextsOf(date);
+    const QFontMetrics metrics(font());
+    // The lines sit at 2, 15 and 35 pixels from the top, or lower where the font is taller or
+    // the festivals take more than one line.
+    const int lineHeight = metrics.height();
+    const int headTop = 2;
+    const QRect headRoom(cell.left() + 2, cell.top() + headTop, cell.width() - 2,
+                         cell.height() - headTop);
+    DayCellLayout layout;
+    layout.head = metrics.boundingRect(headRoom, kHeadFlags, texts.head);
+    const int wrapped = std::max(0, layout.head.height() - lineHeight);
+    const int lunarTop = std::max(15, headTop + lineHeight) + wrapped;
+    const int diaryTop = std::max(35, lunarTop - wrapped + lineHeight + 2) + wrapped;
+    const int lunarLeft = QFontInfo(font()).pointSize() + 10;
+    if (!texts.lunar.isEmpty())
+        layout.lunar = QRect(cell.left() + lunarLeft, cell.top() + lunarTop,
+                             cell.width() - lunarLeft, lineHeight);
+    if (!diaryLine.isEmpty())
+        layout.diary = QRect(cell.left() + 2, cell.top() + diaryTop, cell.width() - 4, lineHeight);
+    return layout;
+}
+
 void TyfCalendar::paintCell(QPainter& painter, int column, int row, const QString& diaryLine) {
     const QRect cell = cellRect(column, row);
     if (cell.isEmpty()) return;
@@ -195,26 +226,15 @@ void TyfCalendar::paintCell(QPainter& painter, int column, int row, const QStrin
     painter.fillRect(cell, kWindow);
     if (selected) GradientFill(painter, cell, desktopColor(), cell.height(), 0, fillerColor());
 
-    // The lines sit at 2, 15 and 35 pixels from the top, or lower where the font is taller.
-    const int lineHeight = metrics.height();
-    const int headTop = 2;
-    const int lunarTop = std::max(15, headTop + lineHeight);
-    const int diaryTop = std::max(35, lunarTop + lineHeight + 2);
-    const int lunarLeft = QFontInfo(font()).pointSize() + 10;
-
     const DayCellTexts texts = DayCellTextsOf(date);
-    const auto textAt = [&](int left, int top, const QString& text, const QColor& colour) {
-        painter.setPen(colour);
-        painter.drawText(
-            QRect(cell.left() + left, cell.top() + top, cell.width() - left, lineHeight),
-            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-    };
-    textAt(2, headTop, texts.head, texts.headMarked ? kRed : kBlue);
-    if (!texts.lunar.isEmpty())
-        textAt(lunarLeft, lunarTop, texts.lunar, texts.lunarIsTerm ? kRed : kBlue);
-    if (!diaryLine.isEmpty())
-        textAt(2, diaryTop, metrics.elidedText(diaryLine, Qt::ElideRight, cell.width() - 4),
-               kGreen);
+    const DayCellLayout at = dayCellLayout(column, row, diaryLine);
+    painter.setPen(texts.headMarked ? kRed : kBlue);
+    painter.drawText(at.head, kHeadFlags, texts.head);
+    painter.setPen(texts.lunarIsTerm ? kRed : kBlue);
+    painter.drawText(at.lunar, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, texts.lunar);
+    painter.setPen(kGreen);
+    painter.drawText(at.diary, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     metrics.elidedText(diaryLine, Qt::ElideRight, at.diary.width()));
 
     if (selected && hasFocus()) {
         QPen focus(palette().color(QPalette::WindowText), 1, Qt::DotLine);

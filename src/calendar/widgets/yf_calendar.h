@@ -83,6 +83,15 @@ public:
     int columnWidth() const;
     int rowHeight() const;
     QRect cellRect(int column, int row) const;
+    // Where a day cell's texts go: the day number with its festivals, on as many lines as the
+    // names take so that none is cut, then the lunar line and the diary line below them. Empty
+    // rectangles for texts the cell does not have (and for cells without a day).
+    struct DayCellLayout {
+        QRect head;
+        QRect lunar;
+        QRect diary;
+    };
+    DayCellLayout dayCellLayout(int column, int row, const QString& diaryLine) const;
     // The cell at a point of the widget; (-1, -1) outside every cell.
     QPoint cellAt(const QPoint& pos) const;
     // The size asked for in layouts: cells of this size with the lines between them (500 × 280

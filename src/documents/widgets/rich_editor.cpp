@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "documents/rich_text_shape.h"
+#include "platform/file_dialogs.h"
 #include "platform/rtf.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
@@ -479,8 +480,8 @@ bool TRichEditor::insertPictureFile(const QString& path) {
 }
 
 void TRichEditor::onInsertPicture() {
-    const QString path = platform::fileChooser().openFile(
-        QStringLiteral("插入图片"), appState().AppPath,
+    const QString path = platform::ChooseFileToOpen(
+        QStringLiteral("插入图片"),
         QStringLiteral("图片文件 (*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif"));
     if (path.isEmpty()) return;
     if (!insertPictureFile(path)) platform::prompter().information(QStringLiteral("无法读取图片文件！"));

@@ -46,12 +46,10 @@ Status writeHtmlTable(const QString& path, const QStringList& headers,
     const QByteArray bytes = html.toUtf8();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes) != bytes.size() || !file.flush())
-        return Status::ioError("cannot write '" + path.toStdString() +
-                               "': " + file.errorString().toStdString());
+        return Status::ioError("无法写入文件“" + path.toStdString() + "”");
     file.close();
     if (file.error() != QFileDevice::NoError)
-        return Status::ioError("cannot write '" + path.toStdString() +
-                               "': " + file.errorString().toStdString());
+        return Status::ioError("无法写入文件“" + path.toStdString() + "”");
     return pending.commit();
 }
 

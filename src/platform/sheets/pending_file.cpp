@@ -4,15 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace pelmora::sheets {
 
 namespace {
 
-std::string describe(const QString& path) { return " '" + path.toStdString() + "'"; }
+std::string describe(const QString& path) { return "“" + path.toStdString() + "”"; }
 
 }  // namespace
 
@@ -23,14 +21,13 @@ PendingFile::~PendingFile() {
 }
 
 Status PendingFile::create() {
-    if (target_.isEmpty()) return Status::invalid("no file name given");
+    if (target_.isEmpty()) return Status::invalid("没有给出文件名");
     const QFileInfo info(target_);
     if (info.fileName().isEmpty() || info.isDir())
-        return Status::invalid("not a file name:" + describe(target_));
+        return Status::invalid(describe(target_) + "不是文件名");
     const QDir folder = info.absoluteDir();
     if (!folder.exists())
-        return Status::notFound("folder does not exist:" + describe(folder.path()));
-    QString lastError;
+        return Status::notFound("文件夹" + describe(folder.path()) + "不存在");
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString name = u'.' + info.fileName() + u'.' +
                              QString::number(QRandomGenerator::global()->generate(), 16) +
@@ -40,21 +37,18 @@ Status PendingFile::create() {
             temp_ = file.fileName();
             return Status::ok();
         }
-        lastError = file.errorString();
         if (!file.exists()) break;
     }
-    return Status::ioError("cannot create a file in" + describe(folder.path()) + ": " +
-                           lastError.toStdString());
+    return Status::ioError("无法在文件夹" + describe(folder.path()) + "中创建文件");
 }
 
 Status PendingFile::commit() {
-    if (temp_.isEmpty()) return Status::invalid("nothing written for" + describe(target_));
+    if (temp_.isEmpty()) return Status::invalid(describe(target_) + "没有写入任何内容");
     if (QFile::exists(target_)) QFile::setPermissions(temp_, QFile::permissions(target_));
     if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) !=
         0) {
-        const int error = errno;
         QFile::remove(temp_);
-        return Status::ioError("cannot write" + describe(target_) + ": " + std::strerror(error));
+        return Status::ioError("无法写入文件" + describe(target_));
     }
     committed_ = true;
     return Status::ok();

@@ -22,6 +22,12 @@ std::string about(const char* pattern, const QString& path, qint64 number, qint6
         .toStdString();
 }
 
+// A size in megabytes rounded up to a tenth, so that a size past a limit never reads as equal
+// to it.
+QString megabytes(qint64 bytes) {
+    return QString::number(std::ceil(double(bytes) * 10 / (1 << 20)) / 10, 'f', 1);
+}
+
 }  // namespace
 
 std::string fileNotFound(const QString& path) { return about("找不到文件“%1”。", path); }
@@ -74,10 +80,15 @@ std::string tooMuchText(const QString& path) {
 }
 
 std::string fileTooLarge(const QString& path, qint64 bytes, qint64 limit) {
-    // The size rounded up to a tenth, so that a file past the limit never reads as equal to it.
-    const QString size = QString::number(std::ceil(double(bytes) * 10 / (1 << 20)) / 10, 'f', 1);
     return QString::fromUtf8("文件“%1”有%2MB，超过了本程序能读取的%3MB。")
-        .arg(QDir::toNativeSeparators(path), size)
+        .arg(QDir::toNativeSeparators(path), megabytes(bytes))
+        .arg(limit >> 20)
+        .toStdString();
+}
+
+std::string sheetPartTooLarge(const QString& path, qint64 bytes, qint64 limit) {
+    return QString::fromUtf8("文件“%1”中的工作表解压后有%2MB，超过了本程序能读取的%3MB。")
+        .arg(QDir::toNativeSeparators(path), megabytes(bytes))
         .arg(limit >> 20)
         .toStdString();
 }

@@ -32,6 +32,8 @@ std::string tooManyCells(const QString& path, int rows, int columns);
 std::string tooMuchText(const QString& path);
 // "文件“…”有64.1MB，超过了本程序能读取的64MB。" (`limit` in whole megabytes)
 std::string fileTooLarge(const QString& path, qint64 bytes, qint64 limit);
+// "文件“…”中的工作表解压后有340.0MB，超过了本程序能读取的256MB。" (`limit` in whole megabytes)
+std::string sheetPartTooLarge(const QString& path, qint64 bytes, qint64 limit);
 // "无法读取.xls文件：找不到读取程序“…”。"
 std::string xlsReaderMissing(const QString& program);
 

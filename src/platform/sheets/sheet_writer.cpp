@@ -94,7 +94,7 @@ void SheetWriter::fail(const std::string& message) {
 
 bool SheetWriter::checkCell(int row, int column) {
     if (row >= 1 && row <= kMaxRows && column >= 1 && column <= kMaxColumns) return true;
-    fail("cell " + position(row, column) + " is outside the sheet");
+    fail("单元格" + position(row, column) + "超出了工作表的范围");
     return false;
 }
 
@@ -104,7 +104,7 @@ SheetWriter::Cell* SheetWriter::cellAt(int row, int column) {
 
 void SheetWriter::setFont(const QString& name, double size) {
     if (name.trimmed().isEmpty() || !(size >= 1 && size <= 409)) {
-        fail("bad font " + name.toStdString() + " of size " + std::to_string(size));
+        fail("字体“" + name.toStdString() + "”或字号" + std::to_string(size) + "不正确");
         return;
     }
     fontName_ = name;
@@ -117,12 +117,12 @@ void SheetWriter::setColumnWidth(int column, double width) {
 
 void SheetWriter::setColumnWidths(int firstColumn, int lastColumn, double width) {
     if (firstColumn < 1 || lastColumn > kMaxColumns || firstColumn > lastColumn) {
-        fail("bad column range " + std::to_string(firstColumn) + " to " +
-             std::to_string(lastColumn));
+        fail("列的范围" + std::to_string(firstColumn) + "至" + std::to_string(lastColumn) +
+             "不正确");
         return;
     }
     if (!(width >= 0 && width <= 255)) {
-        fail("bad column width " + std::to_string(width));
+        fail("列宽" + std::to_string(width) + "不正确");
         return;
     }
     for (int column = firstColumn; column <= lastColumn; ++column) columnWidths_[column] = width;
@@ -130,7 +130,7 @@ void SheetWriter::setColumnWidths(int firstColumn, int lastColumn, double width)
 
 void SheetWriter::writeText(int row, int column, const QString& text) {
     if (text.size() > kMaxTextLength) {
-        fail("text of cell " + position(row, column) + " is longer than 32767 characters");
+        fail("单元格" + position(row, column) + "的文字超过了32767个字符");
         return;
     }
     if (Cell* cell = cellAt(row, column)) {
@@ -189,20 +189,18 @@ void SheetWriter::mergeRange(int firstRow, int firstColumn, int lastRow, int las
                              const QString& text, HAlign alignment) {
     if (!checkCell(firstRow, firstColumn) || !checkCell(lastRow, lastColumn)) return;
     if (firstRow > lastRow || firstColumn > lastColumn) {
-        fail("bad merge range " + position(firstRow, firstColumn) + " to " +
-             position(lastRow, lastColumn));
+        fail("合并区域" + position(firstRow, firstColumn) + "至" + position(lastRow, lastColumn) +
+             "不正确");
         return;
     }
     if (text.size() > kMaxTextLength) {
-        fail("text of merged cell " + position(firstRow, firstColumn) +
-             " is longer than 32767 characters");
+        fail("合并单元格" + position(firstRow, firstColumn) + "的文字超过了32767个字符");
         return;
     }
     for (const Merge& other : merges_) {
         if (firstRow <= other.lastRow && other.firstRow <= lastRow &&
             firstColumn <= other.lastColumn && other.firstColumn <= lastColumn) {
-            fail("merge range at " + position(firstRow, firstColumn) +
-                 " overlaps another merged range");
+            fail("合并区域" + position(firstRow, firstColumn) + "与另一个合并区域重叠");
             return;
         }
     }
@@ -225,7 +223,7 @@ Status SheetWriter::writeWorkbook(const QString& file) const {
     lxw_workbook_options options = {};
     lxw_workbook* workbook = lxw.workbookNewOpt(QFile::encodeName(file).constData(), &options);
     if (!workbook)
-        return Status::ioError("cannot start a workbook for '" + file.toStdString() + "'");
+        return Status::ioError("无法创建工作簿“" + file.toStdString() + "”");
     QByteArray title = documentTitle_.toUtf8();
     if (!title.isEmpty()) {
         lxw_doc_properties properties = {};
@@ -333,8 +331,8 @@ Status SheetWriter::writeWorkbook(const QString& file) const {
     const lxw_error closed = lxw.workbookClose(workbook);
     if (error == LXW_NO_ERROR) error = closed;
     if (error != LXW_NO_ERROR)
-        return Status::ioError("cannot write workbook '" + file.toStdString() +
-                               "': " + lxw.strerror(error));
+        return Status::ioError("无法写入工作簿“" + file.toStdString() + "”（错误代码 " +
+                               std::to_string(int(error)) + "）");
     return Status::ok();
 }
 

@@ -34,13 +34,15 @@ Status openPart(zip* archive, const QString& path, const QString& name, zip_uint
     zip_stat_t stat;
     libzip().statInit(&stat);
     if (libzip().statIndex(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
-        !(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxPartSize)
+        !(stat.valid & ZIP_STAT_SIZE))
         return Status::corrupt("part " + name.toStdString() + " of" + describe(path) +
-                               " is damaged or too large");
+                               " is damaged");
+    if (stat.size > kMaxPartSize)
+        return Status::tooLarge(messages::sheetPartTooLarge(path, qint64(stat.size), qint64(kMaxPartSize)));
     file.reset(libzip().fopenIndex(archive, static_cast<zip_uint64_t>(index), 0));
     if (!file)
         return Status::corrupt("part " + name.toStdString() + " of" + describe(path) +
-                               " cannot be opened: " + libzip().strerror(archive));
+                               " cannot be opened: " + platform::ZipReason(archive));
     size = stat.size;
     return Status::ok();
 }
@@ -101,7 +103,7 @@ Status XlsxPackage::read(const QString& name, QByteArray& out) const {
     if (done != size || tail != 0) {
         out.clear();
         return Status::corrupt("part " + name.toStdString() + " of" + describe(path_) +
-                               " is damaged: " + libzip().fileStrerror(file.get()));
+                               " is damaged: " + platform::ZipReason(file.get()));
     }
     return Status::ok();
 }

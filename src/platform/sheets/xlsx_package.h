@@ -28,7 +28,8 @@ public:
     // True when the open archive has a part of that name (letter case ignored, no leading '/').
     bool contains(const QString& name) const;
     // The whole content of a part. NotFound when there is no such part; Corrupt when its data
-    // are damaged (bad compression, checksum mismatch) or it is larger than 256 MiB unpacked.
+    // are damaged (bad compression, checksum mismatch); TooLarge, with the message naming the
+    // limit, when it is larger than 256 MiB unpacked.
     Status read(const QString& name, QByteArray& out) const;
 
     // A part as a stream, read from the archive as it is consumed, for parts too large to hold

@@ -47,11 +47,12 @@ QString resolvePart(const QString& folder, QString target) {
 // The XML of one part, parsed as the part is unpacked.
 class PartXml {
 public:
-    // False when the package has no such part or it cannot be opened.
-    bool open(const XlsxPackage& package, const QString& name) {
-        if (!package.openStream(name, stream_)) return false;
+    // Fails as XlsxPackage::openStream() when the package has no such part, it cannot be
+    // opened or it is too large.
+    Status open(const XlsxPackage& package, const QString& name) {
+        if (Status opened = package.openStream(name, stream_); !opened) return opened;
         xml.setDevice(stream_.get());
-        return true;
+        return Status::ok();
     }
     // After parsing: whether the XML or the packed data were damaged.
     bool damaged() const { return xml.hasError() || (stream_ && stream_->damaged()); }
@@ -292,7 +293,7 @@ Status readXlsx(const QString& path, SheetData& out) {
     SharedStrings strings;
     if (package.contains(stringsPart)) {
         PartXml part;
-        if (!part.open(package, stringsPart)) return damaged();
+        if (Status opened = part.open(package, stringsPart); !opened) return failed(opened);
         if (Status read = readSharedStrings(part, path, strings); !read) return failed(read);
     }
     std::vector<bool> dateStyles;
@@ -303,7 +304,7 @@ Status readXlsx(const QString& path, SheetData& out) {
     const CellValues values(strings, dateStyles, workbook.date1904);
     {
         std::unique_ptr<XlsxPackage::PartStream> stream;
-        if (!package.openStream(sheetPart, stream)) return damaged();
+        if (Status opened = package.openStream(sheetPart, stream); !opened) return failed(opened);
         SheetLimiter limiter(path);
         bool unsupported = false;
         if (Status scanned = xlsx::scanWorksheet(*stream, values, limiter, out, unsupported);

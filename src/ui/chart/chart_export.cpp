@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "ui/chart/chart_render.h"
 
@@ -64,7 +65,7 @@ bool SaveChartImage(const Chart& chart, const QString& fileName, ImageKind kind,
 }
 
 bool SaveChartImageAs(const Chart& chart) {
-    const platform::SaveChoice choice = platform::fileChooser().saveFileAndType(
+    const platform::SaveChoice choice = platform::ChooseFileAndTypeToSave(
         QStringLiteral("保存"), QString(), ChartImageFilter());
     QString name = choice.path;
     if (name.isEmpty()) return false;

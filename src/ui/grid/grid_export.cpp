@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "platform/sheets/html_table.h"
 #include "platform/sheets/sheet_writer.h"
@@ -194,7 +195,7 @@ Status ExportGridToHtml(TdxDBGrid* grid, const QString& fileName, bool allRows) 
 
 void TdxDBGrid::exportRows() {
     const platform::SaveChoice choice =
-        platform::fileChooser().saveFileAndType(kDialogCaption, kProposedName, kExportFilter);
+        platform::ChooseFileAndTypeToSave(kDialogCaption, kProposedName, kExportFilter);
     QString path = choice.path;
     if (path.isEmpty()) return;
     // A typed extension of either kind wins; otherwise the chosen file type decides and gives
