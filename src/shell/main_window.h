@@ -97,8 +97,9 @@ public:
     void N_LoginClick();
     // The log-in (true) and log-out (false) states of the commands, tool bar and navigator.
     void EnableFunctions(bool on);
-    // The ledger's totals of this month for the logged-in user into the month-totals pane; the
-    // pane keeps its text when the ledger cannot be read.
+    // The ledger's totals of this month for the logged-in user into the month-totals pane (zeros
+    // while the data file has no ledger yet); the pane keeps its text when the ledger cannot be
+    // read.
     void ShowMonthTotals();
     // Today's weekday into the weekday pane.
     void ShowWeekday();
