@@ -62,7 +62,7 @@ public:
         window->show();
         if (wanted.isValid()) sub->resize(sub->size() + wanted - window->size());
         ui::KeepInsideArea(sub);
-        ui::ActivateModuleWindow(sub);
+        ui::ActivateModuleWindow(sub, true);
         return window;
     }
     // The same for a window made with its default constructor.

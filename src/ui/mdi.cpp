@@ -34,13 +34,13 @@ QMdiSubWindow* findMDIChildWindow(QMdiArea* area, const QMetaObject& windowClass
     return nullptr;
 }
 
-void ActivateModuleWindow(QMdiSubWindow* sub) {
+void ActivateModuleWindow(QMdiSubWindow* sub, bool firstShowing) {
     QMdiArea* area = sub ? sub->mdiArea() : nullptr;
     if (!area) return;
     area->setActiveSubWindow(sub);
     sub->raise();
     QWidget* window = sub->widget();
-    QWidget* focus = window ? window->focusWidget() : nullptr;
+    QWidget* focus = window && !firstShowing ? window->focusWidget() : nullptr;
     if (!focus || !window->isAncestorOf(focus) || !focus->isVisible() || !focus->isEnabled())
         focus = FirstControl(window);
     if (focus)

@@ -20,9 +20,10 @@ QMdiSubWindow* findMDIChildWindow(QMdiArea* area, const QMetaObject& windowClass
                                   const QString& caption, bool show);
 
 // Makes the sub-window its area's active one, in front, with the keyboard focus in it: on the
-// control that had the focus there last, else on the window's first control (FirstControl), else
-// on the sub-window itself. Its Alt+letter keys work from then on without a click.
-void ActivateModuleWindow(QMdiSubWindow* sub);
+// control that had the focus there last (not for the `firstShowing` of a new window), else on the
+// window's first control (FirstControl), else on the sub-window itself. Its Alt+letter keys work
+// from then on without a click.
+void ActivateModuleWindow(QMdiSubWindow* sub, bool firstShowing = false);
 
 // The first control inside `window` that Tab gives the focus to, in the order Tab follows; the
 // buttons of tool bars, which the mouse and Alt+letter reach, are passed over. Null when there is

@@ -18,7 +18,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <map>
+#include <tuple>
 
+#include "ledger/transfer_dialog.h"
 #include "support/layout_fixture.h"
 #include "users/input_pass_dialog.h"
 
@@ -113,13 +115,12 @@ protected:
         QTimer closer;
         closer.setInterval(0);
         QObject::connect(&closer, &QTimer::timeout, [this] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                opened << popup;
-                popup->close();
-            } else if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened << modal;
-                modal->close();
-            }
+            QWidget* shown = QApplication::activePopupWidget();
+            if (!shown) shown = QApplication::activeModalWidget();
+            if (!shown) return;
+            opened << shown;
+            openedClasses << QString::fromLatin1(shown->metaObject()->className());
+            shown->close();
         });
         if (closeOpened) closer.start();
         QTest::keyClick(main->windowHandle(), key, Qt::AltModifier);
@@ -155,6 +156,7 @@ protected:
                 QObject::connect(button, &QAbstractButton::clicked, &counting, [&ran] { ++ran; });
         }
         opened.clear();
+        openedClasses.clear();
         if (controls.size() == 1) {
             QWidget* control = controls.first();
             auto* label = qobject_cast<QLabel*>(control);
@@ -184,6 +186,7 @@ protected:
 
     QMdiArea* area = nullptr;
     QList<QPointer<QWidget>> opened;
+    QStringList openedClasses;
 };
 
 class EveryModuleWindowKeysTest : public ModuleWindowKeysTest,
@@ -216,6 +219,27 @@ TEST_F(ModuleWindowKeysTest, AWindowBroughtForwardTakesTheKeyboardToo) {
         EXPECT_EQ(activeModuleWindow(), credits);
         EXPECT_TRUE(holdsFocus(credits));
     }
+}
+
+// 帐户管理 as the user met it: 帐户转帐(&T) against the main menu's 工具(&T), and the letters its
+// captions share, 删除(&D)/下移(&D) and 显示全部(&C)/取消注销(&C).
+TEST_F(ModuleWindowKeysTest, TheAccountWindowTakesItsOwnLettersBeforeTheMainMenus) {
+    QWidget* accounts = openByLink("N_AccountManage");
+    ASSERT_NE(accounts, nullptr);
+    pressAlt(Qt::Key_T);
+    EXPECT_EQ(openedClasses, QStringList{ledger::TFm_Transfer::staticMetaObject.className()})
+        << "Alt+T opens 帐户转帐";
+    EXPECT_FALSE(openedMainMenu()) << "not the menu 工具(&T)";
+
+    for (const auto& [key, first, second] :
+         {std::tuple{Qt::Key_D, "TB_Delete", "TB_MoveDown"}, {Qt::Key_C, "TB_ShowAll", "TB_Reopen"}}) {
+        for (const char* expected : {first, second, first}) {
+            pressAlt(key);
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_EQ(focus ? focus->objectName().toStdString() : "", expected);
+        }
+    }
+    EXPECT_TRUE(seams.prompter.asked.empty()) << "nothing was deleted or reopened";
 }
 
 TEST_P(EveryModuleWindowKeysTest, ItTakesTheKeyboardAsItOpensSoThatAltWorksWithoutAClick) {
