@@ -142,7 +142,7 @@ protected:
 
     // Checks the controls that underline `letter` in the window: one runs its command; several
     // take the focus in turn at each press, from the last back to the first, running nothing.
-    void checkLetter(QWidget* window, QChar letter, const QList<QWidget*>& controls) {
+    void checkLetter(QChar letter, const QList<QWidget*>& controls) {
         SCOPED_TRACE(QString(letter).toStdString());
         const auto key = Qt::Key(letter.unicode());
         int ran = 0;
@@ -181,7 +181,6 @@ protected:
             EXPECT_EQ(ran, 0) << "a shared letter only moves the focus";
         }
         EXPECT_FALSE(openedMainMenu()) << "the window's letter opened the main menu instead";
-        (void)window;
     }
 
     QMdiArea* area = nullptr;
@@ -273,7 +272,7 @@ TEST_P(EveryModuleWindowKeysTest, EveryUnderlinedLetterRunsItsCommandOrMovesTheF
         const QList<QWidget*> controls = underlinedControls(window)[letter];
         if (controls.isEmpty()) continue;
         const QPointer<QWidget> guard = window;
-        checkLetter(window, letter, controls);
+        checkLetter(letter, controls);
         window = guard;
     }
 
