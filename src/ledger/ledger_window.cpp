@@ -110,7 +110,10 @@ TFm_Quorvex::TFm_Quorvex(QWidget* parent)
     if (ui::GridColumn* id = dxDBGrid1->columnByField(QStringLiteral("RecordID"))) id->setVisible(false);
 
     // Every user has one opening row from the first opening on, also when a plan posted first.
-    EnsureOpeningBalanceRow(user_, today());
+    // The row is income of this month (after a carry-over, the carried balances): the month
+    // totals take it.
+    if (EnsureOpeningBalanceRow(user_, today()) && ledgerHooks().showMonthTotals)
+        ledgerHooks().showMonthTotals();
     applyPreset(DatePreset::ThisMonth);
     dxDBGrid1->setFooterVisible(true);
     ui::ApplyGridColors(dxDBGrid1);

@@ -1,6 +1,5 @@
 #include "securities/stock_code_window.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,12 +10,14 @@
 
 #include "platform/seams.h"
 #include "securities/stock_editors_dialog.h"
+#include "securities/stock_hold_window.h"
 #include "securities/stock_list_update.h"
 #include "securities/stock_lists.h"
 #include "ui/form_parts.h"
 #include "ui/named_widgets.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/controls/date_edit.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
@@ -129,8 +130,9 @@ QWidget* TFM_StockCode::buildTab(Rows rows, ui::DataSource* source, const QStrin
         watchGrid = grid;
     } else {
         // The date and the search button of this bar do nothing.
-        auto* date = new QDateEdit(platform::clock().today(), page);
+        auto* date = new ui::DateEdit(page);
         date->setObjectName(QStringLiteral("DateEdit1"));
+        date->setDate(platform::clock().today());
         bar->addWidget(date);
         action(QStringLiteral("TB_Find"), QStringLiteral("检索(&F)"));
         grid->addColumn(QStringLiteral("StockCode"), QStringLiteral("证券代码"), 90);
@@ -201,7 +203,8 @@ void TFM_StockCode::deleteRow(Rows rows) {
                                : rows == Rows::Watched ? kCustomStockTable
                                                        : kStockPriceTable;
     // A failed save was reported and left the row as stored.
-    (void)storage::DeleteCurrentAndSave(datasetOf(rows), table, true);
+    if (storage::DeleteCurrentAndSave(datasetOf(rows), table, true) && rows == Rows::Prices)
+        ManualPricesWritten();
 }
 
 void TFM_StockCode::runEditor(Rows rows) {
@@ -218,7 +221,7 @@ void TFM_StockCode::runEditor(Rows rows) {
         }
         case Rows::Prices: {
             TFM_StockPriceEdit editor(DS_StockPrice, this);
-            editor.exec();
+            if (editor.exec() == QDialog::Accepted) ManualPricesWritten();
             break;
         }
     }

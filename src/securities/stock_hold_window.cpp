@@ -46,6 +46,10 @@ void HoldingsWritten(const QString& code) {
     RecalcStockAccountBalances();
 }
 
+void ManualPricesWritten() {
+    if (g_instance) g_instance->book().reload();
+}
+
 TFm_StockHold::TFm_StockHold(QWidget* parent)
     : QWidget(parent),
       book_(std::make_unique<StockHoldBook>(appState().CurrentUserNum)),

@@ -70,5 +70,8 @@ void RefreshHoldAccountList();
 // window shows its account's holdings again (on the holding of `code` when there is one), and
 // the open journal and account windows follow (RefreshStockHistory, RecalcStockAccountBalances).
 void HoldingsWritten(const QString& code);
+// After the user's manual prices changed: the open holdings window shows its holdings again,
+// valued at the new prices.
+void ManualPricesWritten();
 
 }  // namespace pelmora::securities

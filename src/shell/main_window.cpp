@@ -37,6 +37,7 @@
 #include "storage/settings.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/mnemonics.h"
 #include "users/input_pass_dialog.h"
 #include "users/lock_window.h"
 #include "users/login_dialog.h"
@@ -94,6 +95,8 @@ TFm_Main::TFm_Main(Startup& startup, QWidget* parent)
     buildStatusBar();
     buildTray();
     connectCommands();
+    // Alt+letter in a module window runs its own captions before the main menu's.
+    new ui::ModuleMnemonics(MDIClient);
     gMainWindow = this;
 }
 

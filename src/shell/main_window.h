@@ -48,7 +48,8 @@ public:
     bool closeModuleWindows();
 
     // Opens a module window of class W: an open one is brought forward; otherwise `create`
-    // makes one (the window takes it), which is shown and destroyed when closed.
+    // makes one (the window takes it), which is shown and destroyed when closed. Either way the
+    // window takes the keyboard focus (ui::ActivateModuleWindow).
     template <class W>
     W* openModule(const std::function<W*()>& create) {
         if (W* open = ui::FindMDIChild<W>(MDIClient)) return open;
@@ -61,7 +62,7 @@ public:
         window->show();
         if (wanted.isValid()) sub->resize(sub->size() + wanted - window->size());
         ui::KeepInsideArea(sub);
-        MDIClient->setActiveSubWindow(sub);
+        ui::ActivateModuleWindow(sub, true);
         return window;
     }
     // The same for a window made with its default constructor.
@@ -96,8 +97,9 @@ public:
     void N_LoginClick();
     // The log-in (true) and log-out (false) states of the commands, tool bar and navigator.
     void EnableFunctions(bool on);
-    // The ledger's totals of this month for the logged-in user into the month-totals pane; the
-    // pane keeps its text when the ledger cannot be read.
+    // The ledger's totals of this month for the logged-in user into the month-totals pane (zeros
+    // while the data file has no ledger yet); the pane keeps its text when the ledger cannot be
+    // read.
     void ShowMonthTotals();
     // Today's weekday into the weekday pane.
     void ShowWeekday();

@@ -88,8 +88,11 @@ QString MonthTotalsText(const MonthTotals& totals) {
 
 std::optional<QString> ReadMonthTotalsText(const QDate& today, int userNum) {
     engine::Dataset ledger;
-    storage::LoadMatchingRows(ledger, "Quorvex", MonthTotalsFilter(today, userNum));
-    if (!ledger.active()) return std::nullopt;
+    if (!storage::LoadMatchingRows(ledger, "Quorvex", MonthTotalsFilter(today, userNum)))
+        return std::nullopt;
+    // A data file without a ledger yet (the first login on a new file comes before its tables
+    // are made) holds no rows of this month either.
+    if (!ledger.active()) return MonthTotalsText({});
     return MonthTotalsText(SumMonthTotals(ledger));
 }
 

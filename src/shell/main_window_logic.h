@@ -44,9 +44,9 @@ QString MonthTotalsFilter(const QDate& today, int userNum);
 MonthTotals SumMonthTotals(engine::Dataset& ledger);
 // "本月累计收入：…，本月累计支出：…，差额：…" with every amount as "0.00".
 QString MonthTotalsText(const MonthTotals& totals);
-// Loads "Quorvex" for the month of `today` and `userNum` and gives the pane's text; nothing
-// when the table cannot be read or the data file does not hold it (the pane then stays as it
-// was).
+// Loads "Quorvex" for the month of `today` and `userNum` and gives the pane's text, all zeros
+// when the data file holds no ledger yet; nothing when the table cannot be read (the pane then
+// stays as it was).
 std::optional<QString> ReadMonthTotalsText(const QDate& today, int userNum);
 
 // "星期日" .. "星期六" for the date's weekday.

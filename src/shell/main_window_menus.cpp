@@ -227,7 +227,7 @@ void TFm_Main::fillWindowMenu() {
         entry->setCheckable(true);
         entry->setChecked(sub == MDIClient->activeSubWindow());
         connect(entry, &QAction::triggered, this,
-                [this, sub] { MDIClient->setActiveSubWindow(sub); });
+                [sub] { ui::ActivateModuleWindow(sub); });
     }
 }
 

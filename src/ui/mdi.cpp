@@ -1,6 +1,8 @@
 #include "ui/mdi.h"
 
 #include <QMdiArea>
+#include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 
 namespace pelmora::ui {
@@ -25,10 +27,35 @@ QMdiSubWindow* findMDIChildWindow(QMdiArea* area, const QMetaObject& windowClass
         if (show) {
             if (widget) widget->show();
             sub->show();
-            area->setActiveSubWindow(sub);
-            sub->raise();
+            ActivateModuleWindow(sub);
         }
         return sub;
+    }
+    return nullptr;
+}
+
+void ActivateModuleWindow(QMdiSubWindow* sub, bool firstShowing) {
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area) return;
+    area->setActiveSubWindow(sub);
+    sub->raise();
+    QWidget* window = sub->widget();
+    QWidget* focus = window && !firstShowing ? window->focusWidget() : nullptr;
+    if (!focus || !window->isAncestorOf(focus) || !focus->isVisible() || !focus->isEnabled())
+        focus = FirstControl(window);
+    if (focus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        sub->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+QWidget* FirstControl(QWidget* window) {
+    if (!window) return nullptr;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w) || !w->isVisible() || !w->isEnabled()) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+        if (qobject_cast<QToolButton*>(w) && qobject_cast<QToolBar*>(w->parentWidget())) continue;
+        return w;
     }
     return nullptr;
 }

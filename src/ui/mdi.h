@@ -14,10 +14,21 @@ namespace pelmora::ui {
 // The sub-window of the first match, searching the area's sub-windows from the newest to the
 // oldest: its widget (or the sub-window itself) is of `windowClass` or a class derived from it,
 // and, when `caption` is not empty, its caption equals `caption` exactly. With `show` set the
-// match is shown and brought to the front as the active sub-window. Null when nothing matches
+// match is shown and brought forward (ActivateModuleWindow). Null when nothing matches
 // or `area` is null.
 QMdiSubWindow* findMDIChildWindow(QMdiArea* area, const QMetaObject& windowClass,
                                   const QString& caption, bool show);
+
+// Makes the sub-window its area's active one, in front, with the keyboard focus in it: on the
+// control that had the focus there last (not for the `firstShowing` of a new window), else on the
+// window's first control (FirstControl), else on the sub-window itself. Its Alt+letter keys work
+// from then on without a click.
+void ActivateModuleWindow(QMdiSubWindow* sub, bool firstShowing = false);
+
+// The first control inside `window` that Tab gives the focus to, in the order Tab follows; the
+// buttons of tool bars, which the mouse and Alt+letter reach, are passed over. Null when there is
+// none.
+QWidget* FirstControl(QWidget* window);
 
 // True when findMDIChildWindow finds a window.
 bool FindMDIChild(QMdiArea* area, const QMetaObject& windowClass, const QString& caption,

@@ -65,6 +65,8 @@ TEST_F(LinkedEntryTest, CancellingPostsNothingButMarksTheAccountAndShowsTheTotal
 
 TEST_F(LinkedEntryTest, ConfirmingPostsTheRowWithItsCopiesAndTheOpenLedgerShowsIt) {
     auto* ledger = new TFm_Quorvex;
+    EXPECT_EQ(totalsShown, 1) << "the window's opening row";
+    totalsShown = 0;
     clearMark(bank);
     QString caption, dateLabel;
     onDialog([&](TFm_AddPayOut* d) {

@@ -14,6 +14,8 @@
 #include "securities/quotes.h"
 #include "securities/stock_account_edit_dialog.h"
 #include "securities/stock_account_window.h"
+#include "securities/stock_code_window.h"
+#include "securities/stock_editors_dialog.h"
 #include "securities/stock_dividend_dialog.h"
 #include "securities/stock_history_window.h"
 #include "securities/stock_hold_window.h"
@@ -285,6 +287,38 @@ TEST_F(HoldWindowTest, AFailedQuoteIsShownAndThePriceIsTypedInstead) {
     Dataset stored;
     ASSERT_TRUE(storage::LoadTable(stored, kStockHoldTable, QString()));
     EXPECT_EQ(stored.field("NewPrice").asCurrency(), 12.50);
+}
+
+// A manual price added in 股票价格维护 (股票代码查询) values the open holdings at once, and
+// deleting it takes the value back; the tab's date shows as every date does.
+TEST_F(HoldWindowTest, AManualPriceValuesTheOpenHoldingsAtOnce) {
+    bought(kCode, 500, 8.20);
+    TFm_StockHold* w = openHoldings();
+    ASSERT_NE(w, nullptr);
+    ui::TdxDBGrid* grid = w->holdingsGrid();
+    const auto shownValue = [grid] {
+        return grid->footerValue(grid->columnByField(QStringLiteral("NewlyValue"))).value_or(-1);
+    };
+    ASSERT_EQ(shownValue(), 0.0);
+
+    whenModal<TFM_StockCode>([&](TFM_StockCode* codes) {
+        auto* date = codes->findChild<QLineEdit*>(QStringLiteral("DateEdit1"));
+        EXPECT_EQ(date ? date->text() : QString(), QStringLiteral("2024-03-15"));
+        whenModal<TFM_StockPriceEdit>([](TFM_StockPriceEdit* editor) {
+            typeInto(editor, "DBEdit1", kCode);
+            typeInto(editor, "DBEdit3", QStringLiteral("9.10"));
+            child(editor, "BitBtn1")->click();
+        });
+        codes->findChild<QAction*>(QStringLiteral("TB_Add3"))->trigger();
+        EXPECT_EQ(MoneyUnits(shownValue()), MoneyUnits(4550)) << "500 × 9.10 while the list is open";
+
+        seams.prompter.answers = {platform::Answer::Yes};
+        codes->findChild<QAction*>(QStringLiteral("TB_Delete3"))->trigger();
+        EXPECT_EQ(shownValue(), 0.0) << "the price deleted";
+        codes->accept();
+    });
+    main->findChild<QAction*>(QStringLiteral("N_StockCode"))->trigger();
+    EXPECT_EQ(seams.prompter.asked.size(), 1u);
 }
 
 TEST_F(HoldWindowTest, AStockPickedFromTheListJoinsTheWatchListAndIsQuoted) {
