@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <limits>
 
 #include "exchange/export_wizard_dialog.h"
 #include "goods/good_type_dialog.h"
@@ -36,6 +37,7 @@
 #include "ui/controls/date_edit.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_column.h"
+#include "ui/grid/grid_model.h"
 
 namespace pelmora::goods {
 namespace {
@@ -311,6 +313,36 @@ TEST_F(GoodsWindowsTest, TheSummaryFollowsTheFilterBarAndItsBasis) {
     EXPECT_EQ(titleAfter, "我家的物品");
     EXPECT_TRUE(QFile::exists(exported));
     EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("数据已导出到") + exported});
+}
+
+// Goods that older imports stored from "1e20" and "nan": the summary says once that some totals
+// are past the range, shows them at its end without "NAN" or "INF", and works out no share.
+TEST_F(GoodsWindowsTest, TheSummaryOfTotalsPastTheRangeSaysSoAndShowsNoNan) {
+    addItem(QStringLiteral("不动产类"), QStringLiteral("甲"), 1e20, 0, 1);
+    addItem(QStringLiteral("不动产类"), QStringLiteral("乙"), 1e20, 0, 2);
+    addItem(QStringLiteral("电器类"), QStringLiteral("冰箱"), 300,
+            std::numeric_limits<double>::quiet_NaN(), 3);
+    TFm_GoodsManage* window = openGoods();
+    ASSERT_NE(window, nullptr);
+    QStringList cells;
+    whenModal<TFm_GoodsTypeCol>([&](TFm_GoodsTypeCol* summary) {
+        ui::TdxDBGrid* grid = summary->grid();
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (const char* field : {"Cost", "Price", "Percent"})
+                cells << grid->model()
+                             ->indexOfViewRow(
+                                 row, grid->columnByField(QString::fromLatin1(field))->index())
+                             .data()
+                             .toString();
+        for (const char* field : {"Cost", "Price"})
+            cells << grid->footerText(grid->columnByField(QString::fromLatin1(field)));
+        child(summary, "BitBtn2")->click();
+    });
+    child(window, "TB_Summary")->click();
+    EXPECT_EQ(seams.prompter.texts(), QStringList{kSummaryOutOfRange});
+    // The end of the range read to 15 digits, as every amount is shown.
+    EXPECT_EQ(cells, (QStringList{"922337203685478.00", "0.00", "", "300.00", "0.00", "",
+                                  "922,337,203,685,778.00", "0.00"}));
 }
 
 TEST_F(GoodsWindowsTest, TheCategoryDialogAddsRenamesAndRefusesToDeleteWhatIsUsed) {
