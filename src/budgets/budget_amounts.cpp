@@ -18,6 +18,9 @@ std::optional<double> numberOf(const engine::Value& v) {
     return std::nullopt;
 }
 
+// sum + units through MoneySum: a sum past the range stays at its end instead of wrapping round.
+void addUnits(int64_t& sum, int64_t units) { sum = MoneySum().add(sum).add(units).units(); }
+
 }  // namespace
 
 std::pair<QDate, QDate> MonthBounds(int year, int month) {
@@ -61,7 +64,7 @@ bool LedgerMonthSums::read(int userNum, int year, int firstMonth, int lastMonth)
         const QDate day = DayNumberToDate(*date);
         if (!day.isValid() || day.year() != year) continue;
         auto& months = sums_.try_emplace(int(*category)).first->second;
-        months[size_t(day.month() - 1)] += MoneyUnits(*money);
+        addUnits(months[size_t(day.month() - 1)], MoneyUnits(*money));
     }
     return true;
 }
@@ -74,7 +77,7 @@ int64_t LedgerMonthSums::units(int categoryId, int month) const {
 
 double ActualSumOf(const LedgerMonthSums& sums, const std::vector<int>& categories, int month) {
     int64_t total = 0;
-    for (int id : categories) total += sums.units(id, month);
+    for (int id : categories) addUnits(total, sums.units(id, month));
     return UnitsToCents(total);
 }
 
@@ -87,7 +90,7 @@ void BudgetAmounts::addRows(engine::Dataset& budget) {
     for (int r = 0; r < rows; ++r) {
         const std::optional<double> category = numberOf(budget.valueAt(r, fCategory));
         const std::optional<double> value = numberOf(budget.valueAt(r, fValue));
-        if (category && value) units_[int(*category)] += MoneyUnits(*value);
+        if (category && value) addUnits(units_[int(*category)], MoneyUnits(*value));
     }
 }
 
@@ -98,7 +101,7 @@ int64_t BudgetAmounts::units(int categoryId) const {
 
 double BudgetSumOf(const BudgetAmounts& amounts, const std::vector<int>& categories) {
     int64_t total = 0;
-    for (int id : categories) total += amounts.units(id);
+    for (int id : categories) addUnits(total, amounts.units(id));
     return UnitsToCents(total);
 }
 

@@ -176,14 +176,14 @@ std::optional<double> OpenLoanPrincipal(int userNum) {
         return std::nullopt;
     if (!open.active()) return 0.0;
     const int loanField = open.fieldIndex("OnLoanAccount"), corpusField = open.fieldIndex("Corpus");
-    int64_t units = 0;
+    MoneySum units;
     for (int pos = 0, n = open.recordCount(); pos < n; ++pos) {
         const Value loan = open.valueAt(pos, loanField);
         const Value corpus = open.valueAt(pos, corpusField);
         if (loan.isInt() && corpus.isFloat() && loanIds.count(loan.intValue()))
-            units += MoneyUnits(corpus.floatValue());
+            units.addMoney(corpus.floatValue());
     }
-    return MoneyOfUnits(units);
+    return MoneyOfUnits(units.units());
 }
 
 std::vector<InstalmentRow> ReadInstalments(Dataset& schedule) {

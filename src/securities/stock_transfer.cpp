@@ -68,7 +68,7 @@ double RemainingPrincipal(std::vector<PastTransfer> transfers, const QDate& date
         if (date.isValid() && p.date.isValid() && p.date > date) break;
         const int64_t money = MoneyUnits(p.money);
         if (p.direction == TransferDirection::In)
-            principal += money;
+            principal = MoneySum().add(principal).add(money).units();  // stays within the range
         else
             principal -= std::clamp<int64_t>(money, 0, principal);
     }
