@@ -115,7 +115,10 @@ bool RecalcStockAccountBalances(Dataset& accounts, int userNum) {
     else
         accounts.first();
     accounts.enableControls();
-    return storage::SaveTable(accounts, kStockAccountTable);
+    if (storage::SaveTable(accounts, kStockAccountTable)) return true;
+    // Balances that could not be stored are not shown as stored, nor saved by a later change.
+    storage::DiscardUnsaved(accounts, kStockAccountTable);
+    return false;
 }
 
 bool StoreStockAccountBalance(int userNum, int stockAccountId) {
