@@ -108,7 +108,7 @@ void RecalcYearBudgetTotals(Dataset& detail) {
     const std::array<int, 12> f = amountFields(detail);
     const int fType = detail.fieldIndex("Type");
     const int fId = detail.fieldIndex("HappenTypeNum");
-    std::array<int64_t, 12> income{}, expense{};
+    std::array<MoneySum, 12> income{}, expense{};
     const int count = detail.recordCount();
     for (int r = 0; r < count; ++r) {
         const Value type = detail.valueAt(r, fType);
@@ -116,21 +116,23 @@ void RecalcYearBudgetTotals(Dataset& detail) {
         auto& sums = type.intValue() == kIncomeType ? income : expense;
         for (size_t m = 0; m < 12; ++m) {
             const Value v = detail.valueAt(r, f[m]);
-            if (v.isFloat()) sums[m] += MoneyUnits(v.floatValue());
+            if (v.isFloat()) sums[m].addMoney(v.floatValue());
         }
     }
     for (int r = 0; r < count; ++r) {
         const Value type = detail.valueAt(r, fType);
         const Value id = detail.valueAt(r, fId);
         if (!type.isInt() || type.intValue() > kTotalType || !id.isInt()) continue;
-        const std::array<int64_t, 12>* plus = nullptr;
-        const std::array<int64_t, 12>* minus = nullptr;
+        const std::array<MoneySum, 12>* plus = nullptr;
+        const std::array<MoneySum, 12>* minus = nullptr;
         if (id.intValue() == kIncomeTotalId) plus = &income;
         else if (id.intValue() == kExpenseTotalId) plus = &expense;
         else if (id.intValue() == kDifferenceId) plus = &income, minus = &expense;
         else continue;
         for (size_t m = 0; m < 12; ++m) {
-            const double want = UnitsToCents((*plus)[m] - (minus ? (*minus)[m] : 0));
+            MoneySum total = (*plus)[m];
+            if (minus) total.subtract((*minus)[m].units());
+            const double want = UnitsToCents(total.units());
             const Value have = detail.valueAt(r, f[m]);
             if (have.isFloat() && have.floatValue() == want) continue;
             detail.setFloatAt(r, f[m], want);
@@ -321,7 +323,7 @@ bool ComputeYearComparison(int userNum, int budgetId, int year, std::vector<Budg
     LedgerMonthSums sums;
     if (!loadBudgetRows(detail, budgetId) || !links.load() || !sums.read(userNum, year)) return false;
     std::vector<BudgetTreeRow> rows = BudgetTree(detail);
-    std::array<int64_t, 12> income{}, expense{};
+    std::array<MoneySum, 12> income{}, expense{};
     const int steps = 3 * int(rows.size());
     int done = 0;
     auto step = [&] {
@@ -334,8 +336,8 @@ bool ComputeYearComparison(int userNum, int budgetId, int year, std::vector<Budg
             for (int m = 1; m <= 12; ++m) {
                 const double actual = ActualSumOf(sums, list, m);
                 r.actual[size_t(m - 1)] = actual;
-                if (r.type == kIncomeType) income[size_t(m - 1)] += cents(actual);
-                if (r.type == kExpenseType) expense[size_t(m - 1)] += cents(actual);
+                if (r.type == kIncomeType) income[size_t(m - 1)].addMoney(actual);
+                if (r.type == kExpenseType) expense[size_t(m - 1)].addMoney(actual);
             }
         }
         step();
@@ -344,11 +346,13 @@ bool ComputeYearComparison(int userNum, int budgetId, int year, std::vector<Budg
     for (BudgetTreeRow& r : rows) {
         for (size_t m = 0; m < 12; ++m) {
             if (r.parent == kTotalParent) {
-                int64_t actualCents = 0;
-                if (r.id == kIncomeTotalId) actualCents = income[m];
-                else if (r.id == kExpenseTotalId) actualCents = expense[m];
-                else if (r.id == kDifferenceId) actualCents = income[m] - expense[m];
+                MoneySum total;
+                if (r.id == kIncomeTotalId) total = income[m];
+                else if (r.id == kExpenseTotalId) total = expense[m];
+                else if (r.id == kDifferenceId) total = MoneySum(income[m]).subtract(expense[m].units());
                 else continue;
+                // Sums of whole cents: their units are whole cents too.
+                const int64_t actualCents = UnitsToWholeCents(total.units());
                 r.actual[m] = double(actualCents) / 100.0;
                 r.balance[m] = double(actualCents - cents(r.budget[m].value_or(0))) / 100.0;
             } else if (r.actual[m] && r.budget[m]) {

@@ -4,12 +4,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
+#include <cmath>
 #include <exception>
 #include <unordered_set>
 
 #include "base/gbk.h"
 #include "platform/convert_error.h"
 #include "platform/dates.h"
+#include "platform/format.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
 
@@ -153,9 +155,10 @@ Status AssignCellText(Dataset& target, const QString& fieldName, const QString& 
         case FieldType::AutoInc: {
             bool ok = false;
             const double v = amountText(text).toDouble(&ok);
-            const bool whole = ok && v == double(int64_t(v));
+            // The range first: converting a number past it (or NaN) to an integer is undefined.
             const double limit = type == FieldType::SmallInt ? 32767.0 : 2147483647.0;
-            if (!whole || v > limit || v < -limit - 1) return wrongText(text, "整数");
+            if (!ok || !(v <= limit && v >= -limit - 1) || v != std::trunc(v))
+                return wrongText(text, "整数");
             field.setAsInteger(int64_t(v));
             return Status::ok();
         }
@@ -163,7 +166,13 @@ Status AssignCellText(Dataset& target, const QString& fieldName, const QString& 
         case FieldType::Float: {
             bool ok = false;
             const double v = amountText(text).toDouble(&ok);
-            if (!ok) return wrongText(text, "数字");
+            if (!ok || !std::isfinite(v)) return wrongText(text, "数字");
+            if (!IsMoneyAmount(v))
+                return Status::invalid(QStringLiteral("“%1”超出%2范围")
+                                           .arg(text.trimmed(), type == FieldType::Currency
+                                                                    ? QStringLiteral("金额")
+                                                                    : QStringLiteral("数值"))
+                                           .toStdString());
             field.setAsFloat(v);
             return Status::ok();
         }

@@ -92,7 +92,9 @@ using RowWriter = std::function<Status(engine::Dataset& target, const ImportRow&
 // date-times as TextToDate reads them, also as eight digits yyyymmdd, with an optional time
 // "HH:mm:ss"; Booleans "True"/"False"/"1"/"0". Errors (the field keeps its value):
 // InvalidArgument "字段X不存在" for a missing field, "“abc”不是有效的数字/日期" for a text the field
-// cannot take.
+// cannot take ("nan", "inf" and "-inf" are no numbers; an integer must be whole and fit its
+// field), "“1e20”超出金额范围" (a currency field) or "“1e20”超出数值范围" (a float field) for a
+// number past what the currency holds (IsMoneyAmount), which the sums of such fields keep.
 Status AssignCellText(engine::Dataset& target, const QString& fieldName, const QString& text);
 
 // What the import writes into and saves.

@@ -164,7 +164,9 @@ bool GoodsBook::saveCurrent() {
     if (!goods_.active()) return false;
     NumberNewGoodsRow(goods_);
     goods_.post();
-    return storage::SaveTable(goods_, kGoodsTable);
+    if (storage::SaveTable(goods_, kGoodsTable)) return true;
+    storage::DiscardUnsavedKeepingRow(goods_, kGoodsTable);
+    return false;
 }
 
 void GoodsBook::cancel() {

@@ -7,8 +7,8 @@
 // Every new item gets SortNum = its RecordID when it is first saved (by the editor or by an
 // import), so it comes last in the list and can be moved like the others. Every change is
 // saved at once; a save that fails is reported by the table layer and leaves the data file as
-// it was, the list keeping the posted row so that saving again retries it, until the change is
-// given up (discardUnsaved()).
+// it was, and the list as stored: the editor's item waits as typed, being inserted or edited,
+// so that saving again retries it, until it is given up (discardUnsaved()).
 
 #include <QDate>
 #include <QString>
@@ -84,7 +84,8 @@ public:
     bool edit();
     bool inserting() const { return goods_.state() == engine::Dataset::State::Insert; }
     // Posts the row being inserted or edited, numbers it when it is new and saves the table.
-    // False when the save failed (the user was told by the table layer).
+    // False when the save failed (the user was told by the table layer): the list is then as
+    // stored and the row is being inserted or edited again as typed.
     bool saveCurrent();
     // Drops a pending insert or edit.
     void cancel();

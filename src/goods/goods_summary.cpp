@@ -16,11 +16,15 @@ using engine::Value;
 
 namespace {
 
-int64_t unitsOf(const Value& v) {
-    if (v.isFloat()) return MoneyUnits(v.floatValue());
-    if (v.isInt()) return MoneyUnits(double(v.intValue()));
-    return 0;
+void addValue(MoneySum& sum, const Value& v) {
+    if (v.isFloat()) sum.addMoney(v.floatValue());
+    else if (v.isInt()) sum.addMoney(double(v.intValue()));
 }
+
+// The three sums of one goods type while the goods are added up.
+struct TypeSums {
+    MoneySum amount, cost, price;
+};
 
 }  // namespace
 
@@ -37,6 +41,7 @@ std::vector<GoodsTypeTotal> SummarizeGoods(Dataset& goods) {
     const int price = goods.fieldIndex("Price");
     if (type < 0 || amount < 0 || cost < 0 || price < 0) return totals;
     std::unordered_map<std::string, size_t> byName;
+    std::vector<TypeSums> sums;
     const int rows = goods.recordCount();
     for (int pos = 0; pos < rows; ++pos) {
         const Value name = goods.valueAt(pos, type);
@@ -45,11 +50,20 @@ std::vector<GoodsTypeTotal> SummarizeGoods(Dataset& goods) {
         if (added) {
             totals.emplace_back();
             totals.back().typeName = gbk::toUnicode(key);
+            sums.emplace_back();
         }
-        GoodsTypeTotal& t = totals[it->second];
-        t.amountUnits += unitsOf(goods.valueAt(pos, amount));
-        t.costUnits += unitsOf(goods.valueAt(pos, cost));
-        t.priceUnits += unitsOf(goods.valueAt(pos, price));
+        TypeSums& s = sums[it->second];
+        addValue(s.amount, goods.valueAt(pos, amount));
+        addValue(s.cost, goods.valueAt(pos, cost));
+        addValue(s.price, goods.valueAt(pos, price));
+    }
+    for (size_t i = 0; i < totals.size(); ++i) {
+        GoodsTypeTotal& t = totals[i];
+        t.amountUnits = sums[i].amount.units();
+        t.costUnits = sums[i].cost.units();
+        t.priceUnits = sums[i].price.units();
+        t.outOfRange = sums[i].amount.overflowed() || sums[i].cost.overflowed() ||
+                       sums[i].price.overflowed();
     }
     return totals;
 }
@@ -65,11 +79,18 @@ bool LoadGoodsSummary(const QString& filter, std::vector<GoodsTypeTotal>& out) {
 QString PercentText(double percent) { return FormatPrintf("%10.2f", percent) + QLatin1Char('%'); }
 
 void ApplyPercentages(std::vector<GoodsTypeTotal>& totals, PercentBasis basis) {
-    int64_t sum = 0;
-    for (const GoodsTypeTotal& t : totals) sum += t.unitsBy(basis);
+    MoneySum sum;
+    for (const GoodsTypeTotal& t : totals) sum.add(t.unitsBy(basis));
+    const bool shares = sum.units() > 0 && !sum.overflowed() && !AnyOutOfRange(totals);
     for (GoodsTypeTotal& t : totals)
-        t.percent =
-            sum > 0 ? PercentText(double(t.unitsBy(basis)) * 100.0 / double(sum)) : QString();
+        t.percent = shares ? PercentText(double(t.unitsBy(basis)) * 100.0 / double(sum.units()))
+                           : QString();
+}
+
+bool AnyOutOfRange(const std::vector<GoodsTypeTotal>& totals) {
+    for (const GoodsTypeTotal& t : totals)
+        if (t.outOfRange) return true;
+    return false;
 }
 
 void FillGoodsSummaryTable(Dataset& table, const std::vector<GoodsTypeTotal>& totals) {

@@ -9,6 +9,11 @@
 // the quantities too. A share is the type's cost (or value) / the sum over all types × 100,
 // written "%10.2f%" (ten characters, blanks in front, two decimals, then "%"); every share is
 // empty when that sum is not above 0. Shares are worked out again whenever the basis changes.
+//
+// A sum past what the currency holds (an item's value that is no money amount, as older imports
+// stored "1e20", "nan" or "inf", or totals adding up past ±922,337,203,685,477.58) never wraps
+// round: it stays at the end of the range, its total is marked out of range, and every share
+// is left empty, since none of them could be true.
 
 #include <QString>
 #include <cstdint>
@@ -28,6 +33,8 @@ struct GoodsTypeTotal {
     int64_t costUnits = 0;
     int64_t priceUnits = 0;
     QString percent;
+    // One of the three sums could not be held truly and shows the end of the range.
+    bool outOfRange = false;
 
     double amount() const;
     double cost() const;
@@ -46,6 +53,10 @@ std::vector<GoodsTypeTotal> SummarizeGoods(engine::Dataset& goods);
 bool LoadGoodsSummary(const QString& filter, std::vector<GoodsTypeTotal>& out);
 // Sets every total's share by the basis.
 void ApplyPercentages(std::vector<GoodsTypeTotal>& totals, PercentBasis basis);
+// True when some total is out of range; the dialog then says so once.
+bool AnyOutOfRange(const std::vector<GoodsTypeTotal>& totals);
+inline const QString kSummaryOutOfRange = QStringLiteral(
+    "有的分类合计超出了可记录的范围（±922,337,203,685,477.58），只能显示该范围的端值，百分比不予计算。");
 // "%10.2f%" of a share.
 QString PercentText(double percent);
 

@@ -11,6 +11,7 @@
 
 #include "exchange/progress_widgets.h"
 #include "exchange/sheet_export.h"
+#include "platform/seams.h"
 #include "stats/widgets/stat_chart_page.h"
 #include "stats/widgets/stat_controls.h"
 #include "ui/data_source.h"
@@ -98,6 +99,7 @@ PercentBasis TFm_GoodsTypeCol::basis() const {
 bool TFm_GoodsTypeCol::compute(const QString& filter) {
     tableSource_->setDataSet(nullptr);
     if (!LoadGoodsSummary(filter, totals_)) return false;
+    if (AnyOutOfRange(totals_)) platform::prompter().warning(kSummaryOutOfRange);
     ApplyPercentages(totals_, basis());
     FillGoodsSummaryTable(table_, totals_);
     tableSource_->setDataSet(&table_);

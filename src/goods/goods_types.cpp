@@ -155,7 +155,9 @@ bool GoodTypeBook::remove(int id) {
 bool GoodTypeBook::save() {
     if (!types_.active()) return false;
     types_.postOrDrop();
-    return storage::SaveTable(types_, kGoodTypeTable);
+    if (storage::SaveTable(types_, kGoodTypeTable)) return true;
+    storage::DiscardUnsavedKeepingRow(types_, kGoodTypeTable);
+    return false;
 }
 
 void GoodTypeBook::cancel() {

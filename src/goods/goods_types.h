@@ -73,7 +73,9 @@ public:
     // "您确信要删除当前记录吗？". True when it was deleted and saved.
     bool remove(int id);
 
-    // "保存(&S)": posts a pending edit and saves. False when the save failed.
+    // "保存(&S)": posts a pending edit and saves. False when the save failed (the user was told):
+    // the categories are then as stored, and what was typed waits as a pending edit for the next
+    // "保存(&S)" or "取消(&C)".
     bool save();
     // "取消(&C)": drops a pending edit.
     void cancel();

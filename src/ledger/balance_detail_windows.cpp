@@ -263,9 +263,10 @@ void TFm_BalanceDetail::moveToEntry(int step) {
 }
 
 void TFm_BalanceDetail::done(int result) {
-    // Closing tries once more to store an item being edited; when that fails too (reported), the
-    // window closes without it.
-    postPending();
+    // Closing stores an item being edited first. While that fails (reported), the window stays
+    // open with the item as typed, to be stored by the next try or given up with 删除: closing
+    // never drops what the user typed.
+    if (!postPending()) return;
     UpdateHasDetailFlag(entryId_);
     QDialog::done(result);
 }

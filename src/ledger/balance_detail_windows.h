@@ -43,6 +43,7 @@ public:
     // 上一条 (−1) and 下一条 (+1).
     void moveToEntry(int step);
 
+    // Closes once an item being edited is stored; while its save fails the window stays open.
     void done(int result) override;
 
 private:

@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QTime>
-#include <cmath>
 
 #include "base/gbk.h"
 #include "exchange/mapped_import.h"
 #include "ledger/account_balance.h"
 #include "ledger/ledger_book.h"
+#include "ledger/ledger_import.h"
 #include "platform/convert_error.h"
 #include "platform/dates.h"
 #include "platform/sheets/sheet_reader.h"
@@ -38,15 +38,6 @@ QDate statementDate(const QString& text) {
     }
 }
 
-// An amount with thousands separators; nullopt when the text is no finite number.
-std::optional<double> statementAmount(QString text) {
-    text.remove(QLatin1Char(','));
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 StatementReadResult ReadBankStatement(const QString& path, std::vector<StatementRow>& rows) {
@@ -71,8 +62,9 @@ StatementReadResult ReadBankStatement(const QString& path, std::vector<Statement
              {std::tuple{5, &row.income, &kIncome}, std::tuple{6, &row.payout, &kPayout}}) {
             const QString text = sheet.cell(r, column).trimmed();
             if (text.isEmpty()) continue;
-            *target = statementAmount(text);
-            if (!*target) return badCell(r, column, text, "金额");
+            double amount = 0;
+            if (Status s = ImportedAmount(text, amount); !s) return {s, r, column};
+            *target = amount;
             row.type = *type;
             row.money = *target;
         }

@@ -11,7 +11,9 @@
 // type and no amount.
 //
 // Nothing is listed from a statement that cannot be read completely: a date or amount that does
-// not convert stops the reading with an error naming the sheet row and the cell.
+// not convert (an amount as the ledger import reads it: ImportedAmount, so "nan", "inf" and
+// amounts past the money range are refused) stops the reading with an error naming the sheet
+// row and the cell.
 
 #include <QDate>
 #include <QString>

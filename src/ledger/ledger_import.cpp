@@ -7,6 +7,7 @@
 #include "ledger/custom_fields.h"
 #include "platform/convert_error.h"
 #include "platform/dates.h"
+#include "platform/format.h"
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
 
@@ -20,9 +21,6 @@ namespace {
 
 // Entries of the import's field list.
 enum Entry { kDate = 1, kSource, kIncomeAmount, kPayoutAmount, kRemark, kMember, kAccount, kFirstCustom };
-
-// The largest amount a money field holds (the classic currency type's range).
-constexpr double kMoneyLimit = 922337203685477.5807;
 
 using storage::UserFilter;
 
@@ -132,7 +130,7 @@ Status ImportedAmount(const QString& cell, double& amount) {
     if (!ok || !std::isfinite(value))
         return Status::invalid(
             QStringLiteral("“%1”不是有效的金额").arg(cell.trimmed()).toStdString());
-    if (std::fabs(value) > kMoneyLimit)
+    if (!IsMoneyAmount(value))
         return Status::invalid(QStringLiteral("“%1”超出金额范围").arg(cell.trimmed()).toStdString());
     amount = value + 0.0;  // "-0" is 0
     return Status::ok();

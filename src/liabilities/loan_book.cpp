@@ -305,6 +305,8 @@ bool DeleteLoan(int userNum, int loanId) {
             UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId)) ||
         !loans.active())
         return false;
+    // The rate history carries no user: only the user's own loan takes its history along.
+    if (loans.isEmpty()) return false;
     if (!storage::LoadMatchingRows(schedule, kOnLoanDetailTable, ScheduleFilter(userNum, loanId)))
         return false;
     if (!storage::LoadMatchingRows(rates, kAdjustRateTable,

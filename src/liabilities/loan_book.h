@@ -118,7 +118,9 @@ bool ChangeLoan(int userNum, int loanId, const LoanInput& before, const LoanInpu
 
 inline const QString kDeleteLoanQuestion =
     QStringLiteral("您确信要删除当前记录吗？删除该记录后,对应的还贷明细记录也会被删除!");
-// Deletes the loan with its schedule rows and its rate history in one unit of work.
+// Deletes the user's loan with its schedule rows and its rate history in one unit of work.
+// False, with nothing changed, when the user has no loan of that id (another user's loan and its
+// rate history stay) or when the deletion was not saved.
 bool DeleteLoan(int userNum, int loanId);
 
 // The user's schedule rows of a loan ("UserNum=… And OnLoanAccount=…"), in stored order.

@@ -69,10 +69,14 @@ bool LoadLoanRates(Dataset& rates, int loanId, const QDate& loanStart, double lo
     if (!storage::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
         return false;
     if (!rates.isEmpty()) return true;
-    return SaveLoanChanges([&] {
-        appendRate(rates, loanId, loanStart, loanRate, kOpeningRateRemark);
-        return storage::SaveTable(rates, kAdjustRateTable);
-    });
+    if (SaveLoanChanges([&] {
+            appendRate(rates, loanId, loanStart, loanRate, kOpeningRateRemark);
+            return storage::SaveTable(rates, kAdjustRateTable);
+        }))
+        return true;
+    // Not kept as if stored: no later save takes it along, and the next load builds it again.
+    storage::DiscardUnsaved(rates, kAdjustRateTable);
+    return false;
 }
 
 std::vector<RateStep> RateStepsIn(Dataset& rates) {

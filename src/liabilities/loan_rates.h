@@ -31,7 +31,8 @@ QString RateFilter(int loanId);
 
 // Loads the loan's rate rows in stored order into `rates`. A loan without any gets its opening
 // row {loan's rate, loan's start date, "开户利率"} first, saved at once. False when the rows
-// cannot be read or the opening row not saved (the user was told).
+// cannot be read or the opening row not saved (the user was told; `rates` then holds the rows as
+// stored, without it).
 bool LoadLoanRates(engine::Dataset& rates, int loanId, const QDate& loanStart, double loanRate);
 
 // The steps of the rate rows of a dataset, in its order.

@@ -434,6 +434,8 @@ int64_t MoneyUnits(double amount) {
     return std::max<int64_t>(std::llround(scaled), -std::numeric_limits<int64_t>::max());
 }
 
+bool IsMoneyAmount(double value) { return std::isfinite(value) && std::fabs(value) <= kMoneyLimit; }
+
 MoneySum& MoneySum::add(int64_t units) {
     int64_t sum = 0;
     if (overflowed_) return *this;
@@ -444,6 +446,12 @@ MoneySum& MoneySum::add(int64_t units) {
         return *this;
     }
     units_ = sum;
+    return *this;
+}
+
+MoneySum& MoneySum::addMoney(double amount) {
+    add(MoneyUnits(amount));
+    if (!IsMoneyAmount(amount)) overflowed_ = true;
     return *this;
 }
 

@@ -70,13 +70,21 @@ int64_t FloorShares(double value);
 // MoneyUnits(-2.00005) is -20001 (half away from zero); NaN gives 0 and values beyond the range
 // of int64_t its nearest end (the low end is -INT64_MAX, so an amount can always be negated).
 int64_t MoneyUnits(double amount);
+// The largest amount the currency of the data file holds: ±922,337,203,685,477.5807, the range
+// within which MoneyUnits is exact.
+inline constexpr double kMoneyLimit = 922337203685477.5807;
+// A finite number within ±kMoneyLimit: what an amount typed, imported or stored may be. NaN,
+// the infinities and 1e20 are not.
+bool IsMoneyAmount(double value);
 // A sum of ten-thousandths that notices when it leaves the range of int64_t: from then on the
 // sum stays at the nearest end and overflowed() says so, so that a total past what can be held
 // is reported instead of wrapping round. Every sum of MoneyUnits goes through it.
 class MoneySum {
 public:
     MoneySum& add(int64_t units);
-    MoneySum& addMoney(double amount) { return add(MoneyUnits(amount)); }
+    // Adds MoneyUnits(amount); an amount that is no money amount (IsMoneyAmount) cannot be
+    // summed truly and counts as leaving the range.
+    MoneySum& addMoney(double amount);
     MoneySum& subtract(int64_t units);
     int64_t units() const { return units_; }
     bool overflowed() const { return overflowed_; }

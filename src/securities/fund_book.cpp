@@ -37,7 +37,7 @@ FundBook::FundBook(int userNum) : userNum_(userNum) {
         const auto money = moneyOfHolding_.find(ds.field("RecordID").asInteger());
         const std::optional<FundWorth> worth =
             FundWorthOf(ds.field("NewPrice").asCurrency(), ds.field("Count").asInt64(),
-                        money == moneyOfHolding_.end() ? 0 : money->second);
+                        money == moneyOfHolding_.end() ? 0 : money->second.units());
         if (!worth) return;
         ds.field("NewlyValue").setAsCurrency(worth->value);
         ds.field("Banlance").setAsCurrency(worth->profit);
@@ -94,7 +94,7 @@ void FundBook::sumMoney() {
         const int id = reader.holdingAt(pos);
         const auto code = codes.find(id);
         if (code != codes.end() && reader.codeIs(pos, code->second))
-            moneyOfHolding_[id] += MoneyUnits(reader.moveAt(pos).money);
+            moneyOfHolding_[id].addMoney(reader.moveAt(pos).money);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/dataset.h"
+#include "platform/format.h"
 #include "securities/quotes.h"
 #include "securities/stock_journal_kinds.h"
 
@@ -97,7 +98,7 @@ private:
     engine::Dataset holdings_;
     engine::Dataset moves_;
     // Σ Money of each holding's rows, in ten-thousandths, for 买卖盈亏.
-    std::unordered_map<int, int64_t> moneyOfHolding_;
+    std::unordered_map<int, MoneySum> moneyOfHolding_;
 };
 
 }  // namespace pelmora::securities

@@ -48,10 +48,12 @@ bool ApplyFundMove(FundPosition& p, const FundMove& m) {
 FundReplay ReplayFund(std::vector<FundMove> moves) {
     std::sort(moves.begin(), moves.end(), FundMoveBefore);
     FundReplay r;
+    MoneySum money;
     for (const FundMove& m : moves) {
         if (!ApplyFundMove(r.position, m)) r.overdrawn = true;
-        r.moneyUnits += MoneyUnits(m.money);
+        money.addMoney(m.money);
     }
+    r.moneyUnits = money.units();
     return r;
 }
 

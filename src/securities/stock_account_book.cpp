@@ -90,7 +90,9 @@ bool StockAccountBook::acceptEditor() {
         return false;
     }
     if (accounts_.state() != Dataset::State::Browse) accounts_.post();
-    return storage::SaveTable(accounts_, kStockAccountTable);
+    if (storage::SaveTable(accounts_, kStockAccountTable)) return true;
+    storage::DiscardUnsavedKeepingRow(accounts_, kStockAccountTable);
+    return false;
 }
 
 void StockAccountBook::cancelEditor() { storage::DiscardUnsaved(accounts_, kStockAccountTable); }

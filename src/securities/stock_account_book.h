@@ -38,7 +38,8 @@ public:
     bool edit();
     // The editor's OK: a trimmed-empty account name is refused ("帐户名称不能为空，请输入！", the
     // row stays pending); otherwise the row is posted and the table saved. False when refused or
-    // when the save failed (SaveTable told the user; the row keeps what was typed for a retry).
+    // when the save failed (SaveTable told the user; the list is as stored and the row pending
+    // again with what was typed, for a retry).
     bool acceptEditor();
     // The editor's cancel or close: drops a pending insert or edit, and after a failed save loads
     // the stored rows again, so nothing unsaved is left behind.

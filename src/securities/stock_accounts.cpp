@@ -58,15 +58,16 @@ namespace {
 
 // Σ Money per StockAcountID over the rows the journal dataset shows, in ten-thousandths.
 std::map<int, int64_t> sumByAccount(Dataset& journal) {
-    std::map<int, int64_t> sums;
-    if (!journal.active()) return sums;
+    std::map<int, int64_t> out;
+    if (!journal.active()) return out;
     const int account = journal.fieldIndex("StockAcountID");
     const int money = journal.fieldIndex("Money");
-    if (account < 0 || money < 0) return sums;
+    if (account < 0 || money < 0) return out;
+    std::map<int, MoneySum> sums;
     const int rows = journal.recordCount();
     // Rows of one account usually follow each other: remember the last sum touched.
     int lastId = 0;
-    int64_t* last = nullptr;
+    MoneySum* last = nullptr;
     for (int pos = 0; pos < rows; ++pos) {
         const engine::Row& row = *journal.rowAt(pos);
         if (row.isNull(account)) continue;
@@ -75,9 +76,10 @@ std::map<int, int64_t> sumByAccount(Dataset& journal) {
             last = &sums[id];
             lastId = id;
         }
-        if (!row.isNull(money)) *last += MoneyUnits(row.floatAt(money));
+        if (!row.isNull(money)) last->addMoney(row.floatAt(money));
     }
-    return sums;
+    for (const auto& [id, sum] : sums) out[id] = sum.units();
+    return out;
 }
 
 }  // namespace
@@ -113,7 +115,10 @@ bool RecalcStockAccountBalances(Dataset& accounts, int userNum) {
     else
         accounts.first();
     accounts.enableControls();
-    return storage::SaveTable(accounts, kStockAccountTable);
+    if (storage::SaveTable(accounts, kStockAccountTable)) return true;
+    // Balances that could not be stored are not shown as stored, nor saved by a later change.
+    storage::DiscardUnsaved(accounts, kStockAccountTable);
+    return false;
 }
 
 bool StoreStockAccountBalance(int userNum, int stockAccountId) {

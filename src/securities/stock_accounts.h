@@ -67,7 +67,7 @@ std::optional<std::map<int, double>> StockJournalBalances(int userNum);
 // account without rows) on every row of the loaded StockAccount dataset, from first to last,
 // then one save of the table. Only rows whose Balance changes are written. The row that was
 // current stays current. False when the journal could not be read (nothing is changed) or the
-// save failed (SaveTable told the user; the dataset keeps its unsaved changes).
+// save failed (SaveTable told the user; the dataset then shows the accounts as stored again).
 bool RecalcStockAccountBalances(engine::Dataset& accounts, int userNum);
 
 // Stores the journal's sum as Balance of the user's account `stockAccountId` (read afresh from

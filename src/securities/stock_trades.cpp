@@ -63,17 +63,26 @@ QString ReadTradeForm(const TradeForm& form, TradeSide side, TradeRequest& out) 
     r.other = *other;
     r.name = form.name.trimmed();
     r.remark = form.remark;
+    if (MoneyOfTrade(r).outOfRange) return kTradeMoneyTooLarge;
     out = r;
     return {};
 }
 
 TradeMoney MoneyOfTrade(const TradeRequest& r) {
-    const int64_t amount = MoneyUnits(double(r.count) * r.price);
-    const int64_t fees = MoneyUnits(r.commission) + MoneyUnits(r.stamp) + MoneyUnits(r.other);
+    MoneySum amount, fees;
+    amount.addMoney(double(r.count) * r.price);
+    fees.addMoney(r.commission).addMoney(r.stamp).addMoney(r.other);
+    MoneySum total;
+    total.add(amount.units());
+    if (r.side == TradeSide::Buy)
+        total.add(fees.units());
+    else
+        total.subtract(fees.units());
     TradeMoney m;
-    m.amount = MoneyOfUnits(amount);
-    m.fees = MoneyOfUnits(fees);
-    m.total = MoneyOfUnits(r.side == TradeSide::Buy ? amount + fees : amount - fees);
+    m.amount = MoneyOfUnits(amount.units());
+    m.fees = MoneyOfUnits(fees.units());
+    m.total = MoneyOfUnits(total.units());
+    m.outOfRange = amount.overflowed() || fees.overflowed() || total.overflowed();
     return m;
 }
 

@@ -59,6 +59,7 @@ inline const QString kNotHeld = QStringLiteral("您当前没有持该股票,不�
 inline const QString kSellingTooMany =
     QStringLiteral("您卖出股票的数量大于了你所持股票的数量不能交易!");
 inline const QString kHoldingTooLarge = QStringLiteral("持股数量超出了可记录的范围,不能交易!");
+inline const QString kTradeMoneyTooLarge = QStringLiteral("交易金额超出了可记录的范围,不能交易!");
 inline const QString kNoTradeTables = QStringLiteral("证券交易所需的数据表无法读取,没有交易。");
 inline const QString kTradeSaveFailed =
     QStringLiteral("交易没有保存：数据文件写入失败，持股、明细、流水和资金余额都没有改变。");
@@ -73,7 +74,8 @@ std::optional<double> TypedNumber(const QString& text);
 // (kCodeRequired), a count that is not a whole number above 0 (kCountRequired), a price that
 // is not a number of at least kLowestPrice (kPriceRequired), no account (kAccountRequired), no
 // date (kTradeDateRequired of stock_journal.h), a fee that is not blank and not a number of 0 or
-// more (kFeesInvalid). The message to show, or empty text when `out` holds the trade.
+// more (kFeesInvalid), an amount, fees or total past the money range (kTradeMoneyTooLarge). The
+// message to show, or empty text when `out` holds the trade.
 QString ReadTradeForm(const TradeForm& form, TradeSide side, TradeRequest& out);
 
 // What a trade books: the amount count × price and the fees, summed in whole ten-thousandths.
@@ -81,6 +83,9 @@ struct TradeMoney {
     double amount = 0;  // 金额
     double fees = 0;    // Charge: commission + stamp + other
     double total = 0;   // 合计: amount + fees for a purchase, amount − fees for a sale
+    // A figure past the money range (IsMoneyAmount): it shows the end of the range and the
+    // trade cannot be booked.
+    bool outOfRange = false;
 };
 TradeMoney MoneyOfTrade(const TradeRequest& r);
 

@@ -39,6 +39,25 @@ std::vector<PastTransfer> pastTransfers(Dataset& transfers) {
     return out;
 }
 
+// Loads the transfer that `condition` selects into `transfers` when it is the user's: its
+// securities account is one of his. (The row's own UserNum may name another user: the rows
+// derived from older data carry the number of whoever logged in when they were made.) True when
+// the user's transfer is loaded; false when there is none of his (the dataset is then empty);
+// none when a table could not be read.
+std::optional<bool> loadUsersTransfer(Dataset& transfers, int userNum, const QString& condition) {
+    if (!storage::LoadMatchingRows(transfers, kStockTransferTable, condition)) return std::nullopt;
+    if (!transfers.active() || transfers.isEmpty()) return false;
+    Dataset account;
+    if (!storage::LoadMatchingRows(account, kStockAccountTable,
+                                   UserFilter(userNum) + QStringLiteral(" And RecordID=%1")
+                                                             .arg(transfers.field("StockAccountID")
+                                                                      .asInteger())))
+        return std::nullopt;
+    if (account.active() && !account.isEmpty()) return true;
+    transfers.close();
+    return false;
+}
+
 }  // namespace
 
 QString TransferTypeOf(TransferDirection direction) {
@@ -182,9 +201,8 @@ std::optional<PostedStockTransfer> PostStockTransfer(const StockTransferPlan& pl
 
 bool DeleteStockTransfer(int userNum, int transferId, const QDate& today) {
     Dataset transfers;
-    if (!storage::LoadMatchingRows(transfers, kStockTransferTable,
-                                   QStringLiteral("RecordID=%1").arg(transferId)) ||
-        !transfers.active() || transfers.isEmpty())
+    if (!loadUsersTransfer(transfers, userNum, QStringLiteral("RecordID=%1").arg(transferId))
+             .value_or(false))
         return false;
     const int stockAccountId = transfers.field("StockAccountID").asInteger();
     const int bookingId = transfers.field("TransferID").asInteger();
@@ -213,13 +231,13 @@ bool DeleteStockTransfer(int userNum, int transferId, const QDate& today) {
         kStockTransferDeleteFailed);
 }
 
-bool MoveStockTransferOfJournalRow(int historyId, const QDate& date) {
+bool MoveStockTransferOfJournalRow(int userNum, int historyId, const QDate& date) {
     Dataset transfers;
     // The owner as the journal's delete check finds it (JournalOwnerOf).
-    if (!storage::LoadMatchingRows(transfers, kStockTransferTable,
-                                   QStringLiteral("StockHistoryID=%1").arg(historyId)))
-        return false;
-    if (!transfers.active() || transfers.isEmpty()) return true;
+    const std::optional<bool> owned =
+        loadUsersTransfer(transfers, userNum, QStringLiteral("StockHistoryID=%1").arg(historyId));
+    if (!owned) return false;
+    if (!*owned) return true;
     const int bookingId = transfers.field("TransferID").asInteger();
     if (transfers.field("TransferDate").isNull() ||
         transfers.field("TransferDate").asDate() != date) {

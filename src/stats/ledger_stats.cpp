@@ -95,7 +95,7 @@ void AddToMonths(engine::Dataset& ledger, std::vector<MonthTotal>& months) {
     const LedgerColumns f(ledger);
     if (!f.complete()) return;
     const int firstIndex = months.front().year * 12 + months.front().month - 1;
-    std::vector<int64_t> income(months.size()), payout(months.size());
+    std::vector<MoneySum> income(months.size()), payout(months.size());
     std::vector<char> booked(months.size());
     const int rows = ledger.recordCount();
     for (int pos = 0; pos < rows; ++pos) {
@@ -104,12 +104,12 @@ void AddToMonths(engine::Dataset& ledger, std::vector<MonthTotal>& months) {
         if (!yearMonthOf(row, f.date, year, month)) continue;
         const int i = year * 12 + month - 1 - firstIndex;
         if (i < 0 || size_t(i) >= months.size()) continue;
-        (isIncome(row, f.type) ? income : payout)[size_t(i)] += MoneyUnits(moneyOf(row, f.money));
+        (isIncome(row, f.type) ? income : payout)[size_t(i)].addMoney(moneyOf(row, f.money));
         booked[size_t(i)] = 1;
     }
     for (size_t i = 0; i < months.size(); ++i) {
-        months[i].income += MoneyOfUnits(income[i]);
-        months[i].payout += MoneyOfUnits(payout[i]);
+        months[i].income += MoneyOfUnits(income[i].units());
+        months[i].payout += MoneyOfUnits(payout[i].units());
         months[i].booked = months[i].booked || booked[i];
     }
 }
@@ -194,7 +194,7 @@ std::vector<CategoryTotal> TotalByCategory(engine::Dataset& ledger, const Custom
     if (!f.complete()) return out;
     struct Sums {
         std::string name;
-        int64_t money = 0;
+        MoneySum money;
         std::array<double, 5> custom{};
     };
     std::vector<Sums> sums;
@@ -206,18 +206,25 @@ std::vector<CategoryTotal> TotalByCategory(engine::Dataset& ledger, const Custom
         auto [it, added] = byName.try_emplace(name, sums.size());
         if (added) sums.push_back({name});
         Sums& s = sums[it->second];
-        s.money += MoneyUnits(moneyOf(row, f.money));
+        s.money.addMoney(moneyOf(row, f.money));
         for (size_t i = 0; i < 5; ++i) {
             if (!columns.shown[i] || f.custom[i] < 0 || row.isNull(f.custom[i])) continue;
             s.custom[i] += CustomFieldNumber(gbk::toUnicode(row.bytesAt(f.custom[i])));
         }
     }
-    int64_t total = 0;
-    for (const Sums& s : sums) total += s.money;
+    // Shares of a total past the range (or of sums that are) could not be true: none is shown.
+    MoneySum total;
+    bool exact = true;
+    for (const Sums& s : sums) {
+        total.add(s.money.units());
+        exact = exact && !s.money.overflowed();
+    }
+    exact = exact && !total.overflowed();
     out.reserve(sums.size());
     for (const Sums& s : sums) {
-        CategoryTotal c{gbk::toUnicode(s.name), MoneyOfUnits(s.money), s.custom, {}};
-        if (total > 0) c.percent = PercentText(c.money, MoneyOfUnits(total));
+        CategoryTotal c{gbk::toUnicode(s.name), MoneyOfUnits(s.money.units()), s.custom, {}};
+        if (exact && total.units() > 0)
+            c.percent = PercentText(c.money, MoneyOfUnits(total.units()));
         out.push_back(std::move(c));
     }
     return out;
@@ -256,7 +263,7 @@ bool ComputeYearTable(int userNum, int year, YearType type, std::vector<YearRow>
     // The first row of each name takes its entries.
     std::unordered_map<std::string, size_t> firstOf;
     for (size_t i = 0; i < names.size(); ++i) firstOf.try_emplace(names[i], i);
-    std::vector<std::array<int64_t, 12>> sums(names.size());
+    std::vector<std::array<MoneySum, 12>> sums(names.size());
     std::vector<std::array<bool, 12>> booked(names.size());
 
     QString filter = QStringLiteral(" UserNum=") + user + QStringLiteral(" And RecordDate >= '") +
@@ -285,8 +292,11 @@ bool ComputeYearTable(int userNum, int year, YearType type, std::vector<YearRow>
                         sums.emplace_back();
                         booked.emplace_back();
                     }
-                    const int64_t amount = MoneyUnits(moneyOf(row, f.money));
-                    sums[it->second][m] += isIncome(row, f.type) ? amount : -amount;
+                    MoneySum& sum = sums[it->second][m];
+                    if (isIncome(row, f.type))
+                        sum.addMoney(moneyOf(row, f.money));
+                    else
+                        sum.addMoney(-moneyOf(row, f.money));
                     booked[it->second][m] = true;
                 }
             }
@@ -297,12 +307,12 @@ bool ComputeYearTable(int userNum, int year, YearType type, std::vector<YearRow>
         YearRow r;
         r.name = gbk::toUnicode(names[i]);
         r.booked = booked[i];
-        int64_t total = 0;
+        MoneySum total;
         for (size_t m = 0; m < 12; ++m) {
-            r.months[m] = MoneyOfUnits(sums[i][m]);
-            total += sums[i][m];
+            r.months[m] = MoneyOfUnits(sums[i][m].units());
+            total.add(sums[i][m].units());
         }
-        r.total = MoneyOfUnits(total);
+        r.total = MoneyOfUnits(total.units());
         r.shown = std::fabs(r.total) >= 0.001;
         out.push_back(std::move(r));
     }

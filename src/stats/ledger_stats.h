@@ -4,7 +4,8 @@
 // the year table by category and month, and the filter texts they load the ledger with.
 //
 // Every computation only reads tables. Sums are kept in whole ten-thousandths (the ledger's
-// currency precision), so adding many amounts never drifts. A ledger table that cannot be read
+// currency precision), so adding many amounts never drifts; a sum past what they can hold stays
+// at the end of the range (MoneySum) instead of wrapping round. A ledger table that cannot be read
 // has been reported by LoadTable ("文件打开出错!"); the computation then returns false and leaves
 // its result empty, and the windows show nothing rather than an empty table that would read as
 // "no entries".
@@ -90,7 +91,8 @@ struct CategoryTotal {
     QString name;  // the ledger rows' Source
     double money = 0;
     std::array<double, 5> custom{};
-    QString percent;  // "%10.2f%" of the total; empty when the total is 0 or less
+    QString percent;  // "%10.2f%" of the total; empty when the total is 0 or less, or past the
+                      // range of amounts (a sum that cannot be held stays at its end)
 };
 
 // The kept ledger filter with the opening row excluded and the direction chosen:

@@ -157,6 +157,21 @@ void DiscardUnsaved(Dataset& ds, const std::string& fileType) {
     if (!current.isNull()) ds.locate("RecordID", current);
 }
 
+void DiscardUnsavedKeepingRow(Dataset& ds, const std::string& fileType) {
+    if (!ds.active() || ds.isEmpty()) return;
+    std::vector<engine::Value> typed;
+    for (int f = 0; f < ds.dataFieldCount(); ++f) typed.push_back(ds.fieldAt(f).value());
+    DiscardUnsaved(ds, fileType);
+    const int idField = ds.fieldIndex("RecordID");
+    if (idField >= 0 && !typed[size_t(idField)].isNull() &&
+        ds.locate("RecordID", typed[size_t(idField)]))
+        ds.edit();
+    else
+        ds.append();
+    for (int f = 0; f < ds.dataFieldCount(); ++f)
+        if (!(ds.fieldAt(f).value() == typed[size_t(f)])) ds.fieldAt(f).setValue(typed[size_t(f)]);
+}
+
 void EnsureTable(Dataset& ds, const std::string& fileType, const QString& title) {
     DataFile* file = containerDataSet();
     if (!file || file->hasTable(fileType)) return;

@@ -70,6 +70,11 @@ bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& f
 // table as stored again, with its filter and order, on the row that was current when that row is
 // still stored. Nothing happens when there is nothing unsaved.
 void DiscardUnsaved(Dataset& ds, const std::string& fileType);
+// After a failed save of the row in front of the user (an editor's row): gives up the unsaved
+// changes as DiscardUnsaved does, so that the window shows the table as stored, and puts that
+// row back as a pending edit holding what the user typed (a pending insert when the row is not
+// stored), for the next save to retry or a cancel to drop. Nothing when there is nothing unsaved.
+void DiscardUnsavedKeepingRow(Dataset& ds, const std::string& fileType);
 // What a failed write of the data file is reported with: "数据文件写入失败，本次修改没有保存！",
 // the file that could not be written and the reason.
 QString WriteFailedMessage(const QString& dataFile, const Status& why);

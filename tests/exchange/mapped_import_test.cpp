@@ -219,7 +219,9 @@ TEST(AssignCellText, ConvertsByTheFieldsType) {
     Dataset ds;
     ds.setFieldDefs({{"S", engine::FieldType::String, 6},
                      {"I", engine::FieldType::Integer, 0},
+                     {"N", engine::FieldType::SmallInt, 0},
                      {"C", engine::FieldType::Currency, 0},
+                     {"F", engine::FieldType::Float, 0},
                      {"D", engine::FieldType::Date, 0},
                      {"T", engine::FieldType::DateTime, 0}});
     ds.createDataSet();
@@ -231,7 +233,12 @@ TEST(AssignCellText, ConvertsByTheFieldsType) {
     const Case cases[] = {
         {"S", "010010", "010010"},    {"S", "一二三四", "一二三"},   {"S", "", ""},
         {"I", " 1,024 ", "1024"},     {"I", "12.5", nullptr},          {"I", "", ""},
+        {"I", "1e20", nullptr},       {"I", "-2147483648", "-2147483648"}, {"I", "2147483648", nullptr},
+        {"I", "nan", nullptr},        {"I", "-inf", nullptr},          {"N", "32768", nullptr},
         {"C", "1,234.50", "1234.5"}, {"C", "-0.1", "-0.1"},           {"C", "abc", nullptr},
+        {"C", "nan", nullptr},        {"C", "inf", nullptr},           {"C", "1e20", nullptr},
+        {"C", "-922337203685477", "-922337203685477"},
+        {"F", "-inf", nullptr},       {"F", "1e400", nullptr},         {"F", "1e16", nullptr},
         {"D", "2024/3/6", "2024-03-06"}, {"D", "20240307", "2024-03-07"}, {"D", "2024.03.09", "2024-03-09"},
         {"D", "20241332", nullptr},  {"D", "明天", nullptr},         {"T", "2024-03-06 13:45:30", "2024-03-06 13:45:30"},
     };
@@ -247,6 +254,15 @@ TEST(AssignCellText, ConvertsByTheFieldsType) {
     }
     ds.append();
     EXPECT_FALSE(AssignCellText(ds, QStringLiteral("Nope"), QStringLiteral("x")));
+    // What the user is told of numbers the fields cannot hold.
+    EXPECT_EQ(AssignCellText(ds, QStringLiteral("C"), QStringLiteral("nan")).message(),
+              "“nan”不是有效的数字");
+    EXPECT_EQ(AssignCellText(ds, QStringLiteral("C"), QStringLiteral(" 1e20 ")).message(),
+              "“1e20”超出金额范围");
+    EXPECT_EQ(AssignCellText(ds, QStringLiteral("F"), QStringLiteral("-1e20")).message(),
+              "“-1e20”超出数值范围");
+    EXPECT_EQ(AssignCellText(ds, QStringLiteral("I"), QStringLiteral("1e20")).message(),
+              "“1e20”不是有效的整数");
 }
 
 }  // namespace

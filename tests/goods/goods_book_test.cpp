@@ -122,6 +122,10 @@ TEST_F(GoodsBookTest, AFailedSaveIsReportedAndCanBeRetriedOrGivenUp) {
     EXPECT_FALSE(addThroughBook(book, QStringLiteral("乙")));
     EXPECT_EQ(seams.prompter.asked.size(), 1u);
     EXPECT_EQ(pelmora::test::storedTables({kGoodsTable}), before);
+    // The list holds the stored rows; the item waits as typed, being inserted.
+    EXPECT_FALSE(book.goods().hasChanges());
+    EXPECT_TRUE(book.inserting());
+    EXPECT_EQ(book.goods().field("GoodsName").asString(), "乙");
     allowSaves();
     EXPECT_TRUE(book.saveCurrent()) << "saving again stores what was typed";
     EXPECT_EQ(storedGoods({"GoodsName", "SortNum"}), (QStringList{"甲|1", "乙|2"}));
@@ -130,6 +134,9 @@ TEST_F(GoodsBookTest, AFailedSaveIsReportedAndCanBeRetriedOrGivenUp) {
     ASSERT_TRUE(book.edit());
     book.goods().field("GoodsName").setAsString(QStringLiteral("改名"));
     EXPECT_FALSE(book.saveCurrent());
+    EXPECT_FALSE(book.goods().hasChanges());
+    EXPECT_EQ(book.goods().state(), engine::Dataset::State::Edit);
+    EXPECT_EQ(book.goods().field("GoodsName").asString(), "改名");
     book.discardUnsaved();
     allowSaves();
     EXPECT_EQ(names(book.goods()), (QStringList{"甲", "乙"}))

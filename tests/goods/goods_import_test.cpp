@@ -177,6 +177,14 @@ TEST_F(GoodsImportTest, ARowWithoutNameQuantityOrCostIsNamed) {
         {"家电,冰箱,,10", "导入出错：第3行，缺少剩余数量。\n没有导入任何数据。"},
         {"家电,冰箱,1,", "导入出错：第3行，缺少成本。\n没有导入任何数据。"},
         {"家电,冰箱,1,abc", "导入出错：第3行，成本：“abc”不是有效的数字。\n没有导入任何数据。"},
+        // Numbers the fields cannot hold, which the list and the summary would show as "NAN",
+        // "INF" or add past their range.
+        {"家电,冰箱,1,1e20", "导入出错：第3行，成本：“1e20”超出金额范围。\n没有导入任何数据。"},
+        {"家电,冰箱,1,nan", "导入出错：第3行，成本：“nan”不是有效的数字。\n没有导入任何数据。"},
+        {"家电,冰箱,inf,10", "导入出错：第3行，剩余数量：“inf”不是有效的数字。\n没有导入任何数据。"},
+        {"家电,冰箱,-inf,10",
+         "导入出错：第3行，剩余数量：“-inf”不是有效的数字。\n没有导入任何数据。"},
+        {"家电,冰箱,1e20,10", "导入出错：第3行，剩余数量：“1e20”超出数值范围。\n没有导入任何数据。"},
     };
     for (const Case& c : cases) {
         const QString path = writeCsv(

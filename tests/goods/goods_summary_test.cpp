@@ -4,6 +4,7 @@
 #include "goods/goods_summary.h"
 
 #include <QTemporaryDir>
+#include <limits>
 #include <random>
 
 #include "exchange/progress_sink.h"
@@ -17,13 +18,14 @@
 namespace pelmora::goods::test {
 namespace {
 
-// "name|amount|cost|price|percent" per total.
+// "name|amount|cost|price|percent" per total, "|out of range" after a total past the range.
 QStringList lines(const std::vector<GoodsTypeTotal>& totals) {
     QStringList out;
     for (const GoodsTypeTotal& t : totals)
-        out << QStringLiteral("%1|%2|%3|%4|%5")
+        out << QStringLiteral("%1|%2|%3|%4|%5%6")
                    .arg(t.typeName, FloatToStr(t.amount()), FloatToStr(t.cost()),
-                        FloatToStr(t.price()), t.percent);
+                        FloatToStr(t.price()), t.percent,
+                        t.outOfRange ? QStringLiteral("|out of range") : QString());
     return out;
 }
 
@@ -69,6 +71,25 @@ TEST_F(GoodsSummaryTest, EdgeCases) {
           {QStringLiteral("耗材"), QStringLiteral("丙"), 0.33333, 0.1, 0}},
          PercentBasis::Cost,
          {"耗材|0.9999|0.1002|0|    100.00%"}},
+        // What older imports stored from "1e20", "nan" and "inf": the sums stay at the end of
+        // the range (922337203685477.5807 shown to 15 digits), never wrap round or show "NAN".
+        {"sums past the range stay at its end, no share is worked out",
+         {{QStringLiteral("房产"), QStringLiteral("甲"), 1, 1e20, 0},
+          {QStringLiteral("房产"), QStringLiteral("乙"), 1, 1e20, 0},
+          {QStringLiteral("家电"), QStringLiteral("冰箱"), 1, 3000, 2000}},
+         PercentBasis::Cost,
+         {"房产|2|922337203685478|0||out of range", "家电|1|3000|2000|"}},
+        {"totals within the range that add up past it: no share",
+         {{QStringLiteral("房产"), QStringLiteral("甲"), 1, 900000000000000, 0},
+          {QStringLiteral("家电"), QStringLiteral("乙"), 1, 900000000000000, 0}},
+         PercentBasis::Cost,
+         {"房产|1|900000000000000|0|", "家电|1|900000000000000|0|"}},
+        {"no number and infinities",
+         {{QStringLiteral("杂项"), QStringLiteral("坏"), std::numeric_limits<double>::quiet_NaN(),
+           10, -std::numeric_limits<double>::infinity()},
+          {QStringLiteral("家电"), QStringLiteral("好"), 1, 30, 5}},
+         PercentBasis::Value,
+         {"杂项|0|10|-922337203685478||out of range", "家电|1|30|5|"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <limits>
 
 #include "exchange/export_wizard_dialog.h"
 #include "goods/good_type_dialog.h"
@@ -30,12 +31,14 @@
 #include "shell/group_bar.h"
 #include "stats/widgets/stat_chart_page.h"
 #include "storage/settings.h"
+#include "support/data_file_fixture.h"
 #include "support/program_windows.h"
 #include "support/table_rows.h"
 #include "support/typing.h"
 #include "ui/controls/date_edit.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_column.h"
+#include "ui/grid/grid_model.h"
 
 namespace pelmora::goods {
 namespace {
@@ -188,6 +191,35 @@ TEST_F(GoodsWindowsTest, ItemsAreAddedOneAfterAnotherThroughTheEditor) {
     EXPECT_EQ(listed(window), (QStringList{"冰箱", "电视"}));
 }
 
+// An item whose save fails: the editor stays with everything typed while the list holds the
+// stored items only; 确定 once the file can be written stores the item whole, once.
+TEST_F(GoodsWindowsTest, AnItemThatCannotBeSavedWaitsInTheEditorAsTyped) {
+    addItem(QStringLiteral("电器类"), QStringLiteral("冰箱"), 3999, 2500, 1);
+    TFm_GoodsManage* window = openGoods();
+    ASSERT_NE(window, nullptr);
+    whenModal<TFm_GoodsInfoEdit>([&](TFm_GoodsInfoEdit* editor) {
+        typeInto(editor, "Edt_Description", QStringLiteral("客厅"));
+        typeItem(editor, QStringLiteral("电视"), QStringLiteral("2"), QStringLiteral("2999"));
+        pelmora::test::failSavesOf(kGoodsTable);
+        child(editor, "BitBtn1")->click();
+        pelmora::test::allowSaves();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_FALSE(window->book().goods().hasChanges()) << "the list holds the stored items";
+        for (const auto& [name, text] : {std::pair{"Edt_GoodsName", "电视"},
+                                         {"Edt_Description", "客厅"},
+                                         {"Edt_Amount", "2"},
+                                         {"Edt_Cost", "2999"}})
+            EXPECT_EQ(child<QLineEdit>(editor, name)->text(), QString::fromUtf8(text)) << name;
+        child(editor, "BitBtn1")->click();
+    });
+    child(window, "TB_Add")->click();
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked.front().kind, platform::MessageKind::Error);
+    EXPECT_EQ(stored({"GoodsName", "Description", "Amount", "Cost"}),
+              (QStringList{"冰箱||1|3999", "电视|客厅|2|2999"}));
+    EXPECT_EQ(listed(window), (QStringList{"冰箱", "电视"}));
+}
+
 TEST_F(GoodsWindowsTest, ATickedBoxProposesThePurchaseAsALedgerPayoutAndIsRemembered) {
     storage::WriteUserSetting(kGoodsAddFinanceKey, QStringLiteral(" 1 "));
     TFm_GoodsManage* window = openGoods();
@@ -313,6 +345,36 @@ TEST_F(GoodsWindowsTest, TheSummaryFollowsTheFilterBarAndItsBasis) {
     EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("数据已导出到") + exported});
 }
 
+// Goods that older imports stored from "1e20" and "nan": the summary says once that some totals
+// are past the range, shows them at its end without "NAN" or "INF", and works out no share.
+TEST_F(GoodsWindowsTest, TheSummaryOfTotalsPastTheRangeSaysSoAndShowsNoNan) {
+    addItem(QStringLiteral("不动产类"), QStringLiteral("甲"), 1e20, 0, 1);
+    addItem(QStringLiteral("不动产类"), QStringLiteral("乙"), 1e20, 0, 2);
+    addItem(QStringLiteral("电器类"), QStringLiteral("冰箱"), 300,
+            std::numeric_limits<double>::quiet_NaN(), 3);
+    TFm_GoodsManage* window = openGoods();
+    ASSERT_NE(window, nullptr);
+    QStringList cells;
+    whenModal<TFm_GoodsTypeCol>([&](TFm_GoodsTypeCol* summary) {
+        ui::TdxDBGrid* grid = summary->grid();
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (const char* field : {"Cost", "Price", "Percent"})
+                cells << grid->model()
+                             ->indexOfViewRow(
+                                 row, grid->columnByField(QString::fromLatin1(field))->index())
+                             .data()
+                             .toString();
+        for (const char* field : {"Cost", "Price"})
+            cells << grid->footerText(grid->columnByField(QString::fromLatin1(field)));
+        child(summary, "BitBtn2")->click();
+    });
+    child(window, "TB_Summary")->click();
+    EXPECT_EQ(seams.prompter.texts(), QStringList{kSummaryOutOfRange});
+    // The end of the range read to 15 digits, as every amount is shown.
+    EXPECT_EQ(cells, (QStringList{"922337203685478.00", "0.00", "", "300.00", "0.00", "",
+                                  "922,337,203,685,778.00", "0.00"}));
+}
+
 TEST_F(GoodsWindowsTest, TheCategoryDialogAddsRenamesAndRefusesToDeleteWhatIsUsed) {
     const int appliances = typeId(QStringLiteral("电器类"));
     addItem(QStringLiteral("电器类"), QStringLiteral("冰箱"), 300, 100, 1);
@@ -366,6 +428,44 @@ TEST_F(GoodsWindowsTest, TheCategoryDialogAddsRenamesAndRefusesToDeleteWhatIsUse
     EXPECT_EQ(outline, (QStringList{"1:电器类", "2:新增分类", "3:新增分类", "4:变频空调"}));
     // The goods window's filter shows the new categories.
     EXPECT_EQ(window->categoryBox()->tree()->topLevelItem(4)->child(0)->text(0), "新增分类");
+}
+
+// A rename whose save fails: the categories stay as stored and the typed name waits in the edit
+// for another 保存 (stored then) or for 取消 (the stored name back on the node).
+TEST_F(GoodsWindowsTest, ARenameThatCannotBeSavedWaitsAsTypedAndIsNotKeptAsStored) {
+    QStringList seen;
+    whenModal<TFm_GoodType>([&](TFm_GoodType* dialog) {
+        QTreeWidget* tree = dialog->tree();
+        tree->setCurrentItem(tree->topLevelItem(3));
+        Dataset& types = dialog->book().types();
+        for (const QString& name : {QStringLiteral("家电"), QStringLiteral("大家电")}) {
+            typeInto(dialog, "Edt_GoodTypeName", name);
+            pelmora::test::failSavesOf(kGoodTypeTable);
+            child(dialog, "Btn_Save")->click();
+            pelmora::test::allowSaves();
+            EXPECT_FALSE(types.hasChanges()) << "nothing unsaved is kept as if stored";
+            EXPECT_EQ(types.state(), Dataset::State::Edit);
+            EXPECT_EQ(child<QLineEdit>(dialog, "Edt_GoodTypeName")->text(), name);
+            seen << tree->currentItem()->text(0) + u'|' +
+                        child<QLabel>(dialog, "Lbl_Status")->text();
+            if (name == QStringLiteral("家电")) {
+                child(dialog, "Btn_Cancel")->click();
+                seen << tree->currentItem()->text(0) + u'|' +
+                            child<QLineEdit>(dialog, "Edt_GoodTypeName")->text();
+            } else {
+                child(dialog, "Btn_Save")->click();
+                seen << child<QLabel>(dialog, "Lbl_Status")->text();
+            }
+        }
+        child(dialog, "TB_Exit")->click();
+    });
+    child<shell::ActionLink>(main, "NL_GoodType")->click();
+    EXPECT_EQ(seen, (QStringList{"家电|", "电器类|电器类", "大家电|已取消...", "已保存..."}));
+    ASSERT_EQ(seams.prompter.asked.size(), 2u);
+    for (const auto& told : seams.prompter.asked)
+        EXPECT_EQ(told.kind, platform::MessageKind::Error);
+    EXPECT_NE(typeId(QStringLiteral("大家电")), 0);
+    EXPECT_EQ(typeId(QStringLiteral("电器类")), 0);
 }
 
 TEST_F(GoodsWindowsTest, TheCategoryTreeStartsAgainFromNothingAndItsMenuGoesDeeper) {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
+#include <functional>
 
 #include "exchange/progress_sink.h"
 #include "ledger/account_balance.h"
@@ -448,6 +449,37 @@ TEST_F(LineItemWindowTest, SavesThatKeepFailingOnOneItemAreReportedOnce) {
     EXPECT_EQ(failuresShown(), 4);
     EXPECT_EQ(seams.prompter.asked.size(), 5u) << "no message but those and 删除's question";
     EXPECT_EQ(stored(), QStringList{QStringLiteral("米 2×7=14 香米")});
+}
+
+// Quitting right after a failed save: the window does not close without the item, which stays as
+// typed (the failure told again, as 退出 cannot go on); once saves succeed, 退出 stores it and
+// closes.
+TEST_F(LineItemWindowTest, QuittingRightAfterAFailedSaveKeepsTheItemAndTheWindow) {
+    const std::vector<int> ids = addEntries({7.5});
+    TFm_Quorvex* w = openLedgerOn(ids[0]);
+    ASSERT_TRUE(inDetail(w, [&](TFm_BalanceDetail* d) {
+        pelmora::test::failSavesOf(kBalanceDetailTable);
+        child<QToolButton>(d, "TB_Add")->click();
+        typeIntoCell(d, QStringLiteral("苹果"), Qt::Key_Tab);
+        ASSERT_EQ(seams.prompter.asked.size(), 1u);
+        for (const auto quit : {std::function<void()>([d] { child<QToolButton>(d, "TB_Exit")->click(); }),
+                                std::function<void()>([d] { QTest::keyClick(d, Qt::Key_Escape); })}) {
+            quit();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(d->isVisible()) << "the window stays with what was typed";
+            EXPECT_EQ(d->items().state(), engine::Dataset::State::Insert);
+            EXPECT_EQ(d->items().field("ItemName").asString(), QStringLiteral("苹果"));
+            EXPECT_TRUE(storedItems(ids[0]).isEmpty());
+        }
+        EXPECT_EQ(seams.prompter.asked.size(), 3u);
+        for (const auto& told : seams.prompter.asked)
+            EXPECT_TRUE(told.text.startsWith(QStringLiteral("数据文件写入失败，本次修改没有保存！")));
+        pelmora::test::allowSaves();
+        child<QToolButton>(d, "TB_Exit")->click();
+    }));
+    EXPECT_EQ(storedItems(ids[0]), QStringList{QStringLiteral("苹果 ×=")});
+    EXPECT_EQ(seams.prompter.asked.size(), 3u);
+    EXPECT_EQ(hasDetail(ids[0]), 1);
 }
 
 // A new item whose save failed is given up with 删除 after the question, without another try.

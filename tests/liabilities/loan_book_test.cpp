@@ -157,6 +157,20 @@ TEST_F(LoanTest, DeletingALoanTakesItsScheduleAndRatesAlong) {
     EXPECT_EQ(column(kAdjustRateTable, QString(), "OnloanID"), QStringList{QString::number(kept)});
 }
 
+// Another user's loan id deletes nothing: neither his loan and schedule nor the rate history,
+// which carries no user of its own.
+TEST_F(LoanTest, AnotherUsersLoanIsNotDeleted) {
+    const int id = addLoan(input());
+    Dataset rates;
+    ASSERT_TRUE(LoadLoanRates(rates, id, QDate(2024, 1, 15), 6));
+    const std::string before = storedLoanTables();
+    EXPECT_FALSE(DeleteLoan(kUser + 1, id));
+    EXPECT_EQ(storedLoanTables(), before);
+    EXPECT_TRUE(seams.prompter.asked.empty());
+    ASSERT_TRUE(DeleteLoan(kUser, id));
+    EXPECT_TRUE(column(kAdjustRateTable, QString(), "OnloanID").isEmpty());
+}
+
 TEST_F(LoanTest, AFailedDeleteKeepsLoanScheduleAndRates) {
     const int id = addLoan(input());
     Dataset rates;

@@ -42,6 +42,24 @@ TEST_F(LoanRateTest, TheHistoryStartsWithTheOpeningRateOnce) {
     EXPECT_DOUBLE_EQ(rates.field("Rate").asFloat(), 6);
 }
 
+// An opening rate that could not be stored is not kept in the list as if it were: nothing saved
+// later takes it along, and the next opening builds it again.
+TEST_F(LoanRateTest, AnOpeningRateThatCouldNotBeStoredIsNotKept) {
+    const int other = addLoan(input(RepayMethod::EqualPrincipal));
+    Dataset rates;
+    failSavesOf("AdjustRate");
+    EXPECT_FALSE(LoadLoanRates(rates, other, QDate(2024, 1, 15), 6));
+    allowSaves();
+    EXPECT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_TRUE(rates.active());
+    EXPECT_EQ(rates.recordCount(), 0);
+    EXPECT_FALSE(rates.hasChanges());
+    EXPECT_TRUE(column(kAdjustRateTable, RateFilter(other), "RecordID").isEmpty());
+    ASSERT_TRUE(LoadLoanRates(rates, other, QDate(2024, 1, 15), 6));
+    EXPECT_EQ(column(kAdjustRateTable, RateFilter(other), "Remark"),
+              QStringList{kOpeningRateRemark});
+}
+
 TEST_F(LoanRateTest, ANewRateRecomputesTheOpenRowsOnly) {
     markRepaid(loan, 6);
     addRate(rows[6].payDate, 7.2);

@@ -323,6 +323,34 @@ TEST(MoneyUnits, ASumPastTheRangeIsReportedAndStaysAtItsEnd) {
     exact.add(top - 1).add(1).subtract(top).addMoney(12.345).subtract(MoneyUnits(0.005));
     EXPECT_FALSE(exact.overflowed());
     EXPECT_EQ(exact.units(), 123400);
+
+    // One amount that is no amount cannot be summed truly, although its units fit.
+    for (const double amount : {1e20, -1e16, std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(amount);
+        MoneySum one;
+        one.addMoney(amount);
+        EXPECT_TRUE(one.overflowed());
+    }
+}
+
+TEST(MoneyUnits, AMoneyAmountIsFiniteAndWithinTheCurrencysRange) {
+    const struct {
+        double value;
+        bool amount;
+    } cases[] = {
+        {0, true},
+        {-0.01, true},
+        {922337203685477.58, true},
+        {-922337203685477.58, true},
+        {922337203685478.0, false},
+        {1e20, false},
+        {-1e300, false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+        {std::numeric_limits<double>::infinity(), false},
+        {-std::numeric_limits<double>::infinity(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsMoneyAmount(c.value), c.amount) << c.value;
 }
 
 TEST(MoneyUnits, SumsRoundOnceToWholeCents) {

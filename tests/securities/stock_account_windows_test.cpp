@@ -237,6 +237,8 @@ TEST_F(StockWindowTest, AFailedSaveKeepsTheEditorOpenAndItsCancelLeavesNothingBe
         pelmora::test::allowSaves();
         EXPECT_TRUE(e->isVisible()) << "the editor stays open";
         EXPECT_EQ(child<QLineEdit>(e, "DBEdit_AcountName")->text(), QStringLiteral("国信"));
+        EXPECT_FALSE(w->CDS_StockAccount().hasChanges()) << "the list is as stored";
+        EXPECT_EQ(w->CDS_StockAccount().state(), Dataset::State::Insert);
         child(e, "BitBtn2")->click();
     });
     child<QToolButton>(w, "TB_Add")->click();
@@ -401,6 +403,26 @@ TEST_F(StockWindowTest, TheCashBalanceIsShownWithTwoDecimals) {
     ui::TdxDBGrid* grid = w->grid();
     EXPECT_EQ(grid->datasetModel()->displayText(0, grid->columnByField("Balance")->index()),
               QStringLiteral("-35,692.98"));
+}
+
+// Balances recomputed while the data file cannot be written are not shown as stored nor saved
+// by the next change of an account; the next recomputation that can be saved stores them.
+TEST_F(StockWindowTest, BalancesThatCannotBeStoredAreShownAsStored) {
+    addBank(QStringLiteral("工行"), 0);
+    TFM_StockAcount* w = openAccounts();
+    addAccount(w, QStringLiteral("国信"), QStringLiteral("工行"));
+    writeJournalRow(w->book().currentId(), JournalKind::TransferIn, 100, QDate(2024, 3, 1));
+    pelmora::test::failSavesOf(kStockAccountTable);
+    RecalcStockAccountBalances();
+    pelmora::test::allowSaves();
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked.front().kind, platform::MessageKind::Error);
+    EXPECT_FALSE(w->CDS_StockAccount().hasChanges());
+    EXPECT_EQ(stockBalance(w, QStringLiteral("国信")), 0);
+    EXPECT_EQ(column(kStockAccountTable, QString(), "Balance"), QStringList{"0"});
+    RecalcStockAccountBalances();
+    EXPECT_EQ(stockBalance(w, QStringLiteral("国信")), 100);
+    EXPECT_EQ(column(kStockAccountTable, QString(), "Balance"), QStringList{"100"});
 }
 
 TEST_F(StockWindowTest, AnAccountThatAnythingNamesIsNotDeleted) {

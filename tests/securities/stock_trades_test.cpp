@@ -43,6 +43,20 @@ TEST(TradeFormTest, ChecksInTheDialogsOrderAndReadsTheNumbers) {
         {"no date", [](TradeForm& f) { f.date = QDate(); }, kTradeDateRequired},
         {"negative fee", [](TradeForm& f) { f.stamp = QStringLiteral("-1"); }, kFeesInvalid},
         {"fee no number", [](TradeForm& f) { f.other = QStringLiteral("x"); }, kFeesInvalid},
+        {"price past the money range", [](TradeForm& f) { f.price = QStringLiteral("1e20"); },
+         kTradeMoneyTooLarge},
+        {"amount past the money range",
+         [](TradeForm& f) {
+             f.count = QStringLiteral("2000000000");
+             f.price = QStringLiteral("500000");
+         },
+         kTradeMoneyTooLarge},
+        {"fees that add up past it",
+         [](TradeForm& f) {
+             f.commission = QStringLiteral("900000000000000");
+             f.stamp = QStringLiteral("900000000000000");
+         },
+         kTradeMoneyTooLarge},
         {"code checked before count",
          [](TradeForm& f) {
              f.code.clear();

@@ -269,6 +269,35 @@ TEST_F(StockTransferTest, ATransferThatCannotBeBookedIsRefusedBeforeAnythingIsWr
     }
 }
 
+// A transfer belongs to the user whose securities account it moved money of, whatever number its
+// own row carries (rows derived from older data carry that of whoever converted them): another
+// user's id deletes and moves nothing.
+TEST_F(StockTransferTest, OnlyTheOwnerOfTheSecuritiesAccountDeletesOrMovesItsTransfers) {
+    constexpr int kOther = kUser + 1;
+    const std::optional<PostedStockTransfer> posted = transfer(kIn, 1000);
+    ASSERT_TRUE(posted);
+    const int converted = addRowWith(kStockTransferTable, {{"StockAccountID", stock},
+                                                           {"Type", 1},
+                                                           {"Money", 50},
+                                                           {"UserNum", kOther}});
+    const auto tables = {kStockAccountTable, kStockHistoryTable, kStockTransferTable,
+                         ledger::kTransferDetailTable, ledger::kQuorvexTable,
+                         ledger::kAccountTable};
+    const std::string before = pelmora::test::storedTables(tables);
+    for (const int id : {posted->transferId, converted})
+        EXPECT_FALSE(DeleteStockTransfer(kOther, id, today())) << id;
+    EXPECT_TRUE(MoveStockTransferOfJournalRow(kOther, posted->historyId, QDate(2024, 1, 2)))
+        << "no transfer of his owns the row";
+    EXPECT_EQ(pelmora::test::storedTables(tables), before);
+    EXPECT_TRUE(seams.prompter.asked.empty());
+
+    ASSERT_TRUE(MoveStockTransferOfJournalRow(kUser, posted->historyId, QDate(2024, 1, 2)));
+    EXPECT_EQ(transferField(posted->transferId, "TransferDate"), QStringList{"2024-01-02"});
+    for (const int id : {posted->transferId, converted})
+        EXPECT_TRUE(DeleteStockTransfer(kUser, id, today())) << id;
+    EXPECT_TRUE(column(kStockTransferTable, QString(), "RecordID").isEmpty());
+}
+
 TEST_F(StockTransferTest, AFailedSaveOfAnyTableLeavesEveryTableAsItWas) {
     ASSERT_TRUE(transfer(kIn, 1000));
     const std::optional<PostedStockTransfer> kept = transfer(kOut, 1500);

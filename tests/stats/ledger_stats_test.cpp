@@ -2,6 +2,8 @@
 // percentages and custom fields, the year table, and their filter texts. The tables of the
 // shared ledger are kept as golden CSV files in tests/stats/golden.
 
+#include <limits>
+
 #include "stats/stat_tables.h"
 #include "stats/stats_fixture.h"
 
@@ -125,6 +127,33 @@ TEST_F(SmallLedgerTest, CategoryEdgeCases) {
     // A member chosen narrows the month.
     EXPECT_EQ(MonthCategoryFilter(kUser, 2024, 2, 7),
               QStringLiteral("UserNum=1 And RecordDate >= '2024-02-01' And RecordDate <'2024-03-01' And FamilyMemberNum = 7 "));
+}
+
+// Amounts each within the money range whose sums are not: every table shows the end of the
+// range instead of wrapping round, and no share is worked out.
+TEST_F(SmallLedgerTest, SumsPastTheRangeStayAtItsEnd) {
+    constexpr double kLargest = 900000000000000;  // 9e14, within ±922,337,203,685,477.58
+    addEntries({{QDate(2023, 12, 3), kOut, kLargest, QStringLiteral("餐饮")},
+                {QDate(2023, 12, 4), kOut, kLargest, QStringLiteral("餐饮")},
+                {QDate(2023, 12, 5), kOut, kLargest, QStringLiteral("房租")}});
+    const double end = MoneyOfUnits(std::numeric_limits<int64_t>::max());
+    std::vector<MonthTotal> months;
+    ASSERT_TRUE(ComputeMonthTotals(kUser, QDate(2023, 12, 1), QDate(2024, 1, 1), months));
+    ASSERT_EQ(months.size(), 1u);
+    EXPECT_EQ(months[0].payout, end);
+    std::vector<CategoryTotal> rows;
+    ASSERT_TRUE(ComputeCategoryTotals(CategoryFilter(MonthCategoryFilter(kUser, 2023, 12, 0), 1),
+                                      ReadCustomColumns(kUser), rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].money, end);
+    EXPECT_EQ(rows[1].money, kLargest);
+    EXPECT_TRUE(rows[0].percent.isEmpty() && rows[1].percent.isEmpty());
+    std::vector<YearRow> year;
+    ASSERT_TRUE(ComputeYearTable(kUser, 2023, YearType::Payout, year));
+    ASSERT_FALSE(year.empty());
+    EXPECT_EQ(year[0].name, QStringLiteral("餐饮"));
+    EXPECT_EQ(year[0].months[11], -end);
+    EXPECT_EQ(year[0].total, -end);
 }
 
 TEST_F(StatsTest, CustomFieldSettings) {
