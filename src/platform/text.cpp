@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "base/gbk.h"
 
@@ -30,9 +32,6 @@ char letterOfZoneCode(int code) {
     }
     return 0;
 }
-
-// Changing this constant makes every existing password vault unreadable.
-constexpr std::string_view kVaultKeySeed = "NBSm9AlCZo9iTC";
 
 }  // namespace
 
@@ -74,17 +73,6 @@ QString PinyinInitials(const QString& text) {
     if (first >= last) return {};
     return gbk::toUnicode(std::string_view(&*first, static_cast<size_t>(last - first)));
 }
-
-std::string ScramblePassword(std::string_view bytes) {
-    std::string result(bytes);
-    const size_t scrambled = std::min<size_t>(result.size(), 255);
-    for (size_t i = 0; i < scrambled; ++i) {
-        result[i] = static_cast<char>(static_cast<unsigned char>(result[i]) ^ ((i + 4) & 0xFF));
-    }
-    return result;
-}
-
-QString GetVaultKey() { return QString::fromLatin1(ScramblePassword(kVaultKeySeed)); }
 
 QString StockTypeOf(const QString& code) {
     if (code.size() <= 3) return {};
