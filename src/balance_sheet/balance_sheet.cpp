@@ -13,7 +13,7 @@
 #include "platform/format.h"
 #include "securities/stock_holding.h"
 #include "securities/stock_journal_kinds.h"
-#include "storage/lookups.h"
+#include "securities/stock_lists.h"
 #include "storage/table_access.h"
 
 namespace pelmora::balance_sheet {
@@ -113,7 +113,7 @@ void readHoldings(const char* table, bool fund, int userNum, std::vector<Holding
               fCount = ds.fieldIndex("Count"), fPrice = ds.fieldIndex("NewPrice");
     if (fCode < 0 || fCount < 0) return;
     QHash<QString, double> manual;
-    if (!fund && !ds.isEmpty()) manual = storage::LatestStockPrices();
+    if (!fund && !ds.isEmpty()) manual = securities::LatestStockPrices();
     for (int pos = 0, n = ds.recordCount(); pos < n; ++pos) {
         Holding h;
         h.fund = fund;

@@ -74,25 +74,4 @@ QString PinyinInitials(const QString& text) {
     return gbk::toUnicode(std::string_view(&*first, static_cast<size_t>(last - first)));
 }
 
-QString StockTypeOf(const QString& code) {
-    if (code.size() <= 3) return {};
-    switch (code[0].unicode()) {
-        case u'0':
-            return QStringLiteral("深市股票");
-        case u'1':
-        case u'5':
-            return QStringLiteral("深市基金");
-        case u'2':
-            return QStringLiteral("深市B股");
-        case u'3':
-            return QStringLiteral("创业板");
-        case u'6':
-            return QStringLiteral("沪市股票");
-        case u'9':
-            return QStringLiteral("沪市B股");
-        default:
-            return {};
-    }
-}
-
 }  // namespace pelmora

@@ -1,6 +1,6 @@
 #pragma once
-// Small text helpers shared by every subsystem: digit tests, splitting, the pinyin initials of
-// Chinese text and the market of a stock code.
+// Small text helpers shared by every subsystem: digit tests, splitting and the pinyin initials of
+// Chinese text.
 
 #include <QChar>
 #include <QString>
@@ -21,11 +21,5 @@ QStringList SplitString(const QString& text, QChar delimiter);
 // ASCII and GBK characters outside GB2312 are copied; leading and trailing blanks and control
 // characters are trimmed. "工商银行ABC" gives "GSYXABC".
 QString PinyinInitials(const QString& text);
-
-// The market of a stock code from its first character, for codes of more than three
-// characters: '0' "深市股票", '1' and '5' "深市基金", '2' "深市B股", '3' "创业板", '6' "沪市股票",
-// '9' "沪市B股"; '4', '7', '8', any character that is not an ASCII digit, and shorter codes
-// give empty text (no market).
-QString StockTypeOf(const QString& code);
 
 }  // namespace pelmora

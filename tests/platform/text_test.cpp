@@ -71,39 +71,5 @@ TEST(PinyinInitials, CopiesGbkCharactersOutsideGb2312) {
     EXPECT_EQ(PinyinInitials(QStringLiteral("张瑻")), QStringLiteral("Z瑻"));
 }
 
-TEST(StockTypeOf, NamesTheMarketByTheFirstDigit) {
-    const struct {
-        QString code;
-        QString market;
-    } cases[] = {
-        {QStringLiteral("000001"), QStringLiteral("深市股票")},
-        {QStringLiteral("150001"), QStringLiteral("深市基金")},
-        {QStringLiteral("200002"), QStringLiteral("深市B股")},
-        {QStringLiteral("300001"), QStringLiteral("创业板")},
-        {QStringLiteral("400001"), QString()},
-        {QStringLiteral("500001"), QStringLiteral("深市基金")},
-        {QStringLiteral("600000"), QStringLiteral("沪市股票")},
-        {QStringLiteral("700001"), QString()},
-        {QStringLiteral("800001"), QString()},
-        {QStringLiteral("900901"), QStringLiteral("沪市B股")},
-        {QStringLiteral("6000"), QStringLiteral("沪市股票")},
-        {QStringLiteral("600"), QString()},
-        {QStringLiteral("A"), QString()},
-        {QString(), QString()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code.toStdString());
-        EXPECT_EQ(StockTypeOf(c.code), c.market);
-    }
-}
-
-TEST(StockTypeOf, GivesNoMarketWhenALongCodeDoesNotStartWithADigit) {
-    for (const QString& code :
-         {QStringLiteral("A00001"), QStringLiteral(" 60000"), QStringLiteral("６00000")}) {
-        SCOPED_TRACE(code.toStdString());
-        EXPECT_EQ(StockTypeOf(code), QString());
-    }
-}
-
 }  // namespace
 }  // namespace pelmora
