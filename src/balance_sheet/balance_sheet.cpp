@@ -15,7 +15,7 @@
 #include "platform/format.h"
 #include "securities/stock_holding.h"
 #include "securities/stock_journal_kinds.h"
-#include "storage/lookups.h"
+#include "securities/stock_lists.h"
 #include "storage/table_access.h"
 
 namespace pelmora::balance_sheet {
@@ -128,7 +128,7 @@ bool readHoldings(const char* table, bool fund, int userNum, std::vector<Holding
               fCount = ds.fieldIndex("Count"), fPrice = ds.fieldIndex("NewPrice");
     if (fCode < 0 || fCount < 0) return true;
     std::optional<QHash<QString, double>> manual = QHash<QString, double>{};
-    if (!fund && !ds.isEmpty()) manual = storage::LatestStockPrices(userNum);
+    if (!fund && !ds.isEmpty()) manual = securities::LatestStockPrices(userNum);
     for (int pos = 0, n = ds.recordCount(); pos < n; ++pos) {
         Holding h;
         h.fund = fund;

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "ledger/category_links.h"
 #include "platform/dates.h"
 #include "platform/format.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 
 namespace pelmora::budgets {
@@ -26,7 +26,7 @@ std::pair<QDate, QDate> MonthBounds(int year, int month) {
     return {first, first.addMonths(1)};
 }
 
-std::vector<int> CategoryList(const storage::CategoryLinks& links, int categoryId, bool withSubcategories) {
+std::vector<int> CategoryList(const ledger::CategoryLinks& links, int categoryId, bool withSubcategories) {
     std::vector<int> list{categoryId};
     if (withSubcategories) {
         const std::vector<int> below = links.descendants(categoryId);

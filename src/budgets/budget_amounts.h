@@ -19,7 +19,7 @@
 #include "engine/dataset.h"
 #include "platform/format.h"
 
-namespace pelmora::storage {
+namespace pelmora::ledger {
 class CategoryLinks;
 }
 
@@ -33,7 +33,7 @@ inline constexpr char kCategoryTable[] = "HappenType";
 std::pair<QDate, QDate> MonthBounds(int year, int month);
 
 // The category's id, then its descendants (depth first) when withSubcategories is set.
-std::vector<int> CategoryList(const storage::CategoryLinks& links, int categoryId, bool withSubcategories);
+std::vector<int> CategoryList(const ledger::CategoryLinks& links, int categoryId, bool withSubcategories);
 
 // The user's ledger money of the months of one year, by category and month, every row counted
 // whatever its Type (income and payout alike) and kind.

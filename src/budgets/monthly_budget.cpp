@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "budgets/budget_amounts.h"
+#include "ledger/category_links.h"
 #include "platform/format.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 
 namespace pelmora::budgets {
@@ -167,7 +167,7 @@ bool ComputeMonthlyExecution(int userNum, int year, int month, bool withSubcateg
     if (!loadUserRows(budget, userNum)) return false;
     BudgetAmounts amounts;
     amounts.addRows(budget);
-    storage::CategoryLinks links;
+    ledger::CategoryLinks links;
     if (withSubcategories && !links.load()) return false;
     LedgerMonthSums sums;
     if (!sums.read(userNum, year, month, month)) return false;

@@ -5,9 +5,9 @@
 #include <unordered_set>
 
 #include "budgets/budget_amounts.h"
+#include "ledger/category_links.h"
 #include "platform/format.h"
 #include "platform/seams.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 
 namespace pelmora::budgets {
@@ -319,7 +319,7 @@ bool ComputeYearComparison(int userNum, int budgetId, int year, std::vector<Budg
                            const std::function<void(int step, int steps)>& progress) {
     out.clear();
     Dataset detail;
-    storage::CategoryLinks links;
+    ledger::CategoryLinks links;
     LedgerMonthSums sums;
     if (!loadBudgetRows(detail, budgetId) || !links.load() || !sums.read(userNum, year)) return false;
     std::vector<BudgetTreeRow> rows = BudgetTree(detail);

@@ -7,9 +7,9 @@
 
 #include "engine/dataset.h"
 #include "ledger/account_balance.h"
+#include "ledger/name_lookups.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 
 namespace pelmora::ledger {
@@ -62,7 +62,7 @@ QString CheckTransferInput(int sourceAccount, int destAccount, std::optional<dou
     return {};
 }
 
-QString AccountAliasById(int accountId) { return storage::AccountAliasOf(accountId); }
+QString AccountAliasById(int accountId) { return AccountAliasOf(accountId); }
 
 QString TransferRemarkOf(int sourceAccount, int destAccount) {
     return QStringLiteral("帐户转帐:") + AccountAliasById(sourceAccount) + QStringLiteral("-->") +

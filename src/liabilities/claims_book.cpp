@@ -2,9 +2,9 @@
 
 #include "base/gbk.h"
 #include "ledger/account_balance.h"
+#include "ledger/name_lookups.h"
 #include "liabilities/claims_saving.h"
 #include "platform/seams.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 
 namespace pelmora::liabilities {
@@ -91,7 +91,7 @@ bool ClaimBook::editClaim() { return EditCurrentRow(claims_); }
 void ClaimBook::completeClaim(double opening) {
     if (!IsPendingRow(claims_)) return;
     claims_.field("CDMoney").setAsCurrency(opening);
-    const int member = storage::MemberIdOf(claims_.field("FmailyMemberName").asString().trimmed());
+    const int member = ledger::MemberIdOf(claims_.field("FmailyMemberName").asString().trimmed());
     if (member > 0)
         claims_.field("FamilyMemberID").setAsInteger(member);
     else

@@ -2,10 +2,10 @@
 
 #include "ledger/account_balance.h"
 #include "ledger/linked_entry.h"
+#include "ledger/name_lookups.h"
 #include "liabilities/claims_saving.h"
 #include "platform/dates.h"
 #include "platform/seams.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 
 namespace pelmora::liabilities {
@@ -221,7 +221,7 @@ bool InsuranceBook::savePayment(bool isNew, const SaveWithEntry& withEntry) {
     p.income = PaymentIsIncome(payments_.field("ChargeType").asInteger());
     p.member = -1;
     if (policies_.locate("RecordID", Value(listedId_))) {
-        const int member = storage::MemberIdOf(policies_.field("PolicyHolder").asString());
+        const int member = ledger::MemberIdOf(policies_.field("PolicyHolder").asString());
         if (member > 0) p.member = member;
     }
     p.account = IdOrUnknown(payments_.field("AccountID"));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "base/gbk.h"
 
@@ -30,9 +32,6 @@ char letterOfZoneCode(int code) {
     }
     return 0;
 }
-
-// Changing this constant makes every existing password vault unreadable.
-constexpr std::string_view kVaultKeySeed = "NBSm9AlCZo9iTC";
 
 }  // namespace
 
@@ -73,38 +72,6 @@ QString PinyinInitials(const QString& text) {
     const auto last = std::find_if_not(result.rbegin(), result.rend(), blank).base();
     if (first >= last) return {};
     return gbk::toUnicode(std::string_view(&*first, static_cast<size_t>(last - first)));
-}
-
-std::string ScramblePassword(std::string_view bytes) {
-    std::string result(bytes);
-    const size_t scrambled = std::min<size_t>(result.size(), 255);
-    for (size_t i = 0; i < scrambled; ++i) {
-        result[i] = static_cast<char>(static_cast<unsigned char>(result[i]) ^ ((i + 4) & 0xFF));
-    }
-    return result;
-}
-
-QString GetVaultKey() { return QString::fromLatin1(ScramblePassword(kVaultKeySeed)); }
-
-QString StockTypeOf(const QString& code) {
-    if (code.size() <= 3) return {};
-    switch (code[0].unicode()) {
-        case u'0':
-            return QStringLiteral("深市股票");
-        case u'1':
-        case u'5':
-            return QStringLiteral("深市基金");
-        case u'2':
-            return QStringLiteral("深市B股");
-        case u'3':
-            return QStringLiteral("创业板");
-        case u'6':
-            return QStringLiteral("沪市股票");
-        case u'9':
-            return QStringLiteral("沪市B股");
-        default:
-            return {};
-    }
 }
 
 }  // namespace pelmora

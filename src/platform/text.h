@@ -1,13 +1,10 @@
 #pragma once
-// Small text helpers shared by every subsystem: digit tests, splitting, the pinyin initials of
-// Chinese text, the password scrambling, the password vault's key text and the market of a
-// stock code.
+// Small text helpers shared by every subsystem: digit tests, splitting and the pinyin initials of
+// Chinese text.
 
 #include <QChar>
 #include <QString>
 #include <QStringList>
-#include <string>
-#include <string_view>
 
 namespace pelmora {
 
@@ -24,21 +21,5 @@ QStringList SplitString(const QString& text, QChar delimiter);
 // ASCII and GBK characters outside GB2312 are copied; leading and trailing blanks and control
 // characters are trimmed. "工商银行ABC" gives "GSYXABC".
 QString PinyinInitials(const QString& text);
-
-// The reversible scrambling of stored passwords: byte i (counting from 1) is XORed with the low
-// byte of i + 3, for the first 255 bytes; bytes after the 255th are left unchanged (passwords
-// are at most 50 bytes). Applying it twice gives the input back. The result may hold NUL and
-// bytes that are not GBK, so it is handled as bytes, never as text.
-std::string ScramblePassword(std::string_view bytes);
-
-// The key text of the password vault, 14 letters and digits, built on every call; it is never
-// stored, shown or logged.
-QString GetVaultKey();
-
-// The market of a stock code from its first character, for codes of more than three
-// characters: '0' "深市股票", '1' and '5' "深市基金", '2' "深市B股", '3' "创业板", '6' "沪市股票",
-// '9' "沪市B股"; '4', '7', '8', any character that is not an ASCII digit, and shorter codes
-// give empty text (no market).
-QString StockTypeOf(const QString& code);
 
 }  // namespace pelmora

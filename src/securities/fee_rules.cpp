@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/format.h"
-#include "platform/text.h"
+#include "securities/stock_lists.h"
 
 namespace pelmora::securities {
 

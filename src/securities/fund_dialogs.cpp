@@ -22,7 +22,6 @@
 #include "securities/stock_lists.h"
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
-#include "storage/lookups.h"
 #include "ui/busy_cursor.h"
 #include "ui/combo_fill.h"
 #include "ui/controls/date_edit.h"
@@ -137,7 +136,7 @@ void FundOrderDialog::fillWatchList(const QString& code) {
 }
 
 void FundOrderDialog::onCodeEdited(const QString& code) {
-    if (code.size() > 4) showName(storage::FundNameOf(code.trimmed()));
+    if (code.size() > 4) showName(FundNameOf(code.trimmed()));
     codeOrDateChanged();
 }
 
@@ -220,11 +219,11 @@ void TFm_FundApplyBuy::onPickClicked() {
     QuoteResult quote;
     {
         ui::BusyCursor busy;
-        const QString name = storage::FundNameOf(code);
+        const QString name = FundNameOf(code);
         codeEdit->setText(code);
         showName(name);
         quote = FetchQuoteAnyMarket(code);
-        storage::AddCustomFund(code, name);
+        AddCustomFund(code, name);
         fillWatchList(code);
     }
     if (quote.failed) {

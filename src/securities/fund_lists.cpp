@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 #include "securities/stock_lists.h"
+#include "storage/app_state.h"
+#include "storage/key_lookup.h"
 #include "storage/table_access.h"
 
 namespace pelmora::securities {
@@ -27,6 +29,24 @@ bool LoadFundList(engine::Dataset& ds, const QString& searchText) {
 
 QStringList FundWatchListItems() {
     return WatchListItemsOf(kCustomFundTable, "FundCode", "FundName");
+}
+
+QString FundNameOf(const QString& code) {
+    return storage::LookupText("FundCode", QString(), "FundCode", storage::TextKey(code), "FundName");
+}
+
+void AddCustomFund(const QString& code, const QString& name) {
+    engine::Dataset ds;
+    if (!storage::LoadScratch(ds, "CustomFund", CurrentUserFilter())) return;
+    engine::Field fCode = ds.field("FundCode");
+    if (storage::ViewHolds(ds, fCode, storage::StoredForm(fCode, code))) return;
+    ds.append();
+    fCode.setAsString(code);
+    ds.field("FundName").setAsString(name);
+    ds.field("FundPY").setAsString(PinyinInitials(name));
+    ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
+    ds.post();
+    (void)storage::SaveTable(ds, "CustomFund");
 }
 
 QString FundRowRefusal(const QString& code, const QString& name) {

@@ -1,7 +1,10 @@
 #pragma once
 // The fund list FundCode (shared by all users; funds are added to it by hand) and the user's
 // fund watch list CustomFund as the fund dialogs and the fund picker use them: the picker's
-// search rule, the watch list's drop-down items and the check of a fund added by hand.
+// search rule, the watch list's drop-down items and the check of a fund added by hand; a fund's
+// name by its code and the watch-list add. These two load their table afresh on every call; a
+// table the data file lacks or that cannot be read (LoadTable has reported it) gives the empty
+// result without a message of their own.
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +26,15 @@ bool LoadFundList(engine::Dataset& ds, const QString& searchText);
 // The items of the fund dialogs' drop-down: "code:name" for each of the user's watch-list rows,
 // in stored order. Split them with SplitWatchListItem (stock_lists.h).
 QStringList FundWatchListItems();
+
+// FundName of the first FundCode row whose FundCode is `code` (texts compared exactly, so
+// "020001" and "20001" are different funds).
+QString FundNameOf(const QString& code);
+// Appends {code, name, PinyinInitials(name), current user} to the fund watch list CustomFund and
+// saves the table, unless the current user's watch list already holds the code; other users'
+// rows are not looked at. Nothing happens when the data file has no CustomFund table or it cannot
+// be read.
+void AddCustomFund(const QString& code, const QString& name);
 
 inline const QString kFundCodeEmpty = QStringLiteral("基金代码不能为空，请输入！");
 inline const QString kFundNameEmpty = QStringLiteral("基金名称不能为空，请输入！");

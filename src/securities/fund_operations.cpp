@@ -5,8 +5,8 @@
 
 #include "base/day_number.h"
 #include "base/gbk.h"
+#include "securities/fund_lists.h"
 #include "securities/stock_journal.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 
 namespace pelmora::securities {
@@ -272,7 +272,7 @@ std::optional<FundRefusal> PlanFundOrder(int userNum, const FundOrder& order, Fu
         if (order.amount && order.netValue)
             units = SubscriptionUnits(*order.amount, *order.netValue, rate).value_or(units);
         if (units <= 0) return info(kFundUnitsRequired);
-        storage::AddCustomFund(code, order.name);
+        AddCustomFund(code, order.name);
         if (!order.netValue || *order.netValue < kLeastNetValue) return info(kFundNetValueRequired);
         if (rate < 0 || rate > 100) return info(kSubscribeRateInvalid);
         if (order.stockAccountId <= 0) return info(kFundAccountRequired);
@@ -283,7 +283,7 @@ std::optional<FundRefusal> PlanFundOrder(int userNum, const FundOrder& order, Fu
         if (!order.netValue || *order.netValue < kLeastNetValue)
             return info(kRedeemNetValueRequired);
         if (order.stockAccountId <= 0) return info(kRedeemAccountRequired);
-        storage::AddCustomFund(code, order.name);
+        AddCustomFund(code, order.name);
         if (rate < 0 || rate >= 100) return info(kRedeemRateInvalid);
         plan.units = *order.units;
         plan.amount = RedemptionAmount(plan.units, *order.netValue, rate);

@@ -1,6 +1,8 @@
 #include "securities/stock_accounts.h"
 
 #include "platform/format.h"
+#include "storage/app_state.h"
+#include "storage/key_lookup.h"
 #include "storage/table_access.h"
 
 namespace pelmora::securities {
@@ -168,6 +170,17 @@ StockAccountUse StockAccountUseOf(int userNum, int stockAccountId) {
         if (*found) return c.use;
     }
     return StockAccountUse::Unused;
+}
+
+QString StockMoneyAccountOf(int stockAccountId) {
+    return storage::LookupText("StockAccount", UserFilter(appState().CurrentUserNum), "RecordID",
+                               Value(stockAccountId), "MoneyAcountCode");
+}
+
+bool StockAccountUnused(int stockAccountId) {
+    Dataset ds;
+    if (!storage::LoadTable(ds, "StockHistory", UserFilter(appState().CurrentUserNum))) return false;
+    return !ds.active() || !storage::SeekKey(ds, "StockAcountID", Value(stockAccountId));
 }
 
 JournalOwner JournalOwnerOf(int userNum, int historyId) {

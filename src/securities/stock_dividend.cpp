@@ -4,9 +4,9 @@
 
 #include "platform/format.h"
 #include "platform/seams.h"
-#include "platform/text.h"
 #include "securities/stock_accounts.h"
 #include "securities/stock_holding.h"
+#include "securities/stock_lists.h"
 #include "securities/stock_trades.h"
 #include "storage/table_access.h"
 

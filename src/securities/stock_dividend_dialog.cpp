@@ -15,8 +15,8 @@
 #include "securities/stock_dividend.h"
 #include "securities/stock_hold_window.h"
 #include "securities/stock_holding_book.h"
+#include "securities/stock_lists.h"
 #include "storage/app_state.h"
-#include "storage/lookups.h"
 #include "ui/controls/date_edit.h"
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
@@ -53,7 +53,7 @@ TFm_CutAMelon::TFm_CutAMelon(StockHoldBook& book, QWidget* owner)
         const int current = book_.currentHoldingId();
         holdings.disableControls();
         for (holdings.first(); !holdings.eof(); holdings.next()) {
-            QString caption = storage::StockNameOf(holdings.field("StockCode").asString());
+            QString caption = StockNameOf(holdings.field("StockCode").asString());
             // A code the stock list lacks is offered under the name it was bought with.
             if (caption.isEmpty()) caption = holdings.field("StockName").asString();
             holdingCombo_->addItem(caption, holdings.field("RecordID").asInteger());

@@ -10,7 +10,6 @@
 #include "platform/text.h"
 #include "securities/stock_lists.h"
 #include "securities/stock_search_dialog.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/db_combo.h"
@@ -129,7 +128,7 @@ TFm_CustomStock::TFm_CustomStock(ui::DataSource* source, QWidget* owner)
 void TFm_CustomStock::onCodeEdited(const QString& code) {
     engine::Dataset& ds = rowsOf(source);
     if (!ds.active() || !editing(ds) || code.size() <= 4) return;
-    ds.field("StockName").setAsString(storage::StockNameOf(code.trimmed()));
+    ds.field("StockName").setAsString(StockNameOf(code.trimmed()));
 }
 
 void TFm_CustomStock::onOkClicked() {
@@ -186,11 +185,11 @@ void TFM_StockPriceEdit::onPickClicked() {
     const QString code = PickStockCode(this);
     engine::Dataset& ds = rowsOf(source);
     if (code.isEmpty() || !ds.active()) return;
-    const QString name = storage::StockNameOf(code);
+    const QString name = StockNameOf(code);
     if (!editing(ds)) ds.edit();
     ds.field("StockCode").setAsString(code);
     ds.field("StockName").setAsString(name);
-    storage::AddCustomStock(code, name);
+    AddCustomStock(code, name);
     fillWatchList();
     watchList->setCurrentIndex(watchList->findText(code + QLatin1Char(':') + name));
 }
@@ -198,7 +197,7 @@ void TFM_StockPriceEdit::onPickClicked() {
 void TFM_StockPriceEdit::onCodeLeft() {
     engine::Dataset& ds = rowsOf(source);
     if (!ds.active() || !editing(ds) || !ds.field("StockName").asString().isEmpty()) return;
-    ds.field("StockName").setAsString(storage::StockNameOf(codeEdit->text().trimmed()));
+    ds.field("StockName").setAsString(StockNameOf(codeEdit->text().trimmed()));
 }
 
 void TFM_StockPriceEdit::onOkClicked() {

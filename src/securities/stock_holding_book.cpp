@@ -2,7 +2,7 @@
 
 #include "securities/stock_holding.h"
 #include "securities/stock_journal_kinds.h"
-#include "storage/lookups.h"
+#include "securities/stock_lists.h"
 #include "storage/table_access.h"
 
 namespace pelmora::securities {
@@ -39,7 +39,7 @@ void StockHoldBook::loadHoldings(int stockAccountId) {
         movements_.close();
         return;
     }
-    manualPrices_ = storage::LatestStockPrices(userNum_).value_or(QHash<QString, double>{});
+    manualPrices_ = LatestStockPrices(userNum_).value_or(QHash<QString, double>{});
     storage::LoadTable(
         holdings_, kStockHoldTable,
         QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_));

@@ -1,16 +1,60 @@
 #include "securities/stock_lists.h"
 
+#include <optional>
+
+#include "base/gbk.h"
 #include "platform/text.h"
 #include "storage/app_state.h"
+#include "storage/key_lookup.h"
 #include "storage/table_access.h"
 
 namespace pelmora::securities {
+
+namespace {
+
+// The manual price chosen so far for a code: an undated row counts as older than every dated
+// one, and a later row of the same date wins.
+struct PriceChoice {
+    bool dated = false;
+    double day = 0;
+    double price = 0;
+};
+bool replacesChoice(const PriceChoice& best, bool dated, double day) {
+    return !(best.dated && (!dated || day < best.day));
+}
+
+}  // namespace
 
 const QStringList& StockCategories() {
     static const QStringList kNames = {QStringLiteral("沪市股票"), QStringLiteral("沪市B股"),
                                        QStringLiteral("深市股票"), QStringLiteral("深市B股"),
                                        QStringLiteral("深市基金")};
     return kNames;
+}
+
+QString StockTypeOf(const QString& code) {
+    if (code.size() <= 3) return {};
+    switch (code[0].unicode()) {
+        case u'0':
+            return QStringLiteral("深市股票");
+        case u'1':
+        case u'5':
+            return QStringLiteral("深市基金");
+        case u'2':
+            return QStringLiteral("深市B股");
+        case u'3':
+            return QStringLiteral("创业板");
+        case u'6':
+            return QStringLiteral("沪市股票");
+        case u'9':
+            return QStringLiteral("沪市B股");
+        default:
+            return {};
+    }
+}
+
+QString StockNameOf(const QString& code) {
+    return storage::LookupText("StockCode", QString(), "StockCode", storage::TextKey(code), "StockName");
 }
 
 bool StockRowMatches(const QString& code, const QString& name, const QString& py,
@@ -64,6 +108,63 @@ bool AddToWatchList(const QString& code, const QString& name, const QString& py,
     ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
     ds.post();
     return storage::SaveTable(ds, kCustomStockTable);
+}
+
+void AddCustomStock(const QString& code, const QString& name) {
+    engine::Dataset ds;
+    if (!storage::LoadScratch(ds, "CustomStock", CurrentUserFilter())) return;
+    engine::Field fCode = ds.field("StockCode");
+    if (storage::ViewHolds(ds, fCode, storage::StoredForm(fCode, code))) return;
+    const QString market = StockTypeOf(code);
+    ds.append();
+    fCode.setAsString(code);
+    ds.field("StockName").setAsString(name);
+    ds.field("StockPY").setAsString(PinyinInitials(name));
+    ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
+    ds.field("StockType").setAsString(market);
+    ds.post();
+    // A failure was reported; the scratch rows go with the dataset.
+    (void)storage::SaveTable(ds, "CustomStock");
+}
+
+double LastStockPrice(const QString& code) {
+    engine::Dataset ds;
+    if (!storage::LoadScratch(ds, "StockPrice", CurrentUserFilter())) return 0;
+    const engine::Field fCode = ds.field("StockCode");
+    const engine::Field fDate = ds.field("StockDate");
+    const engine::Field fPrice = ds.field("StockPrice");
+    const std::string wanted = gbk::fromUnicode(code);
+    std::optional<PriceChoice> best;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (fCode.isNull() || fCode.asBytes() != wanted) continue;
+        const bool dated = !fDate.isNull();
+        const double day = dated ? fDate.asDateTime() : 0;
+        if (best && !replacesChoice(*best, dated, day)) continue;
+        best = PriceChoice{dated, day, fPrice.asFloat()};
+    }
+    return best ? best->price : 0;
+}
+
+std::optional<QHash<QString, double>> LatestStockPrices(int userNum) {
+    QHash<QString, double> prices;
+    engine::Dataset ds;
+    if (!storage::LoadTable(ds, "StockPrice", storage::UserFilter(userNum))) return std::nullopt;
+    if (!ds.active()) return prices;
+    const engine::Field fCode = ds.field("StockCode");
+    const engine::Field fDate = ds.field("StockDate");
+    const engine::Field fPrice = ds.field("StockPrice");
+    QHash<QString, PriceChoice> best;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (fCode.isNull()) continue;
+        const QString code = fCode.asString();
+        const bool dated = !fDate.isNull();
+        const double day = dated ? fDate.asDateTime() : 0;
+        const auto found = best.constFind(code);
+        if (found != best.cend() && !replacesChoice(*found, dated, day)) continue;
+        best.insert(code, PriceChoice{dated, day, fPrice.asFloat()});
+    }
+    for (auto it = best.cbegin(); it != best.cend(); ++it) prices.insert(it.key(), it->price);
+    return prices;
 }
 
 QStringList WatchListItems() { return WatchListItemsOf(kCustomStockTable, "StockCode", "StockName"); }

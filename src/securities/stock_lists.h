@@ -1,10 +1,18 @@
 #pragma once
 // The stock list StockCode (shared by all users), the watch list CustomStock and the manual prices
 // StockPrice (per user) as the stock code window, its editors and the picker use them: the
-// search rule, the checks of the editors and the watch-list add.
+// search rule, the checks of the editors and the watch-list add; a stock's name by its code, the
+// market a code names and the manual prices.
+//
+// StockNameOf, AddCustomStock and the manual prices load their table afresh on every call; a
+// table the data file lacks or that cannot be read (LoadTable has reported it) gives the empty
+// result without a message of their own. "The current user" is the user of
+// appState().CurrentUserNum. Codes are compared exactly, byte for byte.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 
 #include "engine/dataset.h"
@@ -17,6 +25,15 @@ inline const std::string kStockPriceTable = "StockPrice";
 
 // The market names the code editors offer: 沪市股票, 沪市B股, 深市股票, 深市B股, 深市基金.
 const QStringList& StockCategories();
+
+// The market of a stock code from its first character, for codes of more than three
+// characters: '0' "深市股票", '1' and '5' "深市基金", '2' "深市B股", '3' "创业板", '6' "沪市股票",
+// '9' "沪市B股"; '4', '7', '8', any character that is not an ASCII digit, and shorter codes
+// give empty text (no market).
+QString StockTypeOf(const QString& code);
+
+// StockName of the StockCode row whose StockCode is `code`.
+QString StockNameOf(const QString& code);
 
 // True when the trimmed text is empty or the code, the name or the pinyin initials contain it.
 bool StockRowMatches(const QString& code, const QString& name, const QString& py,
@@ -47,6 +64,21 @@ inline const QString kAddedToWatchList = QStringLiteral("加入成功!");
 // afterwards.
 bool AddToWatchList(const QString& code, const QString& name, const QString& py,
                     const QString& market);
+
+// Appends {code, name, PinyinInitials(name), current user, StockTypeOf(code)} to CustomStock and
+// saves the table, unless the current user's watch list already holds the code; other users'
+// rows are not looked at. Nothing happens when the data file has no
+// CustomStock table or it cannot be read.
+void AddCustomStock(const QString& code, const QString& name);
+
+// StockPrice of the current user's manual-price row of the code with the latest StockDate,
+// whatever the order of entry; among rows of the same date the one entered last. 0 when the
+// user has no row for the code.
+double LastStockPrice(const QString& code);
+// The same price of every code the user has priced, read in one pass: for windows that show
+// many codes at once. Codes without a row are absent. None when the prices could not be read
+// (LoadTable told the user); a data file without them has none.
+std::optional<QHash<QString, double>> LatestStockPrices(int userNum);
 
 // The items of the price editor's drop-down: "code:name" for each of the user's watch-list rows.
 QStringList WatchListItems();

@@ -23,7 +23,6 @@
 #include "securities/stock_trades.h"
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
-#include "storage/lookups.h"
 #include "ui/combo_fill.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/db_edit.h"
@@ -173,10 +172,10 @@ void StockTradeDialog::onWatchListPicked(int index) {
 void StockTradeDialog::onPickClicked() {
     const QString code = PickStockCode(this);
     if (code.isEmpty()) return;
-    const QString name = storage::StockNameOf(code);
+    const QString name = StockNameOf(code);
     codeEdit_->setText(code);
     nameEdit_->setText(name);
-    storage::AddCustomStock(code, name);
+    AddCustomStock(code, name);
     fillWatchList();
     watchList_->setCurrentIndex(watchList_->findText(code + QLatin1Char(':') + name));
     onCodeSettled();
@@ -184,7 +183,7 @@ void StockTradeDialog::onPickClicked() {
 
 void StockTradeDialog::onCodeEdited(const QString& text) {
     const QString code = text.trimmed();
-    if (code.size() > 4) nameEdit_->setText(storage::StockNameOf(code));
+    if (code.size() > 4) nameEdit_->setText(StockNameOf(code));
 }
 
 void StockTradeDialog::onCodeSettled() {

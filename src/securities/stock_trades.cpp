@@ -6,10 +6,10 @@
 
 #include "platform/format.h"
 #include "platform/seams.h"
-#include "platform/text.h"
 #include "securities/stock_accounts.h"
 #include "securities/stock_holding.h"
 #include "securities/stock_journal.h"
+#include "securities/stock_lists.h"
 #include "storage/table_access.h"
 
 namespace pelmora::securities {

@@ -13,13 +13,13 @@
 #include "ledger/account_manage_window.h"
 #include "ledger/ledger_window.h"
 #include "ledger/linked_entry_dialog.h"
+#include "ledger/name_lookups.h"
 #include "platform/seams.h"
 #include "securities/stock_account_window.h"
 #include "securities/stock_accounts.h"
 #include "securities/stock_history_window.h"
 #include "securities/stock_transfer.h"
 #include "storage/app_state.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/db_edit.h"
@@ -71,7 +71,7 @@ TFm_StockTransfer::TFm_StockTransfer(int stockAccountId, QWidget* owner)
     outRadio_ = ui::Named(new QRadioButton(QStringLiteral("资金转出"), this), "RadioButton2");
     inRadio_->setChecked(true);
     bankEdit_ =
-        ui::Named(new QLineEdit(storage::AccountAliasOf(bankAccountOf(stockAccountId)), this),
+        ui::Named(new QLineEdit(ledger::AccountAliasOf(bankAccountOf(stockAccountId)), this),
                   "Edt_BankAccount");
     bankEdit_->setReadOnly(true);
     dateEdit_ = ui::Named(new ui::DateEdit(this), "DateEdit1");

@@ -1,9 +1,10 @@
 #include "users/user_login.h"
 
+#include <algorithm>
+
 #include "base/gbk.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
-#include "platform/text.h"
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
@@ -35,6 +36,15 @@ bool TextEqualsExact(std::string_view a, std::string_view b) { return a == b; }
 
 bool TextEqualsExact(const QString& a, const QString& b) {
     return TextEqualsExact(gbk::fromUnicode(a), gbk::fromUnicode(b));
+}
+
+std::string ScramblePassword(std::string_view bytes) {
+    std::string result(bytes);
+    const size_t scrambled = std::min<size_t>(result.size(), 255);
+    for (size_t i = 0; i < scrambled; ++i) {
+        result[i] = static_cast<char>(static_cast<unsigned char>(result[i]) ^ ((i + 4) & 0xFF));
+    }
+    return result;
 }
 
 std::string PlainPasswordBytes(Dataset& users) {

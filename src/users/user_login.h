@@ -35,6 +35,13 @@ bool TextEqualsExact(std::string_view a, std::string_view b);
 // Compared on their GBK bytes.
 bool TextEqualsExact(const QString& a, const QString& b);
 
+// ---- passwords
+// The reversible scrambling of stored passwords: byte i (counting from 1) is XORed with the low
+// byte of i + 3, for the first 255 bytes; bytes after the 255th are left unchanged (passwords
+// are at most 50 bytes). Applying it twice gives the input back. The result may hold NUL and
+// bytes that are not GBK, so it is handled as bytes, never as text.
+std::string ScramblePassword(std::string_view bytes);
+
 // ---- passwords of the current row of a UserLogin dataset
 // The stored password unscrambled, as bytes; empty when the field is empty.
 std::string PlainPasswordBytes(engine::Dataset& users);

@@ -4,7 +4,6 @@
 
 #include "base/gbk.h"
 #include "platform/seams.h"
-#include "platform/text.h"
 #include "storage/table_access.h"
 #include "vault/vault_cipher.h"
 

@@ -3,11 +3,16 @@
 #include <gcrypt.h>
 
 #include <mutex>
+#include <string_view>
 
 #include "base/gbk.h"
+#include "users/user_login.h"
 
 namespace pelmora::tools {
 namespace {
+
+// Changing this constant makes every existing password vault unreadable.
+constexpr std::string_view kVaultKeySeed = "NBSm9AlCZo9iTC";
 
 void initGcrypt() {
     static std::once_flag once;
@@ -96,6 +101,8 @@ QByteArray chain(const QByteArray& in, const QString& keyText, bool encrypting) 
 }
 
 }  // namespace
+
+QString GetVaultKey() { return QString::fromLatin1(users::ScramblePassword(kVaultKeySeed)); }
 
 QByteArray Sha1(const QByteArray& bytes) {
     initGcrypt();

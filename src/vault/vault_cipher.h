@@ -18,6 +18,10 @@ inline constexpr unsigned char kVaultIvFill = 0xFF;
 inline constexpr int kIdeaBlockBytes = 8;
 inline constexpr int kIdeaKeyBytes = 16;
 
+// The key text of the password vault, 14 letters and digits, built on every call; it is never
+// stored, shown or logged.
+QString GetVaultKey();
+
 // The SHA-1 digest (20 bytes) of the bytes.
 QByteArray Sha1(const QByteArray& bytes);
 // One IDEA block (8 bytes) enciphered or deciphered with a 16-byte key. Empty when the sizes are

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
-
-
 namespace pelmora {
 namespace {
 
@@ -73,82 +69,6 @@ TEST(PinyinInitials, CopiesGbkCharactersOutsideGb2312) {
     // of each pass through unchanged.
     EXPECT_EQ(PinyinInitials(QStringLiteral("丂张")), QStringLiteral("丂Z"));
     EXPECT_EQ(PinyinInitials(QStringLiteral("张瑻")), QStringLiteral("Z瑻"));
-}
-
-TEST(ScramblePassword, XorsEachByteWithItsPositionPlusThree) {
-    EXPECT_EQ(ScramblePassword("abc"), "ege");
-    EXPECT_EQ(ScramblePassword(""), "");
-    // '\x04' ^ 4 is NUL; 0x81 ^ 5 = 0x84 followed by a byte that makes no GBK pair.
-    EXPECT_EQ(ScramblePassword(std::string_view("\x04\x81\x06", 3)), std::string("\0\x84\0", 3));
-}
-
-TEST(ScramblePassword, IsItsOwnInverseForAnyBytes) {
-    std::string all;
-    for (int i = 0; i < 300; ++i) all += static_cast<char>(i * 7);
-    const std::string inputs[] = {"abc", "Password123", std::string("\0\x05\xff\xa0", 4),
-                                  "\xd5\xc5\xc8\xfd", all};
-    for (const std::string& in : inputs) {
-        const std::string once = ScramblePassword(in);
-        EXPECT_EQ(once.size(), in.size());
-        EXPECT_EQ(ScramblePassword(once), in);
-    }
-    // Byte 253 is XORed with 256, that is with 0; bytes after the 255th stay as they are.
-    const std::string once = ScramblePassword(all);
-    EXPECT_EQ(once[252], all[252]);
-    EXPECT_EQ(once[253], static_cast<char>(all[253] ^ 1));
-    EXPECT_EQ(once.substr(255), all.substr(255));
-}
-
-TEST(GetVaultKey, IsTheSameFourteenLettersAndDigitsOnEveryCall) {
-    const QString key = GetVaultKey();
-    EXPECT_EQ(key.size(), 14);
-    EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-    }));
-    EXPECT_EQ(GetVaultKey(), key);
-}
-
-// Every stored vault entry is enciphered with this key: a different key would leave them all
-// unreadable. The value is the seed "NBSm9AlCZo9iTC" with byte i (from 1) XORed with i + 3,
-// worked out by hand: 'N'^4 = 'J', 'B'^5 = 'G', 'S'^6 = 'U', 'm'^7 = 'j', '9'^8 = '1',
-// 'A'^9 = 'H', 'l'^10 = 'f', 'C'^11 = 'H', 'Z'^12 = 'V', 'o'^13 = 'b', '9'^14 = '7',
-// 'i'^15 = 'f', 'T'^16 = 'D', 'C'^17 = 'R'.
-TEST(GetVaultKey, IsTheKeyEveryStoredVaultWasWrittenWith) {
-    EXPECT_EQ(GetVaultKey(), QStringLiteral("JGUj1HfHVb7fDR"));
-}
-
-TEST(StockTypeOf, NamesTheMarketByTheFirstDigit) {
-    const struct {
-        QString code;
-        QString market;
-    } cases[] = {
-        {QStringLiteral("000001"), QStringLiteral("深市股票")},
-        {QStringLiteral("150001"), QStringLiteral("深市基金")},
-        {QStringLiteral("200002"), QStringLiteral("深市B股")},
-        {QStringLiteral("300001"), QStringLiteral("创业板")},
-        {QStringLiteral("400001"), QString()},
-        {QStringLiteral("500001"), QStringLiteral("深市基金")},
-        {QStringLiteral("600000"), QStringLiteral("沪市股票")},
-        {QStringLiteral("700001"), QString()},
-        {QStringLiteral("800001"), QString()},
-        {QStringLiteral("900901"), QStringLiteral("沪市B股")},
-        {QStringLiteral("6000"), QStringLiteral("沪市股票")},
-        {QStringLiteral("600"), QString()},
-        {QStringLiteral("A"), QString()},
-        {QString(), QString()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code.toStdString());
-        EXPECT_EQ(StockTypeOf(c.code), c.market);
-    }
-}
-
-TEST(StockTypeOf, GivesNoMarketWhenALongCodeDoesNotStartWithADigit) {
-    for (const QString& code :
-         {QStringLiteral("A00001"), QStringLiteral(" 60000"), QStringLiteral("６00000")}) {
-        SCOPED_TRACE(code.toStdString());
-        EXPECT_EQ(StockTypeOf(code), QString());
-    }
 }
 
 }  // namespace

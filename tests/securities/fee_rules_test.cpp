@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/dataset.h"
-#include "platform/text.h"
 #include "securities/stock_charges.h"
 #include "securities/stock_income.h"
+#include "securities/stock_lists.h"
 #include "storage/catalogue.h"
 #include "storage/default_stock_charges.h"
 

@@ -21,11 +21,11 @@
 #include "securities/stock_hold_window.h"
 #include "securities/stock_holding.h"
 #include "securities/stock_journal_kinds.h"
+#include "securities/stock_lists.h"
 #include "securities/stock_search_dialog.h"
 #include "securities/stock_trade_dialog.h"
 #include "securities/stock_trades.h"
 #include "shell/group_bar.h"
-#include "storage/lookups.h"
 #include "support/data_file_fixture.h"
 #include "support/loopback_server.h"
 #include "support/program_windows.h"
@@ -155,7 +155,7 @@ TEST_F(HoldWindowTest, MenuToolButtonAndNavigatorOpenOneHoldingsWindow) {
 TEST_F(HoldWindowTest, TradesAndADividendThroughTheDialogsReachEveryTableAndWindow) {
     LoopbackServer server({{quotePath("600000.SS"), {200, "\"600000.SS\",<b>9.40</b>"}}});
     useQuoteServer(server.base());
-    storage::AddCustomStock(kCode, QStringLiteral("浦发银行"));
+    AddCustomStock(kCode, QStringLiteral("浦发银行"));
     main->findChild<QAction*>(QStringLiteral("N_StockAccount"))->trigger();
     main->findChild<QAction*>(QStringLiteral("N_StockHistory"))->trigger();
     TFm_StockHold* w = openHoldings();

@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "engine/packet.h"
-#include "platform/text.h"
+#include "securities/stock_lists.h"
 #include "storage/catalogue_fields.h"
 #include "table_check_fixture.h"
 
@@ -182,7 +182,7 @@ TEST_F(TableCheckTest, TheBuiltInCodeListsAreInstalledOnceAsTheSourceListsGiveTh
     EXPECT_EQ(versionOf("StockCode"), "2.07");
     // A stock's market is the one its code names: the one its trades store and are charged by.
     for (const QStringList& stock : csvRows("stock_codes.csv"))
-        EXPECT_EQ(stock[3], StockTypeOf(stock[0])) << stock[0].toStdString();
+        EXPECT_EQ(stock[3], securities::StockTypeOf(stock[0])) << stock[0].toStdString();
 
     // Later changes belong to the user: the list is never installed again.
     Dataset ds;

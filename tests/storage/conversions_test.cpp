@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/ini_file.h"
-#include "storage/lookups.h"
+#include "securities/fund_lists.h"
 #include "table_check_fixture.h"
 
 namespace pelmora::storage::test {
@@ -494,7 +494,7 @@ TEST_F(TableCheckTest, FundCodesStoredAsNumbersBecomeSixCharacterTexts) {
                     {"", "1.5", ""},
                     {"", "-3", ""},
                     {"", "", "无代码"}}));
-    EXPECT_EQ(FundNameOf("020001"), QStringLiteral("国泰金鹰增长"));
+    EXPECT_EQ(securities::FundNameOf("020001"), QStringLiteral("国泰金鹰增长"));
     EXPECT_TRUE(seams.prompter.asked.empty());
 
     // Converted once: a second start changes nothing.

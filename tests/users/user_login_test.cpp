@@ -17,6 +17,30 @@ TEST(ScramblePasswordTest, AbcBecomesEgeAndEveryByteAtEveryPositionComesBack) {
     }
 }
 
+TEST(ScramblePasswordTest, XorsEachByteWithItsPositionPlusThree) {
+    EXPECT_EQ(ScramblePassword("abc"), "ege");
+    EXPECT_EQ(ScramblePassword(""), "");
+    // '\x04' ^ 4 is NUL; 0x81 ^ 5 = 0x84 followed by a byte that makes no GBK pair.
+    EXPECT_EQ(ScramblePassword(std::string_view("\x04\x81\x06", 3)), std::string("\0\x84\0", 3));
+}
+
+TEST(ScramblePasswordTest, IsItsOwnInverseForAnyBytes) {
+    std::string all;
+    for (int i = 0; i < 300; ++i) all += static_cast<char>(i * 7);
+    const std::string inputs[] = {"abc", "Password123", std::string("\0\x05\xff\xa0", 4),
+                                  "\xd5\xc5\xc8\xfd", all};
+    for (const std::string& in : inputs) {
+        const std::string once = ScramblePassword(in);
+        EXPECT_EQ(once.size(), in.size());
+        EXPECT_EQ(ScramblePassword(once), in);
+    }
+    // Byte 253 is XORed with 256, that is with 0; bytes after the 255th stay as they are.
+    const std::string once = ScramblePassword(all);
+    EXPECT_EQ(once[252], all[252]);
+    EXPECT_EQ(once[253], static_cast<char>(all[253] ^ 1));
+    EXPECT_EQ(once.substr(255), all.substr(255));
+}
+
 TEST(TextEqualsExactTest, NeedsTheSameLengthAndTheSameBytes) {
     const struct {
         std::string a, b;

@@ -20,7 +20,6 @@
 #include "base/gbk.h"
 #include "engine/dataset.h"
 #include "platform/registry.h"
-#include "platform/text.h"
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
 #include "storage/data_file.h"

@@ -7,7 +7,6 @@
 #include <QMimeData>
 #include <set>
 
-#include "platform/text.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 #include "vault/password_generator.h"

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/gbk.h"
-#include "platform/text.h"
 
 namespace pelmora::tools {
 namespace {
@@ -99,6 +100,24 @@ TEST(VaultCipherTest, TextsThatAreNotHexadecimalDecipherToNothing) {
         EXPECT_EQ(DecryptStoredText(QString::fromUtf8(bad), GetVaultKey(), &ok), QString()) << bad;
         EXPECT_FALSE(ok) << bad;
     }
+}
+
+TEST(GetVaultKey, IsTheSameFourteenLettersAndDigitsOnEveryCall) {
+    const QString key = GetVaultKey();
+    EXPECT_EQ(key.size(), 14);
+    EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    }));
+    EXPECT_EQ(GetVaultKey(), key);
+}
+
+// Every stored vault entry is enciphered with this key: a different key would leave them all
+// unreadable. The value is the seed "NBSm9AlCZo9iTC" with byte i (from 1) XORed with i + 3,
+// worked out by hand: 'N'^4 = 'J', 'B'^5 = 'G', 'S'^6 = 'U', 'm'^7 = 'j', '9'^8 = '1',
+// 'A'^9 = 'H', 'l'^10 = 'f', 'C'^11 = 'H', 'Z'^12 = 'V', 'o'^13 = 'b', '9'^14 = '7',
+// 'i'^15 = 'f', 'T'^16 = 'D', 'C'^17 = 'R'.
+TEST(GetVaultKey, IsTheKeyEveryStoredVaultWasWrittenWith) {
+    EXPECT_EQ(GetVaultKey(), QStringLiteral("JGUj1HfHVb7fDR"));
 }
 
 }  // namespace

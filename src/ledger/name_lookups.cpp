@@ -1,0 +1,39 @@
+#include "ledger/name_lookups.h"
+
+#include "storage/app_state.h"
+#include "storage/key_lookup.h"
+#include "storage/table_access.h"
+
+namespace pelmora::ledger {
+
+namespace {
+
+QString currentUserFilter() { return storage::UserFilter(appState().CurrentUserNum); }
+
+}  // namespace
+
+QString AccountAliasOf(int accountId) {
+    return storage::LookupText("AccountManage", currentUserFilter(), "RecordID",
+                               engine::Value(accountId), "AccountAlias");
+}
+
+QString AccountAliasOf(const QString& accountId) {
+    bool ok = false;
+    const int id = accountId.toInt(&ok);
+    return ok ? AccountAliasOf(id) : QString();
+}
+
+QString MemberNameOf(int memberId) {
+    return storage::LookupText("FamilyMember", currentUserFilter(), "RecordID",
+                               engine::Value(memberId), "MemberName");
+}
+
+int MemberIdOf(const QString& name) {
+    engine::Dataset ds;
+    if (!storage::LoadScratch(ds, "FamilyMember", currentUserFilter()) ||
+        !storage::SeekKey(ds, "MemberName", storage::TextKey(name)))
+        return 0;
+    return ds.field("RecordID").asInteger();
+}
+
+}  // namespace pelmora::ledger

@@ -1,0 +1,62 @@
+#include "ledger/category_links.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/table_access.h"
+#include "support/user_rows_fixture.h"
+
+namespace pelmora::ledger {
+namespace {
+
+using CategoryLinksTest = test::UserRowsTest;
+
+TEST_F(CategoryLinksTest, DescendantsAndPathFollowTheParentLinks) {
+    test::createCatalogueTable("HappenType");
+    // Stored order 5, 7, 8, 9: the descendants are depth first, not in stored order. 20 and 21
+    // are each other's parent; 30 names a parent that does not exist.
+    put("HappenType", {"RecordID", "TypeName", "ParentNodeID", "UserNum"},
+        {
+            {"5", "日常支出", "0", "1"},
+            {"7", "餐饮", "5", "1"},
+            {"8", "交通", "5", "1"},
+            {"9", "早餐", "7", "1"},
+            {"12", "工资", "0", "2"},
+            {"20", "甲", "21", "1"},
+            {"21", "乙", "20", "1"},
+            {"30", "孤儿", "31", "1"},
+        });
+    const struct {
+        int id;
+        QString descendants;
+        QString path;
+    } cases[] = {
+        {5, ",7,9,8,", "日常支出-->"},
+        {7, ",9,", "日常支出-->餐饮-->"},
+        {9, "", "日常支出-->餐饮-->早餐-->"},
+        {8, "", "日常支出-->交通-->"},
+        {12, "", "工资-->"},
+        {30, "", "孤儿-->"},
+        {404, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HappenTypeDescendants(c.id), c.descendants) << c.id;
+        EXPECT_EQ(HappenTypePath(c.id), c.path) << c.id;
+    }
+    EXPECT_EQ(HappenTypeDescendants(20), ",21,");
+    const QString cycle = HappenTypePath(20);
+    EXPECT_EQ(cycle.count(QStringLiteral("-->")), 64);
+    EXPECT_TRUE(cycle.endsWith(QStringLiteral("乙-->甲-->")));
+}
+
+TEST_F(CategoryLinksTest, AMissingTableGivesEmptyResultsAndChangesNothingWithoutAMessage) {
+    EXPECT_EQ(HappenTypeDescendants(1), QString());
+    EXPECT_EQ(HappenTypePath(1), QString());
+    CategoryLinks links;
+    EXPECT_TRUE(links.load());
+    EXPECT_TRUE(links.descendants(1).empty());
+    EXPECT_TRUE(storage::containerDataSet()->containerRows().empty());
+    EXPECT_TRUE(seams.prompter.asked.empty());
+}
+
+}  // namespace
+}  // namespace pelmora::ledger

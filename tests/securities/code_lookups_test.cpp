@@ -1,0 +1,183 @@
+// The one-value lookups of the securities tables: names by code, a securities account's money
+// account and use, the manual prices, the watch-list adds and the market a code names.
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+#include "securities/fund_lists.h"
+#include "securities/stock_accounts.h"
+#include "securities/stock_lists.h"
+#include "storage/table_access.h"
+#include "support/user_rows_fixture.h"
+
+namespace pelmora::securities {
+namespace {
+
+using CodeLookupsTest = test::UserRowsTest;
+using test::TextCase;
+
+TEST_F(CodeLookupsTest, LookupsFindTheExactKeyAmongTheCurrentUsersRows) {
+    for (const char* t : {"StockCode", "FundCode", "StockAccount", "StockHistory"})
+        test::createCatalogueTable(t);
+    put("StockCode", {"StockCode", "StockName"}, {{"600000", "浦发银行"}, {"000001", "深发展Ａ"}});
+    put("FundCode", {"FundCode", "FundName"}, {{"020001", "国泰金鹰增长"}, {"000001", "华夏成长"}});
+    // Ids 1, 2, 3.
+    put("StockAccount", {"MoneyAcountCode", "UserNum"},
+        {{"A-100", "1"}, {"B-200", "2"}, {"C-300", "1"}});
+    put("StockHistory", {"StockAcountID", "UserNum"}, {{"1", "1"}, {"3", "2"}});
+
+    auto number = [](auto v) { return QString::number(v); };
+    const TextCase cases[] = {
+        {"stock name", [] { return StockNameOf("600000"); }, "浦发银行"},
+        {"stock code with leading zeros", [] { return StockNameOf("000001"); }, "深发展Ａ"},
+        {"stock code prefix", [] { return StockNameOf("60000"); }, ""},
+        {"stock code without its zeros", [] { return StockNameOf("1"); }, ""},
+        {"empty stock code", [] { return StockNameOf(""); }, ""},
+        {"fund code as stored", [] { return FundNameOf("020001"); }, "国泰金鹰增长"},
+        {"fund code of zeros and a one", [] { return FundNameOf("000001"); }, "华夏成长"},
+        {"fund code without its leading zero", [] { return FundNameOf("20001"); }, ""},
+        {"fund code without its zeros", [] { return FundNameOf("1"); }, ""},
+        {"fund code that is no number", [] { return FundNameOf("ABC"); }, ""},
+        {"own money account", [] { return StockMoneyAccountOf(3); }, "C-300"},
+        {"another user's money account", [] { return StockMoneyAccountOf(2); }, ""},
+        {"stock account in the user's journal", [=] { return number(StockAccountUnused(1)); }, "0"},
+        {"stock account only in another user's journal",
+         [=] { return number(StockAccountUnused(3)); }, "1"},
+        {"stock account in no journal", [=] { return number(StockAccountUnused(9)); }, "1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
+    EXPECT_TRUE(seams.prompter.asked.empty());
+}
+
+TEST_F(CodeLookupsTest, MissingTablesGiveEmptyResultsAndChangeNothingWithoutAMessage) {
+    auto number = [](auto v) { return QString::number(v); };
+    const TextCase cases[] = {
+        {"StockNameOf", [] { return StockNameOf("600000"); }, ""},
+        {"FundNameOf", [] { return FundNameOf("20001"); }, ""},
+        {"StockMoneyAccountOf", [] { return StockMoneyAccountOf(1); }, ""},
+        {"StockAccountUnused", [=] { return number(StockAccountUnused(1)); }, "1"},
+        {"LastStockPrice", [=] { return number(LastStockPrice("600000")); }, "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
+
+    AddCustomStock("600000", "浦发银行");
+    AddCustomFund("020001", "国泰金鹰增长");
+    EXPECT_TRUE(storage::containerDataSet()->containerRows().empty());
+    EXPECT_TRUE(seams.prompter.asked.empty());
+}
+
+TEST_F(CodeLookupsTest, LastStockPriceIsTheUsersLatestDatedPriceWhateverTheEntryOrder) {
+    test::createCatalogueTable("StockPrice");
+    put("StockPrice", {"StockCode", "StockDate", "StockPrice", "UserNum"},
+        {
+            {"600000", "2024-05-03", "10.5", "1"},
+            {"600000", "2024-05-01", "9", "1"},
+            {"600000", "2024-05-09", "99", "2"},
+            {"000002", "2024-06-01", "5", "1"},
+            {"000002", "2024-06-01", "6", "1"},
+            {"000002", "", "7", "1"},
+            {"600036", "2024-05-01", "30", "2"},
+        });
+    const struct {
+        const char* what;
+        const char* code;
+        double expected;
+    } cases[] = {
+        {"later date entered first", "600000", 10.5},
+        {"same date: the row entered last; an undated row never wins", "000002", 6},
+        {"only another user's price", "600036", 0},
+        {"a code prefix", "60000", 0},
+        {"no price at all", "601398", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LastStockPrice(c.code), c.expected) << c.what;
+    // Read in one pass for every code, the same prices.
+    const QHash<QString, double> all = LatestStockPrices(1).value();
+    for (const auto& c : cases)
+        EXPECT_EQ(all.value(QString::fromLatin1(c.code)), c.expected) << c.what;
+    EXPECT_EQ(all.size(), 2);
+    // The user asked for, whoever is logged in.
+    const QHash<QString, double> others = LatestStockPrices(2).value();
+    EXPECT_EQ(others, (QHash<QString, double>{{"600000", 99}, {"600036", 30}}));
+}
+
+TEST_F(CodeLookupsTest, WatchListAddsOnceForTheCurrentUserWhateverOtherUsersWatch) {
+    test::createCatalogueTable("CustomStock");
+    test::createCatalogueTable("CustomFund");
+    put("CustomStock", {"StockCode", "StockName", "UserNum"}, {{"600000", "浦发银行", "2"}});
+    put("CustomFund", {"FundCode", "FundName", "UserNum"}, {{"020001", "国泰金鹰", "2"}});
+
+    const struct {
+        std::string table;
+        std::function<void()> add;
+        StoredRow added;
+    } cases[] = {
+        {"CustomStock",
+         [] { AddCustomStock("600000", "浦发银行"); },
+         {{"StockCode", "600000"},
+          {"StockName", "浦发银行"},
+          {"StockPY", "PFYX"},
+          {"StockType", "沪市股票"},
+          {"UserNum", "1"}}},
+        {"CustomFund",
+         [] { AddCustomFund("020001", "国泰金鹰"); },
+         {{"FundCode", "020001"},
+          {"FundName", "国泰金鹰"},
+          {"FundPY", "GTJY"},
+          {"FuhndType", ""},
+          {"UserNum", "1"}}},
+    };
+    for (const auto& c : cases) {
+        c.add();
+        c.add();
+        auto rows = stored(c.table);
+        ASSERT_EQ(rows.size(), 2u) << c.table;
+        EXPECT_EQ(rows[0]["UserNum"], "2") << c.table;
+        EXPECT_EQ(rows[1], c.added) << c.table;
+    }
+}
+
+TEST_F(CodeLookupsTest, WatchListAddOfACodeWithoutAMarketStoresAnEmptyMarket) {
+    test::createCatalogueTable("CustomStock");
+    EXPECT_NO_THROW(AddCustomStock("A600000", "某股"));
+    auto rows = stored("CustomStock");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["StockCode"], "A600000");
+    EXPECT_EQ(rows[0]["StockType"], QString());
+}
+
+TEST(StockTypeOf, NamesTheMarketByTheFirstDigit) {
+    const struct {
+        QString code;
+        QString market;
+    } cases[] = {
+        {QStringLiteral("000001"), QStringLiteral("深市股票")},
+        {QStringLiteral("150001"), QStringLiteral("深市基金")},
+        {QStringLiteral("200002"), QStringLiteral("深市B股")},
+        {QStringLiteral("300001"), QStringLiteral("创业板")},
+        {QStringLiteral("400001"), QString()},
+        {QStringLiteral("500001"), QStringLiteral("深市基金")},
+        {QStringLiteral("600000"), QStringLiteral("沪市股票")},
+        {QStringLiteral("700001"), QString()},
+        {QStringLiteral("800001"), QString()},
+        {QStringLiteral("900901"), QStringLiteral("沪市B股")},
+        {QStringLiteral("6000"), QStringLiteral("沪市股票")},
+        {QStringLiteral("600"), QString()},
+        {QStringLiteral("A"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        EXPECT_EQ(StockTypeOf(c.code), c.market);
+    }
+}
+
+TEST(StockTypeOf, GivesNoMarketWhenALongCodeDoesNotStartWithADigit) {
+    for (const QString& code :
+         {QStringLiteral("A00001"), QStringLiteral(" 60000"), QStringLiteral("６00000")}) {
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(StockTypeOf(code), QString());
+    }
+}
+
+}  // namespace
+}  // namespace pelmora::securities
