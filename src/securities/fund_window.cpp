@@ -29,7 +29,6 @@
 namespace pelmora::securities {
 namespace {
 
-TFm_OpenEndedFund* g_instance = nullptr;
 const QString kNetValueFormat = QStringLiteral("0.000;-0.000");
 const QString kMoneyFormat = QStringLiteral("0.00;-0.00");
 const QString kQuoteFailed = QStringLiteral("获取最新净值失败：");
@@ -42,14 +41,14 @@ void refreshJournalWindows() {
 
 }  // namespace
 
-TFm_OpenEndedFund* Fm_OpenEndedFund() { return g_instance; }
+TFm_OpenEndedFund* Fm_OpenEndedFund() { return TFm_OpenEndedFund::current(); }
 
 void RefreshFundHoldings() {
-    if (g_instance) g_instance->reload();
+    if (TFm_OpenEndedFund* window = Fm_OpenEndedFund()) window->reload();
 }
 
 void RefreshFundAccounts() {
-    if (g_instance) g_instance->refreshAccounts();
+    if (TFm_OpenEndedFund* window = Fm_OpenEndedFund()) window->refreshAccounts();
 }
 
 TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
@@ -60,7 +59,6 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
     setObjectName(QStringLiteral("Fm_OpenEndedFund"));
     setWindowTitle(QStringLiteral("持基情况"));
     setFont(ui::FormFont());
-    g_instance = this;
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
@@ -176,7 +174,6 @@ TFm_OpenEndedFund::~TFm_OpenEndedFund() {
     historyGrid_->setDataSource(nullptr);
     holdingSource_->setDataSet(nullptr);
     historySource_->setDataSet(nullptr);
-    if (g_instance == this) g_instance = nullptr;
 }
 
 void TFm_OpenEndedFund::showEvent(QShowEvent* event) {
