@@ -64,8 +64,6 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
         return ui::AddNamedToolButton(toolBar, name, text, this, slot);
     };
-    // Buttons that have no command stay hidden.
-    ui::AddHiddenToolButton(toolBar, "TB_Subscribe", QStringLiteral("认购(&M)"));
     tool("TB_ApplyBuy", QStringLiteral("申购(&A) "), [this] { runOperation(ShowFundApplyBuy); });
     tool("TB_Redeem", QStringLiteral("赎回(&D)"), [this] { runOperation(ShowFundRedeem); });
     tool("TB_Split", QStringLiteral("拆分"), [this] { runOperation(ShowFundSplit); });
@@ -74,8 +72,6 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
          &TFm_OpenEndedFund::onFetchNetValueClicked);
     tool("TB_SetNetValue", QStringLiteral("设置最新净值"),
          &TFm_OpenEndedFund::onSetNetValueClicked);
-    ui::AddHiddenToolButton(toolBar, "TB_Refresh", QStringLiteral("刷新(&F)"));
-    ui::AddHiddenToolButton(toolBar, "TB_Print", QStringLiteral("打印(&P)"));
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     QWidget* top = NewAccountSelectorBar(this, QStringLiteral("基金帐户"), accountCombo_);

@@ -51,8 +51,6 @@ TFM_StockAcount::TFM_StockAcount(QWidget* parent)
     tool("TB_Transfer", QStringLiteral("资金转帐(&T)"), &TFM_StockAcount::onTransferClicked);
     tool("TB_TransferHistory", QStringLiteral("转帐历史"),
          &TFM_StockAcount::onTransferHistoryClicked);
-    // The list has no printed form: the button stays hidden.
-    ui::AddHiddenToolButton(toolBar, "TB_Print", QStringLiteral("打印(&P)"));
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     book_->load();

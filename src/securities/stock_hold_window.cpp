@@ -62,10 +62,6 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
     tool("TB_Sale", QStringLiteral("卖出(&D)"), &TFm_StockHold::onSaleClicked);
     tool("TB_Dividend", QStringLiteral("分红(&M)"), &TFm_StockHold::onDividendClicked);
     tool("TB_Quote", QStringLiteral("获取最新股价"), &TFm_StockHold::onQuoteClicked);
-    // Neither has a use of its own here: the list follows every write, and it has no printed form.
-    for (const auto& [name, text] : {std::pair{"TB_Refresh", QStringLiteral("刷新(&F)")},
-                                     std::pair{"TB_Print", QStringLiteral("打印(&P)")}})
-        ui::AddHiddenToolButton(toolBar, name, text);
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     QWidget* top = NewAccountSelectorBar(this, QStringLiteral("股票帐户"), accountCombo_);
