@@ -76,7 +76,7 @@ void appendCategoryRow(Dataset& detail, int budgetId, const TopCategory& c) {
 }
 
 bool loadCategories(Dataset& categories, int userNum) {
-    return storage::LoadTable(categories, kCategoryTable, QStringLiteral("UserNum=%1").arg(userNum)) &&
+    return storage::LoadTable(categories, kCategoryTable, storage::UserFilter(userNum)) &&
            categories.active();
 }
 

@@ -21,7 +21,7 @@ bool editing(const engine::Dataset& ds) {
 
 }  // namespace
 
-QString DiaryFilter(int userNum) { return QStringLiteral("UserNum=") + QString::number(userNum); }
+QString DiaryFilter(int userNum) { return storage::UserFilter(userNum); }
 
 QString DiaryCounterText(const QString& storedText) {
     const int bytes = gbk::byteLength(storedText);

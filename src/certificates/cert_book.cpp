@@ -14,7 +14,7 @@ CertBook::CertBook(int userNum)
 
 bool CertBook::load() {
     storage::LoadTable(members_, ledger::kFamilyMemberTable,
-                       QStringLiteral("UserNum=%1").arg(userNum_));
+                       storage::UserFilter(userNum_));
     return list_.load();
 }
 

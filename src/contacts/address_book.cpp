@@ -38,7 +38,7 @@ AddressBook::AddressBook(int userNum) : userNum_(userNum) {
 }
 
 bool AddressBook::open() {
-    const QString mine = QStringLiteral("UserNum=%1").arg(userNum_);
+    const QString mine = storage::UserFilter(userNum_);
     storage::LoadTable(sexes_, kSexDicTable, QString());
     storage::LoadTable(fieldNames_, kCustomerFieldNameTable, mine);
     if (!storage::LoadTable(contacts_, kCustomerInfoTable, mine) || !contacts_.active())
@@ -116,7 +116,7 @@ bool AddressBook::saveGroups() {
     if (!groups_.active()) return false;
     groups_.postOrDrop();
     if (storage::SaveTable(groups_, kCustomerGroupTable)) return true;
-    storage::LoadTable(groups_, kCustomerGroupTable, QStringLiteral("UserNum=%1").arg(userNum_));
+    storage::LoadTable(groups_, kCustomerGroupTable, storage::UserFilter(userNum_));
     return false;
 }
 
@@ -141,7 +141,7 @@ bool AddressBook::showGroup(int groupId) {
 
 bool AddressBook::showLetter(const QString& tab) {
     if (searching_) quickSearchOff();
-    if (tab == kAllLetters) return load(QStringLiteral("UserNum=%1").arg(userNum_));
+    if (tab == kAllLetters) return load(storage::UserFilter(userNum_));
     return load(QStringLiteral("UserNum=%1 And PYHeader=%2")
                     .arg(userNum_)
                     .arg(storage::QuotedFilterText(tab)));
@@ -149,7 +149,7 @@ bool AddressBook::showLetter(const QString& tab) {
 
 bool AddressBook::showAll() {
     if (searching_) quickSearchOff();
-    return load(QStringLiteral("UserNum=%1").arg(userNum_));
+    return load(storage::UserFilter(userNum_));
 }
 
 bool AddressBook::quickSearch(const QString& key) {
@@ -264,7 +264,7 @@ bool AddressBook::moveContactsToGroup(const std::vector<int>& recordIds, int gro
     if (recordIds.empty() || groupId == 0) return false;
     Dataset moved;
     if (!storage::LoadMatchingRows(moved, kCustomerInfoTable,
-                                   QStringLiteral("UserNum=%1").arg(userNum_)) ||
+                                   storage::UserFilter(userNum_)) ||
         !moved.active())
         return false;
     const std::unordered_set<int> wanted(recordIds.begin(), recordIds.end());
@@ -329,7 +329,7 @@ void AddressBook::cancelFieldNames() {
     if (isEditing(fieldNames_)) fieldNames_.cancel();
     if (fieldNames_.hasChanges())
         storage::LoadTable(fieldNames_, kCustomerFieldNameTable,
-                           QStringLiteral("UserNum=%1").arg(userNum_));
+                           storage::UserFilter(userNum_));
 }
 
 }  // namespace pelmora::contacts

@@ -6,7 +6,6 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <functional>
-#include <set>
 
 #include "base/gbk.h"
 #include "platform/private_files.h"
@@ -86,7 +85,10 @@ QString SafeAttachmentName(const QString& storedName) {
 }
 
 DocumentBook::DocumentBook(Dataset& documents, Dataset& attachments, int userNum)
-    : docs_(documents), files_(attachments), userNum_(userNum) {}
+    : docs_(documents),
+      files_(attachments),
+      userNum_(userNum),
+      tree_(documents, {kDataManageTable, "NodeID", "Title"}, kNewNodeTitle, userNum) {}
 
 bool DocumentBook::open() {
     if (!storage::LoadTable(docs_, kDataManageTable, UserFilter(userNum_)) || !docs_.active())
@@ -105,23 +107,9 @@ bool DocumentBook::open() {
     return true;
 }
 
-int DocumentBook::currentNodeId() {
-    if (!docs_.active() || docs_.isEmpty()) return 0;
-    return docs_.field("NodeID").asInteger();
-}
+int DocumentBook::currentNodeId() { return tree_.currentKey(); }
 
-bool DocumentBook::addNode(bool child) {
-    if (!docs_.active()) return false;
-    int parent = 0;
-    if (!docs_.isEmpty())
-        parent = child ? docs_.field("NodeID").asInteger() : docs_.field("ParentNodeID").asInteger();
-    docs_.append();
-    docs_.field("UserNum").setAsInteger(userNum_);
-    docs_.field("ParentNodeID").setAsInteger(parent);
-    docs_.field("Title").setAsString(kNewNodeTitle);
-    docs_.post();
-    return saveDocuments();
-}
+bool DocumentBook::addNode(bool child) { return tree_.addNode(child); }
 
 bool DocumentBook::saveContent(const QByteArray& content) {
     if (!docs_.active() || docs_.isEmpty()) return false;
@@ -131,34 +119,11 @@ bool DocumentBook::saveContent(const QByteArray& content) {
     return saveDocuments();
 }
 
-bool DocumentBook::saveDocuments() { return storage::SaveTable(docs_, kDataManageTable); }
+bool DocumentBook::saveDocuments() { return tree_.save(); }
 
 bool DocumentBook::deleteBranch(const QStringList& nodeIds, const std::function<void()>& deleteRows) {
-    storage::DataFile* file = storage::containerDataSet();
-    if (!file || nodeIds.isEmpty()) return false;
-    std::set<int> ids;
-    for (const QString& id : nodeIds) ids.insert(id.toInt());
-    storage::UnitOfWork unit(*file);
-    Dataset all;
-    if (file->hasTable(kAccessoriesTable)) {
-        if (!storage::LoadTable(all, kAccessoriesTable, UserFilter(userNum_)) || !all.active())
-            return false;
-        all.first();
-        while (!all.eof()) {
-            if (ids.count(all.field("DataID").asInteger()))
-                all.del();
-            else
-                all.next();
-        }
-        if (!storage::SaveTable(all, kAccessoriesTable)) return false;
-    }
-    deleteRows();
-    if (!saveDocuments()) return false;
-    if (!unit.commit()) {
-        platform::prompter().error(QStringLiteral("数据文件写入失败，本次修改没有保存！"));
-        return false;
-    }
-    return true;
+    return tree_.deleteBranch(nodeIds, {{kAccessoriesTable, UserFilter(userNum_), "DataID"}},
+                              deleteRows);
 }
 
 bool DocumentBook::loadAttachments(int nodeId) {

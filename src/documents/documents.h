@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "documents/node_tree.h"
 #include "engine/dataset.h"
 
 namespace pelmora::tools {
@@ -120,6 +121,7 @@ private:
     engine::Dataset& docs_;
     engine::Dataset& files_;
     int userNum_;
+    NodeTree tree_;
 };
 
 // The copies of viewed attachments are gone once their user left: RemoveViewedAttachments

@@ -1,7 +1,5 @@
 #include "documents/notes.h"
 
-#include <set>
-
 #include "base/gbk.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
@@ -9,11 +7,6 @@
 namespace pelmora::tools {
 
 using engine::Dataset;
-
-namespace {
-
-
-}  // namespace
 
 QString NoteWordCountText(const QString& text) {
     QString net = text;
@@ -36,10 +29,13 @@ QString ReadCategoryPassword(int categoryId) {
 }
 
 NoteBook::NoteBook(Dataset& categories, Dataset& notes, int userNum)
-    : types_(categories), notes_(notes), userNum_(userNum) {}
+    : types_(categories),
+      notes_(notes),
+      userNum_(userNum),
+      tree_(categories, {kNoteTypeTable, "RecordID", "TypeName"}, kNewCategoryName, userNum) {}
 
 bool NoteBook::openCategories() {
-    if (!storage::LoadTable(types_, kNoteTypeTable, QStringLiteral("UserNum=%1").arg(userNum_)) ||
+    if (!storage::LoadTable(types_, kNoteTypeTable, storage::UserFilter(userNum_)) ||
         !types_.active())
         return false;
     if (types_.isEmpty()) {
@@ -53,25 +49,11 @@ bool NoteBook::openCategories() {
     return true;
 }
 
-int NoteBook::currentCategory() {
-    if (!types_.active() || types_.isEmpty()) return 0;
-    return types_.field("RecordID").asInteger();
-}
+int NoteBook::currentCategory() { return tree_.currentKey(); }
 
-bool NoteBook::addCategory(bool child) {
-    if (!types_.active()) return false;
-    int parent = 0;
-    if (!types_.isEmpty())
-        parent = child ? types_.field("RecordID").asInteger() : types_.field("ParentNodeID").asInteger();
-    types_.append();
-    types_.field("UserNum").setAsInteger(userNum_);
-    types_.field("ParentNodeID").setAsInteger(parent);
-    types_.field("TypeName").setAsString(kNewCategoryName);
-    types_.post();
-    return saveCategories();
-}
+bool NoteBook::addCategory(bool child) { return tree_.addNode(child); }
 
-bool NoteBook::saveCategories() { return storage::SaveTable(types_, kNoteTypeTable); }
+bool NoteBook::saveCategories() { return tree_.save(); }
 
 bool NoteBook::loadNotes(int categoryId) {
     return storage::LoadTable(notes_, kNoteTable, QStringLiteral(" NoteType=%1").arg(categoryId)) &&
@@ -111,40 +93,9 @@ bool NoteBook::deleteNote(int recordId) {
 }
 
 bool NoteBook::deleteCategories(const QStringList& categoryIds, const std::function<void()>& deleteRows) {
-    storage::DataFile* file = storage::containerDataSet();
-    if (!file || categoryIds.isEmpty()) return false;
-    std::set<int> ids;
-    for (const QString& id : categoryIds) ids.insert(id.toInt());
-    auto deleteWhere = [&](Dataset& ds, const char* field) {
-        ds.first();
-        while (!ds.eof()) {
-            if (ids.count(ds.field(field).asInteger()))
-                ds.del();
-            else
-                ds.next();
-        }
-    };
-    storage::UnitOfWork unit(*file);
-    Dataset allNotes, passwords;
-    if (file->hasTable(kNoteTable)) {
-        if (!storage::LoadTable(allNotes, kNoteTable, QString()) ||
-            !allNotes.active())
-            return false;
-        deleteWhere(allNotes, "NoteType");
-        if (!storage::SaveTable(allNotes, kNoteTable)) return false;
-    }
-    if (file->hasTable(kNotePassTable)) {
-        if (!storage::LoadTable(passwords, kNotePassTable, QString()) || !passwords.active()) return false;
-        deleteWhere(passwords, "NoteTypeID");
-        if (!storage::SaveTable(passwords, kNotePassTable)) return false;
-    }
-    deleteRows();
-    if (!saveCategories()) return false;
-    if (!unit.commit()) {
-        platform::prompter().error(QStringLiteral("数据文件写入失败，本次修改没有保存！"));
-        return false;
-    }
-    return true;
+    return tree_.deleteBranch(
+        categoryIds, {{kNoteTable, QString(), "NoteType"}, {kNotePassTable, QString(), "NoteTypeID"}},
+        deleteRows);
 }
 
 NoteBook::PasswordResult NoteBook::setPassword(int categoryId, const QString& oldPassword,

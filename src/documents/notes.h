@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "documents/node_tree.h"
 #include "engine/dataset.h"
 
 namespace pelmora::tools {
@@ -83,6 +84,7 @@ private:
     engine::Dataset& types_;
     engine::Dataset& notes_;
     int userNum_;
+    NodeTree tree_;
 };
 
 // The access check of the notes window: a protected category is opened after its password was

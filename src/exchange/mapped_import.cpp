@@ -22,10 +22,6 @@ using engine::FieldType;
 
 namespace {
 
-Status wrongText(const QString& text, const char* what) {
-    return Status::invalid(QStringLiteral("“%1”不是有效的%2").arg(text, QString::fromUtf8(what)).toStdString());
-}
-
 QString amountText(const QString& text) {
     QString t = text.trimmed();
     t.remove(QLatin1Char(','));
@@ -136,6 +132,11 @@ QString ImportRow::text(int entry) const {
     return out;
 }
 
+Status WrongCellText(const QString& text, const char* what) {
+    return Status::invalid(
+        QStringLiteral("“%1”不是有效的%2").arg(text, QString::fromUtf8(what)).toStdString());
+}
+
 Status AssignCellText(Dataset& target, const QString& fieldName, const QString& text) {
     const int index = target.fieldIndex(fieldName.toStdString());
     if (index < 0) return Status::invalid(QStringLiteral("字段“%1”不存在").arg(fieldName).toStdString());
@@ -158,7 +159,7 @@ Status AssignCellText(Dataset& target, const QString& fieldName, const QString& 
             // The range first: converting a number past it (or NaN) to an integer is undefined.
             const double limit = type == FieldType::SmallInt ? 32767.0 : 2147483647.0;
             if (!ok || !(v <= limit && v >= -limit - 1) || v != std::trunc(v))
-                return wrongText(text, "整数");
+                return WrongCellText(text, "整数");
             field.setAsInteger(int64_t(v));
             return Status::ok();
         }
@@ -166,7 +167,7 @@ Status AssignCellText(Dataset& target, const QString& fieldName, const QString& 
         case FieldType::Float: {
             bool ok = false;
             const double v = amountText(text).toDouble(&ok);
-            if (!ok || !std::isfinite(v)) return wrongText(text, "数字");
+            if (!ok || !std::isfinite(v)) return WrongCellText(text, "数字");
             if (!IsMoneyAmount(v))
                 return Status::invalid(QStringLiteral("“%1”超出%2范围")
                                            .arg(text.trimmed(), type == FieldType::Currency
@@ -179,7 +180,7 @@ Status AssignCellText(Dataset& target, const QString& fieldName, const QString& 
         case FieldType::Date:
         case FieldType::DateTime: {
             QDateTime moment;
-            if (!parseDateTime(text, moment)) return wrongText(text, "日期");
+            if (!parseDateTime(text, moment)) return WrongCellText(text, "日期");
             if (type == FieldType::Date) field.setAsDate(moment.date());
             else field.setAsQDateTime(moment);
             return Status::ok();
@@ -187,7 +188,7 @@ Status AssignCellText(Dataset& target, const QString& fieldName, const QString& 
         case FieldType::Time: {
             QTime t = QTime::fromString(text.trimmed(), QStringLiteral("H:m:s"));
             if (!t.isValid()) t = QTime::fromString(text.trimmed(), QStringLiteral("H:m"));
-            if (!t.isValid()) return wrongText(text, "时间");
+            if (!t.isValid()) return WrongCellText(text, "时间");
             field.setAsFloat(engine::encodeTime(t.hour(), t.minute(), t.second(), t.msec()));
             return Status::ok();
         }
@@ -198,7 +199,7 @@ Status AssignCellText(Dataset& target, const QString& fieldName, const QString& 
             else if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 || t == QStringLiteral("0"))
                 field.setAsBoolean(false);
             else
-                return wrongText(text, "逻辑值");
+                return WrongCellText(text, "逻辑值");
             return Status::ok();
         }
         default:

@@ -86,6 +86,10 @@ private:
 // It must not post, cancel, move or save the target, and must change no other dataset.
 using RowWriter = std::function<Status(engine::Dataset& target, const ImportRow& row)>;
 
+// The refusal of a sheet cell whose text is no `what` ("日期", "金额", "整数"): InvalidArgument
+// "“text”不是有效的日期", the text as given between the quotes.
+Status WrongCellText(const QString& text, const char* what);
+
 // Writes `text` into the target's field named `fieldName`, converted by the field's type:
 // texts as they are (cut to the field's size like any text) and an empty text as empty;
 // numbers trimmed and without thousands separators ("1,234.50" gives 1234.5); dates and

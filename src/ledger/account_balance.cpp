@@ -40,7 +40,7 @@ bool walkTable(const char* table, int userNum, bool ledger,
                const std::function<bool(int)>& wanted,
                const std::function<void(const AccountMovement&)>& visit, bool withTexts) {
     Dataset ds;
-    if (!storage::LoadTable(ds, table, QStringLiteral("UserNum=%1").arg(userNum))) return false;
+    if (!storage::LoadTable(ds, table, storage::UserFilter(userNum))) return false;
     if (!ds.active()) return true;
     static const std::string incomeBytes = gbk::fromUnicode(kIncome);
     const int fAccount = ds.fieldIndex("Account"), fType = ds.fieldIndex("Type"),
@@ -187,7 +187,7 @@ int RecalcAccountBalances(Dataset& accounts, int userNum, const QDate& today) {
 
 bool MarkAccountsStale(int userNum, const std::vector<int>& accountIds) {
     Dataset accounts;
-    if (!storage::LoadTable(accounts, kAccountTable, QStringLiteral("UserNum=%1").arg(userNum)))
+    if (!storage::LoadTable(accounts, kAccountTable, storage::UserFilter(userNum)))
         return false;
     if (!accounts.active()) return true;
     bool changed = false;

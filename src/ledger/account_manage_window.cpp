@@ -32,8 +32,6 @@
 namespace pelmora::ledger {
 namespace {
 
-TFm_AccountManage* g_instance = nullptr;
-
 const QString kLayoutFile = QStringLiteral("AccountCfg.Ini");
 const QString kSumFormat = QStringLiteral(",0.00;-,0.00");
 
@@ -45,10 +43,10 @@ QFont underlinedBold(QFont f, bool on) {
 
 }  // namespace
 
-TFm_AccountManage* Fm_AccountManage() { return g_instance; }
+TFm_AccountManage* Fm_AccountManage() { return TFm_AccountManage::current(); }
 
 void RefreshAccountList() {
-    if (g_instance) g_instance->RefreshAccountList();
+    if (TFm_AccountManage* window = Fm_AccountManage()) window->RefreshAccountList();
 }
 
 TFm_AccountManage::TFm_AccountManage(QWidget* parent)
@@ -58,7 +56,6 @@ TFm_AccountManage::TFm_AccountManage(QWidget* parent)
     setObjectName(QStringLiteral("Fm_AccountManage"));
     setWindowTitle(QStringLiteral("帐户管理"));
     setFont(ui::FormFont());
-    g_instance = this;
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
@@ -85,7 +82,6 @@ TFm_AccountManage::~TFm_AccountManage() {
     grid_->saveSysCfgLayout(kLayoutFile);
     grid_->setDataSource(nullptr);
     accountSource_->setDataSet(nullptr);
-    if (g_instance == this) g_instance = nullptr;
 }
 
 QDate TFm_AccountManage::today() const { return platform::clock().today(); }

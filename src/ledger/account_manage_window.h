@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ledger/account_register.h"
+#include "ui/single_window.h"
 
 class QAction;
 class QGroupBox;
@@ -28,7 +29,7 @@ class TdxDBGrid;
 
 namespace pelmora::ledger {
 
-class TFm_AccountManage final : public QWidget {
+class TFm_AccountManage final : public QWidget, public ui::SingleWindow<TFm_AccountManage> {
     Q_OBJECT
 public:
     explicit TFm_AccountManage(QWidget* parent = nullptr);

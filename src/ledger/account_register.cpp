@@ -35,7 +35,7 @@ bool AccountRegister::loadOpen(const QDate& today) {
 
 bool AccountRegister::loadAll(const QDate& today) {
     const bool read =
-        storage::LoadTable(accounts_, kAccountTable, QStringLiteral("UserNum=%1").arg(userNum_));
+        storage::LoadTable(accounts_, kAccountTable, storage::UserFilter(userNum_));
     if (accounts_.active()) accounts_.setIndexFieldNames("OrderNum");
     recalc(today);
     return read && accounts_.active();

@@ -20,8 +20,7 @@ constexpr int kHeadingSearchRows = 10;
 constexpr int kRemarkBytes = 50;
 
 StatementReadResult badCell(int row, int column, const QString& text, const char* what) {
-    return {Status::invalid(QStringLiteral("“%1”不是有效的%2").arg(text, QString::fromUtf8(what)).toStdString()),
-            row, column};
+    return {exchange::WrongCellText(text, what), row, column};
 }
 
 // A date, optionally followed by a time ("2024-03-01 09:15:02"); invalid when the text is none.

@@ -106,7 +106,7 @@ std::vector<CategoryNode> BuildCategoryTree(engine::Dataset& categories,
 
 std::vector<CategoryNode> LoadCategoryTree(int userNum, const CategoryTreeOptions& options) {
     engine::Dataset categories;
-    storage::LoadTable(categories, kHappenTypeTable, QStringLiteral("UserNum=%1").arg(userNum));
+    storage::LoadTable(categories, kHappenTypeTable, storage::UserFilter(userNum));
     return BuildCategoryTree(categories, options);
 }
 

@@ -21,7 +21,7 @@ int CustomFieldSettings::shownCount() const {
 CustomFieldSettings LoadCustomFieldSettings(int userNum) {
     CustomFieldSettings s;
     engine::Dataset ds;
-    if (!storage::LoadTable(ds, kCustomSetTable, QStringLiteral("UserNum=%1").arg(userNum)) || !ds.active() ||
+    if (!storage::LoadTable(ds, kCustomSetTable, storage::UserFilter(userNum)) || !ds.active() ||
         ds.isEmpty())
         return s;
     ds.first();
@@ -38,7 +38,7 @@ CustomFieldSettings LoadCustomFieldSettings(int userNum) {
 
 bool SaveCustomFieldSettings(int userNum, const CustomFieldSettings& settings) {
     engine::Dataset ds;
-    if (!storage::LoadTable(ds, kCustomSetTable, QStringLiteral("UserNum=%1").arg(userNum)) || !ds.active())
+    if (!storage::LoadTable(ds, kCustomSetTable, storage::UserFilter(userNum)) || !ds.active())
         return false;
     if (ds.isEmpty()) {
         ds.append();

@@ -128,8 +128,7 @@ Status ImportedAmount(const QString& cell, double& amount) {
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value))
-        return Status::invalid(
-            QStringLiteral("“%1”不是有效的金额").arg(cell.trimmed()).toStdString());
+        return exchange::WrongCellText(cell.trimmed(), "金额");
     if (!IsMoneyAmount(value))
         return Status::invalid(QStringLiteral("“%1”超出金额范围").arg(cell.trimmed()).toStdString());
     amount = value + 0.0;  // "-0" is 0

@@ -47,7 +47,7 @@ bool LoadCategoryReportRows(engine::Dataset& out, int userNum, const QString& fi
     // Full names of the user's categories: a top one its name, any other its parent's path.
     engine::Dataset categories;
     std::map<int, std::pair<int, QString>> byId;  // id → (parent, name)
-    if (storage::LoadTable(categories, "HappenType", QStringLiteral("UserNum=%1").arg(userNum)) &&
+    if (storage::LoadTable(categories, "HappenType", storage::UserFilter(userNum)) &&
         categories.active())
         for (categories.first(); !categories.eof(); categories.next())
             byId[categories.field("RecordID").asInteger()] = {categories.field("ParentNodeID").asInteger(),

@@ -481,7 +481,7 @@ void TFm_Quorvex::applyPreset(DatePreset preset) { ApplyDatePreset(DatePresetSta
 
 void TFm_Quorvex::showAllRecords() {
     if (!quorvex_.active()) ReloadLedgerView();
-    quorvex_.setFilter(QStringLiteral("UserNum=%1").arg(user_));
+    quorvex_.setFilter(storage::UserFilter(user_));
     quorvex_.setFiltered(true);
     quorvex_.first();
     DE_Begin->setDate(quorvex_.isEmpty() ? QDate() : quorvex_.field("RecordDate").asDate());

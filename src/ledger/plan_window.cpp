@@ -483,7 +483,7 @@ TFm_AccountAlert::~TFm_AccountAlert() {
 }
 
 void TFm_AccountAlert::reload() {
-    storage::LoadTable(plans_, kAccountPlanTable, QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum));
+    storage::LoadTable(plans_, kAccountPlanTable, storage::UserFilter(appState().CurrentUserNum));
 }
 
 void TFm_AccountAlert::addPlan(PlanType type) {

@@ -59,7 +59,7 @@ std::vector<RecentAlert> CollectRecentAlerts(int userNum, const QDate& today) {
         }
     }
     Dataset contacts;
-    if (storage::LoadTable(contacts, "CustomerInfo", QStringLiteral("UserNum=%1").arg(userNum)) && contacts.active()) {
+    if (storage::LoadTable(contacts, "CustomerInfo", storage::UserFilter(userNum)) && contacts.active()) {
         for (contacts.first(); !contacts.eof(); contacts.next()) {
             const QDate birth = contacts.field("PersonBirth").asDate();
             if (birth.isValid() && birth.month() == today.month() && birth.day() == today.day())

@@ -29,7 +29,7 @@ std::unique_ptr<ReferenceList> ReferenceList::banks(int userNum) {
 }
 
 bool ReferenceList::load() {
-    return storage::LoadTable(rows_, table_, QStringLiteral("UserNum=%1").arg(userNum_)) &&
+    return storage::LoadTable(rows_, table_, storage::UserFilter(userNum_)) &&
            rows_.active();
 }
 

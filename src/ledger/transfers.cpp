@@ -21,7 +21,7 @@ namespace {
 
 int currentUser() { return appState().CurrentUserNum; }
 
-QString userFilter() { return QStringLiteral("UserNum=%1").arg(currentUser()); }
+QString userFilter() { return storage::UserFilter(currentUser()); }
 
 // The one writer of a booking row's fields.
 void writeBooking(Dataset& ds, int transferId, double money, const QDateTime& date, int account,

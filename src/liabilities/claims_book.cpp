@@ -296,13 +296,13 @@ bool ClaimBook::recalcAllBalances() {
     if (!changed) return true;
     if (storage::SaveTable(claims_, terms_.infoTable)) return true;
     // The stored balances stay as they were; the list shows them.
-    storage::LoadTable(claims_, terms_.infoTable, QStringLiteral("UserNum=%1").arg(userNum_));
+    storage::LoadTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
     return false;
 }
 
 void ClaimBook::reload() {
     const int id = listedId_ ? listedId_ : currentClaimId();
-    storage::LoadTable(claims_, terms_.infoTable, QStringLiteral("UserNum=%1").arg(userNum_));
+    storage::LoadTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
     if (claims_.active() && id) claims_.locate("RecordID", Value(id));
     loadLowerLists();
 }

@@ -42,7 +42,7 @@ ui::GridColumn* AmountColumn(ui::TdxDBGrid* grid, const char* field, const QStri
     return c;
 }
 
-QToolBar* ListToolBar(QWidget* window, const char* const names[6], const ListCommands& commands,
+QToolBar* ListToolBar(QWidget* window, const char* const names[4], const ListCommands& commands,
                       const std::function<void()>& exit) {
     auto* bar = ui::Named(new QToolBar(window), "ToolBar1");
     auto tool = [bar, window](const char* name, const QString& caption,
@@ -53,13 +53,7 @@ QToolBar* ListToolBar(QWidget* window, const char* const names[6], const ListCom
     tool(names[0], QStringLiteral(" 添加(&A) "), commands.add);
     tool(names[2], QStringLiteral("修改(&E)"), commands.edit);
     tool(names[1], QStringLiteral("删除(&D)"), commands.remove);
-    // Marking and printing have no use in these windows: their buttons stay hidden.
-    tool(names[3], QStringLiteral("标记(&F)"), {});
-    tool(names[4], QStringLiteral("打印(&P)"), {});
-    tool(names[5], QStringLiteral("退出(&X)"), exit);
-    const QList<QAction*> actions = bar->actions();
-    actions.at(3)->setVisible(false);
-    actions.at(4)->setVisible(false);
+    tool(names[3], QStringLiteral("退出(&X)"), exit);
     return bar;
 }
 
@@ -97,10 +91,9 @@ ClaimWindow::ClaimWindow(ClaimSide side, QWidget* parent)
     movementSource_->setDataSet(&book_.movements());
     planSource_->setDataSet(&book_.plans());
 
-    static const char* const creditTools[6] = {"ToolButton1", "ToolButton2", "ToolButton3",
-                                               "ToolButton4", "ToolButton5", "ToolButton6"};
-    static const char* const debtTools[6] = {"TB_Add",  "TB_Delete", "TB_Edit",
-                                             "TB_Flag", "TB_Print",  "TB_Exit"};
+    static const char* const creditTools[4] = {"ToolButton1", "ToolButton2", "ToolButton3",
+                                               "ToolButton6"};
+    static const char* const debtTools[4] = {"TB_Add", "TB_Delete", "TB_Edit", "TB_Exit"};
     const ListCommands claimCommands{[this] { addClaim(); }, [this] { editClaim(); },
                                      [this] { deleteClaim(); }};
     QToolBar* toolBar = ListToolBar(this, side == ClaimSide::Credit ? creditTools : debtTools,

@@ -44,12 +44,12 @@ ui::GridColumn* AmountColumn(ui::TdxDBGrid* grid, const char* field, const QStri
                              const QString& format = kAmountFormat);
 
 // The tool bar "ToolBar1" of the credit, debt and insurance windows: " 添加(&A) ", "修改(&E)",
-// "删除(&D)", the hidden "标记(&F)" and "打印(&P)", and "退出(&X)". `names` gives the buttons'
-// names in the order add, delete, edit, mark, print, exit.
+// "删除(&D)" and "退出(&X)" (marking and printing have no use there). `names` gives the buttons'
+// names in the order add, delete, edit, exit.
 struct ListCommands {
     std::function<void()> add, edit, remove;
 };
-QToolBar* ListToolBar(QWidget* window, const char* const names[6], const ListCommands& commands,
+QToolBar* ListToolBar(QWidget* window, const char* const names[4], const ListCommands& commands,
                       const std::function<void()>& exit);
 // A grid's popup menu `name` with "添加(&A)", "删除(&D)" and "修改(&E)" (named name + "_Add",
 // "_Delete", "_Edit") and, when asked for, a disabled "打印(&P)". The menus carry the list's

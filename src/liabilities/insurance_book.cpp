@@ -238,7 +238,7 @@ bool InsuranceBook::deletePayment() {
 
 void InsuranceBook::reload() {
     const int id = listedId_ ? listedId_ : currentPolicyId();
-    storage::LoadTable(policies_, kInsuranceTable, QStringLiteral("UserNum=%1").arg(userNum_));
+    storage::LoadTable(policies_, kInsuranceTable, storage::UserFilter(userNum_));
     if (policies_.active() && id) policies_.locate("RecordID", Value(id));
     loadPayments();
 }

@@ -43,8 +43,7 @@ TFM_Insurance::TFM_Insurance(QWidget* parent)
     policySource_->setDataSet(&book_.policies());
     paymentSource_->setDataSet(&book_.payments());
 
-    static const char* const tools[6] = {"TB_Add",  "TB_Delete", "TB_Edit",
-                                         "TB_Flag", "TB_Print",  "TB_Exit"};
+    static const char* const tools[4] = {"TB_Add", "TB_Delete", "TB_Edit", "TB_Exit"};
     const ListCommands policyCommands{[this] { addPolicy(); }, [this] { editPolicy(); },
                                       [this] { deletePolicy(); }};
     QToolBar* toolBar = ListToolBar(this, tools, policyCommands, [this] { closeWindow(); });

@@ -107,8 +107,6 @@ void TFm_OnLoanManage::buildLoanPart(QWidget* part) {
     tool("TB_Delete", QStringLiteral("删除(&D)"), &TFm_OnLoanManage::onDeleteClicked);
     tool("TB_Edit", QStringLiteral("修改(&E)"), &TFm_OnLoanManage::onEditClicked);
     tool("TB_AdjustRate", QStringLiteral("调整利率"), &TFm_OnLoanManage::onAdjustRateClicked);
-    // Printing the loans was never offered: the button stays hidden.
-    ui::AddHiddenToolButton(toolBar, "TB_Print", QStringLiteral("打印(&P)"));
     tool("TB_Exit", QStringLiteral("退出(&X)"), &TFm_OnLoanManage::closeWindow);
 
     dxDBGrid1 = ui::Named(new ui::TdxDBGrid(part), "dxDBGrid1");

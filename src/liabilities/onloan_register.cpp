@@ -82,7 +82,7 @@ OnloanRegister::OnloanRegister(int userNum) : userNum_(userNum) {
 
 bool OnloanRegister::load() {
     if (!PrepareOnloanTable()) return false;
-    if (!storage::LoadTable(rows_, kOnloanTable, QStringLiteral("UserNum=%1").arg(userNum_)) ||
+    if (!storage::LoadTable(rows_, kOnloanTable, storage::UserFilter(userNum_)) ||
         !rows_.active())
         return false;
     rows_.setIndexFieldNames("RecordID");

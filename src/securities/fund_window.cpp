@@ -29,7 +29,6 @@
 namespace pelmora::securities {
 namespace {
 
-TFm_OpenEndedFund* g_instance = nullptr;
 const QString kNetValueFormat = QStringLiteral("0.000;-0.000");
 const QString kMoneyFormat = QStringLiteral("0.00;-0.00");
 const QString kQuoteFailed = QStringLiteral("获取最新净值失败：");
@@ -42,14 +41,14 @@ void refreshJournalWindows() {
 
 }  // namespace
 
-TFm_OpenEndedFund* Fm_OpenEndedFund() { return g_instance; }
+TFm_OpenEndedFund* Fm_OpenEndedFund() { return TFm_OpenEndedFund::current(); }
 
 void RefreshFundHoldings() {
-    if (g_instance) g_instance->reload();
+    if (TFm_OpenEndedFund* window = Fm_OpenEndedFund()) window->reload();
 }
 
 void RefreshFundAccounts() {
-    if (g_instance) g_instance->refreshAccounts();
+    if (TFm_OpenEndedFund* window = Fm_OpenEndedFund()) window->refreshAccounts();
 }
 
 TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
@@ -60,14 +59,11 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
     setObjectName(QStringLiteral("Fm_OpenEndedFund"));
     setWindowTitle(QStringLiteral("持基情况"));
     setFont(ui::FormFont());
-    g_instance = this;
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
         return ui::AddNamedToolButton(toolBar, name, text, this, slot);
     };
-    // Buttons that have no command stay hidden.
-    ui::AddHiddenToolButton(toolBar, "TB_Subscribe", QStringLiteral("认购(&M)"));
     tool("TB_ApplyBuy", QStringLiteral("申购(&A) "), [this] { runOperation(ShowFundApplyBuy); });
     tool("TB_Redeem", QStringLiteral("赎回(&D)"), [this] { runOperation(ShowFundRedeem); });
     tool("TB_Split", QStringLiteral("拆分"), [this] { runOperation(ShowFundSplit); });
@@ -76,8 +72,6 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
          &TFm_OpenEndedFund::onFetchNetValueClicked);
     tool("TB_SetNetValue", QStringLiteral("设置最新净值"),
          &TFm_OpenEndedFund::onSetNetValueClicked);
-    ui::AddHiddenToolButton(toolBar, "TB_Refresh", QStringLiteral("刷新(&F)"));
-    ui::AddHiddenToolButton(toolBar, "TB_Print", QStringLiteral("打印(&P)"));
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     QWidget* top = NewAccountSelectorBar(this, QStringLiteral("基金帐户"), accountCombo_);
@@ -176,7 +170,6 @@ TFm_OpenEndedFund::~TFm_OpenEndedFund() {
     historyGrid_->setDataSource(nullptr);
     holdingSource_->setDataSet(nullptr);
     historySource_->setDataSet(nullptr);
-    if (g_instance == this) g_instance = nullptr;
 }
 
 void TFm_OpenEndedFund::showEvent(QShowEvent* event) {

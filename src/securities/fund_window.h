@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "securities/fund_book.h"
+#include "ui/single_window.h"
 
 class QComboBox;
 
@@ -19,7 +20,7 @@ class TdxDBGrid;
 
 namespace pelmora::securities {
 
-class TFm_OpenEndedFund final : public QWidget {
+class TFm_OpenEndedFund final : public QWidget, public ui::SingleWindow<TFm_OpenEndedFund> {
     Q_OBJECT
 public:
     // Fills the selector with the user's accounts and shows the account remembered in

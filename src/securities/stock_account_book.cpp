@@ -47,7 +47,7 @@ StockAccountBook::StockAccountBook(int userNum) : userNum_(userNum) {
 }
 
 bool StockAccountBook::reload() {
-    const QString filter = QStringLiteral("UserNum=%1").arg(userNum_);
+    const QString filter = storage::UserFilter(userNum_);
     storage::LoadTable(banks_, ledger::kAccountTable, filter);
     return storage::LoadTable(accounts_, kStockAccountTable, filter) && accounts_.active();
 }

@@ -20,16 +20,11 @@
 #include "ui/named_widgets.h"
 
 namespace pelmora::securities {
-namespace {
 
-TFM_StockAcount* g_instance = nullptr;
-
-}  // namespace
-
-TFM_StockAcount* FM_StockAcount() { return g_instance; }
+TFM_StockAcount* FM_StockAcount() { return TFM_StockAcount::current(); }
 
 void RecalcStockAccountBalances() {
-    if (g_instance) g_instance->RecalcStockAccountBalances();
+    if (TFM_StockAcount* window = FM_StockAcount()) window->RecalcStockAccountBalances();
 }
 
 void StockAccountsChanged() {
@@ -45,7 +40,6 @@ TFM_StockAcount::TFM_StockAcount(QWidget* parent)
     setObjectName(QStringLiteral("FM_StockAcount"));
     setWindowTitle(QStringLiteral("证券帐户管理"));
     setFont(ui::FormFont());
-    g_instance = this;
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
@@ -57,8 +51,6 @@ TFM_StockAcount::TFM_StockAcount(QWidget* parent)
     tool("TB_Transfer", QStringLiteral("资金转帐(&T)"), &TFM_StockAcount::onTransferClicked);
     tool("TB_TransferHistory", QStringLiteral("转帐历史"),
          &TFM_StockAcount::onTransferHistoryClicked);
-    // The list has no printed form: the button stays hidden.
-    ui::AddHiddenToolButton(toolBar, "TB_Print", QStringLiteral("打印(&P)"));
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     book_->load();
@@ -115,7 +107,6 @@ TFM_StockAcount::TFM_StockAcount(QWidget* parent)
 TFM_StockAcount::~TFM_StockAcount() {
     grid_->setDataSource(nullptr);
     source_->setDataSet(nullptr);
-    if (g_instance == this) g_instance = nullptr;
 }
 
 void TFM_StockAcount::showEvent(QShowEvent* event) {

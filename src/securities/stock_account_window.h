@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "securities/stock_account_book.h"
+#include "ui/single_window.h"
 
 class QMenu;
 
@@ -20,7 +21,7 @@ class TdxDBGrid;
 
 namespace pelmora::securities {
 
-class TFM_StockAcount final : public QWidget {
+class TFM_StockAcount final : public QWidget, public ui::SingleWindow<TFM_StockAcount> {
     Q_OBJECT
 public:
     // Loads the user's accounts, recomputes their balances and shows the first.

@@ -13,7 +13,7 @@ const QString kTaxDanXiang = QStringLiteral("TaxDanXiang");
 
 bool LoadUserStockCharges(engine::Dataset& ds) {
     const int user = appState().CurrentUserNum;
-    if (!storage::LoadTable(ds, kStockChargeTable, QStringLiteral("UserNum=%1").arg(user)) ||
+    if (!storage::LoadTable(ds, kStockChargeTable, storage::UserFilter(user)) ||
         !ds.active())
         return false;
     ds.setIndexFieldNames("RecordID");

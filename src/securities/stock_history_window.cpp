@@ -23,19 +23,18 @@
 namespace pelmora::securities {
 namespace {
 
-TFM_StockHistory* g_instance = nullptr;
 const QString kMoneyFormat = QStringLiteral("0.00;-0.00");
 
 }  // namespace
 
-TFM_StockHistory* FM_StockHistory() { return g_instance; }
+TFM_StockHistory* FM_StockHistory() { return TFM_StockHistory::current(); }
 
 void RefreshStockHistory() {
-    if (g_instance) g_instance->RefreshStockHistory();
+    if (TFM_StockHistory* window = FM_StockHistory()) window->RefreshStockHistory();
 }
 
 void RefreshStockHistoryAccounts() {
-    if (g_instance) g_instance->refreshAccounts();
+    if (TFM_StockHistory* window = FM_StockHistory()) window->refreshAccounts();
 }
 
 TFM_StockHistory::TFM_StockHistory(QWidget* parent)
@@ -45,7 +44,6 @@ TFM_StockHistory::TFM_StockHistory(QWidget* parent)
     setObjectName(QStringLiteral("FM_StockHistory"));
     setWindowTitle(QStringLiteral("证券流水"));
     setFont(ui::FormFont());
-    g_instance = this;
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
@@ -100,7 +98,6 @@ TFM_StockHistory::TFM_StockHistory(QWidget* parent)
 TFM_StockHistory::~TFM_StockHistory() {
     grid_->setDataSource(nullptr);
     source_->setDataSet(nullptr);
-    if (g_instance == this) g_instance = nullptr;
 }
 
 void TFM_StockHistory::showEvent(QShowEvent* event) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "securities/stock_journal.h"
+#include "ui/single_window.h"
 
 class QComboBox;
 class QMenu;
@@ -18,7 +19,7 @@ class TdxDBGrid;
 
 namespace pelmora::securities {
 
-class TFM_StockHistory final : public QWidget {
+class TFM_StockHistory final : public QWidget, public ui::SingleWindow<TFM_StockHistory> {
     Q_OBJECT
 public:
     // Fills the selector with the user's accounts and shows the first one's journal (nothing

@@ -29,19 +29,18 @@
 namespace pelmora::securities {
 namespace {
 
-TFm_StockHold* g_instance = nullptr;
 const QString kMoneyFormat = QStringLiteral("0.00;-0.00");
 
 }  // namespace
 
-TFm_StockHold* Fm_StockHold() { return g_instance; }
+TFm_StockHold* Fm_StockHold() { return TFm_StockHold::current(); }
 
 void RefreshHoldAccountList() {
-    if (g_instance) g_instance->RefreshHoldAccountList();
+    if (TFm_StockHold* window = Fm_StockHold()) window->RefreshHoldAccountList();
 }
 
 void HoldingsWritten(const QString& code) {
-    if (g_instance) g_instance->book().reload(code);
+    if (TFm_StockHold* window = Fm_StockHold()) window->book().reload(code);
     RefreshStockHistory();
     RecalcStockAccountBalances();
 }
@@ -58,7 +57,6 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
     setObjectName(QStringLiteral("Fm_StockHold"));
     setWindowTitle(QStringLiteral("持股情况"));
     setFont(ui::FormFont());
-    g_instance = this;
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& text, auto slot) {
@@ -68,10 +66,6 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
     tool("TB_Sale", QStringLiteral("卖出(&D)"), &TFm_StockHold::onSaleClicked);
     tool("TB_Dividend", QStringLiteral("分红(&M)"), &TFm_StockHold::onDividendClicked);
     tool("TB_Quote", QStringLiteral("获取最新股价"), &TFm_StockHold::onQuoteClicked);
-    // Neither has a use of its own here: the list follows every write, and it has no printed form.
-    for (const auto& [name, text] : {std::pair{"TB_Refresh", QStringLiteral("刷新(&F)")},
-                                     std::pair{"TB_Print", QStringLiteral("打印(&P)")}})
-        ui::AddHiddenToolButton(toolBar, name, text);
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     QWidget* top = NewAccountSelectorBar(this, QStringLiteral("股票帐户"), accountCombo_);
@@ -165,7 +159,6 @@ TFm_StockHold::~TFm_StockHold() {
     movementsGrid_->setDataSource(nullptr);
     holdingsSource_->setDataSet(nullptr);
     movementsSource_->setDataSet(nullptr);
-    if (g_instance == this) g_instance = nullptr;
 }
 
 void TFm_StockHold::showEvent(QShowEvent* event) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "securities/stock_holding_book.h"
+#include "ui/single_window.h"
 
 class QComboBox;
 class QMenu;
@@ -21,7 +22,7 @@ class TdxDBGrid;
 
 namespace pelmora::securities {
 
-class TFm_StockHold final : public QWidget {
+class TFm_StockHold final : public QWidget, public ui::SingleWindow<TFm_StockHold> {
     Q_OBJECT
 public:
     // Fills the selector with the user's accounts and shows the first one's holdings (nothing

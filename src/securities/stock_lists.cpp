@@ -77,7 +77,7 @@ bool LoadStockList(engine::Dataset& ds, const QString& searchText) {
     return true;
 }
 
-QString CurrentUserFilter() { return QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum); }
+QString CurrentUserFilter() { return storage::UserFilter(appState().CurrentUserNum); }
 
 QString StockRowRefusal(const QString& code, const QString& name, const std::string& table,
                         const QString& filter, const QString& ownCode) {

@@ -176,7 +176,7 @@ QString CategoryTitle(int type) {
 
 QString MonthCategoryFilter(int userNum, int year, int month, int memberId) {
     const QDate first(year, month, 1);
-    QString filter = QStringLiteral("UserNum=") + QString::number(userNum) + QStringLiteral(" And RecordDate >= '") +
+    QString filter = storage::UserFilter(userNum) + QStringLiteral(" And RecordDate >= '") +
                      FilterDate(first) + QStringLiteral("' And RecordDate <'") + FilterDate(first.addMonths(1)) +
                      QStringLiteral("'");
     if (memberId > 0) filter += QStringLiteral(" And FamilyMemberNum = ") + QString::number(memberId) + QStringLiteral(" ");

@@ -27,7 +27,7 @@ TFm_MonthDetail::TFm_MonthDetail(QWidget* owner)
     setWindowTitle(QStringLiteral("月收支明细"));
     setFont(ui::FormFont());
     resize(900, 560);
-    storage::LoadTable(members_, "FamilyMember", QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum));
+    storage::LoadTable(members_, "FamilyMember", storage::UserFilter(appState().CurrentUserNum));
 
     grid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     grid_->setDataSource(rowsSource_);

@@ -144,7 +144,7 @@ void ShowOnlyBookedCategories(Dataset& cds, bool onlyShown) {
 
 QString MonthDetailFilter(int userNum, int year, int month) {
     const QDate first(year, month, 1);
-    return QStringLiteral("UserNum=") + QString::number(userNum) + QStringLiteral(" And RecordDate >= '") +
+    return storage::UserFilter(userNum) + QStringLiteral(" And RecordDate >= '") +
            FilterDate(first) + QStringLiteral("' And RecordDate <'") + FilterDate(first.addMonths(1)) +
            QStringLiteral("'");
 }

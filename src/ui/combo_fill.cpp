@@ -38,7 +38,7 @@ void FillComboWithIds(QComboBox* box, const std::string& fileType, const std::st
     if (!tableHeld(fileType)) return;
     // Removing the index also returns the dataset to stored order when it was the current one.
     work.deleteIndex("index1");
-    const QString filter = QStringLiteral("UserNum=") + QString::number(appState().CurrentUserNum);
+    const QString filter = storage::UserFilter(appState().CurrentUserNum);
     if (!storage::LoadTable(work, fileType, filter) || !work.active()) return;
     // A sort field the table lacks is a programming error, reported like an unknown field.
     Status indexed = work.addIndex("index1", sortFields, {}, sortFields);

@@ -27,7 +27,7 @@ void WriteLoginLog(int logType, const QString& title) {
 
 QString LoginLogFilter(int userNum) {
     if (userNum == kAdministratorNum) return QStringLiteral(" ");
-    return QStringLiteral("UserNum=") + QString::number(userNum);
+    return storage::UserFilter(userNum);
 }
 
 bool ConfirmLogOut(const std::function<bool()>& leave) {

@@ -51,7 +51,7 @@ PasswordVault::PasswordVault(int userNum) : userNum_(userNum) {
 }
 
 bool PasswordVault::open() {
-    if (!storage::LoadTable(groups_, kPassGroupTable, QStringLiteral("UserNum=%1").arg(userNum_)) ||
+    if (!storage::LoadTable(groups_, kPassGroupTable, storage::UserFilter(userNum_)) ||
         !groups_.active())
         return false;
     if (groups_.isEmpty()) appendGroup(0);
@@ -151,7 +151,7 @@ bool PasswordVault::deleteGroup(int groupId) {
 }
 
 void PasswordVault::reload() {
-    storage::LoadTable(groups_, kPassGroupTable, QStringLiteral("UserNum=%1").arg(userNum_));
+    storage::LoadTable(groups_, kPassGroupTable, storage::UserFilter(userNum_));
     listEntries();
 }
 

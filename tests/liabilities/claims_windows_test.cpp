@@ -52,7 +52,8 @@ TEST_F(ClaimWindowsTest, ACreditFromCreationThroughPlanAndMovementsToDeletion) {
                                                              "发生日期", "所属帐户", "备注"}));
     EXPECT_EQ(captions(window->planGrid()),
               (QStringList{"序号", "日期", "还款百分比(%)", "金额", "备注"}));
-    EXPECT_FALSE(child<QToolButton>(window, "ToolButton4")->isVisible());
+    EXPECT_EQ(pelmora::test::shownToolButtons(window),
+              (QStringList{" 添加(&A) ", "修改(&E)", "删除(&D)", "退出(&X)"}));
 
     // The new credit: the checks, then the question and its ledger entry.
     QString entryCaption;

@@ -152,7 +152,8 @@ TEST_F(LoanWindowsTest, TheMenuToolButtonAndNavigatorOpenOneLoanWindow) {
     EXPECT_EQ(captions(window->scheduleGrid()),
               (QStringList{"序号", "付款日期", "当期付款额", "本金", "利息", "剩余本金", "当期利率",
                            "是否归还", "备注"}));
-    EXPECT_FALSE(child(window, "TB_Print")->isVisible());
+    EXPECT_EQ(pelmora::test::shownToolButtons(window),
+              (QStringList{" 添加(&A) ", "删除(&D)", "修改(&E)", "调整利率", "退出(&X)"}));
     // Every schedule command does nothing without a loan.
     for (const char* name : {"TB_Pay", "TB_Prepay", "TB_Mark", "TB_Unmark", "TB_Remark",
                              "TB_DeleteRow", "TB_Edit", "TB_Delete", "TB_AdjustRate"})

@@ -172,8 +172,9 @@ TEST_F(FundWindowTest, MenuAndNavigatorOpenOneFundWindowOnTheAccountChosenLast) 
     for (const char* name : {"TB_FetchNetValue", "TB_SetNetValue", "SpeedButton1", "SpeedButton2"})
         child<QToolButton>(w, name)->click();
     EXPECT_TRUE(seams.prompter.asked.empty());
-    for (const char* name : {"TB_Subscribe", "TB_Refresh", "TB_Print"})
-        EXPECT_FALSE(child<QToolButton>(w, name)->isVisible()) << name;
+    EXPECT_EQ(pelmora::test::shownToolButtons(w),
+              (QStringList{"申购(&A) ", "赎回(&D)", "拆分", "分红", "获取最新净值", "设置最新净值",
+                           "退出(&X)"}));
 
     pelmora::test::chooseByKeys(selector, 1);
     EXPECT_EQ(w->book().accountShown(), second);

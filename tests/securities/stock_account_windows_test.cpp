@@ -144,6 +144,8 @@ TEST_F(StockWindowTest, MenuToolButtonAndNavigatorOpenOneOfEachWindow) {
     main->findChild<QAbstractButton*>(QStringLiteral("TB_StockAccount"))->click();
     main->findChild<shell::ActionLink*>(QStringLiteral("NL_StockAccount"))->click();
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(pelmora::test::shownToolButtons(accounts),
+              (QStringList{" 添加(&A) ", "删除(&D)", "修改(&E)", "资金转帐(&T)", "转帐历史", "退出(&X)"}));
 
     main->findChild<shell::ActionLink*>(QStringLiteral("NL_StockHistory"))->click();
     TFM_StockHistory* journal = FM_StockHistory();

@@ -141,6 +141,8 @@ TEST_F(HoldWindowTest, MenuToolButtonAndNavigatorOpenOneHoldingsWindow) {
     EXPECT_EQ(w->accountSelector()->currentText(), QStringLiteral("国信"));
     EXPECT_EQ(w->currentAccountId(), account);
     EXPECT_TRUE(w->book().holdings().isEmpty());
+    EXPECT_EQ(pelmora::test::shownToolButtons(w),
+              (QStringList{"买入(&A) ", "卖出(&D)", "分红(&M)", "获取最新股价", "退出(&X)"}));
     // An empty list: the quote and the undo do nothing.
     child<QToolButton>(w, "TB_Quote")->click();
     child<QPushButton>(w, "Btn_Undo")->click();

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QStringList>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -42,6 +46,18 @@ W* child(QWidget* window, const char* name) {
     W* found = window->findChild<W*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
+}
+
+// The texts of the tool buttons that the window's tool bar `bar` shows, in order (a tool bar
+// hides a widget through its action).
+inline QStringList shownToolButtons(QWidget* window, const char* bar = "ToolBar1") {
+    QStringList texts;
+    auto* toolBar = child<QToolBar>(window, bar);
+    if (!toolBar) return texts;
+    for (QAction* a : toolBar->actions())
+        if (auto* b = qobject_cast<QToolButton*>(toolBar->widgetForAction(a)); b && a->isVisible())
+            texts << b->text();
+    return texts;
 }
 
 class ProgramWindowTest : public ProgramTest {

@@ -62,14 +62,6 @@ struct Kind {
     QStringList labels;  // texts every picture of this kind shows
 };
 
-void build(Chart& c, SeriesKind kind) {
-    if (kind == SeriesKind::Pie) {
-        categoryChart(c, kind, 10);
-    } else {
-        monthlyChart(c, kind, 24);
-    }
-}
-
 const std::vector<Kind>& kinds() {
     static const std::vector<Kind> all{
         {"bar", SeriesKind::Bar, {QStringLiteral("收支分析图"), QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("1月")}},
@@ -90,7 +82,7 @@ TEST_F(ChartRenderTest, EverySeriesKindFlatAnd3DGivesValidPngSvgAndPdfWithItsTex
         for (bool in3D : {false, true}) {
             SCOPED_TRACE(std::string(k.name) + (in3D ? " 3D" : " flat"));
             Chart c;
-            build(c, k.kind);
+            test::sampleChart(c, k.kind);
             c.set3D(in3D);
             const QString base = dir.filePath(QString::fromLatin1(k.name) + (in3D ? "-3d" : "-flat"));
 
@@ -128,7 +120,7 @@ TEST_F(ChartRenderTest, EverySeriesKindFlatAnd3DGivesValidPngSvgAndPdfWithItsTex
 
 TEST_F(ChartRenderTest, BitmapFilesAreValidBitmapsAndNamesWithoutAKnownExtensionBecomeBmp) {
     Chart c;
-    build(c, SeriesKind::Bar);
+    test::sampleChart(c, SeriesKind::Bar);
     c.setDisplaySize(QSizeF(640, 400));
     struct Case {
         QString chosen;
@@ -170,7 +162,7 @@ TEST_F(ChartRenderTest, BitmapFilesAreValidBitmapsAndNamesWithoutAKnownExtension
 TEST_F(ChartRenderTest, The3DOptionsChangeThePicture) {
     for (SeriesKind kind : {SeriesKind::Bar, SeriesKind::Line, SeriesKind::Pie}) {
         Chart c;
-        build(c, kind);
+        test::sampleChart(c, kind);
         const QSize size(600, 400);
         const QImage flat = RenderChartImage(c, size);
         c.set3D(true);
@@ -179,7 +171,7 @@ TEST_F(ChartRenderTest, The3DOptionsChangeThePicture) {
 
         auto changed = [&](auto set) {
             Chart other;
-            build(other, kind);
+            test::sampleChart(other, kind);
             other.setView3D(c.view3D());
             set(other);
             return difference(deep, RenderChartImage(other, size));
@@ -258,25 +250,6 @@ TEST_F(ChartRenderTest, EmptyChartsDrawWithoutSeries) {
             c.set3D(in3D);
             RenderChartImage(c, QSize(300, 200));
             ChartSvg(c, QSize(300, 200));
-        }
-    }
-}
-
-// Writes the README's screenshots into the folder named by PELMORA_CHART_SCREENSHOTS.
-TEST_F(ChartRenderTest, ScreenshotsWhenAsked) {
-    const QString folder = qEnvironmentVariable("PELMORA_CHART_SCREENSHOTS");
-    if (folder.isEmpty()) GTEST_SKIP() << "set PELMORA_CHART_SCREENSHOTS to write the screenshots";
-    QDir().mkpath(folder);
-    for (const Kind& k : kinds()) {
-        for (bool in3D : {false, true}) {
-            Chart c;
-            build(c, k.kind);
-            if (in3D) {
-                test::summary3D(c);
-                if (k.kind != SeriesKind::Pie) c.set3DElevation(340);
-            }
-            const QString name = QStringLiteral("%1/chart-%2-%3.png").arg(folder, k.name, in3D ? "3d" : "flat");
-            ASSERT_TRUE(SaveChartImage(c, name, ImageKind::Png, QSize(900, 540)));
         }
     }
 }

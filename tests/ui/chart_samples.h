@@ -1,5 +1,5 @@
 #pragma once
-// Charts as the statistics windows build them, for the chart tests and screenshots.
+// Charts as the statistics windows build them, for the chart tests and the screenshot program.
 
 #include <QColor>
 #include <QStringList>
@@ -61,6 +61,15 @@ inline void categoryChart(chart::Chart& c, chart::SeriesKind kind, int slices = 
     c.setTitleText(QStringLiteral("分类汇总情况(支出)"));
     c.setGradientVisible(true);
     c.setLegendTextStyle(chart::LegendTextStyle::RightPercent);
+}
+
+// The chart of that kind as the README shows it: a pie of ten categories, or 24 months of income
+// and payout as bars or lines.
+inline void sampleChart(chart::Chart& c, chart::SeriesKind kind) {
+    if (kind == chart::SeriesKind::Pie)
+        categoryChart(c, kind, 10);
+    else
+        monthlyChart(c, kind, 24);
 }
 
 // The 3D look of the category summary: depth 20 %, elevation 331, rotation 360, zoom 102 %.

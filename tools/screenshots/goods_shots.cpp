@@ -1,20 +1,18 @@
-// The screenshot of the goods summary's pie for the README, written into the folder named by
-// PELMORA_SCREENSHOT_DIR; skipped when it is not set.
+// The goods summary "分类汇总" of a household's goods by category, its pie by cost with each
+// category's share in the legend: goods-summary-pie.png.
 
-#include <QApplication>
 #include <QTabWidget>
 
 #include "goods/goods_fixture.h"
 #include "goods/goods_summary_dialog.h"
+#include "shots.h"
 
 namespace pelmora::goods::test {
 namespace {
 
-class GoodsScreenshotTest : public GoodsTest {};
+class Goods : public GoodsTest {};
 
-TEST_F(GoodsScreenshotTest, SummaryPieOfAHouseholdsGoods) {
-    const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
-    if (folder.isEmpty()) GTEST_SKIP() << "set PELMORA_SCREENSHOT_DIR to write the screenshot";
+TEST_F(Goods, SummaryPieOfAHouseholdsGoods) {
     const Item goods[] = {
         {QStringLiteral("电器类"), QStringLiteral("双开门冰箱"), 1, 3999, 2500},
         {QStringLiteral("电器类"), QStringLiteral("变频空调"), 2, 5600, 4000},
@@ -37,8 +35,7 @@ TEST_F(GoodsScreenshotTest, SummaryPieOfAHouseholdsGoods) {
     summary.resize(1000, 620);
     summary.pages()->setCurrentIndex(1);
     summary.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(summary.grab().save(folder + QStringLiteral("/goods-summary-pie.png")));
+    shots::Shoot(summary, QStringLiteral("goods-summary-pie.png"));
     summary.hide();
 }
 

@@ -1,12 +1,13 @@
-// The yearly comparison's banded header under every skin, written to image files when
-// PELMORA_BUDGET_SCREENSHOTS names a folder (docs/screenshots for the README).
+// The data grid's bands in the yearly budget comparison "年度预算收支对比信息", a band per month
+// over "预算", "实际" and "差额" and its rows a tree of totals and categories, under every skin:
+// budget-bands-skin-off.png and budget-bands-skin-0.png … budget-bands-skin-5.png.
 
-#include <QDir>
 #include <QImage>
 #include <QTest>
 
 #include "budgets/year_budget_exec_dialog.h"
 #include "budgets/yearly_budget.h"
+#include "shots.h"
 #include "storage/table_access.h"
 #include "support/program_windows.h"
 #include "support/table_rows.h"
@@ -18,13 +19,9 @@ namespace {
 
 using engine::Dataset;
 
-class BudgetScreenshotTest : public pelmora::test::ProgramWindowTest {};
+class Budgets : public pelmora::test::ProgramWindowTest {};
 
-TEST_F(BudgetScreenshotTest, BandedHeaderUnderEverySkinWhenAsked) {
-    const QString folder = qEnvironmentVariable("PELMORA_BUDGET_SCREENSHOTS");
-    if (folder.isEmpty()) GTEST_SKIP() << "set PELMORA_BUDGET_SCREENSHOTS to write the screenshots";
-    QDir().mkpath(folder);
-
+TEST_F(Budgets, BandedHeaderOfTheYearlyComparisonUnderEverySkin) {
     YearBudgetList list(1);
     ASSERT_TRUE(list.load());
     ASSERT_TRUE(list.append());
@@ -65,7 +62,7 @@ TEST_F(BudgetScreenshotTest, BandedHeaderUnderEverySkinWhenAsked) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const QString name = skin < 0 ? QStringLiteral("budget-bands-skin-off.png")
                                       : QStringLiteral("budget-bands-skin-%1.png").arg(skin);
-        ASSERT_TRUE(window.grab().save(QDir(folder).filePath(name)));
+        shots::Shoot(window, name);
         window.hide();
     }
 }

@@ -1,10 +1,12 @@
-// Screenshots of the statistics windows on a household's ledger of two years, written into
-// PELMORA_SCREENSHOT_DIR; skipped when it is not set.
+// The ledger's statistics on a household's two years of entries: the monthly statistics as bars
+// over 24 months and as its table, the category summary of a year's payout over thirty
+// categories as a 3D pie, and the year table: stats-monthly-bars.png, stats-monthly-table.png,
+// stats-category-pie.png, stats-year-table.png.
 
-#include <QApplication>
 #include <QTabWidget>
 #include <random>
 
+#include "shots.h"
 #include "stats/finance_stat_window.h"
 #include "stats/stats_fixture.h"
 #include "stats/type_stat_window.h"
@@ -13,6 +15,8 @@
 
 namespace pelmora::stats::test {
 namespace {
+
+class Statistics : public StatsTest {};
 
 const QStringList& expenseCategories() {
     static const QStringList names{
@@ -57,9 +61,7 @@ std::vector<Entry> householdLedger() {
     return entries;
 }
 
-TEST_F(StatsTest, StatisticsScreenshotsWhenAsked) {
-    const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOT_DIR");
-    if (folder.isEmpty()) GTEST_SKIP() << "set PELMORA_SCREENSHOT_DIR to write the screenshots";
+TEST_F(Statistics, MonthlyBarsAndTableCategoryPieAndYearTable) {
     seams.clock.set(QDate(2024, 12, 31));
     addCategories(QStringLiteral("收入"), {QStringLiteral("工资"), QStringLiteral("奖金"), QStringLiteral("兼职")});
     addCategories(QStringLiteral("支出"), expenseCategories());
@@ -71,11 +73,9 @@ TEST_F(StatsTest, StatisticsScreenshotsWhenAsked) {
     monthly.resize(1100, 620);
     monthly.pages()->setCurrentIndex(1);
     monthly.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(monthly.grab().save(folder + QStringLiteral("/stats-monthly-bars.png")));
+    shots::Shoot(monthly, QStringLiteral("stats-monthly-bars.png"));
     monthly.pages()->setCurrentIndex(0);
-    QApplication::processEvents();
-    EXPECT_TRUE(monthly.grab().save(folder + QStringLiteral("/stats-monthly-table.png")));
+    shots::Shoot(monthly, QStringLiteral("stats-monthly-table.png"));
     monthly.hide();
 
     TFm_TypeStat summary(TFm_TypeStat::Mode::LedgerFilter);
@@ -84,16 +84,14 @@ TEST_F(StatsTest, StatisticsScreenshotsWhenAsked) {
     summary.resize(1100, 680);
     summary.pages()->setCurrentIndex(1);
     summary.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(summary.grab().save(folder + QStringLiteral("/stats-category-pie.png")));
+    shots::Shoot(summary, QStringLiteral("stats-category-pie.png"));
     summary.hide();
 
     TFm_YearStat year;
     ASSERT_TRUE(year.compute());
     year.resize(1200, 620);
     year.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(year.grab().save(folder + QStringLiteral("/stats-year-table.png")));
+    shots::Shoot(year, QStringLiteral("stats-year-table.png"));
 }
 
 }  // namespace

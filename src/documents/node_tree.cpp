@@ -1,0 +1,75 @@
+#include "documents/node_tree.h"
+
+#include <set>
+#include <utility>
+
+#include "platform/seams.h"
+#include "storage/table_access.h"
+
+namespace pelmora::tools {
+
+using engine::Dataset;
+
+namespace {
+
+// Deletes the owned rows of the nodes `keys` and saves their table; false when it could not be
+// read or written.
+bool deleteOwned(storage::DataFile& file, const OwnedRows& owned, const std::set<int>& keys) {
+    if (!file.hasTable(owned.table)) return true;
+    Dataset rows;
+    if (!storage::LoadTable(rows, owned.table, owned.filter) || !rows.active()) return false;
+    rows.first();
+    while (!rows.eof()) {
+        if (keys.count(rows.field(owned.field).asInteger()))
+            rows.del();
+        else
+            rows.next();
+    }
+    return storage::SaveTable(rows, owned.table);
+}
+
+}  // namespace
+
+NodeTree::NodeTree(Dataset& rows, NodeTable table, QString newTitle, int userNum)
+    : rows_(rows), table_(table), newTitle_(std::move(newTitle)), userNum_(userNum) {}
+
+int NodeTree::currentKey() {
+    if (!rows_.active() || rows_.isEmpty()) return 0;
+    return rows_.field(table_.keyField).asInteger();
+}
+
+bool NodeTree::addNode(bool child) {
+    if (!rows_.active()) return false;
+    int parent = 0;
+    if (!rows_.isEmpty())
+        parent = child ? rows_.field(table_.keyField).asInteger()
+                       : rows_.field("ParentNodeID").asInteger();
+    rows_.append();
+    rows_.field("UserNum").setAsInteger(userNum_);
+    rows_.field("ParentNodeID").setAsInteger(parent);
+    rows_.field(table_.titleField).setAsString(newTitle_);
+    rows_.post();
+    return save();
+}
+
+bool NodeTree::save() { return storage::SaveTable(rows_, table_.table); }
+
+bool NodeTree::deleteBranch(const QStringList& keys, const std::vector<OwnedRows>& owned,
+                            const std::function<void()>& deleteRows) {
+    storage::DataFile* file = storage::containerDataSet();
+    if (!file || keys.isEmpty()) return false;
+    std::set<int> ids;
+    for (const QString& key : keys) ids.insert(key.toInt());
+    storage::UnitOfWork unit(*file);
+    for (const OwnedRows& rows : owned)
+        if (!deleteOwned(*file, rows, ids)) return false;
+    deleteRows();
+    if (!save()) return false;
+    if (!unit.commit()) {
+        platform::prompter().error(QStringLiteral("数据文件写入失败，本次修改没有保存！"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pelmora::tools
