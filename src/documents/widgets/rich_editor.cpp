@@ -22,6 +22,7 @@
 #include "platform/rtf.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
+#include "ui/controls/number_input.h"
 #include "ui/form_style.h"
 #include "ui/tool_bar_rows.h"
 
@@ -160,7 +161,7 @@ void TRichEditor::buildToolBar() {
     fontNameBox->setMaximumWidth(160);
     connect(fontNameBox, &QFontComboBox::textActivated, this, &TRichEditor::setFontFamily);
     bar->addWidget(fontNameBox);
-    fontSizeBox = new QSpinBox(bar);
+    fontSizeBox = new ui::NumberSpinBox(bar);
     fontSizeBox->setObjectName(QStringLiteral("FontSize"));
     fontSizeBox->setRange(1, 1638);
     fontSizeBox->setValue(9);
