@@ -13,6 +13,7 @@
 #include "storage/app_state.h"
 #include "storage/settings.h"
 #include "ui/busy_cursor.h"
+#include "ui/controls/number_input.h"
 #include "ui/data_source.h"
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
@@ -36,9 +37,9 @@ TFm_BudgetExecInfo::TFm_BudgetExecInfo(QWidget* owner)
     setFont(ui::FormFont());
     resize(720, 460);
 
-    yearBox = ui::Named(new QSpinBox(this), "SpinEdit1");
+    yearBox = ui::Named(new ui::NumberSpinBox(this), "SpinEdit1");
     yearBox->setRange(kFirstBudgetYear, kLastBudgetYear);
-    monthBox = ui::Named(new QSpinBox(this), "SpinEdit2");
+    monthBox = ui::Named(new ui::NumberSpinBox(this), "SpinEdit2");
     monthBox->setRange(1, 12);
     subcategoriesBox = ui::Named(new QCheckBox(QStringLiteral("包含子类金额"), this), "CheckBox1");
     viewButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("查看(&L)"));

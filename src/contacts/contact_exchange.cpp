@@ -1,6 +1,7 @@
 #include "contacts/contact_exchange.h"
 
 #include <QRegularExpression>
+#include <memory>
 
 #include "contacts/contact_rules.h"
 
@@ -66,11 +67,16 @@ QStringList ContactExportCaptions() {
 
 bool SexCodeOfText(const QString& text, int& code) {
     const QString t = text.trimmed();
-    if (t == QStringLiteral("男")) {
+    auto any = [&t](std::initializer_list<const char16_t*> words) {
+        for (const char16_t* w : words)
+            if (t.compare(QString::fromUtf16(w), Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    if (any({u"男", u"Male", u"M"})) {
         code = kMale;
         return true;
     }
-    if (t == QStringLiteral("女")) {
+    if (any({u"女", u"Female", u"F"})) {
         code = kFemale;
         return true;
     }
@@ -84,7 +90,8 @@ bool IsNoBirthday(const QString& text) {
 }
 
 Status WriteImportedContact(Dataset& contacts, const exchange::ImportRow& row, int userNum,
-                            int groupId) {
+                            int groupId, bool* sexLeftEmpty) {
+    if (sexLeftEmpty) *sexLeftEmpty = false;
     contacts.field("UserNum").setAsInteger(userNum);
     contacts.field("GroupID").setAsInteger(groupId);
     for (const exchange::ImportRow::Cell& cell : row.cells()) {
@@ -92,10 +99,12 @@ Status WriteImportedContact(Dataset& contacts, const exchange::ImportRow& row, i
         const QString& field = ContactSheetFields()[size_t(cell.entry) - 1].InnerEnFieldName;
         if (cell.entry == kEntrySex) {
             int code = 0;
-            if (SexCodeOfText(cell.text, code))
+            const bool known = SexCodeOfText(cell.text, code);
+            if (known)
                 contacts.field("PersonSex").setAsInteger(code);
             else
                 contacts.field("PersonSex").clear();
+            if (sexLeftEmpty) *sexLeftEmpty = !known;
             continue;
         }
         if (cell.entry == kEntryBirth && IsNoBirthday(cell.text)) {
@@ -112,13 +121,33 @@ Status WriteImportedContact(Dataset& contacts, const exchange::ImportRow& row, i
 }
 
 exchange::ImportTarget ContactImportTarget(Dataset& contacts, int userNum, int groupId) {
+    // The sheet rows of the running import whose 性别 was left empty. A run goes down the sheet,
+    // so a row above the last one noted starts another run.
+    auto sexLeftEmpty = std::make_shared<std::vector<int>>();
     exchange::ImportTarget target{
         &contacts, kCustomerInfoTable,
-        [userNum, groupId](Dataset& row, const exchange::ImportRow& cells) {
-            return WriteImportedContact(row, cells, userNum, groupId);
+        [userNum, groupId, sexLeftEmpty](Dataset& row, const exchange::ImportRow& cells) {
+            std::vector<int>& rows = *sexLeftEmpty;
+            if (!rows.empty() && cells.sheetRow() <= rows.back()) rows.clear();
+            bool leftEmpty = false;
+            Status written = WriteImportedContact(row, cells, userNum, groupId, &leftEmpty);
+            if (written && leftEmpty) rows.push_back(cells.sheetRow());
+            return written;
         }};
     target.skipBlankRows = true;
+    target.summaryNotes = [sexLeftEmpty] {
+        QStringList notes;
+        if (!sexLeftEmpty->empty()) notes << SexLeftEmptyNote(*sexLeftEmpty);
+        sexLeftEmpty->clear();
+        return notes;
+    };
     return target;
+}
+
+QString SexLeftEmptyNote(const std::vector<int>& rows) {
+    return QStringLiteral("%1行的性别不是男、女（Male、Female、M、F），已留空：%2。")
+        .arg(rows.size())
+        .arg(exchange::SheetRowList(rows));
 }
 
 QString ExportedSexText(const engine::Value& code) {

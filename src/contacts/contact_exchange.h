@@ -29,8 +29,9 @@ QStringList ContactExportFieldNames();
 QStringList ContactExportCaptions();
 
 // ---- import
-// PersonSex of a 性别 cell: "男" and "女" (blanks around them ignored) give their codes;
-// anything else, an empty cell included, leaves the field empty (false).
+// PersonSex of a 性别 cell: "男", "Male" and "M" give the male code, "女", "Female" and "F" the
+// female one (Latin letters in either case, blanks around ignored); anything else, an empty cell
+// included, leaves the field empty (false).
 bool SexCodeOfText(const QString& text, int& code);
 // True when a 生日 cell stands for no birthday: empty, blanks only, or a date written with
 // zeros only ("00-0-0", "0/0/00", "0000-00-00"), as other programs export a missing date.
@@ -39,13 +40,17 @@ bool IsNoBirthday(const QString& text);
 // The row writer of the contact import, for the row being inserted: UserNum and GroupID, then
 // each mapped cell (性别 and 生日 by the rules above, every other cell as AssignCellText takes
 // it), then the pinyin keys. A row without a name fails ("姓名不能为空"); a cell that does not
-// fit its field fails naming the cell ("单元格C5：…").
+// fit its field fails naming the cell ("单元格C5：…"). `sexLeftEmpty`, when given, tells whether
+// a mapped 性别 cell was left empty.
 Status WriteImportedContact(engine::Dataset& contacts, const exchange::ImportRow& row, int userNum,
-                            int groupId);
+                            int groupId, bool* sexLeftEmpty = nullptr);
 
 // The target of the contact import: rows appended to the address book's list and saved to
-// CustomerInfo, blank sheet rows left out.
+// CustomerInfo, blank sheet rows left out; the summary says which rows' 性别 was left empty
+// (SexLeftEmptyNote).
 exchange::ImportTarget ContactImportTarget(engine::Dataset& contacts, int userNum, int groupId);
+// "2行的性别不是男、女（Male、Female、M、F），已留空：第4、6行。"
+QString SexLeftEmptyNote(const std::vector<int>& rows);
 
 // ---- export
 // The export's sheet as the address book writes it: the workbook captioned "地址本" and the

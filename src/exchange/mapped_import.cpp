@@ -227,10 +227,7 @@ void TextChanges::note(int row, const QString& text, int fieldBytes) {
     if (fit.cut && (cut_.empty() || cut_.back() != row)) cut_.push_back(row);
 }
 
-namespace {
-
-// "第2、5、9行" for up to five rows, "第2、5、9、11、12行等" for more.
-QString rowList(const std::vector<int>& rows) {
+QString SheetRowList(const std::vector<int>& rows) {
     constexpr size_t kShown = 5;
     QStringList numbers;
     for (size_t i = 0; i < rows.size() && i < kShown; ++i) numbers << QString::number(rows[i]);
@@ -239,20 +236,19 @@ QString rowList(const std::vector<int>& rows) {
              rows.size() > kShown ? QStringLiteral("等") : QString());
 }
 
-}  // namespace
-
 QString ImportSummaryText(const ImportResult& result) {
     const TextChanges& changes = result.textChanges;
-    if (!result.ok() || changes.empty()) return {};
+    if (!result.ok() || (changes.empty() && result.notes.isEmpty())) return {};
     QString text = QStringLiteral("导入完成，共导入%1条记录。").arg(result.rowsImported);
     if (!changes.replacedRows().empty())
         text += QStringLiteral("\n%1行的文字含有数据文件不能保存的字符，已替换为“?”：%2。")
                     .arg(changes.replacedRows().size())
-                    .arg(rowList(changes.replacedRows()));
+                    .arg(SheetRowList(changes.replacedRows()));
     if (!changes.cutRows().empty())
         text += QStringLiteral("\n%1行的文字超过了字段的长度，已截断：%2。")
                     .arg(changes.cutRows().size())
-                    .arg(rowList(changes.cutRows()));
+                    .arg(SheetRowList(changes.cutRows()));
+    for (const QString& note : result.notes) text += QLatin1Char('\n') + note;
     return text;
 }
 
@@ -403,6 +399,7 @@ ImportResult MappedSheetImport::run(const ImportTarget& target, ProgressSink& pr
     if (result.ok()) {
         result.rowsImported = int(appended.size());
         result.textChanges = std::move(changes);
+        if (target.summaryNotes) result.notes = target.summaryNotes();
     }
     return result;
 }

@@ -23,6 +23,7 @@
 // Nothing here shows a window; the texts for the user's message boxes are given below.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <string>
 #include <utility>
@@ -115,6 +116,8 @@ struct ImportTarget {
     // Sheet rows whose mapped cells are all empty (blank or blanks only) are left out: no row is
     // appended for them and they are not counted.
     bool skipBlankRows = false;
+    // Further lines of the summary, asked for once after a successful import (ImportResult::notes).
+    std::function<QStringList()> summaryNotes{};
 };
 
 // The sheet rows whose texts the data file cannot hold as they are: it stores them all the
@@ -144,6 +147,8 @@ struct ImportResult {
     int failedRow = 0;
     // Rows of a successful import whose texts were stored changed.
     TextChanges textChanges;
+    // The target's further lines for the summary (ImportTarget::summaryNotes).
+    QStringList notes;
     bool ok() const { return status.isOk(); }
 };
 
@@ -151,10 +156,13 @@ struct ImportResult {
 // reason, and that nothing was imported.
 QString ImportFailureText(const ImportResult& result);
 
-// The information text after a successful import whose texts were stored changed: how many
-// rows were imported, then how many rows had characters replaced by "?" and how many had a text
-// cut, each with its first few sheet rows ("第2、5、9行等"). Empty when no text was changed.
+// The information text after a successful import whose texts were stored changed or whose
+// target had more to say: how many rows were imported, then how many rows had characters
+// replaced by "?" and how many had a text cut, each with its first few sheet rows
+// ("第2、5、9行等"), then the target's notes. Empty when there is nothing of that to tell.
 QString ImportSummaryText(const ImportResult& result);
+// "第2、5、9行" for up to five sheet rows, "第2、5、9、11、12行等" for more.
+QString SheetRowList(const std::vector<int>& rows);
 
 // The warning text when the file cannot be read (in place of "您机器上未装Excel,无法读取数据"):
 // the file name and why (missing, not a kind of file the program reads, damaged, unreadable,

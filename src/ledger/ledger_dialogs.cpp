@@ -1,13 +1,11 @@
 #include "ledger/ledger_dialogs.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +18,7 @@
 #include "ui/combo_fill.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/number_edit.h"
+#include "ui/controls/number_input.h"
 #include "ui/form_style.h"
 
 namespace pelmora::ledger {
@@ -51,10 +50,9 @@ void setUp(QDialog* d, const char* name, const QString& caption) {
     d->setFont(ui::FormFont());
 }
 
-// Money boxes take numbers only (at most nine characters).
-void moneyBox(QLineEdit* e) {
-    e->setMaxLength(9);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
+// Money boxes take numbers only, of at most `maxLength` characters (0: any length).
+void moneyBox(QLineEdit* e, int maxLength = 9) {
+    ui::SetNumberInput(e, ui::NumberForm{true, -1, maxLength});
 }
 
 int comboIdNumber(const QComboBox* box) {
@@ -282,8 +280,7 @@ TFm_RegulateBalance::TFm_RegulateBalance(int userNum, const QDate& today, QWidge
     Edt_BookBalance = named(new QLineEdit(this), "Edt_BookBalance");
     Edt_BookBalance->setReadOnly(true);
     Edt_Actual = named(new QLineEdit(QStringLiteral("0"), this), "Edt_Actual");
-    moneyBox(Edt_Actual);
-    Edt_Actual->setMaxLength(32767);
+    moneyBox(Edt_Actual, 0);
     auto* source = named(new QComboBox(this), "CB_Source");
     source->addItem(kAdjustSource);
     source->setEnabled(false);

@@ -20,7 +20,7 @@ const QStringList& OnloanTypes() {
 bool IsBorrowed(const QString& type) { return type.trimmed() == kBorrowedType; }
 
 QString CheckOnloan(const QString& type, const QString& amountText) {
-    if (!OnloanTypes().contains(type)) return kChooseOnloanType;
+    if (type.trimmed().isEmpty()) return kChooseOnloanType;
     return CheckPositiveAmount(amountText, kOnloanAmountEmpty);
 }
 

@@ -19,13 +19,14 @@ inline const QString kLentType = QStringLiteral("借出");
 inline const QString kChooseOnloanType = QStringLiteral("请选择借贷类型！");
 inline const QString kOnloanAmountEmpty = QStringLiteral("金额不能为空，请输入！");
 
-// The two directions the editor offers, in its order.
+// The two directions the editor offers in its drop-down, in its order; any other text may be
+// typed.
 const QStringList& OnloanTypes();
 // Whether a row's Type is borrowed money: "借入", blanks around it ignored. Every other Type
 // counts as lent.
 bool IsBorrowed(const QString& type);
 
-// The editor's checks: one of the two directions, then an amount > 0.
+// The editor's checks: a direction (any text but blanks), then an amount > 0.
 QString CheckOnloan(const QString& type, const QString& amountText);
 
 // Makes the register's table ready: a stored table whose layout lacks UserNum is rebuilt in the

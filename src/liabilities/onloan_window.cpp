@@ -41,7 +41,6 @@ TFm_OnloanEdit::TFm_OnloanEdit(OnloanRegister& list, QWidget* owner)
     auto* number = ui::Named(new ui::DBEdit(source_, "RecordID", page), "DBEdit_RecordID");
     number->setReadOnly(true);
     typeBox_ = ui::Named(new ui::DBComboBox(source_, "Type", page), "DBCmb_Type");
-    typeBox_->setEditable(false);
     typeBox_->addItems(OnloanTypes());
     typeBox_->refresh();
     moneyEdit_ = ui::Named(new ui::CalcEdit(source_, "Money", page), "DBCalcEdit1");
@@ -64,8 +63,9 @@ TFm_OnloanEdit::TFm_OnloanEdit(OnloanRegister& list, QWidget* owner)
 }
 
 void TFm_OnloanEdit::onOkClicked() {
-    if (!passes(CheckOnloan(typeBox_->currentText(), moneyEdit_->text()))) return;
-    rows_.field("Type").setAsString(typeBox_->currentText());
+    const QString type = typeBox_->currentText().trimmed();
+    if (!passes(CheckOnloan(type, moneyEdit_->text()))) return;
+    rows_.field("Type").setAsString(type);
     rows_.field("Money").setAsCurrency(AmountOfText(moneyEdit_->text()));
     postAndClose();
 }

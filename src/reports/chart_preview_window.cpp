@@ -21,6 +21,7 @@
 #include "reports/printers.h"
 #include "ui/chart/chart_print.h"
 #include "ui/chart/chart_render.h"
+#include "ui/controls/number_input.h"
 #include "ui/form_style.h"
 
 namespace pelmora::reports {
@@ -163,7 +164,7 @@ TFM4ChartPreview::TFM4ChartPreview(QWidget* owner) : QDialog(owner) {
     marginsGroup = new QGroupBox(QStringLiteral("边距"), this);
     marginsGroup->setObjectName(QStringLiteral("GBMargins"));
     auto marginEdit = [this](const char* name) {
-        auto* e = new QSpinBox(marginsGroup);
+        auto* e = new ui::NumberSpinBox(marginsGroup);
         e->setObjectName(QString::fromLatin1(name));
         e->setRange(0, 100);
         e->setKeyboardTracking(false);

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "platform/seams.h"
@@ -15,6 +14,7 @@
 #include "ui/form_parts.h"
 #include "ui/named_widgets.h"
 #include "ui/controls/number_edit.h"
+#include "ui/controls/number_input.h"
 #include "ui/form_style.h"
 
 namespace pelmora::securities {
@@ -24,9 +24,7 @@ namespace {
 QLineEdit* wholeNumberEdit(QWidget* parent, const char* name, int maxDigits) {
     auto* edit = new QLineEdit(QStringLiteral("0"), parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d{0,%1}").arg(maxDigits)), edit));
+    ui::SetNumberInput(edit, ui::NumberForm{false, 0, maxDigits});
     return edit;
 }
 

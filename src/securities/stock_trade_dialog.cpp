@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include "ui/combo_fill.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/db_edit.h"
+#include "ui/controls/number_input.h"
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
 #include "ui/named_widgets.h"
@@ -47,16 +47,16 @@ void showQuoteText(QLabel* label, const QString& text) {
         dialog->resize(dialog->width(), needed);
 }
 
-QLineEdit* numberEdit(QWidget* parent, const char* name, const QString& pattern) {
+QLineEdit* numberEdit(QWidget* parent, const char* name, const ui::NumberForm& form) {
     auto* edit = ui::Named(new QLineEdit(QStringLiteral("0"), parent), name);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
-    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui::SetNumberInput(edit, form);
     return edit;
 }
 
-const QString kWholeNumber = QStringLiteral("\\d{0,10}");
-const QString kDecimal = QStringLiteral("\\s*\\d{0,12}(\\.\\d{0,6})?");
-const QString kSignedDecimal = QStringLiteral("\\s*-?\\d{0,12}(\\.\\d{0,6})?");
+const ui::NumberForm kWholeNumber{false, 0, 10};
+const ui::NumberForm kDecimal{false, 6, 20};
+// A price may be typed with a minus sign: 确定 then refuses it with the price's message.
+const ui::NumberForm kSignedDecimal{true, 6, 20};
 
 }  // namespace
 
@@ -81,7 +81,7 @@ StockTradeDialog::StockTradeDialog(TradeSide side, int stockAccountId, QWidget* 
                                storage::textFieldSize(kStockHistoryTable, "StockName")));
     nameEdit_ = name;
     countEdit_ = numberEdit(this, "Edt_Count", kWholeNumber);
-    priceEdit_ = numberEdit(this, "Edt_Price", kDecimal);
+    priceEdit_ = numberEdit(this, "Edt_Price", kSignedDecimal);
     quoteLabel_ = ui::Named(new QLabel(this), "Lbl_Quote");
     quoteLabel_->setWordWrap(true);
     commissionEdit_ = numberEdit(this, "Edt_Commision", kDecimal);

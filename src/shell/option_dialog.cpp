@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -22,6 +21,7 @@
 #include "shell/main_window.h"
 #include "shell/skin_preview.h"
 #include "storage/app_state.h"
+#include "ui/controls/number_input.h"
 #include "ui/folder_browser.h"
 
 namespace pelmora::shell {
@@ -134,8 +134,7 @@ QWidget* TFm_Option::buildSystemPage() {
                     1);
 
     Edt_LockMinute = namedEdit(page, "Edt_LockMinute");
-    Edt_LockMinute->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]*")), Edt_LockMinute));
+    ui::SetNumberInput(Edt_LockMinute, ui::NumberForm{false, 0, 0});
     Edt_LockMinute->setFixedWidth(48);
     auto* lockRow = new QHBoxLayout;
     lockRow->addWidget(

@@ -6,6 +6,7 @@
 #include "base/gbk.h"
 #include "platform/dates.h"
 #include "platform/format.h"
+#include "ui/controls/number_text.h"
 
 namespace pelmora::ui {
 
@@ -274,12 +275,34 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+namespace {
+
+bool isNumberType(FieldType t) {
+    return t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::AutoInc ||
+           t == FieldType::Currency || t == FieldType::Float;
+}
+
+// What a cell of the type stores of a typed text: numbers by the rule of typed numbers
+// (full-width digits and minus signs as their ASCII forms), anything else as typed.
+QString typedText(const QString& text, FieldType t) {
+    return isNumberType(t) ? AsciiNumberText(text) : text;
+}
+
+}  // namespace
+
 int DatasetModel::textSizeOf(int column) const {
     Dataset* d = ds();
     if (!d || !d->schema() || column < 0 || column >= int(columns_.size())) return 0;
     const int f = columns_[size_t(column)].field;
     if (f < 0 || f >= d->fieldCount() || d->fieldAt(f).type() != FieldType::String) return 0;
     return d->fieldAt(f).size();
+}
+
+bool DatasetModel::holdsNumbers(int column) const {
+    Dataset* d = ds();
+    if (!d || !d->schema() || column < 0 || column >= int(columns_.size())) return false;
+    const int f = columns_[size_t(column)].field;
+    return f >= 0 && f < d->fieldCount() && isNumberType(d->fieldAt(f).type());
 }
 
 QString DatasetModel::refusalOf(int column, const QString& text) const {
@@ -291,8 +314,9 @@ QString DatasetModel::refusalOf(int column, const QString& text) const {
     if (f < 0 || f >= d->fieldCount()) return {};
     const FieldType t = d->fieldAt(f).type();
     if (t == FieldType::String || t == FieldType::Memo || t == FieldType::Blob) return {};
+    if (isNumberType(t) && !NumberOfText(text)) return NotANumberMessage(text);
     try {
-        (void)Dataset::coerce(Value(gbk::fromUnicode(text)), t, 0);
+        (void)Dataset::coerce(Value(gbk::fromUnicode(typedText(text, t))), t, 0);
         return {};
     } catch (const EngineError&) {
         const bool date = t == FieldType::Date || t == FieldType::DateTime || t == FieldType::Time;
@@ -308,7 +332,10 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     try {
         makeCurrent(index.row());
         if (currentRow() != index.row() || !source_->beginEdit()) return false;
-        d->fieldAt(c.field).setAsString(value.toString());
+        const FieldType t = d->fieldAt(c.field).type();
+        const QString text = value.toString();
+        if (isNumberType(t) && !text.trimmed().isEmpty() && !NumberOfText(text)) return false;
+        d->fieldAt(c.field).setAsString(typedText(text, t));
     } catch (const EngineError&) {
         return false;
     }

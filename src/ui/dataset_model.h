@@ -57,6 +57,8 @@ public:
     QString editText(int row, int column) const;
     // The GBK size of the column's field when it is a string field; 0 otherwise.
     int textSizeOf(int column) const;
+    // True when the column edits a number field (whole or not).
+    bool holdsNumbers(int column) const;
     // Why a text typed into the column's cell cannot be stored ("“abc”不是有效的数值。"); empty
     // when it can (a blank text clears the cell).
     QString refusalOf(int column, const QString& text) const;

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ui/controls/number_input.h"
 #include "ui/form_style.h"
 #include "ui/named_widgets.h"
 #include "vault/password_generator.h"
@@ -31,7 +32,7 @@ TFm_PassGenerate::TFm_PassGenerate(bool picking, QWidget* owner)
     digitsCheck = ui::Named(new QCheckBox(QStringLiteral("包含数字"), this), "CheckBox3");
     lowerCheck->setChecked(true);
     digitsCheck->setChecked(true);
-    lengthSpin = ui::Named(new QSpinBox(this), "SpinEdit1");
+    lengthSpin = ui::Named(new ui::NumberSpinBox(this), "SpinEdit1");
     lengthSpin->setRange(1, kMaxLength);
     lengthSpin->setValue(kDefaultLength);
     resultEdit = ui::Named(new QLineEdit(this), "Edit1");

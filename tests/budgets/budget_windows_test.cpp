@@ -133,6 +133,65 @@ TEST_F(BudgetWindowsTest, TheSetupStoresTypedAmountsAndAsksBeforeDroppingThem) {
     EXPECT_TRUE(ran);
 }
 
+// Both budget grids take every key typed into a cell or refuse it aloud: a character the data
+// file cannot hold is named after the key, with the cell editor left open under the box, and
+// the cell stores what is left; an amount that is no number is refused when it is left, and a
+// minus sign from an input method is taken.
+TEST_F(BudgetWindowsTest, KeysTypedIntoTheBudgetGridsAreTakenOrRefusedAloud) {
+    seams.prompter.showsBoxes = true;
+    const QString dropped = QStringLiteral("数据文件存不下这些字符，已将它们略去：😀");
+    auto refusals = [&](ui::TdxDBGrid* grid, int row, const QString& field) {
+        for (const QString bad : {QStringLiteral("1e5"), QStringLiteral("abc12.5x")}) {
+            seams.prompter.asked.clear();
+            typeIntoCell(grid, row, field, bad);
+            EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("“%1”不是有效的数值。").arg(bad)});
+            auto* editor = qobject_cast<QLineEdit*>(grid->view()->indexWidget(grid->view()->currentIndex()));
+            ASSERT_NE(editor, nullptr) << "left open with what was typed";
+            EXPECT_EQ(editor->text(), bad);
+        }
+        typeIntoCell(grid, row, field, QStringLiteral("−5"));
+    };
+    bool ran = false;
+    whenModal<TFM_BudgetSet>([&](TFM_BudgetSet* w) {
+        ran = true;
+        const int category = int(w->budget().rows().valueAt(0, w->budget().rows().fieldIndex("HappenTypeNum")).intValue());
+        typeIntoCell(w->grid(), 0, "Remark", QStringLiteral("每月😀固定"));
+        EXPECT_EQ(seams.prompter.texts(), QStringList{dropped});
+        refusals(w->grid(), 0, "BudgetValue");
+        child<QToolButton>(w, "TB_Save")->click();
+        EXPECT_EQ(storedBudget(category), -5.0);
+        Dataset stored;
+        ASSERT_TRUE(storage::LoadTable(stored, "Budget", QStringLiteral("HappenTypeNum=%1").arg(category)));
+        EXPECT_EQ(stored.field("Remark").asString(), QStringLiteral("每月固定"));
+        child<QToolButton>(w, "TB_Exit")->click();
+    });
+    trigger("N_MonthBudgetSet");
+    EXPECT_TRUE(ran);
+
+    trigger("N_YearBudget");
+    TFm_BudgetManage* window = Fm_BudgetManage();
+    ASSERT_NE(window, nullptr);
+    seams.prompter.showsBoxes = false;
+    whenModal<TFm_YearBudgetEdit>([](TFm_YearBudgetEdit* e) { child(e, "BitBtn1")->click(); });
+    child<QToolButton>(window, "TB_Add")->click();
+    seams.prompter.showsBoxes = true;
+    const int daily = categoryId(QStringLiteral("生活费"));
+    whenModal<TFm_BudgetDetail>([&](TFm_BudgetDetail* d) {
+        const int row = rowOf(d->tree(), "HappenTypeNum", daily);
+        ASSERT_GE(row, 0);
+        seams.prompter.asked.clear();
+        typeIntoCell(d->grid(), row, "BudgetValue3", QStringLiteral("3😀00"));
+        EXPECT_EQ(seams.prompter.texts(), QStringList{dropped});
+        refusals(d->grid(), row, "BudgetValue4");
+        child(d, "BitBtn2")->click();
+    });
+    child<QToolButton>(window, "TB_Detail")->click();
+    Dataset stored;
+    ASSERT_TRUE(storage::LoadTable(stored, "BudgetDetail", QStringLiteral("HappenTypeNum=%1").arg(daily)));
+    EXPECT_EQ(stored.field("BudgetValue3").asFloat(), 300.0);
+    EXPECT_EQ(stored.field("BudgetValue4").asFloat(), -5.0);
+}
+
 TEST_F(BudgetWindowsTest, TheExecutionShowsTheChosenMonth) {
     bool ran = false;
     whenModal<TFM_BudgetSet>([&](TFM_BudgetSet* w) {

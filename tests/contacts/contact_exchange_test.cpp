@@ -111,22 +111,26 @@ TEST_F(ContactImportTest, AnOutlookExportThroughTheMappingDialog) {
                                                        {19, "性别"},
                                                        {20, "备注"}});
     const QString g = QString::number(group);
-    // Male/Female are no sexes of the address book; "0/0/00" is no birthday.
+    // Male and Female are read as 男 and 女, Unspecified is left empty and said so; "0/0/00" is
+    // no birthday.
     EXPECT_EQ(
         stored(kStoredFields),
         (QStringList{
             "早有的||||||||||||" + QStringLiteral("|") + g,
-            "明||1985-03-07|wangming@example.com|13800138000|010-62345678|010-88886666||"
+            "明|0|1985-03-07|wangming@example.com|13800138000|010-62345678|010-88886666||"
             "北京某某科技有限公司|"
             "海淀区中关村大街1号|100080|大学同学|M|" +
                 g,
-            "丽||1990-12-31|li.li@example.com|13912345678||021-55556666|021-55557777|上海某某银行|"
+            "丽|1|1990-12-31|li.li@example.com|13912345678||021-55556666|021-55557777|上海某某银行|"
             "浦东新区世纪大道100号|200120|住址含逗号：2号楼,3单元|L|" +
                 g,
             "Anna|||anna@example.de|||+49 30 1234567|||Unter den Linden 5|10117||A|" + g,
-            "强||||13700000000|||||||多行备注\r\n第二行|Q|" + g,
-            "芳||1980-02-29|yanfang@example.com||||||||生日是闰年的二月二十九|F|" + g,
+            "强|0|||13700000000|||||||多行备注\r\n第二行|Q|" + g,
+            "芳|1|1980-02-29|yanfang@example.com||||||||生日是闰年的二月二十九|F|" + g,
         }));
+    EXPECT_EQ(seams.prompter.texts(),
+              QStringList{QStringLiteral("导入完成，共导入5条记录。\n"
+                                         "1行的性别不是男、女（Male、Female、M、F），已留空：第4行。")});
     EXPECT_EQ(shown(book.contacts()).size(), 6);
     EXPECT_FALSE(book.contacts().hasChanges());
 }
@@ -170,7 +174,19 @@ TEST_F(ContactImportTest, SexesBirthdaysAndBlankRows) {
     EXPECT_EQ(result.rowsImported, 5);
     EXPECT_EQ(
         stored({"UserName", "PersonSex", "PersonBirth", "PY"}).mid(1),
-        (QStringList{"甲|0|1985-03-07|J", "乙|1||Y", "丙|||B", "丁|||D", "戊|1|2024-02-29|W"}));
+        (QStringList{"甲|0|1985-03-07|J", "乙|1||Y", "丙|||B", "丁|||D", "戊|1|2024-02-29|W"}));    EXPECT_EQ(result.notes,
+              QStringList{QStringLiteral("2行的性别不是男、女（Male、Female、M、F），已留空：第5、7行。")});
+    // After a failed run, the next run of the same target counts its own rows only.
+    const exchange::ImportTarget target = ContactImportTarget(book.contacts(), 1, group);
+    exchange::MappedSheetImport failing(ContactSheetFields());
+    ASSERT_TRUE(failing.open(writeFile(QStringLiteral("failing.csv"), "姓名,性别\n己,x\n,女\n")));
+    ASSERT_FALSE(failing.run(target, quiet).ok());
+    exchange::MappedSheetImport again(ContactSheetFields());
+    ASSERT_TRUE(again.open(writeFile(QStringLiteral("again.csv"), "姓名,性别\n庚,x\n辛,f\n")));
+    const exchange::ImportResult second = again.run(target, quiet);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second.notes,
+              QStringList{QStringLiteral("1行的性别不是男、女（Male、Female、M、F），已留空：第2行。")});
 }
 
 TEST_F(ContactImportTest, ABadRowImportsNothingAndNamesTheRowAndTheCell) {
@@ -206,7 +222,17 @@ TEST(ContactSheetRules, SexAndNoBirthdayTexts) {
     EXPECT_EQ(code, kMale);
     EXPECT_TRUE(SexCodeOfText(QStringLiteral(" 女"), code));
     EXPECT_EQ(code, kFemale);
-    for (const char* other : {"", "Male", "男性", "0", "1"})
+    for (const char* male : {"Male", "male", " M ", "m", "MALE"}) {
+        code = -1;
+        EXPECT_TRUE(SexCodeOfText(QString::fromUtf8(male), code)) << male;
+        EXPECT_EQ(code, kMale) << male;
+    }
+    for (const char* female : {"Female", "FEMALE", "F", "f "}) {
+        code = -1;
+        EXPECT_TRUE(SexCodeOfText(QString::fromUtf8(female), code)) << female;
+        EXPECT_EQ(code, kFemale) << female;
+    }
+    for (const char* other : {"", "Unspecified", "男性", "0", "1", "Mr", "Fe"})
         EXPECT_FALSE(SexCodeOfText(QString::fromUtf8(other), code)) << other;
     for (const char* none : {"", "  ", "00-0-0", "0/0/00", "0000-00-00", "0000-00-00 00:00:00"})
         EXPECT_TRUE(IsNoBirthday(QString::fromUtf8(none))) << none;

@@ -180,7 +180,10 @@ TEST_F(CustomerInfoWindowTest, ContactsAreAddedAndChangedThroughTheEditor) {
         child(editor, "BitBtn1")->click();
     });
     click("TB_Add");
-    EXPECT_EQ(seams.prompter.texts(), QStringList{"姓名不能为空，请输入！"});
+    // The mobile number stops at the editor's 20 characters as it is typed, which is told.
+    EXPECT_EQ(seams.prompter.texts(),
+              (QStringList{"姓名不能为空，请输入！",
+                           "此处最多可存20个字节（10个汉字），超出的部分已截去。"}));
     EXPECT_EQ(stored({"UserName", "GroupID", "PersonMobilePhone", "PYHeader"}).mid(3),
               (QStringList{QStringLiteral("zhou yu|%1|13800138000123456789|Z").arg(family),
                            QStringLiteral("闫芳|%1||Y").arg(family)}));

@@ -29,6 +29,7 @@
 #include "support/report_lines.h"
 #include "support/typing.h"
 #include "ui/controls/date_edit.h"
+#include "ui/controls/input_notes.h"
 #include "ui/controls/number_edit.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_model.h"
@@ -270,6 +271,21 @@ TEST_F(LedgerWindowTest, MarksColourTheRowAndSearchFiltersTheView) {
     EXPECT_EQ(ds.field("Flag").asInteger(), 0);
 
     whenModal<TFm_FinanceSearch>([this](TFm_FinanceSearch* d) {
+        // A key that no amount takes is refused beside the edit, not dropped without a word.
+        const size_t boxes = seams.prompter.asked.size();
+        const struct {
+            QString typed, shown, note;
+        } keys[] = {
+            {QStringLiteral("1e5"), QStringLiteral("15"), QStringLiteral("“1e”不是有效的数值。")},
+            {QStringLiteral("1234567890"), QStringLiteral("123456789"),
+             QStringLiteral("此处最多可输入9个字符。")},
+        };
+        for (const auto& k : keys) {
+            pelmora::test::typeInto(d, "Edt_MoreThan", k.typed);
+            EXPECT_EQ(child<QLineEdit>(d, "Edt_MoreThan")->text(), k.shown);
+            EXPECT_EQ(ui::InputNoteOf(child<QLineEdit>(d, "Edt_MoreThan")), k.note);
+        }
+        EXPECT_EQ(seams.prompter.asked.size(), boxes) << "no box for a key";
         // An amount the filter cannot take is refused, and the dialog stays for the user to mend.
         pelmora::test::typeInto(d, "Edt_MoreThan", QStringLiteral("-."));
         child(d, "BitBtn1")->click();

@@ -296,6 +296,40 @@ TEST_F(LineItemWindowTest, ItemsTypedIntoTheGridAreSavedAndAddUpToTheEntry) {
     EXPECT_TRUE(ran);
 }
 
+// Every key typed into the item grid's cells is taken or refused aloud. A character the data
+// file cannot hold is named in a box that comes after the key, a real box taking the focus,
+// with the cell editor left open under it, and Enter stores the item without it; a number cell
+// refuses a text that is no number when it is left, and takes the minus sign an input method
+// types.
+TEST_F(LineItemWindowTest, KeysTypedIntoTheItemGridAreTakenOrRefusedAloud) {
+    const std::vector<int> ids = addEntries({10});
+    TFm_Quorvex* w = openLedgerOn(ids[0]);
+    ASSERT_TRUE(inDetail(w, [&](TFm_BalanceDetail* d) {
+        seams.prompter.showsBoxes = true;
+        child<QToolButton>(d, "TB_Add")->click();
+        QLineEdit* name = cellEditor(d);
+        ASSERT_NE(name, nullptr);
+        pelmora::test::typeText(name, QStringLiteral("苹果😀"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(seams.prompter.texts(),
+                  QStringList{QStringLiteral("数据文件存不下这些字符，已将它们略去：😀")});
+        ASSERT_EQ(cellEditor(d), name) << "the editor lives on under the box";
+        EXPECT_EQ(name->text(), QStringLiteral("苹果"));
+        typeIntoCell(d, QStringLiteral("苹果"), Qt::Key_Tab);
+        for (const QString bad : {QStringLiteral("1e5"), QStringLiteral("abc12.5x")}) {
+            QLineEdit* quantity = cellEditor(d);
+            typeIntoCell(d, bad, Qt::Key_Tab);
+            EXPECT_EQ(seams.prompter.texts().last(), QStringLiteral("“%1”不是有效的数值。").arg(bad));
+            ASSERT_EQ(cellEditor(d), quantity) << "left open with what was typed";
+            EXPECT_EQ(quantity->text(), bad);
+        }
+        typeIntoCell(d, QStringLiteral("−5"), Qt::Key_Tab);
+        typeIntoCell(d, QStringLiteral("2"), Qt::Key_Return);
+        child<QToolButton>(d, "TB_Exit")->click();
+    }));
+    EXPECT_EQ(storedItems(ids[0]), QStringList{QStringLiteral("苹果 -5×2=-10")});
+}
+
 TEST_F(LineItemWindowTest, AnItemAddedAndLeftUntouchedIsDroppedAndHasDetailFollowsTheItems) {
     const std::vector<int> ids = addEntries({12, 30});
     TFm_Quorvex* w = openLedgerOn(ids[1]);

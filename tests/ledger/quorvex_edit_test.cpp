@@ -23,6 +23,7 @@
 #include "support/table_rows.h"
 #include "support/typing.h"
 #include "ui/controls/date_edit.h"
+#include "ui/controls/input_notes.h"
 #include "ui/controls/number_edit.h"
 #include "ui/grid/db_grid.h"
 
@@ -437,8 +438,9 @@ TEST_F(QuorvexEditTest, CustomFieldsFollowTheSettingsWindowInTheEditorAndTheLedg
 
 // What the user types into the editor is what is stored, or he is told why not: an impossible
 // date is refused and keeps the focus; a remark stops at its field's 500 bytes (250 Chinese
-// characters) as it is typed, a longer paste is cut with a message, and a character the data
-// file cannot hold is left out and named.
+// characters) as it is typed, told once, a longer paste is cut with a message, and a character
+// the data file cannot hold is left out and named; a key the amount does not take is told
+// beside it.
 TEST_F(QuorvexEditTest, WhatIsTypedIsStoredOrTheUserIsToldWhyNot) {
     const auto [parent, leaf] = parentAndLeaf(payoutTree());
     addAccount(QStringLiteral("现金"), 0);
@@ -466,14 +468,17 @@ TEST_F(QuorvexEditTest, WhatIsTypedIsStoredOrTheUserIsToldWhyNot) {
 
         auto* remark = child<QPlainTextEdit>(e, "Memo_Remark");
         remark->setFocus();
+        const QString limit = QStringLiteral("此处最多可存500个字节（250个汉字），超出的部分已截去。");
         pelmora::test::typeText(remark, rice);
+        QCoreApplication::processEvents();
         EXPECT_EQ(remark->toPlainText(), rice.left(250));
-        EXPECT_EQ(seams.prompter.asked.size(), 1u) << "typing stops at the limit without a word";
+        EXPECT_EQ(seams.prompter.texts().mid(1), QStringList{limit})
+            << "typing stops at the limit, told once";
         remark->selectAll();
         remark->insertPlainText(rice);
+        QCoreApplication::processEvents();
         EXPECT_EQ(remark->toPlainText(), rice.left(250));
-        EXPECT_EQ(seams.prompter.texts().last(),
-                  QStringLiteral("此处最多可存500个字节（250个汉字），超出的部分已截去。"));
+        EXPECT_EQ(seams.prompter.texts().mid(1), (QStringList{limit, limit}));
         pick(e, leaf->text);
         type(e, QStringLiteral("8"));
         ok(e);
@@ -488,15 +493,19 @@ TEST_F(QuorvexEditTest, WhatIsTypedIsStoredOrTheUserIsToldWhyNot) {
         auto* remark = child<QPlainTextEdit>(e, "Memo_Remark");
         remark->setFocus();
         pelmora::test::typeText(remark, QStringLiteral("午饭😀"));
+        QCoreApplication::processEvents();
         EXPECT_EQ(seams.prompter.texts(),
                   QStringList{QStringLiteral("数据文件存不下这些字符，已将它们略去：😀")});
         EXPECT_EQ(remark->toPlainText(), QStringLiteral("午饭"));
         pick(e, leaf->text);
-        type(e, QStringLiteral("8"));
+        type(e, QStringLiteral("abc12.5x"));
+        EXPECT_EQ(ui::InputNoteOf(child<QLineEdit>(e, "Edt_Money")), QStringLiteral("“12.5x”不是有效的数值。"));
+        EXPECT_EQ(seams.prompter.asked.size(), 1u) << "no box for the keys of the amount";
         ok(e);
     });
     ASSERT_EQ(entryIds().size(), 2u);
     EXPECT_EQ(textOf(kQuorvexTable, entryIds().back(), "Remark"), QStringLiteral("午饭"));
+    EXPECT_EQ(numberOf(kQuorvexTable, entryIds().back(), "Money"), 12.5);
 }
 
 TEST_F(QuorvexEditTest, AWholeEntryIsTypedWithTheKeyboardAlone) {

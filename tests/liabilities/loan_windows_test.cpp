@@ -350,11 +350,12 @@ TEST_F(LoanWindowsTest, ARateAdjustmentRecomputesTheOpenInstalments) {
             EXPECT_TRUE(entry->isVisible());
             typeInto(child<QLineEdit>(entry, "Edt_Rate"), QStringLiteral("7.2"));
             typeInto(child<QLineEdit>(entry, "Edt_AdjustDate"), QStringLiteral("20240815"));
-            // The remark stops at its field's 100 bytes as it is typed, without a word.
+            // The remark stops at its field's 100 bytes as it is typed, and the user is told.
             auto* remark = child<QPlainTextEdit>(entry, "Memo_Remark");
             remark->setFocus();
             typeText(remark, QString(60, QChar(0x8C03)));  // 调
             EXPECT_EQ(remark->toPlainText(), QString(50, QChar(0x8C03)));
+            QCoreApplication::processEvents();
             child(entry, "BitBtn1")->click();
         });
         child(list, "Btn_AddRate")->click();
@@ -364,7 +365,8 @@ TEST_F(LoanWindowsTest, ARateAdjustmentRecomputesTheOpenInstalments) {
         child(list, "Btn_Exit")->click();
     });
     child(window, "TB_AdjustRate")->click();
-    EXPECT_EQ(seams.prompter.texts(), QStringList{"请输入贷款利率!"});
+    EXPECT_EQ(seams.prompter.texts(),
+              (QStringList{"请输入贷款利率!", "此处最多可存100个字节（50个汉字），超出的部分已截去。"}));
     EXPECT_DOUBLE_EQ(window->book().loans().field("Rate").asFloat(), 7.2);
     const std::vector<InstalmentRow> rows = storedSchedule(loanId);
     EXPECT_NEAR(rows[6].accrual, 36.5386, 1e-4);

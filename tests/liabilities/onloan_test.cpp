@@ -37,14 +37,15 @@ TEST(OnloanRulesTest, OnlyBorrowedRowsCountAsBorrowed) {
         EXPECT_EQ(IsBorrowed(QString::fromUtf8(c.type)), c.borrowed) << c.type;
 }
 
-TEST(OnloanRulesTest, ADirectionOfTheListAndAPositiveAmount) {
+TEST(OnloanRulesTest, AnyDirectionTextAndAPositiveAmount) {
     struct Case {
         const char* type;
         const char* amount;
         QString message;
     };
     const Case cases[] = {
-        {"", "100", kChooseOnloanType},     {"借入 ", "100", kChooseOnloanType},
+        {"", "100", kChooseOnloanType},     {"  ", "100", kChooseOnloanType},
+        {"借入 ", "100", QString()},        {"还款", "100", QString()},
         {"借出", "", kOnloanAmountEmpty},   {"借出", "0", kAmountNotPositive},
         {"借入", "-3", kAmountNotPositive}, {"借入", "500", QString()},
         {"借出", "0.5", QString()},
@@ -154,7 +155,7 @@ TEST_F(OnloanWindowTest, TheMenuOpensTheRegisterWhoseRowsNeedADirectionAndAnAmou
         EXPECT_EQ(editor->windowTitle(), "借贷信息维护");
         auto* type = child<QComboBox>(editor, "DBCmb_Type");
         EXPECT_EQ(type->count(), 2);
-        EXPECT_FALSE(type->isEditable());
+        EXPECT_TRUE(type->isEditable()) << "any direction may be typed";
         child(editor, "BitBtn1")->click();  // no direction
         ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(type, QStringLiteral("借入")));
         child(editor, "BitBtn1")->click();  // no amount
@@ -170,15 +171,27 @@ TEST_F(OnloanWindowTest, TheMenuOpensTheRegisterWhoseRowsNeedADirectionAndAnAmou
         child(editor, "BitBtn1")->click();
     });
     child(window, "TB_Add")->click();
+    // A direction of the user's own, typed with blanks around it, is stored trimmed and counts
+    // as lent.
+    whenModal<TFm_OnloanEdit>([](TFm_OnloanEdit* editor) {
+        auto* type = child<QComboBox>(editor, "DBCmb_Type");
+        type->setFocus();
+        pelmora::test::typeText(type->lineEdit(), QStringLiteral(" 转借 "));
+        typeInto(editor, "DBCalcEdit1", QStringLiteral("50"));
+        child(editor, "BitBtn1")->click();
+    });
+    child(window, "TB_Add")->click();
     EXPECT_EQ(seams.prompter.texts(), (QStringList{kChooseOnloanType, kOnloanAmountEmpty}));
     ui::TdxDBGrid* grid = window->grid();
     EXPECT_EQ(grid->footerText(grid->columnByField(QStringLiteral("borrow"))), "￥500.00");
-    EXPECT_EQ(grid->footerText(grid->columnByField(QStringLiteral("Loan"))), "￥200.00");
+    EXPECT_EQ(grid->footerText(grid->columnByField(QStringLiteral("Loan"))), "￥250.00");
     EXPECT_EQ(grid->footerText(grid->columnByField(QStringLiteral("Remark"))), "合计：");
     Dataset stored;
     ASSERT_TRUE(storage::LoadTable(stored, kOnloanTable, QString()));
-    EXPECT_EQ(stored.recordCount(), 2);
+    EXPECT_EQ(stored.recordCount(), 3);
     EXPECT_EQ(stored.field("UserNum").asInteger(), 1);
+    stored.last();
+    EXPECT_EQ(stored.field("Type").asString(), QStringLiteral("转借"));
 
     QString title;
     whenModal<reports::TrbPrintPreview>([&title](reports::TrbPrintPreview* preview) {
@@ -191,7 +204,7 @@ TEST_F(OnloanWindowTest, TheMenuOpensTheRegisterWhoseRowsNeedADirectionAndAnAmou
     seams.prompter.answers = {Answer::Yes};
     child(window, "TB_Delete")->click();
     ASSERT_TRUE(storage::LoadTable(stored, kOnloanTable, QString()));
-    EXPECT_EQ(stored.recordCount(), 1);
+    EXPECT_EQ(stored.recordCount(), 2);
 }
 
 }  // namespace

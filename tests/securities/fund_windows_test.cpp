@@ -349,9 +349,9 @@ TEST_F(FundWindowTest, EnterWalksTheSubscriptionDownTheForm) {
     EXPECT_DOUBLE_EQ(held(w).cost, 1.05);
 }
 
-// A fund's name keeps to the bytes its shortest stored field holds (the holding's name): typing
-// stops there without a word, a longer name from the fund list is shown cut, and the journal,
-// the holding and the watch list keep the name whole.
+// A fund's name keeps to the GBK bytes its shortest stored field holds (the holding's name):
+// typing stops there, which is told, a longer name from the fund list is shown cut, and the
+// journal, the holding and the watch list keep the name whole.
 TEST_F(FundWindowTest, ATypedFundNameStopsAtTheBytesItsFieldsHold) {
     TFm_OpenEndedFund* w = openFunds();
     ASSERT_EQ(storage::textFieldSize(kFundHoldTable, "StockName"), 16);
@@ -365,7 +365,8 @@ TEST_F(FundWindowTest, ATypedFundNameStopsAtTheBytesItsFieldsHold) {
         type(d, "Edt_Total", QStringLiteral("100"));
         child(d, "BitBtn1")->click();
     });
-    EXPECT_TRUE(seams.prompter.asked.empty());
+    EXPECT_EQ(seams.prompter.texts(),
+              QStringList{QStringLiteral("此处最多可存16个字节（8个汉字），超出的部分已截去。")});
     const QStringList name{QStringLiteral("自选成长混合基金")};
     EXPECT_EQ(stored(kStockHistoryTable, "StockName"), name);
     EXPECT_EQ(stored(kFundHoldTable, "StockName"), name);

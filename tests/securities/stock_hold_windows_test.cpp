@@ -31,6 +31,7 @@
 #include "support/program_windows.h"
 #include "support/table_rows.h"
 #include "support/typing.h"
+#include "ui/controls/input_notes.h"
 #include "ui/grid/db_grid.h"
 
 namespace pelmora::securities::test {
@@ -321,6 +322,40 @@ TEST_F(HoldWindowTest, AManualPriceValuesTheOpenHoldingsAtOnce) {
     });
     main->findChild<QAction*>(QStringLiteral("N_StockCode"))->trigger();
     EXPECT_EQ(seams.prompter.asked.size(), 1u);
+}
+
+// In 买入股票 and 卖出股票 a price typed with a minus sign (as an input method gives it) is taken
+// as typed and refused by 确定 with the price's message, the dialog staying open; keys that no
+// number takes are refused beside their edit. Nothing is traded.
+TEST_F(HoldWindowTest, ANegativePriceIsRefusedAndKeysNoNumberTakesAreTold) {
+    useQuoteServer(LoopbackServer::refusingBase());
+    bought(kCode, 1000, 8);
+    TFm_StockHold* w = openHoldings();
+    auto trade = [&](auto* d) {
+        typeInto(d, "Edt_Code", kCode);
+        waitForQuote(d);
+        typeInto(d, "Edt_Count", QStringLiteral("100"));
+        typeInto(d, "Edt_Price", QStringLiteral("−5"));
+        EXPECT_EQ(text(d, "Edt_Price"), QStringLiteral("-5"));
+        child(d, "BitBtn1")->click();
+        EXPECT_EQ(seams.prompter.texts(), QStringList{kPriceRequired});
+        EXPECT_TRUE(d->isVisible());
+        typeInto(d, "Edt_Price", QStringLiteral("1e5"));
+        EXPECT_EQ(text(d, "Edt_Price"), QStringLiteral("15"));
+        EXPECT_EQ(ui::InputNoteOf(child<QLineEdit>(d, "Edt_Price")), QStringLiteral("“1e”不是有效的数值。"));
+        typeInto(d, "Edt_Count", QStringLiteral("abc12.5x"));
+        EXPECT_EQ(text(d, "Edt_Count"), QStringLiteral("125"));
+        EXPECT_EQ(ui::InputNoteOf(child<QLineEdit>(d, "Edt_Count")), QStringLiteral("“125x”不是有效的数值。"));
+        EXPECT_EQ(seams.prompter.asked.size(), 1u) << "no box for a key";
+        d->reject();
+    };
+    whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) { trade(d); });
+    child<QToolButton>(w, "TB_Buy")->click();
+    seams.prompter.asked.clear();
+    whenModal<TFm_SaleStock>([&](TFm_SaleStock* d) { trade(d); });
+    child<QToolButton>(w, "TB_Sale")->click();
+    EXPECT_EQ(journal().size(), 1u) << "only the purchase before";
+    EXPECT_EQ(holding(), (std::pair{1000, 8.0}));
 }
 
 TEST_F(HoldWindowTest, AStockPickedFromTheListJoinsTheWatchListAndIsQuoted) {

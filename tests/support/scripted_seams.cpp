@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
 namespace pelmora::test {
 namespace {
 
@@ -32,10 +37,26 @@ Answer closedAnswer(Buttons buttons) {
     return Answer::Cancel;
 }
 
+// A modal dialog with a focusable button, closed once it has taken the focus.
+void showModalBox(const QString& text) {
+    QDialog box(QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ScriptedBox"));
+    auto* ok = new QPushButton(text, &box);
+    ok->setDefault(true);
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+        if (QApplication::focusWidget() == ok || ++polls > 50) box.accept();
+    });
+    poll.start(5);
+    box.exec();
+}
+
 }  // namespace
 
 Answer ScriptedPrompter::ask(MessageKind kind, const QString& text, Buttons buttons) {
     asked.push_back({kind, text, buttons});
+    if (showsBoxes) showModalBox(text);
     Answer answer = closedAnswer(buttons);
     if (!answers.empty()) {
         answer = answers.front();
@@ -106,6 +127,9 @@ ScopedSeams::ScopedSeams() {
 }
 
 ScopedSeams::~ScopedSeams() {
+    // Boxes still queued to be shown after an edit (ui::TellAfterEdit) go to this test's
+    // prompter, not to the next test's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     platform::installPrompter(nullptr);
     platform::installFileChooser(nullptr);
     platform::installClock(nullptr);

@@ -36,6 +36,11 @@ public:
 
     // The texts of all boxes shown, for one-line expectations.
     QStringList texts() const;
+
+    // When set, each box is also shown as a real modal dialog until the event loop has run
+    // once, as the program's boxes are: it takes the focus from the window the user was typing
+    // in, which gets it back when the box closes.
+    bool showsBoxes = false;
 };
 
 class FixedClock final : public platform::Clock {

@@ -17,6 +17,7 @@
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 #include "support/typing.h"
+#include "ui/controls/input_notes.h"
 
 namespace pelmora::ui {
 namespace {
@@ -247,27 +248,41 @@ TEST_F(DBControlsTest, TextLengthIsLimitedInGbkBytes) {
     EXPECT_EQ(fieldText("Remark"), "ab\r\ncdef");
 }
 
-// Typing at the limit just stops; a paste beyond it is cut and the user is told once; characters
-// the data file cannot hold are left out of every edit and memo, and named.
-TEST_F(DBControlsTest, TheUserIsToldOfCutPastesAndCharactersTheFileCannotHold) {
+// Typing at the limit stops there and is told once in the edit; a paste beyond it is cut and
+// told; characters the data file cannot hold are left out of every edit and memo, and named.
+// Each is told once the key or the paste has been handled, never from inside the control's
+// handling of it.
+TEST_F(DBControlsTest, TheUserIsToldOfCutsAndCharactersTheFileCannotHold) {
+    const QString limit = QStringLiteral("此处最多可存10个字节（5个汉字），超出的部分已截去。");
     auto* name = add(new DBEdit(&source, "Name"));  // 10 bytes
     typeInto(name, "工商银行建设", true);
     EXPECT_EQ(name->text(), "工商银行建");
-    EXPECT_TRUE(seams.prompter.asked.empty());
+    EXPECT_TRUE(seams.prompter.asked.empty()) << "not from inside the edit's handling";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seams.prompter.texts(), QStringList{limit});
+    test::typeText(name, "工");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seams.prompter.texts(), QStringList{limit}) << "once in the edit";
     name->selectAll();
     name->insert(QStringLiteral("中华人民共和国"));
-    EXPECT_EQ(seams.prompter.texts(),
-              QStringList{QStringLiteral("此处最多可存10个字节（5个汉字），超出的部分已截去。")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seams.prompter.texts(), (QStringList{limit, limit}));
     EXPECT_EQ(fieldText("Name"), "中华人民共");
+    // A new edit is told again.
+    leave();
+    seams.prompter.asked.clear();
+    typeInto(name, "建", false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seams.prompter.texts(), QStringList{limit});
 
     const QString remarkTyped = QStringLiteral("早😀饭𠀀");
     auto* remark = add(new DBMemo(&source, "Note"));
     for (QWidget* control : std::initializer_list<QWidget*>{name, remark}) {
         seams.prompter.asked.clear();
         typeInto(control, remarkTyped, true);
+        QCoreApplication::processEvents();
         EXPECT_EQ(seams.prompter.texts(),
-                  (QStringList{QStringLiteral("数据文件存不下这些字符，已将它们略去：😀"),
-                               QStringLiteral("数据文件存不下这些字符，已将它们略去：𠀀")}));
+                  QStringList{QStringLiteral("数据文件存不下这些字符，已将它们略去：😀𠀀")});
     }
     EXPECT_EQ(name->text(), "早饭");
     EXPECT_EQ(fieldText("Name"), "早饭");
@@ -277,6 +292,7 @@ TEST_F(DBControlsTest, TheUserIsToldOfCutPastesAndCharactersTheFileCannotHold) {
     // A paste into the memo names every such character once.
     seams.prompter.asked.clear();
     remark->insertPlainText(QStringLiteral("😀a😀b한"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(seams.prompter.texts(),
               QStringList{QStringLiteral("数据文件存不下这些字符，已将它们略去：😀한")});
     EXPECT_EQ(fieldText("Note"), "早饭ab");
@@ -452,7 +468,8 @@ TEST_F(DBControlsTest, NumberEditsHoldNoValueAsNull) {
     const struct {
         const char* typed;
         const char* stored;  // "" for null
-    } amounts[] = {{"12.5", "12.5"}, {"-3", "-3"}, {"0.125", "0.125"}, {"1a2", "12"}, {"", ""}};
+    } amounts[] = {{"12.5", "12.5"}, {"-3", "-3"},  {"0.125", "0.125"},
+                   {"1a2", "12"},    {"－２", "-2"}, {"", ""}};
     for (const auto& a : amounts) {
         SCOPED_TRACE(a.typed);
         typeInto(money, "", true);
@@ -475,11 +492,21 @@ TEST_F(DBControlsTest, NumberEditsHoldNoValueAsNull) {
 
     auto* days = add(new SpinEdit(&source, "Days"));
     days->setRange(1, 31);
-    typeInto(days, "45", true);  // out of the range: brought into it on leaving
+    const QString range = QStringLiteral("此处只能输入1到31之间的整数。");
+    typeInto(days, "45", true);  // the key past the range is refused aloud
+    QCoreApplication::processEvents();
+    EXPECT_EQ(days->text(), "4");
+    EXPECT_EQ(InputNoteOf(days), range);
+    EXPECT_EQ(fieldText("Days"), "4");
+    typeInto(days, "0", true);  // short of the range: not stored, the value stays, told
     EXPECT_EQ(fieldText("Days"), "4");
     leave();
-    EXPECT_EQ(fieldText("Days"), "31");
-    EXPECT_EQ(days->value(), 31);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fieldText("Days"), "4");
+    EXPECT_EQ(days->value(), 4);
+    EXPECT_EQ(days->text(), "4");
+    EXPECT_EQ(InputNoteOf(days), range);
+    EXPECT_TRUE(seams.prompter.asked.empty()) << "no box for a key";
     typeInto(days, "", true);
     QTest::keyClick(days, Qt::Key_Backspace);
     EXPECT_TRUE(ds.field("Days").isNull());

@@ -102,7 +102,7 @@ TEST_F(GridEditing, ACellOpensItsEditorByClickDoubleClickF2OrTyping) {
     // A read-only column opens nothing.
     click(cell(4, "RecordID"), true);
     EXPECT_EQ(editorAt(cell(4, "RecordID")), nullptr);
-    EXPECT_TRUE(seams.prompter.asked.empty());
+    EXPECT_TRUE(seams.prompter.asked.empty()) << seams.prompter.texts().join('|').toStdString();
 }
 
 TEST_F(GridEditing, ARowBeingAddedIsShownTypedIntoAndPostedOrDropped) {
@@ -175,27 +175,105 @@ TEST_F(GridEditing, TextCellsKeepToTheFieldSizeAndTheCharactersTheFileHolds) {
     QLineEdit* editor = editorAt(member);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
-    // Typed one by one, the input stops at 25 Chinese characters without a word.
+    // Typed one by one, the input stops at 25 Chinese characters, and the user is told once in
+    // the edit, after the key.
+    const QString limit = QStringLiteral("此处最多可存50个字节（25个汉字），超出的部分已截去。");
     pelmora::test::typeText(editor, QString(30, QChar(0x5F20)));
     EXPECT_EQ(editor->text(), QString(25, QChar(0x5F20)));
-    EXPECT_TRUE(seams.prompter.asked.empty());
+    EXPECT_TRUE(seams.prompter.asked.empty()) << "not from inside the editor's handling";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seams.prompter.texts(), QStringList{limit});
+    pelmora::test::typeText(editor, QStringLiteral("张张"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seams.prompter.asked.size(), 1u) << "once per edit";
     // A paste beyond the limit is cut, and the user is told.
     editor->clear();
     editor->insert(QString(40, QChar(0x674E)));
     QCoreApplication::processEvents();
     EXPECT_EQ(editor->text(), QString(25, QChar(0x674E)));
-    ASSERT_EQ(seams.prompter.asked.size(), 1u);
-    EXPECT_EQ(seams.prompter.texts().last(),
-              QStringLiteral("此处最多可存50个字节（25个汉字），超出的部分已截去。"));
+    EXPECT_EQ(seams.prompter.texts(), (QStringList{limit, limit}));
     // Characters the data file cannot hold are left out and named.
     editor->clear();
     pelmora::test::typeText(editor, QStringLiteral("王😀五"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(editor->text(), QStringLiteral("王五"));
     EXPECT_EQ(seams.prompter.texts().last(),
               QStringLiteral("数据文件存不下这些字符，已将它们略去：😀"));
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(stored(0, "FamilyMemberName"), QStringLiteral("王五"));
+}
+
+// The box about a character left out comes after the key, as a real box that takes the focus,
+// and the cell editor stays open under it with what was typed; Enter then stores the row
+// without the character. (A box opened from inside the editor's own handling closed the editor
+// and destroyed it under the box.)
+TEST_F(GridEditing, ABoxAboutTheTypingLeavesTheCellEditorOpen) {
+    seams.prompter.showsBoxes = true;
+    const struct {
+        const char* field;
+        QString typed;
+        QString kept;
+        QString told;
+    } cases[] = {
+        {"Remark", QStringLiteral("午饭😀"), QStringLiteral("午饭"),
+         QStringLiteral("数据文件存不下这些字符，已将它们略去：😀")},
+        {"FamilyMemberName", QString(30, QChar(0x5F20)), QString(25, QChar(0x5F20)),
+         QStringLiteral("此处最多可存50个字节（25个汉字），超出的部分已截去。")},
+        {"PayOut", QStringLiteral("4😀2"), QStringLiteral("42"),
+         QStringLiteral("数据文件存不下这些字符，已将它们略去：😀")},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        seams.prompter.asked.clear();
+        const QModelIndex index = cell(++row, c.field);
+        click(index, true);
+        QLineEdit* editor = editorAt(index);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        pelmora::test::typeText(editor, c.typed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(seams.prompter.texts(), QStringList{c.told});
+        ASSERT_EQ(editorAt(index), editor) << "the editor stays open";
+        EXPECT_EQ(editor->text(), c.kept);
+        EXPECT_EQ(ds.state(), engine::Dataset::State::Browse) << "nothing committed meanwhile";
+        typeAndPress(editor, QString());
+        EXPECT_EQ(stored(row, c.field), c.kept);
+    }
+}
+
+// Number cells take the rule of every typed number: a text that is none is refused when the
+// edit ends, with the editor left open; full-width digits and minus signs are numbers.
+TEST_F(GridEditing, NumberCellsKeepToTheRuleOfTypedNumbers) {
+    const QModelIndex income = cell(2, "Income");
+    const struct {
+        QString typed;
+        QString told;  // empty when stored
+        double stored;
+    } cases[] = {
+        {QStringLiteral("1e5"), QStringLiteral("“1e5”不是有效的数值。"), 0},
+        {QStringLiteral("abc12.5x"), QStringLiteral("“abc12.5x”不是有效的数值。"), 0},
+        {QStringLiteral("−5"), QString(), -5},
+        {QStringLiteral("１２．５"), QString(), 12.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        seams.prompter.asked.clear();
+        if (!editorAt(income)) click(income, true);
+        QLineEdit* editor = editorAt(income);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        typeAndPress(editor, c.typed);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(seams.prompter.asked.empty());
+            EXPECT_EQ(ds.valueAt(2, ds.fieldIndex("Income")).floatValue(), c.stored);
+        } else {
+            EXPECT_EQ(seams.prompter.texts(), QStringList{c.told});
+            EXPECT_EQ(editorAt(income), editor) << "left open with what was typed";
+            EXPECT_EQ(editor->text(), c.typed);
+        }
+    }
 }
 
 }  // namespace

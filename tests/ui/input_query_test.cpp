@@ -192,8 +192,9 @@ TEST(InputQueryExTest, MaskShowsEveryCharacterAsAStar) {
     EXPECT_EQ(value, QStringLiteral("ab12"));
 }
 
-// A text bound for a stored field stops at the field's size as it is typed, and a character the
-// data file cannot hold is left out and named; other texts (a search word) are taken as typed.
+// A text bound for a stored field stops at the field's size as it is typed, which is told, and
+// a character the data file cannot hold is left out and named; other texts (a search word) are
+// taken as typed.
 TEST(InputQueryExTest, AStoredTextKeepsToItsFieldAndTheCharactersTheFileHolds) {
     const struct {
         int storedBytes;
@@ -201,7 +202,8 @@ TEST(InputQueryExTest, AStoredTextKeepsToItsFieldAndTheCharactersTheFileHolds) {
         QStringList told;
     } cases[] = {
         {8, QStringLiteral("发票扫描"),
-         {QStringLiteral("数据文件存不下这些字符，已将它们略去：😀")}},
+         {QStringLiteral("数据文件存不下这些字符，已将它们略去：😀\n"
+                         "此处最多可存8个字节（4个汉字），超出的部分已截去。")}},
         {0, QStringLiteral("发票扫描件"),
          {QStringLiteral("数据文件存不下这些字符，已将它们略去：😀")}},
         {-1, QStringLiteral("发票😀扫描件"), {}},

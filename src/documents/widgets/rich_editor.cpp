@@ -26,6 +26,7 @@
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "ui/busy_cursor.h"
+#include "ui/controls/number_input.h"
 #include "ui/form_style.h"
 #include "ui/tool_bar_rows.h"
 
@@ -169,7 +170,7 @@ void TRichEditor::buildToolBar() {
     fontNameBox->setMaximumWidth(160);
     connect(fontNameBox, &QFontComboBox::textActivated, this, &TRichEditor::setFontFamily);
     bar->addWidget(fontNameBox);
-    fontSizeBox = new QSpinBox(bar);
+    fontSizeBox = new ui::NumberSpinBox(bar);
     fontSizeBox->setObjectName(QStringLiteral("FontSize"));
     fontSizeBox->setRange(1, 1638);
     fontSizeBox->setValue(9);

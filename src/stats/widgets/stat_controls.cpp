@@ -10,6 +10,7 @@
 
 #include "platform/seams.h"
 #include "stats/widgets/stat_chart_page.h"
+#include "ui/controls/number_input.h"
 #include "ui/grid/db_grid.h"
 #include "ui/named_widgets.h"
 
@@ -18,14 +19,14 @@ namespace pelmora::stats {
 int OpeningYear() { return std::clamp(platform::clock().today().year(), kFirstYear, kLastYear); }
 
 QSpinBox* NewYearBox(QWidget* parent, const char* name) {
-    auto* box = ui::Named(new QSpinBox(parent), name);
+    auto* box = ui::Named(new ui::NumberSpinBox(parent), name);
     box->setRange(kFirstYear, kLastYear);
     box->setValue(OpeningYear());
     return box;
 }
 
 QSpinBox* NewMonthBox(QWidget* parent, const char* name) {
-    auto* box = ui::Named(new QSpinBox(parent), name);
+    auto* box = ui::Named(new ui::NumberSpinBox(parent), name);
     box->setRange(1, 12);
     box->setValue(platform::clock().today().month());
     return box;

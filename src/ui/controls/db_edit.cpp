@@ -6,7 +6,6 @@
 #include <QTextCursor>
 
 #include "base/gbk.h"
-#include "platform/seams.h"
 
 namespace pelmora::ui {
 
@@ -116,7 +115,8 @@ int storedBytes(const QString& piece) {
 
 }  // namespace
 
-DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), DataAware(this) {
+DBMemo::DBMemo(QWidget* parent)
+    : QPlainTextEdit(parent), DataAware(this), teller_(new StoredTextTeller(this)) {
     connect(link_, &FieldLink::dataChanged, this, &DBMemo::refresh);
     connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::userChanged);
 }
@@ -155,8 +155,8 @@ void DBMemo::userChanged() {
     QString text = toPlainText();
     int pos = textCursor().position();
     QString dropped;
-    const bool cut = MendStoredText(text, pos, maxBytes(), int(text.size() - before_.size()),
-                                    dropped, storedBytes);
+    const StoredTextCut cut = MendStoredText(
+        text, pos, maxBytes(), int(text.size() - before_.size()), dropped, storedBytes);
     if (text != toPlainText()) {
         loading_ = true;
         setPlainText(text);
@@ -172,8 +172,7 @@ void DBMemo::userChanged() {
             WriteResult::Written)
             refresh();
     }
-    const QString notice = StoredTextNotice(dropped, cut, maxBytes());
-    if (!notice.isEmpty()) platform::prompter().information(notice);
+    teller_->note(dropped, cut, maxBytes());
 }
 
 // ---------------------------------------------------------------- DBLabel

@@ -88,6 +88,7 @@ private:
     int maxBytes_ = 0;
     bool loading_ = false;
     QString before_;  // the text before the user's change
+    StoredTextTeller* teller_;
 };
 
 // A read-only label showing the field's text.

@@ -2,10 +2,13 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTimer>
 #include <algorithm>
 
 #include "base/gbk.h"
 #include "platform/seams.h"
+#include "ui/controls/input_notes.h"
+#include "ui/controls/number_text.h"
 
 namespace pelmora::ui {
 
@@ -103,33 +106,6 @@ bool isEnterKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-StoredTextValidator::StoredTextValidator(int maxBytes, QLineEdit* edit)
-    : QValidator(edit), maxBytes_(maxBytes), before_(edit->text()) {
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        before_ = text;
-        tellUser();
-    });
-    connect(edit, &QLineEdit::textEdited, this, &StoredTextValidator::tellUser);
-}
-
-QValidator::State StoredTextValidator::validate(QString& input, int& pos) const {
-    const int inserted = int(input.size() - before_.size());
-    if (MendStoredText(input, pos, maxBytes_, inserted, dropped_)) cut_ = true;
-    if (input == before_ && (cut_ || !dropped_.isEmpty())) {
-        // Nothing of the change is left, so the edit will not report it: tell the user now.
-        QMetaObject::invokeMethod(const_cast<StoredTextValidator*>(this),
-                                  &StoredTextValidator::tellUser, Qt::QueuedConnection);
-    }
-    return Acceptable;
-}
-
-void StoredTextValidator::tellUser() {
-    const QString notice = StoredTextNotice(dropped_, cut_, maxBytes_);
-    dropped_.clear();
-    cut_ = false;
-    if (!notice.isEmpty()) platform::prompter().information(notice);
-}
-
 namespace {
 
 // The characters of a text, a surrogate pair counting as one.
@@ -148,8 +124,72 @@ QStringList charactersOf(const QString& text) {
 
 }  // namespace
 
-bool MendStoredText(QString& text, int& pos, int maxBytes, int inserted, QString& dropped,
-                    const std::function<int(const QString&)>& countBytes) {
+StoredTextTeller::StoredTextTeller(QWidget* control) : QObject(control), control_(control) {
+    control->installEventFilter(this);
+}
+
+StoredTextTeller::~StoredTextTeller() {
+    // A control destroyed before its notes were shown (a cell editor closed by Enter).
+    if (scheduled_) TellAfterEdit(nullptr, takeNotice());
+}
+
+void StoredTextTeller::note(const QString& dropped, StoredTextCut cut, int maxBytes) {
+    const QStringList known = charactersOf(dropped_);
+    for (const QString& ch : charactersOf(dropped))
+        if (!known.contains(ch)) dropped_ += ch;
+    if (cut == StoredTextCut::Pasted || (cut == StoredTextCut::Typed && !limitTold_)) {
+        cut_ = true;
+        maxBytes_ = maxBytes;
+        if (cut == StoredTextCut::Typed) limitTold_ = true;
+    }
+    if (scheduled_ || (dropped_.isEmpty() && !cut_)) return;
+    scheduled_ = true;
+    QTimer::singleShot(0, this, &StoredTextTeller::tell);
+}
+
+QString StoredTextTeller::takeNotice() {
+    const QString notice = StoredTextNotice(dropped_, cut_, maxBytes_);
+    dropped_.clear();
+    cut_ = false;
+    scheduled_ = false;
+    return notice;
+}
+
+void StoredTextTeller::tell() {
+    if (!scheduled_) return;
+    const QString notice = takeNotice();
+    EditorKeptOpen kept(control_);
+    if (!notice.isEmpty()) platform::prompter().information(notice);
+}
+
+bool StoredTextTeller::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == control_ && event->type() == QEvent::FocusOut &&
+        endsEditing(static_cast<QFocusEvent*>(event)))
+        limitTold_ = false;
+    return false;
+}
+
+StoredTextValidator::StoredTextValidator(int maxBytes, QLineEdit* edit)
+    : QValidator(edit),
+      maxBytes_(maxBytes),
+      before_(edit->text()),
+      teller_(new StoredTextTeller(edit)) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
+}
+
+QValidator::State StoredTextValidator::validate(QString& input, int& pos) const {
+    if (numbers_) input = AsciiNumberText(input);
+    const int inserted = int(input.size() - before_.size());
+    QString dropped;
+    const StoredTextCut cut = MendStoredText(input, pos, maxBytes_, inserted, dropped);
+    teller_->note(dropped, cut, maxBytes_);
+    return Acceptable;
+}
+
+
+StoredTextCut MendStoredText(QString& text, int& pos, int maxBytes, int inserted,
+                             QString& dropped,
+                             const std::function<int(const QString&)>& countBytes) {
     const QStringList bad = charactersOf(gbk::unstorable(text));
     if (!bad.isEmpty()) {
         const QStringList known = charactersOf(dropped);
@@ -169,7 +209,8 @@ bool MendStoredText(QString& text, int& pos, int maxBytes, int inserted, QString
         text = kept;
         pos = std::clamp(keptPos, 0, int(text.size()));
     }
-    return cutToGbkBytes(text, pos, maxBytes, countBytes) > 0 && inserted > 1;
+    if (cutToGbkBytes(text, pos, maxBytes, countBytes) == 0) return StoredTextCut::None;
+    return inserted > 1 ? StoredTextCut::Pasted : StoredTextCut::Typed;
 }
 
 QString StoredTextNotice(const QString& dropped, bool cut, int maxBytes) {

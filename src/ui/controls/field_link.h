@@ -24,6 +24,7 @@
 
 class QFocusEvent;
 class QKeyEvent;
+class QWidget;
 
 namespace pelmora::ui {
 
@@ -76,12 +77,47 @@ private:
     bool writing_ = false;
 };
 
+// How a user's change of a stored text was cut to its limit.
+enum class StoredTextCut {
+    None,
+    Typed,   // one character was typed at the limit
+    Pasted,  // more was inserted at once (a paste) and cut
+};
+
+// Tells the user what the rule of stored texts did to his changes of one control (a child of
+// it): characters the data file cannot hold, named, and a text cut at its limit, with the limit.
+// A paste that was cut is told each time, typing at the limit once per edit (until the control
+// loses the focus). Nothing is shown from inside the control's handling of the change: the
+// notes are gathered and shown in one box after it (TellAfterEdit), also when the control is
+// destroyed first.
+class StoredTextTeller : public QObject {
+    Q_OBJECT
+public:
+    explicit StoredTextTeller(QWidget* control);
+    ~StoredTextTeller() override;
+
+    void note(const QString& dropped, StoredTextCut cut, int maxBytes);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString takeNotice();
+    void tell();
+
+    QPointer<QWidget> control_;
+    QString dropped_;        // characters left out, not told yet
+    bool cut_ = false;       // a cut not told yet
+    int maxBytes_ = 0;       // the limit of that cut
+    bool limitTold_ = false; // typing at the limit was told in this edit
+    bool scheduled_ = false;
+};
+
 // The rule of every text a control stores: at most `maxBytes` GBK bytes (0 or less: no limit)
 // and only characters the data file can hold. A user's change that breaks it is mended before
 // the edit shows it: characters GBK cannot hold are left out, and what goes beyond the limit is
-// cut back at the cursor, so typed or pasted text beyond it is dropped and the rest stays. A
-// character typed at the limit just does not appear; anything else that was left out or cut
-// (a paste, a character the file cannot hold) is told in one information box.
+// cut back at the cursor, so typed or pasted text beyond it is dropped and the rest stays. The
+// user is told through a StoredTextTeller of the edit.
 class StoredTextValidator : public QValidator {
     Q_OBJECT
 public:
@@ -89,25 +125,28 @@ public:
     StoredTextValidator(int maxBytes, QLineEdit* edit);
     void setMaxBytes(int maxBytes) { maxBytes_ = maxBytes; }
     int maxBytes() const { return maxBytes_; }
+    // For the text of a number: full-width digits, points and minus signs are taken as their
+    // ASCII forms (number_text.h) before the rule applies.
+    void setForNumbers(bool numbers) { numbers_ = numbers; }
     State validate(QString& input, int& pos) const override;
 
 private:
-    void tellUser();
-
     int maxBytes_;
-    QString before_;            // the edit's text before the change being validated
-    mutable QString dropped_;   // characters left out, not told yet
-    mutable bool cut_ = false;  // more than a typed character was cut, not told yet
+    bool numbers_ = false;
+    QString before_;  // the edit's text before the change being validated
+    StoredTextTeller* teller_;
 };
 
 // Mends a text the user has just changed (`pos`: the end of what was inserted, which follows):
 // drops the characters GBK cannot hold, then cuts the text to `maxBytes` (see cutToGbkBytes;
 // `countBytes` measures, GBK bytes by default). `dropped` gains the characters left out; the
-// result tells whether more than one of `inserted` characters was cut.
-bool MendStoredText(QString& text, int& pos, int maxBytes, int inserted, QString& dropped,
-                    const std::function<int(const QString&)>& countBytes = {});
+// result tells whether the text was cut, and then whether `inserted` was one typed character or
+// more inserted at once.
+StoredTextCut MendStoredText(QString& text, int& pos, int maxBytes, int inserted,
+                             QString& dropped,
+                             const std::function<int(const QString&)>& countBytes = {});
 // What the user is told after MendStoredText: the characters left out, named, and the limit in
-// bytes when a paste was cut; empty when there is nothing to tell.
+// bytes when the text was cut; empty when there is nothing to tell.
 QString StoredTextNotice(const QString& dropped, bool cut, int maxBytes);
 
 // The text of a cell as Field::asString() gives it for texts, whole numbers and Booleans

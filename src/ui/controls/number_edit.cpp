@@ -2,10 +2,10 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <algorithm>
 
 #include "platform/format.h"
+#include "ui/controls/input_notes.h"
 
 namespace pelmora::ui {
 
@@ -47,20 +47,22 @@ void SpinEdit::setRange(int minimum, int maximum) {
 
 QValidator::State SpinEdit::validate(QString& input, int& pos) const {
     (void)pos;
-    static const QRegularExpression form(QStringLiteral("^\\s*-?\\d{0,10}\\s*$"));
-    const QString t = input.trimmed();
-    if (t.isEmpty()) return QValidator::Acceptable;
-    if (!form.match(input).hasMatch()) return QValidator::Invalid;
-    if (t == QLatin1String("-")) return min_ < 0 ? QValidator::Intermediate : QValidator::Invalid;
-    if (t.startsWith(QLatin1Char('-')) && min_ >= 0) return QValidator::Invalid;
-    const auto v = wholeNumber(t);
-    if (!v) return QValidator::Invalid;
-    return *v >= min_ && *v <= max_ ? QValidator::Acceptable : QValidator::Intermediate;
+    input = AsciiNumberText(input);
+    QString why = NumberTypingRefusal(input, NumberForm{min_ < 0, 0, 12});
+    const auto v = wholeNumber(input);
+    // Typing on can only take a number further from zero.
+    if (why.isEmpty() && v && ((*v > max_ && *v > 0) || (*v < min_ && *v < 0)))
+        why = WholeNumberRangeMessage(min_, max_);
+    if (!why.isEmpty()) {
+        ShowInputNote(const_cast<SpinEdit*>(this), why);
+        return QValidator::Invalid;
+    }
+    if (input.trimmed().isEmpty()) return QValidator::Acceptable;
+    return v && *v >= min_ && *v <= max_ ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
-void SpinEdit::fixup(QString& input) const {
-    if (const auto v = wholeNumber(input))
-        input = QString::number(std::clamp<qint64>(*v, min_, max_));
+void SpinEdit::fixup(QString&) const {
+    // A number out of the range is not brought into it: commit() leaves the value as it was.
 }
 
 QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
@@ -127,9 +129,11 @@ void SpinEdit::userEdited() {
 
 void SpinEdit::commit() {
     const auto typed = wholeNumber(lineEdit()->text());
-    if (lineEdit()->text().trimmed().isEmpty() || typed) {
-        const std::optional<int> v =
-            typed ? std::optional<int>(int(std::clamp<qint64>(*typed, min_, max_))) : std::nullopt;
+    if (typed && (*typed < min_ || *typed > max_)) {
+        // Not stored: the value stays as it was, and the user is told why.
+        ShowInputNote(this, WholeNumberRangeMessage(min_, max_));
+    } else if (lineEdit()->text().trimmed().isEmpty() || typed) {
+        const std::optional<int> v = typed ? std::optional<int>(int(*typed)) : std::nullopt;
         const bool pending = userModified_;
         showValue(v);
         if (pending && write(v)) userModified_ = false;
@@ -154,34 +158,9 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
 
 // ---------------------------------------------------------------- CalcEdit
 
-namespace {
-
-// Digits with at most one decimal point and an optional leading minus sign.
-class DecimalValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        static const QRegularExpression form(QStringLiteral("^\\s*-?\\d*\\.?\\d*\\s*$"));
-        if (!form.match(input).hasMatch()) return Invalid;
-        const QString t = input.trimmed();
-        if (t.isEmpty()) return Acceptable;
-        bool ok = false;
-        t.toDouble(&ok);
-        return ok ? Acceptable : Intermediate;
-    }
-};
-
-std::optional<double> decimalNumber(const QString& text) {
-    const QString t = text.trimmed();
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && !t.isEmpty() ? std::optional<double>(v) : std::nullopt;
-}
-
-}  // namespace
-
-CalcEdit::CalcEdit(QWidget* parent) : QLineEdit(parent), DataAware(this) {
-    setValidator(new DecimalValidator(this));
+CalcEdit::CalcEdit(QWidget* parent)
+    : QLineEdit(parent), DataAware(this), validator_(new NumberValidator({}, this, this)) {
+    setValidator(validator_);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(link_, &FieldLink::dataChanged, this, &CalcEdit::refresh);
     connect(this, &QLineEdit::textEdited, this, &CalcEdit::userEdited);
@@ -192,7 +171,9 @@ CalcEdit::CalcEdit(DataSource* source, const std::string& field, QWidget* parent
     bind(source, field);
 }
 
-std::optional<double> CalcEdit::value() const { return decimalNumber(text()); }
+std::optional<double> CalcEdit::value() const { return NumberOfText(text()); }
+
+void CalcEdit::setNumberForm(const NumberForm& form) { validator_->setForm(form); }
 
 void CalcEdit::noteValue() {
     const auto v = value();

@@ -9,13 +9,16 @@
 #include <optional>
 
 #include "ui/controls/field_link.h"
+#include "ui/controls/number_input.h"
 
 namespace pelmora::ui {
 
-// Whole numbers between minimum() and maximum() (by default the 32-bit range). Typing is
-// limited to digits (and a minus sign when the range allows negative numbers); a number
-// outside the range may be typed and is brought into it when the edit loses the focus or Enter
-// is pressed. Stepping from no value starts at 0 brought into the range.
+// Whole numbers between minimum() and maximum() (by default the 32-bit range), typed by the
+// rule of number_text.h: digits, and a minus sign when the range allows negative numbers. A key
+// that would take the number past the range on its side of zero is not taken; a number short of
+// the range (0 where it starts at 1) may be typed, but when the edit loses the focus or Enter is
+// pressed it is not stored and the value stays as it was. Either is told in a note below the
+// edit. Stepping from no value starts at 0 brought into the range.
 class SpinEdit : public QAbstractSpinBox, public DataAware {
     Q_OBJECT
 public:
@@ -58,9 +61,10 @@ private:
     bool userModified_ = false;
 };
 
-// Decimal numbers with an optional minus sign ("12", "-0.5", "3."). An amount typed here is
-// written as typed (converted by the field); the field's value shows as the field's text. No
-// calculator drops down.
+// Decimal numbers typed by the rule of number_text.h ("12", "-0.5", "3."; by default with a
+// minus sign and any number of decimals, see setNumberForm); a refused key is told in a note
+// below the edit. An amount typed here is written as typed (converted by the field); the
+// field's value shows as the field's text. No calculator drops down.
 class CalcEdit : public QLineEdit, public DataAware {
     Q_OBJECT
 public:
@@ -72,6 +76,8 @@ public:
     bool isBlank() const { return text().trimmed().isEmpty(); }
     // Shows the value (empty for nullopt); bound, writes it.
     void setValue(std::optional<double> value);
+    // What may be typed: a minus sign, decimals.
+    void setNumberForm(const NumberForm& form);
 
 Q_SIGNALS:
     // The value changed (typed, set in code, or the field's value shown).
@@ -87,6 +93,7 @@ private:
     void commit();
     void noteValue();
 
+    NumberValidator* validator_;
     std::optional<double> last_;
     bool userModified_ = false;
 };

@@ -2,11 +2,11 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTimer>
 
 #include "base/status.h"
 #include "platform/seams.h"
 #include "ui/controls/field_link.h"
+#include "ui/controls/input_notes.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_view.h"
 
@@ -40,8 +40,10 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                                         const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        line->setValidator(
-            new StoredTextValidator(grid_->datasetModel()->textSizeOf(index.column()), line));
+        auto* validator =
+            new StoredTextValidator(grid_->datasetModel()->textSizeOf(index.column()), line);
+        validator->setForNumbers(grid_->datasetModel()->holdsNumbers(index.column()));
+        line->setValidator(validator);
         line->setProperty(kColumnProperty, index.column());
     }
     return editor;
@@ -49,7 +51,8 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
 
 QString GridCellDelegate::refusalOf(QWidget* editor) const {
     auto* line = qobject_cast<QLineEdit*>(editor);
-    if (!line) return {};
+    // A text left as the editor showed it is the cell's own, whatever its form.
+    if (!line || !line->isModified()) return {};
     return grid_->datasetModel()->refusalOf(line->property(kColumnProperty).toInt(), line->text());
 }
 
@@ -63,21 +66,17 @@ void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     // Left by a click elsewhere: the editor is closing, so the user is told afterwards.
     QString why = refusalOf(editor);
     if (why.isEmpty()) why = QStringLiteral("“%1”无法存入此处。").arg(line->text());
-    QTimer::singleShot(0, grid_, [why] { platform::prompter().information(why); });
+    TellAfterEdit(nullptr, why);
 }
 
 bool GridCellDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(object);
-    if (telling_ && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
-        return false;
     if (editor && event->type() == QEvent::KeyPress &&
         endsEditing(static_cast<QKeyEvent*>(event))) {
         const QString why = refusalOf(editor);
         if (!why.isEmpty()) {
-            telling_ = true;
-            platform::prompter().information(why);
-            telling_ = false;
-            editor->setFocus();
+            // The key is taken here; the editor stays open with its text while the user reads.
+            TellAfterEdit(editor, why);
             return true;
         }
     }

@@ -1,10 +1,12 @@
 #pragma once
 // In-place editing of the grid's cells. The cell editor of a text column keeps to its field's
 // size in GBK bytes and to the characters the data file holds (StoredTextValidator); a text that
-// does not convert to a number or date column's value is refused with a message when the user
-// presses Enter or Tab, and the editor stays open with what he typed. A value committed from an
-// editor is posted at once (the window's own handling of posted rows stores it), so the footer
-// and every window that follows the dataset see it.
+// is no number by the rule of typed numbers (number_text.h), or does not convert to a number or
+// date column's value, is refused with a message when the user presses Enter or Tab, and the
+// editor stays open with what he typed. Every message comes after the key that caused it, the
+// editor kept open under the box (TellAfterEdit). A value committed from an editor is posted at
+// once (the window's own handling of posted rows stores it), so the footer and every window that
+// follows the dataset see it.
 
 #include <QStyledItemDelegate>
 
@@ -30,7 +32,6 @@ private:
     QString refusalOf(QWidget* editor) const;
 
     TdxDBGrid* grid_;
-    bool telling_ = false;  // a refusal is being shown: the editor keeps its text meanwhile
 };
 
 }  // namespace pelmora::ui
