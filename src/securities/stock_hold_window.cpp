@@ -46,7 +46,7 @@ void HoldingsWritten(const QString& code) {
 }
 
 void ManualPricesWritten() {
-    if (g_instance) g_instance->book().reload();
+    if (TFm_StockHold* window = Fm_StockHold()) window->book().reload();
 }
 
 TFm_StockHold::TFm_StockHold(QWidget* parent)
