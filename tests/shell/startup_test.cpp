@@ -110,7 +110,7 @@ TEST_F(StartupTest, FoldersOfEarlierStartsBesideTheProgramAreMovedOnceWithEveryt
             ASSERT_TRUE(storage::DataFile::open(old + "Data/FinanceData.FDB", file));
             engine::Dataset ds;
             ds.setFieldDefs({{"Name", engine::FieldType::String, 20, false}});
-            ASSERT_TRUE(file->createTable(ds, "Marker", "用户的表", "2.07"));
+            ASSERT_TRUE(file->createTable(ds, "Diary", "用户的表", "2.07"));
         }
         writeBytes(old + "Data/Temp/restored.txt", "left by a restore");
         writeBytes(old + "Data/Quorvex20240101.BBK", "an automatic backup");
@@ -131,7 +131,7 @@ TEST_F(StartupTest, FoldersOfEarlierStartsBesideTheProgramAreMovedOnceWithEveryt
             Startup startup(hooks, program.path(), userData.path());
             ASSERT_TRUE(startup.run());
             EXPECT_EQ(storage::containerDataSet()->path(), data + "Data/FinanceData.FDB");
-            EXPECT_TRUE(storage::containerDataSet()->hasTable("Marker"));
+            EXPECT_TRUE(storage::containerDataSet()->hasTable("Diary"));
             startup.formClose();
         }
 
