@@ -93,6 +93,21 @@ Status DataFile::open(const QString& path, std::unique_ptr<DataFile>& out) {
     return openFile(path, out, checked);
 }
 
+bool DataFile::holdsTables(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    sqlite3* db = nullptr;
+    bool holds = false;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, DataFileVfs()) ==
+        SQLITE_OK) {
+        Stmt id(db, "PRAGMA application_id");
+        Stmt row(db, "SELECT 1 FROM CDS_PDAData LIMIT 1");
+        holds = id.ok() && id.step() == SQLITE_ROW && sqlite3_column_int(id.get(), 0) == kApplicationId &&
+                row.ok() && row.step() == SQLITE_ROW;
+    }
+    sqlite3_close(db);
+    return holds;
+}
+
 Status DataFile::openChecked(const QString& path, std::unique_ptr<DataFile>& out) {
     std::unique_ptr<DataFile> file;
     bool checked = false;

@@ -53,6 +53,10 @@ public:
     // one transaction, after it passed the full check (verify); one that cannot be converted is
     // Corrupt and left as it was.
     static Status open(const QString& path, std::unique_ptr<DataFile>& out);
+    // Whether the file at `path` is a data file of this program whose catalogue names at least one
+    // table. Read only: nothing is converted or written. False for anything else (missing, not a
+    // data file, unreadable).
+    static bool holdsTables(const QString& path);
     // open() followed by the full check (verify), as every opening of a file the program is to
     // use makes them: Ok only for a sound file, which is then `out`. A conversion at the opening
     // that already checked the whole file is not followed by a second check.

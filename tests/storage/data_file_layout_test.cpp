@@ -442,7 +442,7 @@ void execOn(const QString& path, const std::string& sql) {
 // raised by the program itself keeps the file sound.
 TEST_F(TableCheckTest, EveryTextOfAContainerRowIsCheckedByTheFullCheck) {
     const std::string rowChanged = "已损坏：段目录无法读取，或与表目录中这一行的表名、版本、标题不符。";
-    const std::pair<const char*, std::string> changes[] = {
+    const std::pair<std::string, std::string> changes[] = {
         {"UPDATE CDS_PDAData SET FileType='Diary'", "表“银行信息”（Diary）" + rowChanged},
         {"UPDATE CDS_PDAData SET FileVersion='2.09'", "表“银行信息”（BankInfo）" + rowChanged},
         {"UPDATE CDS_PDAData SET FileTitle='银行'", "表“银行”（BankInfo）" + rowChanged},
@@ -450,13 +450,9 @@ TEST_F(TableCheckTest, EveryTextOfAContainerRowIsCheckedByTheFullCheck) {
         {"UPDATE CDS_PDAData SET FileType='BankInfx'",
          "数据文件已损坏：表目录中有一张本程序没有的表“BankInfx”。"},
         // A catalogue that lost its uniqueness, holding a second row of the same table.
-        {"CREATE TABLE Copy AS SELECT * FROM CDS_PDAData; DROP TABLE CDS_PDAData;"
-         " CREATE TABLE CDS_PDAData (RecordID INTEGER PRIMARY KEY AUTOINCREMENT, FileType TEXT NOT NULL,"
-         " FileContent BLOB, FileVersion TEXT NOT NULL DEFAULT '', Remark TEXT NOT NULL DEFAULT '',"
-         " FileTitle TEXT NOT NULL DEFAULT '', SegmentMap BLOB);"
-         " INSERT INTO CDS_PDAData SELECT * FROM Copy; DROP TABLE Copy;"
-         " INSERT INTO CDS_PDAData (FileType, FileContent, FileVersion, Remark, FileTitle, SegmentMap)"
-         " SELECT FileType, FileContent, FileVersion, Remark, FileTitle, SegmentMap FROM CDS_PDAData",
+        {pelmora::test::kCatalogueWithoutUniqueNames +
+             "INSERT INTO CDS_PDAData (FileType, FileContent, FileVersion, Remark, FileTitle, SegmentMap)"
+             " SELECT FileType, FileContent, FileVersion, Remark, FileTitle, SegmentMap FROM CDS_PDAData",
          "数据文件已损坏：表目录中有两行都是表“BankInfo”。"},
     };
     const QString path = appState().DataFileName;
