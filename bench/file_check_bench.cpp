@@ -105,9 +105,13 @@ void BM_SqliteCheck(benchmark::State& state, const char* pragma) {
     for (auto _ : state) state.SetIterationTime(sqliteCheck(pragma));
 }
 BENCHMARK_CAPTURE(BM_SqliteCheck, integrity_check, "integrity_check")
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_SqliteCheck, quick_check, "quick_check")
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 void BM_FullCheck(benchmark::State& state) {
     buildDataFile();

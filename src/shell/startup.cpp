@@ -64,8 +64,8 @@ QString newestBackupArchive() {
     for (const QString& folder : {storage::AutoBackupFolder(), appState().DataPath}) {
         const QFileInfoList found = QDir(folder).entryInfoList(
             {QStringLiteral("Quorvex*.BBK"), QStringLiteral("*.FBK")}, QDir::Files, QDir::Time);
-        if (!found.isEmpty() && (newest.filePath().isEmpty() ||
-                                 found.first().lastModified() > newest.lastModified()))
+        if (!found.isEmpty() &&
+            (newest.filePath().isEmpty() || found.first().lastModified() > newest.lastModified()))
             newest = found.first();
     }
     return newest.filePath();
@@ -215,9 +215,9 @@ bool Startup::offerRestore(const QString& path, const Status& why) {
     const bool haveCopy = QFileInfo(copy).isFile();
     const bool missing = !QFileInfo::exists(path);
     const QString archive = missing && !haveCopy ? newestBackupArchive() : QString();
-    const QString headline = missing                                ? kDataFileMissing
+    const QString headline = missing                               ? kDataFileMissing
                              : why.code() == Status::Code::Corrupt ? kDataFileDamaged
-                                                                    : kDataFileUnreadable;
+                                                                   : kDataFileUnreadable;
     const QString text =
         headline.arg(QDir::toNativeSeparators(path)) + QStringLiteral("原因：") +
         (missing ? kMissingReason : storage::ReasonText(why)) + QLatin1Char('\n') +
@@ -230,9 +230,9 @@ bool Startup::offerRestore(const QString& path, const Status& why) {
     // succeeded or the user chose to end the program.
     for (;;) {
         if (haveCopy) {
-            const Answer answer =
-                platform::prompter().ask(platform::MessageKind::Error, text + kOfferCopyOrArchive + kept,
-                                         platform::Buttons::YesNoCancel);
+            const Answer answer = platform::prompter().ask(platform::MessageKind::Error,
+                                                           text + kOfferCopyOrArchive + kept,
+                                                           platform::Buttons::YesNoCancel);
             if (answer == Answer::Cancel) return false;
             if (answer == Answer::Yes ? storage::RestoreStartupCopy(copy)
                                       : hooks_.restoreDamagedDataFile())

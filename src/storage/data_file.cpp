@@ -27,8 +27,8 @@ using detail::kContainerVersion;
 using detail::kMapOnlyChecksumContainerVersion;
 using detail::kOldContainerVersion;
 using detail::kRowTextColumns;
-using detail::rowTextsAt;
 using detail::kUnchecksummedContainerVersion;
+using detail::rowTextsAt;
 using detail::sqliteReason;
 using detail::Stmt;
 
@@ -97,12 +97,13 @@ bool DataFile::holdsTables(const QString& path) {
     if (!QFileInfo(path).isFile()) return false;
     sqlite3* db = nullptr;
     bool holds = false;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, DataFileVfs()) ==
-        SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
+                        DataFileVfs()) == SQLITE_OK) {
         Stmt id(db, "PRAGMA application_id");
         Stmt row(db, "SELECT 1 FROM CDS_PDAData LIMIT 1");
-        holds = id.ok() && id.step() == SQLITE_ROW && sqlite3_column_int(id.get(), 0) == kApplicationId &&
-                row.ok() && row.step() == SQLITE_ROW;
+        holds = id.ok() && id.step() == SQLITE_ROW &&
+                sqlite3_column_int(id.get(), 0) == kApplicationId && row.ok() &&
+                row.step() == SQLITE_ROW;
     }
     sqlite3_close(db);
     return holds;
@@ -298,7 +299,8 @@ Status DataFile::setFileVersion(const std::string& fileType, const QString& vers
     std::string mapBytes;
     RowTexts row;
     {
-        Stmt st(db_, "SELECT SegmentMap, " + kRowTextColumns + " FROM CDS_PDAData WHERE FileType=?");
+        Stmt st(db_,
+                "SELECT SegmentMap, " + kRowTextColumns + " FROM CDS_PDAData WHERE FileType=?");
         st.bindText(1, fileType);
         const int rc = st.step();
         if (rc == SQLITE_DONE) return Status::ok();
@@ -307,7 +309,8 @@ Status DataFile::setFileVersion(const std::string& fileType, const QString& vers
         row = rowTextsAt(st, 1);
     }
     SegmentMap map;
-    if (!decodeSegmentMap(mapBytes, row, map)) return Status::corrupt(fileType + ": damaged segment map");
+    if (!decodeSegmentMap(mapBytes, row, map))
+        return Status::corrupt(fileType + ": damaged segment map");
     row.fileVersion = version.toStdString();
     Stmt st(db_, "UPDATE CDS_PDAData SET FileVersion=?, SegmentMap=? WHERE FileType=?");
     const std::string newMap = encodeSegmentMap(map, row);
@@ -356,7 +359,8 @@ Status DataFile::readStored(const std::string& fileType, StoredTable& out) const
         return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Status::corrupt(sqliteReason(db_))
                                                                 : ioError(db_);
     };
-    Stmt st(db_, "SELECT FileContent, SegmentMap, " + kRowTextColumns + " FROM CDS_PDAData WHERE FileType=?");
+    Stmt st(db_, "SELECT FileContent, SegmentMap, " + kRowTextColumns +
+                     " FROM CDS_PDAData WHERE FileType=?");
     st.bindText(1, fileType);
     int rc = st.step();
     if (rc == SQLITE_DONE) return Status::notFound("no table " + fileType);
@@ -366,7 +370,8 @@ Status DataFile::readStored(const std::string& fileType, StoredTable& out) const
     out.row = rowTextsAt(st, 2);
     out.segments.clear();
     SegmentMap map;
-    if (!decodeSegmentMap(out.map, out.row, map)) return Status::corrupt(fileType + ": damaged segment map");
+    if (!decodeSegmentMap(out.map, out.row, map))
+        return Status::corrupt(fileType + ": damaged segment map");
     Stmt seg(db_, "SELECT Content FROM CDS_Segment WHERE SegmentID=?");
     out.segments.reserve(map.segments.size());
     for (const SegmentRef& ref : map.segments) {

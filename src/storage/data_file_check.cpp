@@ -56,7 +56,8 @@ std::string shownName(const std::string& name) {
 Status checkName(const std::string& name, std::set<std::string>& seen) {
     if (name.empty()) return Status::corrupt("数据文件已损坏：表目录中有一行没有表名。");
     if (!isKnownTable(name))
-        return Status::corrupt("数据文件已损坏：表目录中有一张本程序没有的表“" + shownName(name) + "”。");
+        return Status::corrupt("数据文件已损坏：表目录中有一张本程序没有的表“" + shownName(name) +
+                               "”。");
     if (!seen.insert(name).second)
         return Status::corrupt("数据文件已损坏：表目录中有两行都是表“" + shownName(name) + "”。");
     return Status::ok();
@@ -71,7 +72,8 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
         Stmt st(db_, "PRAGMA integrity_check(1)");
         if (!st.ok()) return damagedStructure();
         const int rc = st.step();
-        if (rc != SQLITE_ROW) return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB ? damagedStructure() : ioError(db_);
+        if (rc != SQLITE_ROW)
+            return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB ? damagedStructure() : ioError(db_);
         if (const std::string what = st.columnBytes(0); what != "ok") return damagedStructure(what);
     }
 
@@ -97,7 +99,8 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
             t.name = t.row.fileType;
             if (Status s = checkName(t.name, names); !s) return s;
             if (!decodeSegmentMap(rows.columnBytes(2), t.row, t.map))
-                return damagedTable(t.name, t.title, "段目录无法读取，或与表目录中这一行的表名、版本、标题不符");
+                return damagedTable(t.name, t.title,
+                                    "段目录无法读取，或与表目录中这一行的表名、版本、标题不符");
             if (Status s = checkHeaderPart(t.header, t.map, t.checked); !s)
                 return damagedTable(t.name, t.title, s.message());
             for (size_t e = 0; e < t.map.segments.size(); ++e)
@@ -142,7 +145,9 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
                 return damagedTable(t.name, t.title, s.message());
             if (out && !t.map.hasChecksums()) ref.checksum = PartChecksum(bytes);
         }
-        return rc == SQLITE_DONE ? Status::ok() : rc == SQLITE_CORRUPT ? damagedStructure() : ioError(db);
+        return rc == SQLITE_DONE      ? Status::ok()
+               : rc == SQLITE_CORRUPT ? damagedStructure()
+                                      : ioError(db);
     };
     const bool ownConnections = sqlite3_get_autocommit(db_) != 0;
     const size_t threads =

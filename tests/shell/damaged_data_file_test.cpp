@@ -58,7 +58,8 @@ std::string queryOn(const QString& path, const char* sql) {
     sqlite3_open(path.toUtf8().constData(), &db);
     sqlite3_stmt* st = nullptr;
     std::string value;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
         value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -115,9 +116,11 @@ std::vector<Damage> damages() {
          damaged, "数据文件已损坏：表目录中有两行都是表“AccountManage”。"},
         {"a table of a name the program does not have",
          [](const QString& p) {
-             execOn(p, "INSERT INTO CDS_PDAData (FileType, FileContent, FileVersion, FileTitle, SegmentMap)"
-                       " SELECT 'Marker', FileContent, FileVersion, FileTitle, SegmentMap"
-                       " FROM CDS_PDAData WHERE FileType='HappenType'");
+             execOn(p,
+                    "INSERT INTO CDS_PDAData"
+                    " (FileType, FileContent, FileVersion, FileTitle, SegmentMap)"
+                    " SELECT 'Marker', FileContent, FileVersion, FileTitle, SegmentMap"
+                    " FROM CDS_PDAData WHERE FileType='HappenType'");
          },
          damaged, "数据文件已损坏：表目录中有一张本程序没有的表“Marker”。"},
         {"a changed byte in the name index's page", damageNameIndex, damaged,
@@ -207,7 +210,8 @@ protected:
     // The start-up copy and every backup archive of the data folder, by name.
     std::map<QString, QByteArray> backupBytes() const {
         std::map<QString, QByteArray> out;
-        for (const QString& name : QDir(dataPath({})).entryList({"*.Bak", "*.BBK", "*.FBK"}, QDir::Files))
+        for (const QString& name :
+             QDir(dataPath({})).entryList({"*.Bak", "*.BBK", "*.FBK"}, QDir::Files))
             out[name] = bytesOf(dataPath(name));
         return out;
     }
@@ -243,7 +247,8 @@ TEST_F(DamagedDataFileTest, EveryKindOfDamageIsNamedAndLeavesTheStartupCopyAndNo
         EXPECT_EQ(storage::containerDataSet(), nullptr);
         EXPECT_TRUE(bytesOf(copy()) == good) << "the start-up copy is the last good one";
         EXPECT_TRUE(backupBytes() == backups) << "the copy and the backups are as they were";
-        EXPECT_TRUE(dataBytes() == damagedBytes) << "the damaged file is not written, nor made anew";
+        EXPECT_TRUE(dataBytes() == damagedBytes)
+            << "the damaged file is not written, nor made anew";
         EXPECT_FALSE(QFileInfo::exists(data() + "-journal"));
         programDir.swap(folder);
     }
@@ -273,8 +278,8 @@ TEST_F(DamagedDataFileTest, TheStartupCopyReplacesAnyKindOfDamagedFile) {
         ASSERT_EQ(kept.size(), damage.keptAside ? 1 : 0);
         if (damage.keptAside) {
             const QString keptPath = dataPath(kept[0]);
-            EXPECT_TRUE((QFileInfo(keptPath).isDir() ? QByteArray("<folder>") : bytesOf(keptPath)) ==
-                        damagedBytes);
+            EXPECT_TRUE((QFileInfo(keptPath).isDir() ? QByteArray("<folder>")
+                                                     : bytesOf(keptPath)) == damagedBytes);
         }
         startup.formClose();
         EXPECT_TRUE(backupBytes() == backups) << "the restored file is the copy it was made from";

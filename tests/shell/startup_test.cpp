@@ -241,7 +241,6 @@ TEST_F(StartupTest, FindsCopiesOrCreatesTheDataFileAndBacksItUp) {
     }
 }
 
-
 // Without the data file but with a backup archive of it, start-up makes no new file: it says the
 // data file is missing, names the newest archive and offers it; No ends the program with the
 // archive as it was, Yes restores it and the start goes on with its data.
@@ -278,7 +277,8 @@ TEST_F(StartupTest, AMissingDataFileWithABackupArchiveIsOfferedTheArchiveNotAnEm
         EXPECT_TRUE(asked.text.startsWith("找不到数据文件：\n" + QDir::toNativeSeparators(data) +
                                           "\n原因：数据文件不存在"))
             << asked.text.toStdString();
-        EXPECT_TRUE(asked.text.contains("最近的备份文件是：\n" + QDir::toNativeSeparators(archive)));
+        EXPECT_TRUE(
+            asked.text.contains("最近的备份文件是：\n" + QDir::toNativeSeparators(archive)));
         EXPECT_FALSE(asked.text.contains("损坏"));
         EXPECT_EQ(bytesOf(archive), archiveBytes);
         if (answer == Answer::No) {

@@ -432,7 +432,8 @@ TEST_F(TableCheckTest, AFileWhoseMapsCoverOnlyThemselvesIsConvertedAtItsFirstOpe
 void execOn(const QString& path, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
 
@@ -441,7 +442,8 @@ void execOn(const QString& path, const std::string& sql) {
 // catalogue lacks and a name on two rows make the file damaged whatever their maps say. A version
 // raised by the program itself keeps the file sound.
 TEST_F(TableCheckTest, EveryTextOfAContainerRowIsCheckedByTheFullCheck) {
-    const std::string rowChanged = "已损坏：段目录无法读取，或与表目录中这一行的表名、版本、标题不符。";
+    const std::string rowChanged =
+        "已损坏：段目录无法读取，或与表目录中这一行的表名、版本、标题不符。";
     const std::pair<std::string, std::string> changes[] = {
         {"UPDATE CDS_PDAData SET FileType='Diary'", "表“银行信息”（Diary）" + rowChanged},
         {"UPDATE CDS_PDAData SET FileVersion='2.09'", "表“银行信息”（BankInfo）" + rowChanged},
@@ -451,8 +453,10 @@ TEST_F(TableCheckTest, EveryTextOfAContainerRowIsCheckedByTheFullCheck) {
          "数据文件已损坏：表目录中有一张本程序没有的表“BankInfx”。"},
         // A catalogue that lost its uniqueness, holding a second row of the same table.
         {pelmora::test::kCatalogueWithoutUniqueNames +
-             "INSERT INTO CDS_PDAData (FileType, FileContent, FileVersion, Remark, FileTitle, SegmentMap)"
-             " SELECT FileType, FileContent, FileVersion, Remark, FileTitle, SegmentMap FROM CDS_PDAData",
+             "INSERT INTO CDS_PDAData (FileType, FileContent, FileVersion, Remark, FileTitle, "
+             "SegmentMap)"
+             " SELECT FileType, FileContent, FileVersion, Remark, FileTitle, SegmentMap FROM "
+             "CDS_PDAData",
          "数据文件已损坏：表目录中有两行都是表“BankInfo”。"},
     };
     const QString path = appState().DataFileName;
@@ -492,7 +496,13 @@ TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
         for (int i = 0; i < 4; ++i) b.push_back(char(uint8_t(v >> (8 * i))));
         return b;
     };
-    const std::string row = std::string("\x07" "Example" "\x04" "2.07" "\x06") + "例子" + '\0';
+    const std::string row = std::string(
+                                "\x07"
+                                "Example"
+                                "\x04"
+                                "2.07"
+                                "\x06") +
+                            "例子" + '\0';
     std::string expected = std::string("\x04\x2F", 2) + le32(PartChecksum(stored.header)) + '\0';
     EXPECT_EQ(stored.map, expected + le32(PartChecksum(expected + row)));
     ds.append();

@@ -207,7 +207,7 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
             if (first == 4)
                 for (int column : {0, 3, 4, 5}) {
                     const std::string text = blob(rows, column);
-                    for (uint64_t v = text.size(); ; v >>= 7) {
+                    for (uint64_t v = text.size();; v >>= 7) {
                         covered.push_back(char((v & 0x7F) | (v >= 0x80 ? 0x80 : 0)));
                         if (v < 0x80) break;
                     }
@@ -218,7 +218,8 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
         }
         uint8_t mapVersion = 0;
         uint64_t headerLength, n;
-        ok = ok && m.byte(mapVersion) && mapVersion >= 2 && mapVersion <= 4 && m.varint(headerLength);
+        ok = ok && m.byte(mapVersion) && mapVersion >= 2 && mapVersion <= 4 &&
+             m.varint(headerLength);
         if (ok && checksums) ok = m.fixed32(crc) && crc == crcOf(header);
         ok = ok && m.varint(n);
         std::string packet;
