@@ -1,12 +1,16 @@
-// The full check of a data file holding a 1,000,000-row ledger (every segment read and its
-// checksum compared, on all cores), and the start-up over that file: the main window's creation
-// handler (open, full check, start-up copy) and the whole start-up with the administrator's
-// login and the table check. The start-up without the full check is the
-// start-up less the check's own time; the counter "startup_ratio" is their quotient.
+// The full check of a data file holding a 1,000,000-row ledger (SQLite's integrity check, then
+// every segment read and its checksum compared, on all cores), SQLite's own checks alone
+// (integrity_check, which the full check runs, and quick_check, which it ran before and which
+// does not compare indexes with their tables), and the start-up over that file: the main window's
+// creation handler (open, full check, start-up copy) and the whole start-up with the
+// administrator's login and the table check. The start-up without the full check is the start-up
+// less the check's own time; the counter "startup_ratio" is their quotient, "integrity_ratio" the
+// start-up over the start-up without SQLite's integrity check.
 //
 // The data file is built once per run in a temporary directory that is removed at exit.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QFile>
@@ -70,6 +74,45 @@ double checkSeconds() {
     return measured;
 }
 
+// Runs one of SQLite's checks ("integrity_check", "quick_check") on the data file through a
+// read-only connection of its own; the seconds it took.
+double sqliteCheck(const char* pragma) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(dataFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+              SQLITE_OK,
+          "open for the check");
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = std::string("PRAGMA ") + pragma + "(1)";
+    const auto t0 = Clock::now();
+    check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+              sqlite3_step(st) == SQLITE_ROW &&
+              std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok",
+          pragma);
+    const double spent = seconds(Clock::now() - t0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return spent;
+}
+
+// SQLite's integrity check's own time, measured once for the start-up ratio.
+double integritySeconds() {
+    static const double measured = sqliteCheck("integrity_check");
+    return measured;
+}
+
+void BM_SqliteCheck(benchmark::State& state, const char* pragma) {
+    buildDataFile();
+    for (auto _ : state) state.SetIterationTime(sqliteCheck(pragma));
+}
+BENCHMARK_CAPTURE(BM_SqliteCheck, integrity_check, "integrity_check")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_SqliteCheck, quick_check, "quick_check")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+
 void BM_FullCheck(benchmark::State& state) {
     buildDataFile();
     const std::unique_ptr<DataFile> file = lb::openDataFile(dataFile());
@@ -92,6 +135,7 @@ public:
 void runStartUps(benchmark::State& state, bool whole) {
     buildDataFile();
     const double checkTime = checkSeconds();
+    const double integrityTime = integritySeconds();
     double total = 0;
     for (auto _ : state) {
         TableCheckHooks hooks;
@@ -105,7 +149,9 @@ void runStartUps(benchmark::State& state, bool whole) {
     }
     const double each = total / double(state.iterations());
     state.counters["check_ms"] = checkTime * 1000;
+    state.counters["integrity_check_ms"] = integrityTime * 1000;
     state.counters["startup_ratio"] = each / (each - checkTime);
+    state.counters["integrity_ratio"] = each / (each - integrityTime);
 }
 
 void BM_StartUp_MainWindowCreation(benchmark::State& state) { runStartUps(state, false); }

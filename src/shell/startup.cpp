@@ -35,14 +35,18 @@ constexpr int kDefaultSkin = 5;
 
 const QString kDataFileDamaged = QStringLiteral("数据文件已损坏，程序不能使用它：\n%1\n");
 const QString kDataFileUnreadable = QStringLiteral("数据文件无法打开！\n%1\n");
+const QString kDataFileMissing = QStringLiteral("找不到数据文件：\n%1\n");
+const QString kMissingReason = QStringLiteral(
+    "数据文件不存在，也许被删除或移走了。以前的数据还在副本或备份文件中，"
+    "程序没有新建空的数据文件来代替它。");
 const QString kLastGoodCopy = QStringLiteral("最近一次完好的副本是上次启动时保存的：\n%1");
+const QString kNewestArchive = QStringLiteral("最近的备份文件是：\n%1");
 const QString kNoGoodCopy = QStringLiteral("没有找到完好的副本。");
 const QString kOfferCopyOrArchive = QStringLiteral(
     "\n\n是否用这个副本恢复数据文件？\n"
-    "选“是”恢复这个副本，选“否”从备份文件恢复，选“取消”退出程序。\n"
-    "损坏的数据文件会改名保存，不会删除。");
-const QString kOfferArchive = QStringLiteral(
-    "\n\n是否从备份文件恢复数据文件？选“否”退出程序。\n损坏的数据文件会改名保存，不会删除。");
+    "选“是”恢复这个副本，选“否”从备份文件恢复，选“取消”退出程序。");
+const QString kOfferArchive = QStringLiteral("\n\n是否从备份文件恢复数据文件？选“否”退出程序。");
+const QString kDamagedFileKept = QStringLiteral("\n损坏的数据文件会改名保存，不会删除。");
 const QString kConfirmExit = QStringLiteral("您确信要退出当前系统吗？");
 const QString kUpdaterMissing =
     QStringLiteral("请确认安装目录中存在TarnUpdate.exe程序，然后手动运行！");
@@ -53,6 +57,20 @@ const QString kConfirmUpdate =
 QString backupNameOf(const QString& fileName) {
     const QFileInfo info(fileName);
     return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".Bak");
+}
+
+// The newest backup archive (automatic "Quorvex" + date + ".BBK", manual ".FBK") in the
+// automatic backup folder or the data folder; empty when there is none.
+QString newestBackupArchive() {
+    QFileInfo newest;
+    for (const QString& folder : {storage::AutoBackupFolder(), appState().DataPath}) {
+        const QFileInfoList found = QDir(folder).entryInfoList(
+            {QStringLiteral("Quorvex*.BBK"), QStringLiteral("*.FBK")}, QDir::Files, QDir::Time);
+        if (!found.isEmpty() &&
+            (newest.filePath().isEmpty() || found.first().lastModified() > newest.lastModified()))
+            newest = found.first();
+    }
+    return newest.filePath();
 }
 
 }  // namespace
@@ -116,9 +134,12 @@ bool Startup::formCreate() {
     // Backups are taken from the open, checked data file, never from one that is damaged.
     hooks_.checkPeriodicBackup();
     // A fresh copy at every start, of the file without its free pages; neither a failed
-    // compaction (which leaves the file as it was) nor a failed copy stops the program.
-    storage::containerDataSet()->compact();
-    storage::containerDataSet()->copyTo(backupNameOf(s.DataFileName));
+    // compaction (which leaves the file as it was) nor a failed copy stops the program. A file
+    // without tables (one just made) never replaces a copy that holds some.
+    storage::DataFile* file = storage::containerDataSet();
+    file->compact();
+    const QString copy = backupNameOf(s.DataFileName);
+    if (!file->containerRows().empty() || !storage::DataFile::holdsTables(copy)) file->copyTo(copy);
 
     hooks_.registerHotKey();
     hooks_.writeUpdateIni();
@@ -169,7 +190,10 @@ void Startup::prepareDataFile() {
         platform::prompter().warning(kLegacyUnreadable.arg(QDir::toNativeSeparators(legacy),
                                                            QDir::toNativeSeparators(s.DataFileName)));
     }
-    if (!QFileInfo::exists(s.DataFileName)) {
+    // Only a first start makes a new, empty data file. With the start-up copy or a backup there,
+    // the data file is missing: opening it fails and the user is offered them instead.
+    if (!QFileInfo::exists(s.DataFileName) && !QFileInfo::exists(backupNameOf(s.DataFileName)) &&
+        newestBackupArchive().isEmpty()) {
         storage::CreateContainerFile(s.DataFileName);
         WriteRegSetting(QStringLiteral("DataFile"), s.DataFileName);
     }
@@ -195,24 +219,32 @@ bool Startup::openDataFile() {
 bool Startup::offerRestore(const QString& path, const Status& why) {
     const QString copy = backupNameOf(path);
     const bool haveCopy = QFileInfo(copy).isFile();
-    const QString headline = why.code() == Status::Code::Corrupt ? kDataFileDamaged : kDataFileUnreadable;
-    const QString text = headline.arg(QDir::toNativeSeparators(path)) +
-                         QStringLiteral("原因：") + storage::ReasonText(why) + QLatin1Char('\n') +
-                         (haveCopy ? kLastGoodCopy.arg(QDir::toNativeSeparators(copy)) : kNoGoodCopy);
+    const bool missing = !QFileInfo::exists(path);
+    const QString archive = missing && !haveCopy ? newestBackupArchive() : QString();
+    const QString headline = missing                               ? kDataFileMissing
+                             : why.code() == Status::Code::Corrupt ? kDataFileDamaged
+                                                                   : kDataFileUnreadable;
+    const QString text =
+        headline.arg(QDir::toNativeSeparators(path)) + QStringLiteral("原因：") +
+        (missing ? kMissingReason : storage::ReasonText(why)) + QLatin1Char('\n') +
+        (haveCopy            ? kLastGoodCopy.arg(QDir::toNativeSeparators(copy))
+         : archive.isEmpty() ? kNoGoodCopy
+                             : kNewestArchive.arg(QDir::toNativeSeparators(archive)));
+    const QString kept = missing ? QString() : kDamagedFileKept;
     using platform::Answer;
     // Asked again after every restore that failed (it said why) or was cancelled, until one
     // succeeded or the user chose to end the program.
     for (;;) {
         if (haveCopy) {
-            const Answer answer =
-                platform::prompter().ask(platform::MessageKind::Error, text + kOfferCopyOrArchive,
-                                         platform::Buttons::YesNoCancel);
+            const Answer answer = platform::prompter().ask(platform::MessageKind::Error,
+                                                           text + kOfferCopyOrArchive + kept,
+                                                           platform::Buttons::YesNoCancel);
             if (answer == Answer::Cancel) return false;
             if (answer == Answer::Yes ? storage::RestoreStartupCopy(copy)
                                       : hooks_.restoreDamagedDataFile())
                 return true;
         } else {
-            if (platform::prompter().ask(platform::MessageKind::Error, text + kOfferArchive,
+            if (platform::prompter().ask(platform::MessageKind::Error, text + kOfferArchive + kept,
                                          platform::Buttons::YesNo) != Answer::Yes)
                 return false;
             if (hooks_.restoreDamagedDataFile()) return true;

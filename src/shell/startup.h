@@ -87,10 +87,12 @@ public:
     // The main window's creation handler: skin, date formats, hot key text, window state,
     // folders (the writable folders of earlier versions beside the program are moved into the
     // data folder once, and the user is told), the scratch files of work killed in an earlier
-    // run (storage/leftovers.h), the data file (legacy copy, creation, opening and the full
-    // check, the history copies of killed carry-overs settled, the periodic backup, the ".Bak"
-    // copy, both only of a file that passed the check), hot key, updater ini, weekday. False when
-    // the data file did not open and the user chose not to restore it.
+    // run (storage/leftovers.h), the data file (legacy copy, creation at a first start only,
+    // opening and the full check, the history copies of killed carry-overs settled, the periodic
+    // backup, the ".Bak" copy, both only of a file that passed the check, the copy never replaced
+    // by a file without tables), hot key, updater ini, weekday. False when the data file did not
+    // open (or is missing while the start-up copy or a backup archive is there) and the user
+    // chose not to restore it.
     bool formCreate();
     // Whether the main window starts maximised (registry MainFormMax anything but "0").
     bool mainFormMaximized() const { return maximized_; }
@@ -121,10 +123,11 @@ private:
     QString settleDataFolder();
     void prepareDataFile();
     bool openDataFile();
-    // The message of a data file that did not open (damaged, or no data file at all: a folder,
-    // an empty or a text file), naming it and why, with the offer to restore it from the start-up
-    // copy or a backup archive; asked again after a restore that failed or was cancelled. True
-    // when the data file was replaced, false when the user chose to end the program.
+    // The message of a data file that did not open (damaged, missing, or no data file at all: a
+    // folder, an empty or a text file), naming it and why, with the offer to restore it from the
+    // start-up copy or a backup archive; asked again after a restore that failed or was
+    // cancelled. True when the data file was replaced, false when the user chose to end the
+    // program.
     bool offerRestore(const QString& path, const Status& why);
 
     StartupHooks& hooks_;

@@ -24,8 +24,11 @@ using engine::TableContent;
 using engine::TableState;
 using detail::ioError;
 using detail::kContainerVersion;
+using detail::kMapOnlyChecksumContainerVersion;
 using detail::kOldContainerVersion;
+using detail::kRowTextColumns;
 using detail::kUnchecksummedContainerVersion;
+using detail::rowTextsAt;
 using detail::sqliteReason;
 using detail::Stmt;
 
@@ -90,6 +93,22 @@ Status DataFile::open(const QString& path, std::unique_ptr<DataFile>& out) {
     return openFile(path, out, checked);
 }
 
+bool DataFile::holdsTables(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    sqlite3* db = nullptr;
+    bool holds = false;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
+                        DataFileVfs()) == SQLITE_OK) {
+        Stmt id(db, "PRAGMA application_id");
+        Stmt row(db, "SELECT 1 FROM CDS_PDAData LIMIT 1");
+        holds = id.ok() && id.step() == SQLITE_ROW &&
+                sqlite3_column_int(id.get(), 0) == kApplicationId && row.ok() &&
+                row.step() == SQLITE_ROW;
+    }
+    sqlite3_close(db);
+    return holds;
+}
+
 Status DataFile::openChecked(const QString& path, std::unique_ptr<DataFile>& out) {
     std::unique_ptr<DataFile> file;
     bool checked = false;
@@ -130,7 +149,7 @@ Status DataFile::openFile(const QString& path, std::unique_ptr<DataFile>& out, b
         if (!st.ok() || st.step() != SQLITE_ROW) return Status::corrupt("数据文件的内部结构已损坏。");
         version = sqlite3_column_int(st.get(), 0);
         if (version != kOldContainerVersion && version != kUnchecksummedContainerVersion &&
-            version != kContainerVersion)
+            version != kMapOnlyChecksumContainerVersion && version != kContainerVersion)
             return Status::invalid("数据文件来自更新版本的程序。");
     }
     {
@@ -147,8 +166,8 @@ Status DataFile::openFile(const QString& path, std::unique_ptr<DataFile>& out, b
         Stmt st(db, "SELECT SegmentID, Content FROM CDS_Segment LIMIT 0");
         if (!st.ok()) return Status::corrupt("数据文件已损坏：没有数据段表。");
     }
-    if (version == kUnchecksummedContainerVersion) {
-        s = file->addChecksums();
+    if (version == kUnchecksummedContainerVersion || version == kMapOnlyChecksumContainerVersion) {
+        s = file->convertMaps();
         if (!s) return s;
         checked = true;
     }
@@ -275,9 +294,29 @@ Status DataFile::createTable(Dataset& ds, const std::string& fileType, const QSt
 
 Status DataFile::setFileVersion(const std::string& fileType, const QString& version) {
     if (openUnit_ && unitFailed_) return unitFailure_;
-    Stmt st(db_, "UPDATE CDS_PDAData SET FileVersion=? WHERE FileType=?");
-    st.bindText(1, version.toStdString());
-    st.bindText(2, fileType);
+    // The map covers the row's texts: it is written again, in the same statement, for the new
+    // version.
+    std::string mapBytes;
+    RowTexts row;
+    {
+        Stmt st(db_,
+                "SELECT SegmentMap, " + kRowTextColumns + " FROM CDS_PDAData WHERE FileType=?");
+        st.bindText(1, fileType);
+        const int rc = st.step();
+        if (rc == SQLITE_DONE) return Status::ok();
+        if (rc != SQLITE_ROW) return ioError(db_);
+        mapBytes = st.columnBytes(0);
+        row = rowTextsAt(st, 1);
+    }
+    SegmentMap map;
+    if (!decodeSegmentMap(mapBytes, row, map))
+        return Status::corrupt(fileType + ": damaged segment map");
+    row.fileVersion = version.toStdString();
+    Stmt st(db_, "UPDATE CDS_PDAData SET FileVersion=?, SegmentMap=? WHERE FileType=?");
+    const std::string newMap = encodeSegmentMap(map, row);
+    st.bindText(1, row.fileVersion);
+    st.bindBlob(2, newMap);
+    st.bindText(3, fileType);
     if (st.step() != SQLITE_DONE) return ioError(db_);
     return Status::ok();
 }
@@ -320,16 +359,18 @@ Status DataFile::readStored(const std::string& fileType, StoredTable& out) const
         return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Status::corrupt(sqliteReason(db_))
                                                                 : ioError(db_);
     };
-    Stmt st(db_, "SELECT FileContent, SegmentMap FROM CDS_PDAData WHERE FileType=?");
+    Stmt st(db_, "SELECT FileContent, SegmentMap, " + kRowTextColumns +
+                     " FROM CDS_PDAData WHERE FileType=?");
     st.bindText(1, fileType);
     int rc = st.step();
     if (rc == SQLITE_DONE) return Status::notFound("no table " + fileType);
     if (rc != SQLITE_ROW) return readFailed();
     out.header = st.columnBytes(0);
     out.map = st.columnBytes(1);
+    out.row = rowTextsAt(st, 2);
     out.segments.clear();
     SegmentMap map;
-    if (!decodeSegmentMap(out.map, map)) return Status::corrupt("段目录已损坏");
+    if (!decodeSegmentMap(out.map, out.row, map)) return Status::corrupt("段目录已损坏");
     Stmt seg(db_, "SELECT Content FROM CDS_Segment WHERE SegmentID=?");
     out.segments.reserve(map.segments.size());
     for (const SegmentRef& ref : map.segments) {
@@ -344,9 +385,10 @@ Status DataFile::readStored(const std::string& fileType, StoredTable& out) const
 }
 
 void DataFile::storedMap(const std::string& fileType, SegmentMap& map) const {
-    Stmt st(db_, "SELECT SegmentMap FROM CDS_PDAData WHERE FileType=?");
+    Stmt st(db_, "SELECT SegmentMap, " + kRowTextColumns + " FROM CDS_PDAData WHERE FileType=?");
     st.bindText(1, fileType);
-    if (st.step() != SQLITE_ROW || !decodeSegmentMap(st.columnBytes(0), map)) map = SegmentMap();
+    if (st.step() != SQLITE_ROW || !decodeSegmentMap(st.columnBytes(0), rowTextsAt(st, 1), map))
+        map = SegmentMap();
 }
 
 Status DataFile::copyTo(const QString& target) const {
@@ -537,8 +579,15 @@ Status DataFile::storeTable(const std::string& fileType, PreparedTable& t) {
         }
     }
     if (!dropFirst && !dropOld()) return ioError(db_);
+    RowTexts row;
+    {
+        Stmt texts(db_, "SELECT " + kRowTextColumns + " FROM CDS_PDAData WHERE FileType=?");
+        texts.bindText(1, fileType);
+        if (texts.step() != SQLITE_ROW) return ioError(db_);
+        row = rowTextsAt(texts, 0);
+    }
     Stmt st(db_, "UPDATE CDS_PDAData SET FileContent=?, SegmentMap=? WHERE FileType=?");
-    const std::string map = encodeSegmentMap(t.map);
+    const std::string map = encodeSegmentMap(t.map, row);
     st.bindBlob(1, t.header);
     st.bindBlob(2, map);
     st.bindText(3, fileType);

@@ -53,15 +53,21 @@ public:
     // one transaction, after it passed the full check (verify); one that cannot be converted is
     // Corrupt and left as it was.
     static Status open(const QString& path, std::unique_ptr<DataFile>& out);
+    // Whether the file at `path` is a data file of this program whose catalogue names at least one
+    // table. Read only: nothing is converted or written. False for anything else (missing, not a
+    // data file, unreadable).
+    static bool holdsTables(const QString& path);
     // open() followed by the full check (verify), as every opening of a file the program is to
     // use makes them: Ok only for a sound file, which is then `out`. A conversion at the opening
     // that already checked the whole file is not followed by a second check.
     static Status openChecked(const QString& path, std::unique_ptr<DataFile>& out);
-    // The full check of the file as committed: SQLite's quick check, then every table as a load
-    // would read it, without making any row: its name, its segment map, its header part, and
-    // every segment present, named by one map only and matching its checksum (a segment of a map
-    // without checksums: inflating to its recorded length and holding exactly its rows). The
-    // segments are read on all cores, each a range of keys through a connection of its own.
+    // The full check of the file as committed: SQLite's integrity check (its pages, b-trees and
+    // indexes against their tables), then every table as a load would read it, without making
+    // any row: its name (one of the catalogue's, on one row only), its segment map (with the
+    // texts of its row), its header part, and every segment present, named by one map only and
+    // matching its checksum (a segment of a map without checksums: inflating to its recorded
+    // length and holding exactly its rows). The segments are read on all cores, each a range of
+    // keys through a connection of its own.
     // Corrupt, naming the first damaged table and why in words for the user, when anything
     // fails: such a file must not be written to, copied over the start-up copy or archived.
     Status verify() const;
@@ -180,8 +186,9 @@ private:
     // verify(); with `tables`, also what it read of every table, with the checksums of its parts
     // as stored.
     Status checkFile(std::vector<CheckedTable>* tables) const;
-    // Converts a file of container layout 2 (maps without checksums) after the full check.
-    Status addChecksums();
+    // Converts a file of container layout 2 or 3 (maps without checksums, or whose own checksum
+    // covers only the map) after the full check: every map is written in the current version.
+    Status convertMaps();
 
     // A table state encoded for storing: the header part, the map (keys of fresh segments still
     // 0), the contents of the fresh segments with the map entry and chunk each belongs to, and

@@ -1,11 +1,14 @@
 // The full check of a data file, and the conversion of files written before the segment maps
-// held checksums (docs/data-file.md, "Checking a file").
+// held checksums or before their own checksum covered their container row (docs/data-file.md,
+// "Checking a file").
 
 #include <QFile>
 #include <algorithm>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
+#include "storage/catalogue.h"
 #include "storage/data_file.h"
 #include "storage/file_faults.h"
 #include "storage/sqlite_support.h"
@@ -13,11 +16,14 @@
 namespace pelmora::storage {
 
 using detail::ioError;
+using detail::kRowTextColumns;
+using detail::rowTextsAt;
 using detail::Stmt;
 
 struct DataFile::CheckedTable {
     std::string name;
     QString title;
+    RowTexts row;
     std::string header;
     SegmentMap map;
     CheckedHeader checked;
@@ -34,8 +40,26 @@ Status damagedTable(const std::string& name, const QString& title, const std::st
     return Status::corrupt(who + "已损坏：" + why + "。");
 }
 
-// SQLite's own report names pages and b-trees in English, of no use to the user.
-Status damagedStructure(sqlite3*) { return Status::corrupt("数据文件的内部结构已损坏。"); }
+// SQLite's own check: the pages, the b-trees and every index against its table (a damaged index
+// makes lookups by name miss a table that is there). Its report names pages and b-trees in
+// English, of no use to the user: only the damage is told.
+Status damagedStructure() { return Status::corrupt("数据文件的内部结构已损坏。"); }
+
+// A table name as shown in a message: a damaged one may be long or hold any bytes.
+std::string shownName(const std::string& name) {
+    return QString::fromUtf8(name.data(), qsizetype(name.size())).left(50).toStdString();
+}
+
+// The container row's name: not empty, one of the catalogue's, on no other row.
+Status checkName(const std::string& name, std::set<std::string>& seen) {
+    if (name.empty()) return Status::corrupt("数据文件已损坏：表目录中有一行没有表名。");
+    if (!isKnownTable(name))
+        return Status::corrupt("数据文件已损坏：表目录中有一张本程序没有的表“" + shownName(name) +
+                               "”。");
+    if (!seen.insert(name).second)
+        return Status::corrupt("数据文件已损坏：表目录中有两行都是表“" + shownName(name) + "”。");
+    return Status::ok();
+}
 
 }  // namespace
 
@@ -43,11 +67,12 @@ Status DataFile::verify() const { return checkFile(nullptr); }
 
 Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
     {
-        Stmt st(db_, "PRAGMA quick_check(1)");
-        if (!st.ok()) return damagedStructure(db_);
+        Stmt st(db_, "PRAGMA integrity_check(1)");
+        if (!st.ok()) return damagedStructure();
         const int rc = st.step();
-        if (rc != SQLITE_ROW) return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB ? damagedStructure(db_) : ioError(db_);
-        if (st.columnBytes(0) != "ok") return damagedStructure(db_);
+        if (rc != SQLITE_ROW)
+            return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB ? damagedStructure() : ioError(db_);
+        if (st.columnBytes(0) != "ok") return damagedStructure();
     }
 
     // Every table's map and header part; where each segment belongs.
@@ -58,17 +83,22 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
         bool seen = false;
     };
     std::unordered_map<int64_t, Owner> owners;
+    std::set<std::string> names;
     {
-        Stmt rows(db_, "SELECT FileType, FileTitle, FileContent, SegmentMap FROM CDS_PDAData ORDER BY RecordID");
-        if (!rows.ok()) return damagedStructure(db_);
+        Stmt rows(db_, "SELECT FileTitle, FileContent, SegmentMap, " + kRowTextColumns +
+                           " FROM CDS_PDAData ORDER BY RecordID");
+        if (!rows.ok()) return damagedStructure();
         int rc;
         while ((rc = rows.step()) == SQLITE_ROW) {
             CheckedTable t;
-            t.name = rows.columnBytes(0);
-            t.title = rows.columnText(1);
-            t.header = rows.columnBytes(2);
-            if (t.name.empty()) return Status::corrupt("数据文件已损坏：表目录中有一行没有表名。");
-            if (!decodeSegmentMap(rows.columnBytes(3), t.map)) return damagedTable(t.name, t.title, "段目录无法读取");
+            t.title = rows.columnText(0);
+            t.header = rows.columnBytes(1);
+            t.row = rowTextsAt(rows, 3);
+            t.name = t.row.fileType;
+            if (Status s = checkName(t.name, names); !s) return s;
+            if (!decodeSegmentMap(rows.columnBytes(2), t.row, t.map))
+                return damagedTable(t.name, t.title,
+                                    "段目录无法读取，或与表目录中这一行的表名、版本、标题不符");
             if (Status s = checkHeaderPart(t.header, t.map, t.checked); !s)
                 return damagedTable(t.name, t.title, s.message());
             for (size_t e = 0; e < t.map.segments.size(); ++e)
@@ -76,7 +106,7 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
                     return damagedTable(t.name, t.title, "一个数据段被两处引用");
             tables.push_back(std::move(t));
         }
-        if (rc != SQLITE_DONE) return rc == SQLITE_CORRUPT ? damagedStructure(db_) : ioError(db_);
+        if (rc != SQLITE_DONE) return rc == SQLITE_CORRUPT ? damagedStructure() : ioError(db_);
     }
 
     // The segments in stored order, split into ranges of keys that threads read at once, each
@@ -85,7 +115,7 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
     int64_t lowest = 0, highest = -1;
     {
         Stmt range(db_, "SELECT min(SegmentID), max(SegmentID) FROM CDS_Segment");
-        if (!range.ok() || range.step() != SQLITE_ROW) return damagedStructure(db_);
+        if (!range.ok() || range.step() != SQLITE_ROW) return damagedStructure();
         if (sqlite3_column_type(range.get(), 0) != SQLITE_NULL) {
             lowest = sqlite3_column_int64(range.get(), 0);
             highest = sqlite3_column_int64(range.get(), 1);
@@ -94,7 +124,7 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
     // Reads and checks the segments of keys from `from` up to `to` (not included) through `db`.
     auto scan = [&](sqlite3* db, int64_t from, int64_t to) -> Status {
         Stmt seg(db, "SELECT SegmentID, Content FROM CDS_Segment WHERE SegmentID >= ? AND SegmentID < ?");
-        if (!seg.ok()) return damagedStructure(db);
+        if (!seg.ok()) return damagedStructure();
         seg.bindInt(1, from);
         seg.bindInt(2, to);
         int rc;
@@ -113,7 +143,9 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
                 return damagedTable(t.name, t.title, s.message());
             if (out && !t.map.hasChecksums()) ref.checksum = PartChecksum(bytes);
         }
-        return rc == SQLITE_DONE ? Status::ok() : rc == SQLITE_CORRUPT ? damagedStructure(db) : ioError(db);
+        return rc == SQLITE_DONE      ? Status::ok()
+               : rc == SQLITE_CORRUPT ? damagedStructure()
+                                      : ioError(db);
     };
     const bool ownConnections = sqlite3_get_autocommit(db_) != 0;
     const size_t threads =
@@ -145,7 +177,7 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
     return Status::ok();
 }
 
-Status DataFile::addChecksums() {
+Status DataFile::convertMaps() {
     std::vector<CheckedTable> tables;
     if (Status s = checkFile(&tables); !s) return s;
     Status s = begin();
@@ -154,7 +186,7 @@ Status DataFile::addChecksums() {
     for (CheckedTable& t : tables) {
         t.map.version = kSegmentMapVersion;
         t.map.headerChecksum = PartChecksum(t.header);
-        const std::string map = encodeSegmentMap(t.map);
+        const std::string map = encodeSegmentMap(t.map, t.row);
         st.reset();
         st.bindBlob(1, map);
         st.bindText(2, t.name);

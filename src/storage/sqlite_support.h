@@ -11,15 +11,18 @@
 
 #include "base/status.h"
 #include "storage/file_faults.h"
+#include "storage/table_layout.h"
 
 namespace pelmora::storage::detail {
 
 // The container's layout version (PRAGMA user_version). DO NOT CHANGE: stored in data files.
 // 1: each table's whole image in its container row; 2: header part in the container row, rows
-// in segments of CDS_Segment; 3: as 2, with segment maps that hold the checksums of the parts.
+// in segments of CDS_Segment; 3: as 2, with segment maps that hold the checksums of the parts;
+// 4: as 3, each map's own checksum covering the texts of its container row too.
 inline constexpr int kOldContainerVersion = 1;
 inline constexpr int kUnchecksummedContainerVersion = 2;
-inline constexpr int kContainerVersion = 3;
+inline constexpr int kMapOnlyChecksumContainerVersion = 3;
+inline constexpr int kContainerVersion = 4;
 
 // Why SQLite failed, in words for the user. Where the failure came from the file system, the
 // operating system's reason (a full disk, a folder that may not be written) is what is said.
@@ -72,6 +75,7 @@ public:
     Stmt(sqlite3* db, const char* sql) : db_(db) {
         rc_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr);
     }
+    Stmt(sqlite3* db, const std::string& sql) : Stmt(db, sql.c_str()) {}
     ~Stmt() { sqlite3_finalize(st_); }
     bool ok() const { return rc_ == SQLITE_OK; }
     sqlite3_stmt* get() const { return st_; }
@@ -104,5 +108,13 @@ private:
     sqlite3_stmt* st_ = nullptr;
     int rc_;
 };
+
+// The container row's columns that its segment map covers, in the order rowTextsAt reads them
+// from a result row.
+inline const std::string kRowTextColumns = "FileType, FileVersion, FileTitle, Remark";
+inline RowTexts rowTextsAt(const Stmt& st, int first) {
+    return RowTexts{st.columnBytes(first), st.columnBytes(first + 1), st.columnBytes(first + 2),
+                    st.columnBytes(first + 3)};
+}
 
 }  // namespace pelmora::storage::detail

@@ -155,7 +155,23 @@ bool GetVarint(std::string_view& in, uint64_t& v) {
     return false;
 }
 
-std::string encodeSegmentMap(const SegmentMap& map) {
+namespace {
+
+// The map's own checksum: of its bytes before it and, from version 4, of the row's texts, each a
+// varint length and its bytes.
+uint32_t mapChecksum(std::string_view mapBytes, uint8_t version, const RowTexts& row) {
+    if (version < kSegmentMapVersion) return PartChecksum(mapBytes);
+    std::string covered(mapBytes);
+    for (const std::string* text : {&row.fileType, &row.fileVersion, &row.fileTitle, &row.remark}) {
+        PutVarint(covered, text->size());
+        covered += *text;
+    }
+    return PartChecksum(covered);
+}
+
+}  // namespace
+
+std::string encodeSegmentMap(const SegmentMap& map, const RowTexts& row) {
     std::string out;
     out.push_back(char(kSegmentMapVersion));
     PutVarint(out, map.headerRawLength);
@@ -167,21 +183,23 @@ std::string encodeSegmentMap(const SegmentMap& map) {
         PutVarint(out, ref.rawLength);
         putFixed32(out, ref.checksum);
     }
-    putFixed32(out, PartChecksum(out));
+    putFixed32(out, mapChecksum(out, kSegmentMapVersion, row));
     return out;
 }
 
-bool decodeSegmentMap(std::string_view in, SegmentMap& out) {
+bool decodeSegmentMap(std::string_view in, const RowTexts& row, SegmentMap& out) {
     if (in.empty()) return false;
     const uint8_t version = uint8_t(in.front());
-    if (version != kSegmentMapVersion && version != kSegmentMapVersionWithoutChecksums) return false;
-    const bool checksums = version == kSegmentMapVersion;
+    if (version != kSegmentMapVersion && version != kSegmentMapVersionOfMapOnly &&
+        version != kSegmentMapVersionWithoutChecksums)
+        return false;
+    const bool checksums = version != kSegmentMapVersionWithoutChecksums;
     if (checksums) {
         std::string_view trailer = in.size() >= 4 ? in.substr(in.size() - 4) : std::string_view();
         uint32_t recorded;
         if (!getFixed32(trailer, recorded)) return false;
         in.remove_suffix(4);
-        if (PartChecksum(in) != recorded) return false;
+        if (mapChecksum(in, version, row) != recorded) return false;
     }
     in.remove_prefix(1);
     SegmentMap map;
@@ -231,7 +249,7 @@ Status checkSegment(std::string_view content, const SegmentRef& ref, const Segme
 
 Status decodeStoredTable(const StoredTable& stored, bool inflate, TableState& out) {
     SegmentMap map;
-    if (!decodeSegmentMap(stored.map, map)) return Status::corrupt(kMapDamaged);
+    if (!decodeSegmentMap(stored.map, stored.row, map)) return Status::corrupt(kMapDamaged);
     if (map.segments.size() != stored.segments.size()) return Status::corrupt(kSegmentsMissing);
     TableContent header;
     uint64_t rowCount = 0;

@@ -25,17 +25,28 @@ struct SegmentRef {
 };
 
 // Map versions. DO NOT CHANGE: stored in data files (docs/data-file.md, "The segment map").
-// 2: no checksums (files written before them, read and converted); 3: a checksum of every part
-// and of the map itself.
+// 2: no checksums; 3: a checksum of every part and of the map itself; 4: as 3, the map's own
+// checksum covering the texts of its container row too. Versions 2 and 3 are read and converted.
 inline constexpr uint8_t kSegmentMapVersionWithoutChecksums = 2;
-inline constexpr uint8_t kSegmentMapVersion = 3;
+inline constexpr uint8_t kSegmentMapVersionOfMapOnly = 3;
+inline constexpr uint8_t kSegmentMapVersion = 4;
 
 struct SegmentMap {
     uint8_t version = kSegmentMapVersion;
     uint64_t headerRawLength = 0;
     uint32_t headerChecksum = 0;  // PartChecksum of the header part as stored; version 3 only
     std::vector<SegmentRef> segments;
-    bool hasChecksums() const { return version >= kSegmentMapVersion; }
+    bool hasChecksums() const { return version >= kSegmentMapVersionOfMapOnly; }
+    bool coversRow() const { return version >= kSegmentMapVersion; }
+};
+
+// The texts of a table's container row besides its parts, as SQLite holds them (UTF-8): a map of
+// version 4 covers them with its own checksum, so that a changed name, version or title is found.
+struct RowTexts {
+    std::string fileType;
+    std::string fileVersion;
+    std::string fileTitle;
+    std::string remark;
 };
 
 // The checksum of a part as stored (compressed or not): CRC-32 as zlib, zip and PNG compute it.
@@ -46,15 +57,18 @@ uint32_t PartChecksum(std::string_view stored);
 void PutVarint(std::string& out, uint64_t v);
 bool GetVarint(std::string_view& in, uint64_t& v);
 
-// Always writes the current version, with the checksums the map holds.
-std::string encodeSegmentMap(const SegmentMap& map);
-// False for anything but a complete map of version 2 or 3 (keys at least 1, nothing after the
-// last entry or, in version 3, after the map's own checksum, which must match).
-bool decodeSegmentMap(std::string_view bytes, SegmentMap& out);
+// Always writes the current version, with the checksums the map holds and its own checksum
+// over the map and the texts of the row that holds it.
+std::string encodeSegmentMap(const SegmentMap& map, const RowTexts& row);
+// False for anything but a complete map of version 2, 3 or 4 (keys at least 1, nothing after the
+// last entry or, from version 3, after the map's own checksum, which must match: in version 4
+// the checksum of the map and of `row`, the texts of the container row the map was read from).
+bool decodeSegmentMap(std::string_view bytes, const RowTexts& row, SegmentMap& out);
 
-// A table as the data file holds it: the header part, the map and the segments' contents in map
-// order.
+// A table as the data file holds it: the texts of its container row, the header part, the map
+// and the segments' contents in map order.
 struct StoredTable {
+    RowTexts row;
     std::string header;
     std::string map;
     std::vector<std::string> segments;

@@ -288,7 +288,7 @@ TEST_F(BackupWindowsTest, ADamagedDataFileAtStartUpIsRestoredFromTheCopyOrAnArch
         ASSERT_TRUE(startup.run());
         engine::Dataset ds;
         ds.setFieldDefs({{"Text", engine::FieldType::String, 20}});
-        storage::EnsureTable(ds, "Marker", "标记");
+        storage::EnsureTable(ds, "Diary", "标记");
         archive = storage::AutoBackup(QDate(2024, 3, 14));
         ASSERT_FALSE(archive.isEmpty());
         startup.formClose();
@@ -323,7 +323,7 @@ TEST_F(BackupWindowsTest, ADamagedDataFileAtStartUpIsRestoredFromTheCopyOrAnArch
         EXPECT_TRUE(bytesOf(kept) == good.left(good.size() / 2)) << kept.toStdString();
         ASSERT_NE(storage::containerDataSet(), nullptr);
         EXPECT_TRUE(storage::containerDataSet()->verify());
-        EXPECT_EQ(storage::containerDataSet()->hasTable("Marker"), c.fromArchive);
+        EXPECT_EQ(storage::containerDataSet()->hasTable("Diary"), c.fromArchive);
         EXPECT_TRUE(hooks.called("login"));
         startup.formClose();
     }

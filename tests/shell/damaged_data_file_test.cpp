@@ -1,6 +1,7 @@
-// A data file that fails the full check at start-up, whatever is wrong with it, is named with
-// the reason, neither written nor copied over the start-up copy nor archived, and the user is
-// offered the start-up copy or a backup until a restore succeeds or he ends the program.
+// A data file that fails the full check at start-up, whatever is wrong with it, or that is
+// missing while its start-up copy is there, is named with the reason, neither written (nor made
+// anew) nor copied over the start-up copy nor archived, and the user is offered the start-up copy
+// or a backup until a restore succeeds or he ends the program.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "shell/shell_fixture.h"
 #include "shell/startup.h"
@@ -45,8 +48,43 @@ void flipByteOf(const QString& path, const char* select, const char* update) {
 void execOn(const QString& path, const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+// The first value of a query on the (closed) file, as text.
+std::string queryOn(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    std::string value;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return value;
+}
+
+// Changes "Quorvex" to "Quorvew" in the page of the name index, right in the file's bytes: the
+// table still holds the ledger's row, but a lookup by name no longer finds it. SQLite's quick
+// check does not see this.
+void damageNameIndex(const QString& path) {
+    const int page = std::stoi(queryOn(
+        path, "SELECT rootpage FROM sqlite_master WHERE name='sqlite_autoindex_CDS_PDAData_1'"));
+    const int pageSize = std::stoi(queryOn(path, "PRAGMA page_size"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize));
+    QByteArray bytes = f.read(pageSize);
+    const qsizetype at = bytes.indexOf("Quorvex");
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(bytes.indexOf("Quorvex", at + 1), -1);
+    ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize + at + 6));
+    ASSERT_EQ(f.write("w", 1), 1);
+    f.close();
+    ASSERT_EQ(queryOn(path, "PRAGMA quick_check"), "ok");
+    ASSERT_EQ(queryOn(path, "SELECT count(*) FROM CDS_PDAData WHERE FileType='Quorvex'"), "0");
 }
 
 struct Damage {
@@ -55,12 +93,40 @@ struct Damage {
     // The message's first line and the start of the reason.
     QString headline;
     QString reason;
+    // Whether a restore keeps the data file aside: not when there is none.
+    bool keptAside = true;
 };
 
 std::vector<Damage> damages() {
     const QString damaged = QStringLiteral("数据文件已损坏，程序不能使用它：");
     const QString unreadable = QStringLiteral("数据文件无法打开！");
     return {
+        {"a changed byte in a table's name",
+         [](const QString& p) {
+             execOn(p, "UPDATE CDS_PDAData SET FileType='Quorvew' WHERE FileType='Quorvex'");
+         },
+         damaged, "数据文件已损坏：表目录中有一张本程序没有的表“Quorvew”。"},
+        {"a table's name on two rows",
+         [](const QString& p) {
+             execOn(p, (pelmora::test::kCatalogueWithoutUniqueNames +
+                        "INSERT INTO CDS_PDAData (FileType, FileVersion, FileTitle)"
+                        " VALUES ('AccountManage', '2.07', '表');")
+                           .c_str());
+         },
+         damaged, "数据文件已损坏：表目录中有两行都是表“AccountManage”。"},
+        {"a table of a name the program does not have",
+         [](const QString& p) {
+             execOn(p,
+                    "INSERT INTO CDS_PDAData"
+                    " (FileType, FileContent, FileVersion, FileTitle, SegmentMap)"
+                    " SELECT 'Marker', FileContent, FileVersion, FileTitle, SegmentMap"
+                    " FROM CDS_PDAData WHERE FileType='HappenType'");
+         },
+         damaged, "数据文件已损坏：表目录中有一张本程序没有的表“Marker”。"},
+        {"a changed byte in the name index's page", damageNameIndex, damaged,
+         "数据文件的内部结构已损坏。"},
+        {"the data file missing", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); },
+         QStringLiteral("找不到数据文件："), "数据文件不存在，也许被删除或移走了。", false},
         {"a byte flipped inside a table's header part",
          [](const QString& p) {
              flipByteOf(p, "SELECT RecordID, FileContent FROM CDS_PDAData WHERE FileType='AccountManage'",
@@ -114,7 +180,8 @@ std::vector<Damage> damages() {
 
 class DamagedDataFileTest : public ShellTest {
 protected:
-    // A good start leaves the start-up copy; then the data file is damaged.
+    // A good start leaves the start-up copy, and an automatic backup is made; then the data file
+    // is damaged.
     void startGoodThenDamage(const Damage& damage) {
         ASSERT_TRUE(QDir().mkpath(dataPath({})));
         ASSERT_NO_FATAL_FAILURE(createFilledDataFile(data()));
@@ -122,21 +189,35 @@ protected:
             RecordingHooks hooks;
             Startup startup(hooks, programDir.path());
             ASSERT_TRUE(startup.run());
+            ASSERT_FALSE(storage::AutoBackup(QDate(2024, 3, 14)).isEmpty());
+            startup.formClose();
         }
         good = bytesOf(copy());
         ASSERT_FALSE(good.isEmpty());
+        backups = backupBytes();
+        ASSERT_EQ(backups.size(), 2u);
         ASSERT_NO_FATAL_FAILURE(damage.apply(data()));
         seams.prompter.asked.clear();
     }
     QString data() const { return dataPath("FinanceData.FDB"); }
     QString copy() const { return dataPath("FinanceData.Bak"); }
 
-    // What the data file's name holds: its bytes, or a marker for a folder.
+    // What the data file's name holds: its bytes, or a marker for a folder or for nothing.
     QByteArray dataBytes() const {
+        if (!QFileInfo::exists(data())) return "<missing>";
         return QFileInfo(data()).isDir() ? QByteArray("<folder>") : bytesOf(data());
+    }
+    // The start-up copy and every backup archive of the data folder, by name.
+    std::map<QString, QByteArray> backupBytes() const {
+        std::map<QString, QByteArray> out;
+        for (const QString& name :
+             QDir(dataPath({})).entryList({"*.Bak", "*.BBK", "*.FBK"}, QDir::Files))
+            out[name] = bytesOf(dataPath(name));
+        return out;
     }
 
     QByteArray good;
+    std::map<QString, QByteArray> backups;
 };
 
 const std::vector<std::string> kUpToTheOpening = {"showSplash", "createMainWindow", "applySkin",
@@ -165,9 +246,10 @@ TEST_F(DamagedDataFileTest, EveryKindOfDamageIsNamedAndLeavesTheStartupCopyAndNo
         EXPECT_EQ(hooks.calls, kUpToTheOpening);
         EXPECT_EQ(storage::containerDataSet(), nullptr);
         EXPECT_TRUE(bytesOf(copy()) == good) << "the start-up copy is the last good one";
-        EXPECT_TRUE(dataBytes() == damagedBytes) << "the damaged file is not written";
+        EXPECT_TRUE(backupBytes() == backups) << "the copy and the backups are as they were";
+        EXPECT_TRUE(dataBytes() == damagedBytes)
+            << "the damaged file is not written, nor made anew";
         EXPECT_FALSE(QFileInfo::exists(data() + "-journal"));
-        EXPECT_TRUE(QDir(dataPath({})).entryList({"*.BBK"}, QDir::Files).isEmpty());
         programDir.swap(folder);
     }
 }
@@ -193,11 +275,14 @@ TEST_F(DamagedDataFileTest, TheStartupCopyReplacesAnyKindOfDamagedFile) {
         EXPECT_TRUE(storage::LoadTable(ds, "Quorvex", {}));
         EXPECT_EQ(ds.recordCount(), 3000);
         const QStringList kept = QDir(dataPath({})).entryList({"FinanceData-损坏-*"}, QDir::AllEntries);
-        ASSERT_EQ(kept.size(), 1);
-        const QString keptPath = dataPath(kept[0]);
-        EXPECT_TRUE((QFileInfo(keptPath).isDir() ? QByteArray("<folder>") : bytesOf(keptPath)) ==
-                    damagedBytes);
+        ASSERT_EQ(kept.size(), damage.keptAside ? 1 : 0);
+        if (damage.keptAside) {
+            const QString keptPath = dataPath(kept[0]);
+            EXPECT_TRUE((QFileInfo(keptPath).isDir() ? QByteArray("<folder>")
+                                                     : bytesOf(keptPath)) == damagedBytes);
+        }
         startup.formClose();
+        EXPECT_TRUE(backupBytes() == backups) << "the restored file is the copy it was made from";
         programDir.swap(folder);
     }
 }

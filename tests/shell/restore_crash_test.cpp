@@ -37,11 +37,11 @@ protected:
         engine::Dataset ds;
         ds.setFieldDefs({{"RecordID", engine::FieldType::AutoInc, 0},
                          {"Text", engine::FieldType::String, 50}});
-        storage::EnsureTable(ds, "Amounts", QStringLiteral("表"));
-        ASSERT_TRUE(storage::LoadTable(ds, "Amounts", {}));
+        storage::EnsureTable(ds, "Budget", QStringLiteral("表"));
+        ASSERT_TRUE(storage::LoadTable(ds, "Budget", {}));
         for (int i = 0; i < kRowsLater; ++i) {
             if (i == kRowsAtBackup) {
-                ASSERT_TRUE(storage::SaveTable(ds, "Amounts"));
+                ASSERT_TRUE(storage::SaveTable(ds, "Budget"));
                 archive = folder + "/good.FBK";
                 ASSERT_TRUE(storage::BackupOpenDataFile(archive));
             }
@@ -49,7 +49,7 @@ protected:
             ds.field("Text").setAsString(QString::number(i));
             ds.post();
         }
-        ASSERT_TRUE(storage::SaveTable(ds, "Amounts"));
+        ASSERT_TRUE(storage::SaveTable(ds, "Budget"));
         storage::releaseContainerDataSet();
     }
 
@@ -82,7 +82,7 @@ protected:
     // The rows of the table in the data file that a start-up opened.
     static int rowsAfterStartUp() {
         engine::Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "Amounts", {}));
+        EXPECT_TRUE(storage::LoadTable(ds, "Budget", {}));
         return ds.active() ? ds.recordCount() : -1;
     }
 

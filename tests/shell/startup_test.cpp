@@ -9,6 +9,7 @@
 #include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "shell/shell_fixture.h"
+#include "storage/backup.h"
 #include "storage/data_file.h"
 
 namespace pelmora::shell::test {
@@ -110,7 +111,7 @@ TEST_F(StartupTest, FoldersOfEarlierStartsBesideTheProgramAreMovedOnceWithEveryt
             ASSERT_TRUE(storage::DataFile::open(old + "Data/FinanceData.FDB", file));
             engine::Dataset ds;
             ds.setFieldDefs({{"Name", engine::FieldType::String, 20, false}});
-            ASSERT_TRUE(file->createTable(ds, "Marker", "用户的表", "2.07"));
+            ASSERT_TRUE(file->createTable(ds, "Diary", "用户的表", "2.07"));
         }
         writeBytes(old + "Data/Temp/restored.txt", "left by a restore");
         writeBytes(old + "Data/Quorvex20240101.BBK", "an automatic backup");
@@ -131,7 +132,7 @@ TEST_F(StartupTest, FoldersOfEarlierStartsBesideTheProgramAreMovedOnceWithEveryt
             Startup startup(hooks, program.path(), userData.path());
             ASSERT_TRUE(startup.run());
             EXPECT_EQ(storage::containerDataSet()->path(), data + "Data/FinanceData.FDB");
-            EXPECT_TRUE(storage::containerDataSet()->hasTable("Marker"));
+            EXPECT_TRUE(storage::containerDataSet()->hasTable("Diary"));
             startup.formClose();
         }
 
@@ -240,6 +241,87 @@ TEST_F(StartupTest, FindsCopiesOrCreatesTheDataFileAndBacksItUp) {
     }
 }
 
+// Without the data file but with a backup archive of it, start-up makes no new file: it says the
+// data file is missing, names the newest archive and offers it; No ends the program with the
+// archive as it was, Yes restores it and the start goes on with its data.
+TEST_F(StartupTest, AMissingDataFileWithABackupArchiveIsOfferedTheArchiveNotAnEmptyFile) {
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    const QString data = dataPath("FinanceData.FDB");
+    ASSERT_NO_FATAL_FAILURE(createFilledDataFile(data));
+    QString archive;
+    {
+        RecordingHooks hooks;
+        Startup startup(hooks, programDir.path());
+        ASSERT_TRUE(startup.run());
+        archive = storage::AutoBackup(QDate(2024, 3, 14));
+        ASSERT_FALSE(archive.isEmpty());
+        startup.formClose();
+    }
+    ASSERT_TRUE(QFile::remove(data));
+    ASSERT_TRUE(QFile::remove(dataPath("FinanceData.Bak")));
+    const QByteArray archiveBytes = bytesOf(archive);
+    seams.prompter.asked.clear();
+
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        seams.prompter.answers = {answer};
+        RecordingHooks hooks;
+        hooks.restoreDamaged = [&] { return storage::RestoreDataFile(archive); };
+        Startup startup(hooks, programDir.path());
+        EXPECT_EQ(startup.run(), answer == Answer::Yes);
+
+        ASSERT_GE(seams.prompter.asked.size(), 1u);
+        const auto& asked = seams.prompter.asked[0];
+        EXPECT_EQ(asked.kind, MessageKind::Error);
+        EXPECT_EQ(asked.buttons, Buttons::YesNo);
+        EXPECT_TRUE(asked.text.startsWith("找不到数据文件：\n" + QDir::toNativeSeparators(data) +
+                                          "\n原因：数据文件不存在"))
+            << asked.text.toStdString();
+        EXPECT_TRUE(
+            asked.text.contains("最近的备份文件是：\n" + QDir::toNativeSeparators(archive)));
+        EXPECT_FALSE(asked.text.contains("损坏"));
+        EXPECT_EQ(bytesOf(archive), archiveBytes);
+        if (answer == Answer::No) {
+            EXPECT_FALSE(QFileInfo::exists(data)) << "no empty file takes its place";
+            EXPECT_FALSE(QFileInfo::exists(dataPath("FinanceData.Bak")));
+            EXPECT_EQ(ReadRegSetting("DataFile"), QString());
+        } else {
+            engine::Dataset ds;
+            EXPECT_TRUE(storage::LoadTable(ds, "Quorvex", {}));
+            EXPECT_EQ(ds.recordCount(), 3000);
+        }
+        startup.formClose();
+        seams.prompter.asked.clear();
+    }
+}
+
+// A data file without tables (made by a start whose login was cancelled) is not copied over a
+// start-up copy that holds tables; a copy that holds none is replaced as at every start.
+TEST_F(StartupTest, ADataFileWithoutTablesNeverReplacesAStartupCopyWithTables) {
+    ASSERT_TRUE(QDir().mkpath(dataPath({})));
+    const QString data = dataPath("FinanceData.FDB");
+    const QString copy = dataPath("FinanceData.Bak");
+    ASSERT_NO_FATAL_FAILURE(createFilledDataFile(copy));
+    ASSERT_TRUE(storage::DataFile::create(data));
+    const QByteArray withTables = bytesOf(copy);
+    {
+        RecordingHooks hooks;
+        Startup startup(hooks, programDir.path());
+        ASSERT_TRUE(startup.run());
+        startup.formClose();
+    }
+    EXPECT_EQ(bytesOf(copy), withTables);
+
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(storage::DataFile::create(copy));
+    {
+        RecordingHooks hooks;
+        Startup startup(hooks, programDir.path());
+        ASSERT_TRUE(startup.run());
+        startup.formClose();
+    }
+    EXPECT_EQ(bytesOf(copy), bytesOf(data));
+}
 
 TEST_F(StartupTest, AnUnreadableLegacyFileStaysAsItIsAndANewDataFileIsStartedAfterOneMessage) {
     ASSERT_TRUE(QDir().mkpath(dataPath({})));

@@ -24,7 +24,8 @@ inline QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-inline const char* const kTables[] = {"Notes", "Amounts"};
+// Names of the catalogue, as the file check accepts no other; the layouts are the tests' own.
+inline const char* const kTables[] = {"NoteMain", "Budget"};
 
 // The program's folders in a fresh program folder and its data file, open, holding two tables
 // with rows.
@@ -42,8 +43,8 @@ protected:
             EnsureTable(notes_[table], table, QStringLiteral("表"));
             ASSERT_TRUE(LoadTable(notes_[table], table, QString()));
         }
-        addRows("Notes", 300, "first");
-        addRows("Amounts", 50, "first");
+        addRows("NoteMain", 300, "first");
+        addRows("Budget", 50, "first");
     }
 
     static QString dataFile() { return appState().DataFileName; }
@@ -59,7 +60,7 @@ protected:
         ASSERT_TRUE(SaveTable(ds, table));
     }
 
-    static std::string everyTable() { return storedTables({"Notes", "Amounts"}); }
+    static std::string everyTable() { return storedTables({"NoteMain", "Budget"}); }
 
     std::map<std::string, engine::Dataset> notes_;
 };

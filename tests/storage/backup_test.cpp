@@ -134,12 +134,12 @@ TEST_F(BackupTest, ADamagedArchiveIsReportedInChinese) {
 TEST_F(BackupTest, ManualBackupIsACheckedArchiveOfTheCommittedDataFileAndRestoresEveryTable) {
     // Another dataset of the same table has just saved.
     engine::Dataset other;
-    ASSERT_TRUE(LoadTable(other, "Notes", QString()));
+    ASSERT_TRUE(LoadTable(other, "NoteMain", QString()));
     other.first();
     other.edit();
     other.field("Text").setAsString("changed by another window");
     other.post();
-    ASSERT_TRUE(SaveTable(other, "Notes"));
+    ASSERT_TRUE(SaveTable(other, "NoteMain"));
     const std::string atBackup = everyTable();
     const QString folder = programDir.filePath("backups");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -156,8 +156,8 @@ TEST_F(BackupTest, ManualBackupIsACheckedArchiveOfTheCommittedDataFileAndRestore
     EXPECT_TRUE(CheckBackupArchive(archive));
 
     // Later work, then the restore: every table as it was at the backup, the replaced file kept.
-    addRows("Notes", 700, "later");
-    addRows("Amounts", 5, "later");
+    addRows("NoteMain", 700, "later");
+    addRows("Budget", 5, "later");
     const std::string later = everyTable();
     seams.prompter.asked.clear();
     ASSERT_TRUE(RestoreDataFile(archive));
@@ -174,7 +174,7 @@ TEST_F(BackupTest, ManualBackupIsACheckedArchiveOfTheCommittedDataFileAndRestore
 
 TEST_F(BackupTest, NoBackupWhileSavesOfAUnitOfWorkAreNotCommitted) {
     UnitOfWork unit(*containerDataSet());
-    addRows("Notes", 1, "pending");
+    addRows("NoteMain", 1, "pending");
     const QString archive = programDir.filePath("FinanceData.FBK");
     const Status s = BackupOpenDataFile(archive);
     EXPECT_EQ(s.code(), Status::Code::Busy);
@@ -342,7 +342,7 @@ TEST_F(BackupTest, ALegacyNamedDataFileIsRestoredWhenTheArchiveHoldsNoNewOne) {
     const QString snapshot = programDir.filePath("snapshot.FDB");
     ASSERT_TRUE(containerDataSet()->snapshotTo(snapshot));
     const std::string atSnapshot = everyTable();
-    addRows("Amounts", 10, "later");
+    addRows("Budget", 10, "later");
     const QString archive = programDir.filePath("legacy.FBK");
     ASSERT_TRUE(
         test::writeZipParts(archive, {{"notes.txt", "x"}, {"FinanceData.dat", bytesOf(snapshot)}}));

@@ -138,14 +138,20 @@ TEST_F(TableCheckTest, AnIndependentReaderReadsANewDataFileAndOneAfterManySaves)
     EXPECT_GT(count("Quorvex"), 1500);  // several segments
 }
 
-// The fixture was written by the program's previous storage (whole images in the container rows,
-// with and without segment maps, one table uncompressed).
-TEST_F(TableCheckTest, AFileOfTheOldLayoutIsConvertedOnceAtItsFirstOpening) {
+// Closes the data file and puts a copy of the fixture in its place.
+void placeFixture(const char* name) {
     releaseContainerDataSet();
     const QString path = appState().DataFileName;
     QFile::remove(path);
-    ASSERT_TRUE(QFile::copy(PELMORA_FIXTURES_DIR "/data-files/layout1.FDB", path));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PELMORA_FIXTURES_DIR "/data-files/") + name, path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The fixture was written by the program's previous storage (whole images in the container rows,
+// with and without segment maps, one table uncompressed).
+TEST_F(TableCheckTest, AFileOfTheOldLayoutIsConvertedOnceAtItsFirstOpening) {
+    const QString path = appState().DataFileName;
+    ASSERT_NO_FATAL_FAILURE(placeFixture("layout1.FDB"));
 
     // What the old rows hold, read directly: whole packets, zlib-compressed or plain.
     std::vector<ind::Table> before;
@@ -207,11 +213,8 @@ TEST_F(TableCheckTest, AFileOfTheOldLayoutIsConvertedOnceAtItsFirstOpening) {
 }
 
 TEST_F(TableCheckTest, AnOldFileThatCannotBeConvertedIsLeftAsItWasAndCalledDamaged) {
-    releaseContainerDataSet();
     const QString path = appState().DataFileName;
-    QFile::remove(path);
-    ASSERT_TRUE(QFile::copy(PELMORA_FIXTURES_DIR "/data-files/layout1.FDB", path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_NO_FATAL_FAILURE(placeFixture("layout1.FDB"));
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
@@ -271,7 +274,7 @@ void writeAsLayout2(const QString& path) {
         StoredTable stored;
         ASSERT_TRUE(containerDataSet()->readStored(r.fileType, stored));
         SegmentMap map;
-        ASSERT_TRUE(decodeSegmentMap(stored.map, map));
+        ASSERT_TRUE(decodeSegmentMap(stored.map, stored.row, map));
         std::string old(1, '\x02');
         PutVarint(old, map.headerRawLength);
         PutVarint(old, map.segments.size());
@@ -332,13 +335,14 @@ TEST_F(TableCheckTest, AFileWithoutChecksumsGetsThemAtItsFirstOpeningAfterTheFul
     reopen();
     EXPECT_TRUE(containerDataSet()->verify());
     releaseContainerDataSet();
-    EXPECT_EQ(userVersionOf(path), 3);
+    EXPECT_EQ(userVersionOf(path), 4);
     reopen();
     StoredTable stored;
     ASSERT_TRUE(containerDataSet()->readStored("HappenType", stored));
     SegmentMap map;
-    ASSERT_TRUE(decodeSegmentMap(stored.map, map));
+    ASSERT_TRUE(decodeSegmentMap(stored.map, stored.row, map));
     EXPECT_TRUE(map.hasChecksums());
+    EXPECT_TRUE(map.coversRow());
     EXPECT_EQ(map.headerChecksum, PartChecksum(stored.header));
     for (size_t i = 0; i < map.segments.size(); ++i)
         EXPECT_EQ(map.segments[i].checksum, PartChecksum(stored.segments[i]));
@@ -377,7 +381,7 @@ TEST_F(TableCheckTest, OpeningWithTheFullCheckHandsOutSoundFilesOnly) {
         ASSERT_TRUE(file);
         EXPECT_TRUE(file->verify());
     }
-    EXPECT_EQ(userVersionOf(path), 3);
+    EXPECT_EQ(userVersionOf(path), 4);
 
     ASSERT_NO_FATAL_FAILURE(flipSegmentByte(path, 20));
     {
@@ -388,6 +392,88 @@ TEST_F(TableCheckTest, OpeningWithTheFullCheckHandsOutSoundFilesOnly) {
     const Status s = DataFile::openChecked(path, file);
     EXPECT_EQ(s.code(), Status::Code::Corrupt);
     EXPECT_FALSE(file);
+}
+
+// The fixture was written by the program before the maps covered their container rows (container
+// layout 3): it opens, every map is written again to cover its row after the full check, and the
+// rows and parts stay as they were.
+TEST_F(TableCheckTest, AFileWhoseMapsCoverOnlyThemselvesIsConvertedAtItsFirstOpening) {
+    const QString path = appState().DataFileName;
+    ASSERT_NO_FATAL_FAILURE(placeFixture("layout3.FDB"));
+    ASSERT_EQ(userVersionOf(path), 3);
+    std::vector<ind::Table> before;
+    ASSERT_TRUE(ind::readDataFile(path.toStdString(), before));
+    ASSERT_EQ(before.size(), 4u);
+
+    std::unique_ptr<DataFile> file;
+    ASSERT_TRUE(DataFile::openChecked(path, file));
+    setContainerDataSet(std::move(file));
+    EXPECT_EQ(count("Quorvex"), 1300);
+    EXPECT_EQ(rows("NoteMainNew", {"Subject"}), (Rows{{"记事"}}));
+    for (const ContainerRow& r : containerDataSet()->containerRows()) {
+        StoredTable stored;
+        ASSERT_TRUE(containerDataSet()->readStored(r.fileType, stored));
+        SegmentMap map;
+        ASSERT_TRUE(decodeSegmentMap(stored.map, stored.row, map));
+        EXPECT_TRUE(map.coversRow()) << r.fileType;
+    }
+    for (const ind::Table& t : before) expectSameAsProgram(t);
+    releaseContainerDataSet();
+    EXPECT_EQ(userVersionOf(path), 4);
+    // A second opening finds nothing to convert and writes nothing.
+    const QByteArray converted = fileBytes(path);
+    reopen();
+    EXPECT_TRUE(containerDataSet()->verify());
+    releaseContainerDataSet();
+    EXPECT_EQ(fileBytes(path), converted);
+}
+
+// Runs SQL on the (closed) data file.
+void execOn(const QString& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Every text of a container row is covered: a table renamed to another of the catalogue, a
+// changed version, title or remark fail the full check as a changed map does; a name the
+// catalogue lacks and a name on two rows make the file damaged whatever their maps say. A version
+// raised by the program itself keeps the file sound.
+TEST_F(TableCheckTest, EveryTextOfAContainerRowIsCheckedByTheFullCheck) {
+    const std::string rowChanged =
+        "已损坏：段目录无法读取，或与表目录中这一行的表名、版本、标题不符。";
+    const std::pair<std::string, std::string> changes[] = {
+        {"UPDATE CDS_PDAData SET FileType='Diary'", "表“银行信息”（Diary）" + rowChanged},
+        {"UPDATE CDS_PDAData SET FileVersion='2.09'", "表“银行信息”（BankInfo）" + rowChanged},
+        {"UPDATE CDS_PDAData SET FileTitle='银行'", "表“银行”（BankInfo）" + rowChanged},
+        {"UPDATE CDS_PDAData SET Remark='x'", "表“银行信息”（BankInfo）" + rowChanged},
+        {"UPDATE CDS_PDAData SET FileType='BankInfx'",
+         "数据文件已损坏：表目录中有一张本程序没有的表“BankInfx”。"},
+        // A catalogue that lost its uniqueness, holding a second row of the same table.
+        {pelmora::test::kCatalogueWithoutUniqueNames +
+             "INSERT INTO CDS_PDAData (FileType, FileContent, FileVersion, Remark, FileTitle, "
+             "SegmentMap)"
+             " SELECT FileType, FileContent, FileVersion, Remark, FileTitle, SegmentMap FROM "
+             "CDS_PDAData",
+         "数据文件已损坏：表目录中有两行都是表“BankInfo”。"},
+    };
+    const QString path = appState().DataFileName;
+    for (const auto& [sql, reason] : changes) {
+        SCOPED_TRACE(sql);
+        ASSERT_NO_FATAL_FAILURE(startOver());
+        pelmora::test::createCatalogueTable("BankInfo");
+        ASSERT_TRUE(containerDataSet()->setFileVersion("BankInfo", "2.08"));
+        ASSERT_TRUE(containerDataSet()->verify());
+        releaseContainerDataSet();
+
+        ASSERT_NO_FATAL_FAILURE(execOn(path, sql));
+        std::unique_ptr<DataFile> file;
+        const Status s = DataFile::openChecked(path, file);
+        EXPECT_EQ(s.code(), Status::Code::Corrupt);
+        EXPECT_EQ(s.message(), reason);
+    }
 }
 
 // The example of docs/data-file.md, "The stored table".
@@ -402,15 +488,23 @@ TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
     ASSERT_TRUE(containerDataSet()->readStored("Example", stored));
     // The checksum is the CRC-32 of zip and PNG (its standard check value).
     EXPECT_EQ(PartChecksum("123456789"), 0xCBF43926u);
-    // Version 3, a header of 47 bytes, the header part's checksum, no segments, the map's
-    // checksum.
+    // Version 4, a header of 47 bytes, the header part's checksum, no segments, the map's
+    // checksum: of the map's other bytes and of the row's name, version, title and remark, each
+    // its length and its UTF-8 bytes.
     auto le32 = [](uint32_t v) {
         std::string b;
         for (int i = 0; i < 4; ++i) b.push_back(char(uint8_t(v >> (8 * i))));
         return b;
     };
-    std::string expected = std::string("\x03\x2F", 2) + le32(PartChecksum(stored.header)) + '\0';
-    EXPECT_EQ(stored.map, expected + le32(PartChecksum(expected)));
+    const std::string row = std::string(
+                                "\x07"
+                                "Example"
+                                "\x04"
+                                "2.07"
+                                "\x06") +
+                            "例子" + '\0';
+    std::string expected = std::string("\x04\x2F", 2) + le32(PartChecksum(stored.header)) + '\0';
+    EXPECT_EQ(stored.map, expected + le32(PartChecksum(expected + row)));
     ds.append();
     ds.field("Name").setAsString("ab");
     ds.field("Money").setAsFloat(1.5);
@@ -421,11 +515,11 @@ TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
     ASSERT_TRUE(containerDataSet()->readStored("Example", stored));
     ASSERT_EQ(stored.segments.size(), 1u);
     SegmentMap map;
-    ASSERT_TRUE(decodeSegmentMap(stored.map, map));
-    expected = std::string("\x03\x2F", 2) + le32(PartChecksum(stored.header)) + '\x01' +
+    ASSERT_TRUE(decodeSegmentMap(stored.map, stored.row, map));
+    expected = std::string("\x04\x2F", 2) + le32(PartChecksum(stored.header)) + '\x01' +
                char(map.segments[0].key) + std::string("\x02\x0F", 2) +
                le32(PartChecksum(stored.segments[0]));
-    EXPECT_EQ(stored.map, expected + le32(PartChecksum(expected)));
+    EXPECT_EQ(stored.map, expected + le32(PartChecksum(expected + row)));
     QByteArray rows;
     ASSERT_TRUE(ZDecompressStream(QByteArray::fromStdString(stored.segments[0]), rows));
     EXPECT_EQ(rows.toHex(' ').toUpper(), "00 02 02 61 62 00 00 00 00 00 00 F8 3F 06 04");

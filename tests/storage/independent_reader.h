@@ -183,7 +183,9 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
     };
     sqlite3_stmt* rows = nullptr;
     sqlite3_stmt* seg = nullptr;
-    sqlite3_prepare_v2(db, "SELECT FileType, FileContent, SegmentMap FROM CDS_PDAData ORDER BY RecordID",
+    sqlite3_prepare_v2(db,
+                       "SELECT FileType, FileContent, SegmentMap, FileVersion, FileTitle, Remark "
+                       "FROM CDS_PDAData ORDER BY RecordID",
                        -1, &rows, nullptr);
     sqlite3_prepare_v2(db, "SELECT Content FROM CDS_Segment WHERE SegmentID=?", -1, &seg, nullptr);
     while (ok && sqlite3_step(rows) == SQLITE_ROW) {
@@ -191,19 +193,33 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
         t.name = blob(rows, 0);
         const std::string header = blob(rows, 1), map = blob(rows, 2);
         t.compressed = !header.empty() && uint8_t(header[0]) == 0x78;
-        // Version 3 ends with the CRC-32 of the map's other bytes, and records the CRC-32 of
-        // every part as stored; version 2 has no checksums.
-        const bool checksums = !map.empty() && uint8_t(map[0]) == 3;
+        // Versions 3 and 4 end with a CRC-32 and record the CRC-32 of every part as stored;
+        // version 2 has no checksums. Version 3's covers the map's other bytes; version 4's
+        // covers them followed by the row's name, version, title and remark, each as a varint
+        // length and its bytes.
+        const uint8_t first = map.empty() ? 0 : uint8_t(map[0]);
+        const bool checksums = first == 3 || first == 4;
         Reader m(checksums && map.size() >= 4 ? std::string_view(map).substr(0, map.size() - 4)
                                               : std::string_view(map));
         uint32_t crc = 0;
         if (checksums && map.size() >= 4) {
+            std::string covered = map.substr(0, map.size() - 4);
+            if (first == 4)
+                for (int column : {0, 3, 4, 5}) {
+                    const std::string text = blob(rows, column);
+                    for (uint64_t v = text.size();; v >>= 7) {
+                        covered.push_back(char((v & 0x7F) | (v >= 0x80 ? 0x80 : 0)));
+                        if (v < 0x80) break;
+                    }
+                    covered += text;
+                }
             Reader trailer(std::string_view(map).substr(map.size() - 4));
-            ok = trailer.fixed32(crc) && crc == crcOf(map.substr(0, map.size() - 4));
+            ok = trailer.fixed32(crc) && crc == crcOf(covered);
         }
         uint8_t mapVersion = 0;
         uint64_t headerLength, n;
-        ok = ok && m.byte(mapVersion) && (mapVersion == 2 || mapVersion == 3) && m.varint(headerLength);
+        ok = ok && m.byte(mapVersion) && mapVersion >= 2 && mapVersion <= 4 &&
+             m.varint(headerLength);
         if (ok && checksums) ok = m.fixed32(crc) && crc == crcOf(header);
         ok = ok && m.varint(n);
         std::string packet;

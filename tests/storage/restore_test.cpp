@@ -69,7 +69,7 @@ TEST_F(RestoreTest, ArchivesThatCannotBeTrustedAreRefusedWithTheDataFileUntouche
     ASSERT_TRUE(readZipParts(good, goodParts));
     const QByteArray goodData = goodParts[0].second;
     StoredTable notes;
-    ASSERT_TRUE(containerDataSet()->readStored("Notes", notes));
+    ASSERT_TRUE(containerDataSet()->readStored("NoteMain", notes));
     const QByteArray damagedData = withSegmentByteFlipped(goodData, notes);
     ASSERT_NE(damagedData, goodData);
 
@@ -140,7 +140,7 @@ TEST_F(RestoreTest, OnlyTheDataFilesEntryIsExtractedUnderANameOfItsOwn) {
     const QString snapshot = programDir.filePath("snapshot.FDB");
     ASSERT_TRUE(containerDataSet()->snapshotTo(snapshot));
     const std::string atSnapshot = everyTable();
-    addRows("Amounts", 10, "later");
+    addRows("Budget", 10, "later");
     const QString archive = programDir.filePath("extra.FBK");
     ASSERT_TRUE(writeZipParts(archive, {{"FinanceData.FDB.part", "garbage"},
                                         {"FinanceData.FDB", bytesOf(snapshot)},
@@ -161,7 +161,7 @@ TEST_F(RestoreTest, AFullDiskDuringTheRestoreChangesNothing) {
     ASSERT_TRUE(BackupOpenDataFile(archive));
     const QString copy = programDir.filePath("FinanceData.Bak");
     ASSERT_TRUE(containerDataSet()->snapshotTo(copy));
-    addRows("Amounts", 10, "later");
+    addRows("Budget", 10, "later");
     const QByteArray before = bytesOf(dataFile());
     const QByteArray copyBefore = bytesOf(copy);
     const std::string tables = everyTable();

@@ -312,7 +312,7 @@ TEST_F(TableAccessTest, ASaveWritesOnlyTheSegmentsWhoseRowsChanged) {
         StoredTable stored;
         SegmentMap map;
         EXPECT_TRUE(containerDataSet()->readStored("Quorvex", stored));
-        EXPECT_TRUE(decodeSegmentMap(stored.map, map));
+        EXPECT_TRUE(decodeSegmentMap(stored.map, stored.row, map));
         for (const SegmentRef& ref : map.segments) keys.push_back(ref.key);
         return keys;
     };

@@ -81,7 +81,7 @@ StoredTable store(const TableState& st, bool deflate, size_t perSegment) {
         ref.checksum = PartChecksum(out.segments.back());
         map.segments.push_back(ref);
     }
-    out.map = encodeSegmentMap(map);
+    out.map = encodeSegmentMap(map, out.row);
     return out;
 }
 
@@ -270,14 +270,14 @@ TEST(TableImageFuzz, DISABLED_WriteCorpus) {
     // backwards.
     Entry huge = compressed;
     SegmentMap map;
-    ASSERT_TRUE(decodeSegmentMap(huge.stored.map, map));
+    ASSERT_TRUE(decodeSegmentMap(huge.stored.map, huge.stored.row, map));
     const uint64_t enormous = std::numeric_limits<uint64_t>::max() - 5;
     map.segments[0].rowCount = enormous - (30 - map.segments[0].rowCount);
     const std::string raw = engine::encodePacketHeader(*st.schema, st.indexes, 30, enormous);
     map.headerRawLength = raw.size();
     huge.stored.header = engine::zCompress(raw, 3);
     map.headerChecksum = PartChecksum(huge.stored.header);
-    huge.stored.map = encodeSegmentMap(map);
+    huge.stored.map = encodeSegmentMap(map, huge.stored.row);
     write("huge-row-count.stored", huge);
 }
 

@@ -41,6 +41,15 @@ inline void createCatalogueTable(const std::string& table) {
     storage::EnsureTable(ds, table, QString::fromStdString(def.title));
 }
 
+// SQL that rebuilds the container table of a (closed) data file without the uniqueness of its
+// names, as a tool rebuilding it might leave it; the rows stay as they were.
+inline const std::string kCatalogueWithoutUniqueNames =
+    "CREATE TABLE Copy AS SELECT * FROM CDS_PDAData; DROP TABLE CDS_PDAData;"
+    " CREATE TABLE CDS_PDAData (RecordID INTEGER PRIMARY KEY AUTOINCREMENT, FileType TEXT NOT NULL,"
+    " FileContent BLOB, FileVersion TEXT NOT NULL DEFAULT '', Remark TEXT NOT NULL DEFAULT '',"
+    " FileTitle TEXT NOT NULL DEFAULT '', SegmentMap BLOB);"
+    " INSERT INTO CDS_PDAData SELECT * FROM Copy; DROP TABLE Copy;";
+
 // Makes every later save of the table fail as a full disk would, until allowSaves().
 inline void failSavesOf(const std::string& fileType) {
     ASSERT_TRUE(storage::containerDataSet()->execSql(
