@@ -143,13 +143,7 @@ bool DocumentBook::deleteBranch(const QStringList& nodeIds, const std::function<
     if (file->hasTable(kAccessoriesTable)) {
         if (!storage::LoadTable(all, kAccessoriesTable, UserFilter(userNum_)) || !all.active())
             return false;
-        all.first();
-        while (!all.eof()) {
-            if (ids.count(all.field("DataID").asInteger()))
-                all.del();
-            else
-                all.next();
-        }
+        all.deleteRowsWhere([&](Dataset& row) { return ids.count(row.field("DataID").asInteger()) > 0; });
         if (!storage::SaveTable(all, kAccessoriesTable)) return false;
     }
     deleteRows();

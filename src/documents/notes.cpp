@@ -116,13 +116,7 @@ bool NoteBook::deleteCategories(const QStringList& categoryIds, const std::funct
     std::set<int> ids;
     for (const QString& id : categoryIds) ids.insert(id.toInt());
     auto deleteWhere = [&](Dataset& ds, const char* field) {
-        ds.first();
-        while (!ds.eof()) {
-            if (ids.count(ds.field(field).asInteger()))
-                ds.del();
-            else
-                ds.next();
-        }
+        ds.deleteRowsWhere([&](Dataset& row) { return ids.count(row.field(field).asInteger()) > 0; });
     };
     storage::UnitOfWork unit(*file);
     Dataset allNotes, passwords;

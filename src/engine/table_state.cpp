@@ -92,6 +92,12 @@ RowPtr TableState::rowById(uint64_t id) const {
     return locateRow(chunks, id, ci, ri) ? chunks[ci]->rows[ri] : RowPtr();
 }
 
+bool TableState::holds(const Row& row, size_t& chunkHint) const {
+    size_t ri;
+    if (!locateRow(chunks, row.rowId(), chunkHint, ri, true)) return false;
+    return chunks[chunkHint]->rows[ri].get() == &row;
+}
+
 TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeOutcome& outcome) {
     auto& renamed = outcome.renamed;
     TableState out;
@@ -208,6 +214,21 @@ TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeO
         if (merged.get() != m.row) outcome.learned.push_back(merged);
         // The merged row differs from the stored one in the dataset's fields only.
         if (merged != stored) note(ri, std::move(merged), m.fields);
+    }
+    // Rows changed in place are their own replacements: their chunks are copied, so that they are
+    // stored anew, keeping the verdicts of filters that do not read the field.
+    if (!changes.changedInPlace.empty()) {
+        FieldSet changed;
+        changed.add(changes.inPlaceField);
+        for (uint64_t id : changes.changedInPlace) {
+            size_t ci, ri;
+            if (!locate(id, ci, ri)) continue;
+            if (ci != pendingChunk) {
+                flush();
+                pendingChunk = ci;
+            }
+            note(ri, out.chunks[ci]->rows[ri], changed);
+        }
     }
     flush();
     for (uint64_t id : changes.deleted) {

@@ -283,8 +283,23 @@ void AddCustomFund(const QString& code, const QString& name) {
 }
 
 bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
-    if (!ds.active() || ds.isEmpty()) return false;
-    // The rows are read in place (no cursor moves); only a row whose balance changes is edited.
+    const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
+    if (changes.rows.empty()) return false;
+    ds.setFloatsAt(changes.field, changes.rows);
+    return true;
+}
+
+bool SaveRecalculatedRealBalance(Dataset& ds, int userNum, const QDate& from, std::optional<double> carried) {
+    const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from, carried);
+    if (changes.rows.empty()) return SaveTable(ds, "Quorvex");
+    return SaveTableWithFloats(ds, "Quorvex", changes.field, changes.rows);
+}
+
+RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& from,
+                                        std::optional<double> carried) {
+    RealBalanceChanges changes;
+    if (!ds.active() || ds.isEmpty()) return changes;
+    // The rows are read in place (no cursor moves); only the rows whose balance changes are listed.
     const engine::Schema& schema = *ds.schema();
     const auto column = [&](std::string_view name) {
         const int f = ds.fieldIndex(name);
@@ -349,8 +364,9 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
     std::merge(inOrder.begin(), inOrder.end(), outOfOrder.begin(), outOfOrder.end(), rows.begin(),
                before);
     // Rows before the day keep their balance; the total goes on from the last of them.
-    double running = lastBefore ? number(*ds.rowAt(lastBefore->pos), fBalance, tBalance).value_or(0) : 0;
-    std::vector<std::pair<int, double>> changes;  // view position, new balance
+    double running = lastBefore ? number(*ds.rowAt(lastBefore->pos), fBalance, tBalance).value_or(0)
+                                : carried.value_or(0);
+    changes.field = fBalance;
     for (const Entry& r : rows) {
         const engine::Row& row = *ds.rowAt(r.pos);
         const std::optional<double> balance = number(row, fBalance, tBalance);
@@ -361,18 +377,17 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
         // A row that already holds the right balance is left as it is, so the save writes only
         // the rows that changed.
         if (balance && *balance == running) continue;
-        changes.emplace_back(r.pos, running);
+        changes.rows.emplace_back(r.pos, running);
     }
-    if (changes.empty()) return false;
-    ds.setFloatsAt(fBalance, changes);
-    return true;
+    return changes;
 }
 
 bool RecalcRealBalanceOf(int userNum, const QDate& from) {
     Dataset ds;
     if (!LoadMatchingRows(ds, "Quorvex", UserFilter(userNum))) return false;
     if (!ds.active()) return true;
-    return !RecalcRealBalanceIn(ds, userNum, from) || SaveTable(ds, "Quorvex");
+    const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
+    return changes.rows.empty() || SaveTableWithFloats(ds, "Quorvex", changes.field, changes.rows);
 }
 
 void RecalcRealBalance() { RecalcRealBalanceOf(appState().CurrentUserNum); }
