@@ -1,5 +1,6 @@
 #include "storage/data_file.h"
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QFile>
@@ -50,7 +51,7 @@ const char* kCreateContainerSql =
 // See docs/data-file.md, "Journal mode".
 const char* kPragmas =
     "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA secure_delete=FAST;"
-    " PRAGMA cache_size=-512; PRAGMA cache_spill=512;";
+    " PRAGMA cache_size=-512; PRAGMA cache_spill=64;";
 const char* kCreateSegmentSql =
     "CREATE TABLE CDS_Segment (SegmentID INTEGER PRIMARY KEY, Content BLOB NOT NULL)";
 
@@ -167,14 +168,27 @@ Status DataFile::exec(const char* sql) {
 
 Status DataFile::execSql(const std::string& sql) { return exec(sql.c_str()); }
 
+namespace {
+// Segments written since the last transaction ended: a transaction that wrote many leaves the
+// memory of their encoding (on the encoding threads) and of SQLite's changed pages free but held,
+// which its end gives back to the system, as a load does after decoding many.
+size_t gSegmentsWritten = 0;
+void giveBackSaveMemory() {
+    if (gSegmentsWritten > kSegmentsPerBatch) malloc_trim(0);
+    gSegmentsWritten = 0;
+}
+}  // namespace
+
 Status DataFile::begin() { return exec("BEGIN IMMEDIATE"); }
 Status DataFile::commit() {
     Status s = exec("COMMIT");
     if (s) reclaimFreePages();
+    giveBackSaveMemory();
     return s;
 }
 void DataFile::rollback() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    giveBackSaveMemory();
 }
 
 // Rewrites every table of a file in the old layout (whole images in the container rows) in
@@ -533,6 +547,7 @@ Status DataFile::writeTable(const std::string& fileType, TableState& st, bool de
         }
     }
     if (!dropFirst && !dropOld()) return ioError(db_);
+    gSegmentsWritten += dirty.size();
 
     SegmentMap map;
     const std::string header = encodeHeaderPart(st, deflate);

@@ -339,6 +339,7 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
     std::vector<Entry> rows;
     std::optional<Entry> lastBefore;
     const int count = ds.recordCount();
+    rows.reserve(size_t(count));
     for (int pos = 0; pos < count; ++pos) {
         const engine::Row& row = *ds.rowAt(pos);
         const std::optional<double> user = number(row, fUser, tUser);
@@ -350,23 +351,25 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
             rows.push_back(e);
         }
     }
-    // The stored order is mostly the ledger's order already: the rows that keep it are taken as
-    // they come, and only the others are sorted and merged in.
-    std::vector<Entry> inOrder, outOfOrder;
-    inOrder.reserve(rows.size());
-    for (const Entry& e : rows) {
-        if (inOrder.empty() || !before(e, inOrder.back()))
-            inOrder.push_back(e);
+    // The stored order is mostly the ledger's order already: the rows that keep it stay where they
+    // are, and only the others are sorted and merged in.
+    std::vector<Entry> outOfOrder;
+    size_t inOrder = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (inOrder == 0 || !before(rows[i], rows[inOrder - 1]))
+            rows[inOrder++] = rows[i];
         else
-            outOfOrder.push_back(e);
+            outOfOrder.push_back(rows[i]);
     }
+    rows.resize(inOrder);
     std::sort(outOfOrder.begin(), outOfOrder.end(), before);
-    std::merge(inOrder.begin(), inOrder.end(), outOfOrder.begin(), outOfOrder.end(), rows.begin(),
-               before);
+    rows.insert(rows.end(), outOfOrder.begin(), outOfOrder.end());
+    std::inplace_merge(rows.begin(), rows.begin() + long(inOrder), rows.end(), before);
     // Rows before the day keep their balance; the total goes on from the last of them.
     double running = lastBefore ? number(*ds.rowAt(lastBefore->pos), fBalance, tBalance).value_or(0)
                                 : carried.value_or(0);
     changes.field = fBalance;
+    changes.rows.reserve(rows.size());
     for (const Entry& r : rows) {
         const engine::Row& row = *ds.rowAt(r.pos);
         const std::optional<double> balance = number(row, fBalance, tBalance);
@@ -379,6 +382,7 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
         if (balance && *balance == running) continue;
         changes.rows.emplace_back(r.pos, running);
     }
+    changes.rows.shrink_to_fit();
     return changes;
 }
 
