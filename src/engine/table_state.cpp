@@ -231,12 +231,28 @@ TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeO
         }
     }
     flush();
+    // The deleted rows are found first and each chunk closes up behind them once.
+    std::vector<std::pair<size_t, size_t>> gone;  // chunk, row
+    gone.reserve(changes.deleted.size());
     for (uint64_t id : changes.deleted) {
         size_t ci, ri;
-        if (locate(id, ci, ri)) {
-            Chunk& c = writable(ci);
-            c.rows.erase(c.rows.begin() + long(ri));
+        if (locate(id, ci, ri)) gone.emplace_back(ci, ri);
+    }
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    for (size_t k = 0; k < gone.size();) {
+        const size_t ci = gone[k].first;
+        Chunk& c = writable(ci);
+        size_t kept = 0;
+        for (size_t ri = 0; ri < c.rows.size(); ++ri) {
+            if (k < gone.size() && gone[k].first == ci && gone[k].second == ri) {
+                ++k;
+                continue;
+            }
+            if (kept != ri) c.rows[kept] = std::move(c.rows[ri]);
+            ++kept;
         }
+        c.rows.resize(kept);
     }
     // Drop chunks that became empty so that every chunk has a first id to search by.
     out.chunks.erase(std::remove_if(out.chunks.begin(), out.chunks.end(),

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 #include <tuple>
 
 #include "ledger/account_balance.h"
@@ -264,21 +265,28 @@ DeleteResult DeleteLedgerEntries(int userNum, const std::vector<int>& recordIds,
         return result;
     }
     std::set<int> accounts;
-    std::set<int> deleted;
-    const std::set<int> wanted(recordIds.begin(), recordIds.end());
+    std::vector<int> deleted;  // ascending once found
+    const std::unordered_set<int> wanted(recordIds.begin(), recordIds.end());
     result.ok = inOneUnit([&] {
         // One walk over the user's rows finds the selected ones, and they go in one pass.
-        const engine::Field fId = ds.field("RecordID");
+        const int fId = ds.fieldIndex("RecordID"), fKind = ds.fieldIndex("RecordType"),
+                  fDate = ds.fieldIndex("RecordDate"), fAccount = ds.fieldIndex("Account");
         std::vector<int> doomed;
-        for (ds.first(); !ds.eof(); ds.next()) {
-            const int id = fId.asInteger();
-            if (!wanted.count(id) || RecordKindOf(ds) == RecordKind::Opening) continue;
-            const QDate d = ds.field("RecordDate").asDate();
-            if (d.isValid() && d < result.recomputedFrom) result.recomputedFrom = d;
-            accounts.insert(AccountIdOfText(ds.field("Account").asString()));
-            doomed.push_back(ds.recNo() - 1);
-            deleted.insert(id);
+        for (int pos = 0; pos < ds.recordCount(); ++pos) {
+            const engine::Row& row = *ds.rowAt(pos);
+            const int id = int(row.intAt(fId));
+            if (row.isNull(fId) || !wanted.count(id)) continue;
+            if (!row.isNull(fKind) && row.intAt(fKind) == int(RecordKind::Opening)) continue;
+            int y = 0, m = 0, d = 0;
+            if (!row.isNull(fDate) && engine::decodeDate(row.floatAt(fDate), y, m, d) &&
+                QDate(y, m, d) < result.recomputedFrom)
+                result.recomputedFrom = QDate(y, m, d);
+            // The account's id is decimal text (ASCII).
+            accounts.insert(row.isNull(fAccount) ? 0 : AccountIdOfText(QString::fromLatin1(row.bytesAt(fAccount))));
+            doomed.push_back(pos);
+            deleted.push_back(id);
         }
+        std::sort(deleted.begin(), deleted.end());
         ds.deleteRows(std::move(doomed));
         if (!saveWithBalances(ds, userNum, result.recomputedFrom)) return false;
         if (!deleted.empty()) {
@@ -290,7 +298,8 @@ DeleteResult DeleteLedgerEntries(int userNum, const std::vector<int>& recordIds,
                 std::vector<int> items;
                 for (int pos = 0; pos < details.recordCount(); ++pos) {
                     const Value entry = details.valueAt(pos, fEntry);
-                    if (entry.isInt() && deleted.count(int(entry.intValue()))) items.push_back(pos);
+                    if (entry.isInt() && std::binary_search(deleted.begin(), deleted.end(), int(entry.intValue())))
+                        items.push_back(pos);
                 }
                 if (!items.empty()) {
                     details.deleteRows(std::move(items));
