@@ -325,10 +325,11 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
     // place in the view.
     constexpr double kNoDate = -1e300;
     const double fromDay = from.isValid() ? engine::encodeDate(from.year(), from.month(), from.day()) : kNoDate;
+    // 16 bytes a row: RecordID is a 32-bit auto-increment value.
     struct Entry {
         double day;
-        double id;
-        int pos;
+        int32_t id;
+        int32_t pos;
     };
     const auto before = [](const Entry& a, const Entry& b) {
         if (a.day != b.day) return a.day < b.day;
@@ -344,7 +345,7 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
         const engine::Row& row = *ds.rowAt(pos);
         const std::optional<double> user = number(row, fUser, tUser);
         if (!user || *user != double(userNum)) continue;
-        const Entry e{number(row, fDate, tDate).value_or(kNoDate), number(row, fId, tId).value_or(0), pos};
+        const Entry e{number(row, fDate, tDate).value_or(kNoDate), int32_t(number(row, fId, tId).value_or(0)), pos};
         if (from.isValid() && e.day < fromDay) {
             if (!lastBefore || before(*lastBefore, e)) lastBefore = e;
         } else {
@@ -352,7 +353,7 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
         }
     }
     // The stored order is mostly the ledger's order already: the rows that keep it stay where they
-    // are, and only the others are sorted and merged in.
+    // are, only the others are sorted, and the walk below takes the next row from either list.
     std::vector<Entry> outOfOrder;
     size_t inOrder = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -363,14 +364,14 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
     }
     rows.resize(inOrder);
     std::sort(outOfOrder.begin(), outOfOrder.end(), before);
-    rows.insert(rows.end(), outOfOrder.begin(), outOfOrder.end());
-    std::inplace_merge(rows.begin(), rows.begin() + long(inOrder), rows.end(), before);
     // Rows before the day keep their balance; the total goes on from the last of them.
     double running = lastBefore ? number(*ds.rowAt(lastBefore->pos), fBalance, tBalance).value_or(0)
                                 : carried.value_or(0);
     changes.field = fBalance;
-    changes.rows.reserve(rows.size());
-    for (const Entry& r : rows) {
+    changes.rows.reserve(rows.size() + outOfOrder.size());
+    for (size_t a = 0, b = 0; a < rows.size() || b < outOfOrder.size();) {
+        const bool fromSorted = a == rows.size() || (b < outOfOrder.size() && before(outOfOrder[b], rows[a]));
+        const Entry& r = fromSorted ? outOfOrder[b++] : rows[a++];
         const engine::Row& row = *ds.rowAt(r.pos);
         const std::optional<double> balance = number(row, fBalance, tBalance);
         if (const std::optional<double> money = number(row, fMoney, tMoney)) {
