@@ -11,6 +11,8 @@
 //     the recomputation, the account mark and the save, as the program makes them.
 //   - BM_RefreshUnchanged: "刷新(&F)" on a ledger whose balances are right (writes nothing).
 //   - BM_Delete100: 100 selected entries deleted with their marks and the recomputation.
+//   - BM_DeleteHalf: half of a ledger of 100,000 or 1,000,000 entries, all the user's, deleted
+//     as the window deletes a selection (process CPU time).
 //   - BM_PeakMemoryAllShown: resident memory with every row of the user shown, in a fresh process
 //     that reads the ledger from the file.
 
@@ -210,6 +212,46 @@ void BM_Delete100(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Delete100)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Half of a ledger whose rows are all the user's, every other entry of the window's view of all
+// records, deleted as the window deletes them: DeleteLedgerEntries (the rows, the line items, the
+// account marks, the recomputation from the first deleted day), then the view reloaded. Each
+// round starts from the same data file; the CPU time is the process's, the compression threads
+// included.
+void BM_DeleteHalf(benchmark::State& state) {
+    LedgerData data(int(state.range(0)), true);
+    const QString path = storage::containerDataSet()->path();
+    const QString pristine = pelmora::bench::scratchDir().filePath(QStringLiteral("delete-half.FDB"));
+    QFile::remove(pristine);
+    check(storage::containerDataSet()->copyTo(pristine), "copy data file");
+    int deleted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        storage::releaseContainerDataSet();
+        QFile::remove(path);
+        check(QFile::copy(pristine, path), "restore data file");
+        storage::setContainerDataSet(pelmora::bench::openDataFile(path));
+        auto window = std::make_unique<ledger::TFm_Quorvex>();
+        window->show();
+        window->showAllRecords();
+        QApplication::processEvents();
+        Dataset& view = window->CDS_Quorvex();
+        const int idField = view.fieldIndex("RecordID");
+        std::vector<int> ids;
+        for (int pos = 0; pos < view.recordCount(); pos += 2) ids.push_back(int(view.valueAt(pos, idField).intValue()));
+        state.ResumeTiming();
+        const ledger::DeleteResult result = ledger::DeleteLedgerEntries(kUser, ids, kToday);
+        window->ReloadLedgerView();
+        QApplication::processEvents();
+        state.PauseTiming();
+        check(result.ok, "delete");
+        deleted = result.deleted;
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.counters["deleted"] = deleted;
+}
+BENCHMARK(BM_DeleteHalf)->Arg(100000)->Arg(1000000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Run as `ledger_bench --peak-memory-all-shown '<data file>'`: opens the data file that
 // BM_PeakMemoryAllShown built, restarts the peak, shows every row of the user and prints the peak

@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
     const bool probe = pelmora::shell::WindowProbeRequested(QCoreApplication::arguments());
     if (probe) pelmora::shell::PrepareWindowProbe(shell);
     if (!shell.start()) return probe ? 3 : 0;
-    if (probe) pelmora::shell::RunWindowProbe(shell);
+    if (probe)
+        pelmora::shell::RunWindowProbe(
+            shell, pelmora::shell::SessionProbeRequested(QCoreApplication::arguments()));
     return app.exec();
 }

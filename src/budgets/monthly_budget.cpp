@@ -137,10 +137,7 @@ bool MonthlyBudget::sync() {
     Dataset categories;
     Dataset rebuilt;
     if (!loadCategories(categories, userNum_) || !loadUserRows(rebuilt, userNum_)) return false;
-    while (!rebuilt.isEmpty()) {
-        rebuilt.first();
-        rebuilt.del();
-    }
+    rebuilt.deleteRowsWhere(nullptr);
     BuildMonthlyBudgetRows(rebuilt, categories, userNum_);
     for (rebuilt.first(); !rebuilt.eof(); rebuilt.next()) {
         const auto it = kept.find(rebuilt.field("HappenTypeNum").asInteger());

@@ -190,10 +190,7 @@ bool YearBudgetList::removeCurrent() {
         [&] {
             if (!storage::LoadMatchingRows(detail, kBudgetDetailTable, budgetFilter(budgetId))) return false;
             if (detail.active()) {
-                while (!detail.isEmpty()) {
-                    detail.first();
-                    detail.del();
-                }
+                detail.deleteRowsWhere(nullptr);
                 if (!storage::SaveTable(detail, kBudgetDetailTable)) return false;
             }
             rows_.del();
@@ -265,12 +262,10 @@ bool YearBudgetDetail::syncCategories() {
             appendCategoryRow(fresh, budgetId_, c);
         }
     }
-    // From the last row back to the first, so that deleting leaves the rows still to visit in place.
-    for (int r = fresh.recordCount(); r >= 1; --r) {
-        fresh.setRecNo(r);
-        const int id = fresh.field("HappenTypeNum").asInteger();
-        if (id > 0 && !topIds.count(id)) fresh.del();
-    }
+    fresh.deleteRowsWhere([&](Dataset& row) {
+        const int id = row.field("HappenTypeNum").asInteger();
+        return id > 0 && !topIds.count(id);
+    });
     RecalcYearBudgetTotals(fresh);
     if (!storage::SaveTable(fresh, kBudgetDetailTable)) return false;
     return loadBudgetRows(rows_, budgetId_);

@@ -248,13 +248,10 @@ bool AddressBook::deleteContacts(const std::vector<int>& recordIds) {
     contacts_.postOrDrop();
     const std::unordered_set<int> doomed(recordIds.begin(), recordIds.end());
     const int idField = contacts_.fieldIndex("RecordID");
-    contacts_.disableControls();
-    for (int pos = contacts_.recordCount() - 1; pos >= 0; --pos) {
-        if (!doomed.count(intOf(contacts_.valueAt(pos, idField)))) continue;
-        contacts_.setRecNo(pos + 1);
-        contacts_.del();
-    }
-    contacts_.enableControls();
+    std::vector<int> positions;
+    for (int pos = 0; pos < contacts_.recordCount(); ++pos)
+        if (doomed.count(intOf(contacts_.valueAt(pos, idField)))) positions.push_back(pos);
+    contacts_.deleteRows(std::move(positions));
     if (saveContacts()) return true;
     reloadList();
     return false;

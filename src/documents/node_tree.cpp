@@ -18,13 +18,8 @@ bool deleteOwned(storage::DataFile& file, const OwnedRows& owned, const std::set
     if (!file.hasTable(owned.table)) return true;
     Dataset rows;
     if (!storage::LoadTable(rows, owned.table, owned.filter) || !rows.active()) return false;
-    rows.first();
-    while (!rows.eof()) {
-        if (keys.count(rows.field(owned.field).asInteger()))
-            rows.del();
-        else
-            rows.next();
-    }
+    rows.deleteRowsWhere(
+        [&](Dataset& row) { return keys.count(row.field(owned.field).asInteger()) > 0; });
     return storage::SaveTable(rows, owned.table);
 }
 

@@ -12,6 +12,7 @@ namespace pelmora::engine {
 Dataset::Dataset() = default;
 
 Dataset::~Dataset() {
+    bindTo(nullptr);
     auto observers = observers_;
     for (DatasetObserver* o : observers) o->datasetEvent(*this, {DatasetEvent::Kind::Destroyed});
 }

@@ -2,7 +2,9 @@
 // The client dataset: one table held in memory, with a cursor, an edit buffer, a filtered and
 // ordered view, calculated and lookup fields, and a log of the changes since it was loaded.
 //
-// Rows are shared, immutable Row objects (row.h); posting an edit replaces the row object. A
+// Rows are shared, immutable Row objects (row.h); posting an edit replaces the row object. Only a
+// save of one float field recomputed over many rows changes the rows it stores where they lie
+// (setFloatsInPlace, engine/in_place.h), and never a row a dataset keeps as it loaded it. A
 // dataset loaded from a data file is bound to that file's stored table (table_state.h): its
 // auto-increment values come from the table, and saving merges only its own inserts, changes
 // and deletes. A dataset created from its definitions, or read from a stream, replaces the
@@ -25,6 +27,7 @@
 #include "base/status.h"
 #include "engine/filter.h"
 #include "engine/id_set.h"
+#include "engine/in_place.h"
 #include "engine/row.h"
 #include "engine/schema.h"
 #include "engine/table_state.h"
@@ -254,6 +257,15 @@ public:
     void post();
     void cancel();
     void del();
+    // Deletes the rows at these view positions (of the view before any of them goes; order and
+    // repeats do not matter) as del() of each would, in one pass over the view. A pending edit
+    // is cancelled first (a pending insert dropped, and then the positions are those of the view
+    // without it). The cursor stays on its row, or, when that row was deleted, goes to the row
+    // that took its place; observers are told by one Reset. Returns the number of rows deleted.
+    int deleteRows(std::vector<int> viewPositions);
+    // deleteRows() of the rows of the view for which `doomed` holds: it reads the fields of each
+    // row in turn as the filter event does, the cursor staying where it is (all rows when null).
+    int deleteRowsWhere(const std::function<bool(Dataset&)>& doomed);
     bool modified() const { return modified_; }
     // Sets a float, currency or date-time field of the row at a view position as edit(), a write
     // and post() would (the cursor goes to the row), without the edit buffer: for changing one
@@ -263,6 +275,13 @@ public:
     // the view before the first of them changes) as setFloatAt does for each; the cursor stays
     // on its row. For changing one field of very many rows.
     void setFloatsAt(int field, const std::vector<std::pair<int, double>>& values);
+    // For the storage layer's save of a recomputed field (engine/in_place.h): sets the field of
+    // the rows at these view positions as setFloatsAt does, except that each row the dataset
+    // holds exactly as its bound table stores it (not changed by the dataset) and that no bound
+    // dataset keeps as the row it loaded or is editing is changed where it lies, for the table and
+    // every dataset holding it at once. Those cells are returned, to be stored with the dataset's
+    // other changes (ChangeSet::changedInPlace) or undone; they are not in the change log.
+    InPlaceCells setFloatsInPlace(int field, const std::vector<std::pair<int, double>>& values);
     // The same for a string, memo or blob field and its stored bytes: cut to a string field's
     // size at a GBK character boundary, empty bytes storing null, as Field::setAsBytes does.
     void setBytesAt(int viewPos, int field, std::string_view bytes);
@@ -299,6 +318,7 @@ public:
 
 private:
     friend class Field;
+    friend class InPlaceCells;
     struct Extra {
         FieldDef def;
         bool lookup = false;
@@ -335,6 +355,14 @@ private:
     void replaceRowAt(int viewPos, RowPtr row, int field);
     // Whether a change of the field can move a row in the view or take it out.
     bool viewReads(int field) const;
+    // Binds the dataset to the table (or to none), listed with the table's datasets.
+    void bindTo(std::shared_ptr<BoundTable> table);
+    // Rows it may hold changed in place in the field: calculated fields and the view follow.
+    void rowsChangedInPlace(int field);
+    // setFloatsAt for the rows of these ids (those it holds), by id.
+    void setFloatsOfRows(int field, const std::vector<std::pair<uint64_t, double>>& values);
+    // Checks the field for the writers of float cells.
+    void requireFloatField(int field) const;
     // Notes in the change log that the row at rowPos, which held `before`, was replaced by a row
     // that differs from it in `field` only, or in any field when field is -1.
     void logChange(const RowPtr& before, size_t rowPos, int field);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/gbk.h"
 #include "engine/dataset.h"
@@ -21,7 +22,7 @@ Status Dataset::attach(std::shared_ptr<BoundTable> table, std::string filter, bo
     } else {
         rows = table == binding_ ? rowsOfChunks(st) : st.allRows();
     }
-    binding_ = std::move(table);
+    bindTo(std::move(table));
     if (state_ != State::Inactive) close();
     filterText_ = std::move(filter);
     filtered_ = !trimBlanks(filterText_).empty();
@@ -140,7 +141,7 @@ ChangeLogSnapshot Dataset::changesSaved(std::shared_ptr<BoundTable> table,
     takeStoredRows(outcome.learned, postedAt_);
     ChangeLogSnapshot log{replace_, std::move(inserted_), std::move(modifiedFrom_),
                           std::move(deleted_)};
-    binding_ = std::move(table);
+    bindTo(std::move(table));
     replace_ = false;
     inserted_.clear();
     modifiedFrom_.clear();
@@ -195,7 +196,7 @@ void Dataset::restoreChangeLog(const ChangeLogSnapshot& log, std::shared_ptr<Bou
     // A pending edit of a renamed row posts under the row's id before the save.
     if (editOld_ && before(editOld_->rowId()) != editOld_->rowId())
         editOld_ = Row::withId(*editOld_, before(editOld_->rowId()));
-    binding_ = std::move(binding);
+    bindTo(std::move(binding));
     if (replace_ || log.replace) {
         // The rows will replace the table as a whole: every row is saved again.
         replace_ = true;
@@ -349,20 +350,33 @@ void Dataset::post() {
     notify(DatasetEvent::Kind::StateChanged);
 }
 
+void Dataset::bindTo(std::shared_ptr<BoundTable> table) {
+    if (table == binding_) return;
+    if (binding_) {
+        auto& list = binding_->datasets_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    binding_ = std::move(table);
+    if (binding_) binding_->datasets_.push_back(this);
+}
+
+void Dataset::requireFloatField(int field) const {
+    if (field < 0 || field >= dataFieldCount() || !isFloatType(schema_->at(field).type))
+        throw EngineError("not a float field");
+}
+
 void Dataset::setFloatAt(int viewPos, int field, double value) {
     requireActive();
     checkBrowseMode();
     if (viewPos < 0 || viewPos >= int(view_.size())) throw EngineError("row position out of range");
-    if (field < 0 || field >= dataFieldCount() || !isFloatType(schema_->at(field).type))
-        throw EngineError("not a float field");
+    requireFloatField(field);
     replaceRowAt(viewPos, Row::withFloatAt(*rows_[view_[size_t(viewPos)]], field, value), field);
 }
 
 void Dataset::setFloatsAt(int field, const std::vector<std::pair<int, double>>& values) {
     requireActive();
     checkBrowseMode();
-    if (field < 0 || field >= dataFieldCount() || !isFloatType(schema_->at(field).type))
-        throw EngineError("not a float field");
+    requireFloatField(field);
     std::vector<size_t> at;
     at.reserve(values.size());
     for (const auto& [viewPos, value] : values) {
@@ -387,6 +401,65 @@ void Dataset::setFloatsAt(int field, const std::vector<std::pair<int, double>>& 
         notify(DatasetEvent::Kind::Reset);
     }
     notify(DatasetEvent::Kind::StateChanged);
+}
+
+InPlaceCells Dataset::setFloatsInPlace(int field, const std::vector<std::pair<int, double>>& values) {
+    requireActive();
+    checkBrowseMode();
+    requireFloatField(field);
+    for (const auto& value : values)
+        if (value.first < 0 || value.first >= int(view_.size())) throw EngineError("row position out of range");
+    InPlaceCells done;
+    done.table_ = binding_;
+    done.field_ = field;
+    done.dataset_ = this;
+    done.datasetAlive_ = alive_;
+    if (!binding_ || replace_) {
+        setFloatsAt(field, values);
+        return done;
+    }
+    // Rows that a bound dataset keeps as they were: the rows its changes count from and the row
+    // it is editing.
+    std::unordered_set<const Row*> kept;
+    for (const Dataset* d : binding_->datasets()) {
+        d->modifiedFrom_.forEach([&kept](uint64_t, const RowPtr& r) { kept.insert(r.get()); });
+        if (d->editOld_) kept.insert(d->editOld_.get());
+    }
+    const TableState& stored = binding_->state();
+    size_t hint = 0;
+    std::vector<std::pair<int, double>> copied;
+    done.cells_.reserve(values.size());
+    for (const auto& [viewPos, value] : values) {
+        const RowPtr& row = rows_[view_[size_t(viewPos)]];
+        const uint64_t id = row->rowId();
+        if (inserted_.count(id) || modifiedFrom_.count(id) || kept.count(row.get()) ||
+            !stored.holds(*row, hint))
+            copied.emplace_back(viewPos, value);
+        else
+            done.change(row, value);
+    }
+    // The positions are those of the view before any change: the view is only rebuilt below.
+    if (!copied.empty()) setFloatsAt(field, copied);
+    if (!done.empty()) rowsChangedInPlace(field);
+    return done;
+}
+
+void Dataset::rowsChangedInPlace(int field) {
+    if (!active()) return;
+    calcCacheRow_ = nullptr;
+    if (viewReads(field)) rebuildViewAtCurrentRow();
+    else notify(DatasetEvent::Kind::Reset);
+}
+
+void Dataset::setFloatsOfRows(int field, const std::vector<std::pair<uint64_t, double>>& values) {
+    if (!active() || values.empty()) return;
+    IdMap<double> wanted;
+    wanted.reserve(values.size());
+    for (const auto& [id, value] : values) wanted.insert(id, value);
+    std::vector<std::pair<int, double>> at;
+    for (size_t pos = 0; pos < view_.size(); ++pos)
+        if (const double* value = wanted.get(rows_[view_[pos]]->rowId())) at.emplace_back(int(pos), *value);
+    if (!at.empty()) setFloatsAt(field, at);
 }
 
 void Dataset::setBytesAt(int viewPos, int field, std::string_view bytes) {
@@ -484,6 +557,64 @@ void Dataset::cancel() {
     calcCacheRow_ = nullptr;
     notify(DatasetEvent::Kind::StateChanged);
     notify(DatasetEvent::Kind::RowChanged, cur_);
+}
+
+int Dataset::deleteRows(std::vector<int> viewPositions) {
+    requireActive();
+    if (state_ == State::Edit || state_ == State::Insert) cancel();
+    std::sort(viewPositions.begin(), viewPositions.end());
+    viewPositions.erase(std::unique(viewPositions.begin(), viewPositions.end()), viewPositions.end());
+    if (viewPositions.empty()) return 0;
+    if (viewPositions.front() < 0 || viewPositions.back() >= int(view_.size()))
+        throw EngineError("row position out of range");
+    if (!replace_) deleted_.reserve(deleted_.size() + viewPositions.size());
+    // The view closes up behind the deleted rows as the walk goes.
+    size_t kept = 0, next = 0;
+    int cursor = cur_;
+    for (size_t i = 0; i < view_.size(); ++i) {
+        if (int(i) == cur_) cursor = int(kept);
+        if (next < viewPositions.size() && viewPositions[next] == int(i)) {
+            ++next;
+            RowPtr& row = rows_[view_[i]];
+            const uint64_t id = row->rowId();
+            if (!replace_ && inserted_.erase(id) == 0) {
+                modifiedFrom_.erase(id);
+                deleted_.push_back(id);
+            }
+            row = RowPtr();
+            --liveRows_;
+            continue;
+        }
+        view_[kept++] = view_[i];
+    }
+    view_.resize(kept);
+    rowsChunks_.clear();
+    calcCacheRow_ = nullptr;
+    notify(DatasetEvent::Kind::Reset);
+    setCursor(cursor);
+    return int(viewPositions.size());
+}
+
+int Dataset::deleteRowsWhere(const std::function<bool(Dataset&)>& doomed) {
+    requireActive();
+    if (state_ == State::Edit || state_ == State::Insert) cancel();
+    std::vector<int> positions;
+    const Row* savedRow = peekRow_;
+    const int savedPos = peekPos_;
+    try {
+        for (size_t i = 0; i < view_.size(); ++i) {
+            peekRow_ = rows_[view_[i]].get();
+            peekPos_ = int(i);
+            if (!doomed || doomed(*this)) positions.push_back(int(i));
+        }
+    } catch (...) {
+        peekRow_ = savedRow;
+        peekPos_ = savedPos;
+        throw;
+    }
+    peekRow_ = savedRow;
+    peekPos_ = savedPos;
+    return deleteRows(std::move(positions));
 }
 
 void Dataset::del() {

@@ -254,6 +254,17 @@ RowPtr Row::withBytesAt(const Row& row, const Schema& schema, int f, std::string
     return w.finish();
 }
 
+void Row::writeFloatInPlace(int f, uint64_t bits, bool null) const {
+    const RowLayout::Cell& c = layout_->cells[size_t(f)];
+    if (c.kind != RowLayout::Kind::F64) throw EngineError("number written into a cell of no float");
+    // The row's memory was allocated writable; rows are const only by convention.
+    char* slots = const_cast<char*>(this->slots());
+    std::memcpy(slots + c.offset, &bits, 8);
+    auto* bits8 = reinterpret_cast<unsigned char*>(slots + layout_->slotBytes);
+    if (null) bits8[f >> 3] |= uint8_t(1u << (f & 7));
+    else bits8[f >> 3] &= uint8_t(~(1u << (f & 7)));
+}
+
 void Row::destroy(const Row* r) {
     const uint32_t offset = r->blockOffset_;
     r->~Row();

@@ -5,7 +5,8 @@
 // (row_layout.h: each as wide as its type needs, a bytes cell holding where its bytes end), a
 // null bitmap and a tail with the bytes of string, memo and blob cells in field order. Rows that
 // a decoder builds together share one allocation (RowArena), freed with the last of them.
-// Rows are never changed once built: an edit builds a new row with the same row id. The store
+// Rows are never changed once built: an edit builds a new row with the same row id (the one
+// exception, a float cell changed in place by a save, is engine/in_place.h's). The store
 // and every dataset of a table share row objects, so a loaded table costs one copy of its rows.
 // Reference counts are not atomic: rows belong to the one thread that runs the program.
 
@@ -118,6 +119,8 @@ public:
     size_t byteSize() const { return sizeof(Row) + bodyBytes(); }
 
     void ref() const { ++refs_; }
+    // How many handles hold the row.
+    uint32_t refCount() const { return refs_; }
     void unref() const {
         if (--refs_ == 0) destroy(this);
     }
@@ -153,7 +156,13 @@ private:
     // Whether the cell of f reads the same from both rows (neither null).
     bool sameValueAt(const Row& other, int f) const;
 
+    // Rewrites the float cell f where the row lies (null when `null`): only InPlaceCells does,
+    // for rows that nobody keeps as they were (engine/in_place.h).
+    void writeFloatInPlace(int f, uint64_t bits, bool null) const;
+    uint64_t floatBitsAt(int f) const { return load<uint64_t>(slots() + layout_->cells[size_t(f)].offset); }
+
     friend class RowWriter;
+    friend class InPlaceCells;
     uint64_t rowId_ = 0;
     const RowLayout* layout_ = nullptr;
     mutable uint32_t refs_ = 0;

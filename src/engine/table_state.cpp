@@ -92,6 +92,12 @@ RowPtr TableState::rowById(uint64_t id) const {
     return locateRow(chunks, id, ci, ri) ? chunks[ci]->rows[ri] : RowPtr();
 }
 
+bool TableState::holds(const Row& row, size_t& chunkHint) const {
+    size_t ri;
+    if (!locateRow(chunks, row.rowId(), chunkHint, ri, true)) return false;
+    return chunks[chunkHint]->rows[ri].get() == &row;
+}
+
 TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeOutcome& outcome) {
     auto& renamed = outcome.renamed;
     TableState out;
@@ -209,13 +215,44 @@ TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeO
         // The merged row differs from the stored one in the dataset's fields only.
         if (merged != stored) note(ri, std::move(merged), m.fields);
     }
+    // Rows changed in place are their own replacements: their chunks are copied, so that they are
+    // stored anew, keeping the verdicts of filters that do not read the field.
+    if (!changes.changedInPlace.empty()) {
+        FieldSet changed;
+        changed.add(changes.inPlaceField);
+        for (uint64_t id : changes.changedInPlace) {
+            size_t ci, ri;
+            if (!locate(id, ci, ri)) continue;
+            if (ci != pendingChunk) {
+                flush();
+                pendingChunk = ci;
+            }
+            note(ri, out.chunks[ci]->rows[ri], changed);
+        }
+    }
     flush();
+    // The deleted rows are found first and each chunk closes up behind them once.
+    std::vector<std::pair<size_t, size_t>> gone;  // chunk, row
+    gone.reserve(changes.deleted.size());
     for (uint64_t id : changes.deleted) {
         size_t ci, ri;
-        if (locate(id, ci, ri)) {
-            Chunk& c = writable(ci);
-            c.rows.erase(c.rows.begin() + long(ri));
+        if (locate(id, ci, ri)) gone.emplace_back(ci, ri);
+    }
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    for (size_t k = 0; k < gone.size();) {
+        const size_t ci = gone[k].first;
+        Chunk& c = writable(ci);
+        size_t kept = 0;
+        for (size_t ri = 0; ri < c.rows.size(); ++ri) {
+            if (k < gone.size() && gone[k].first == ci && gone[k].second == ri) {
+                ++k;
+                continue;
+            }
+            if (kept != ri) c.rows[kept] = std::move(c.rows[ri]);
+            ++kept;
         }
+        c.rows.resize(kept);
     }
     // Drop chunks that became empty so that every chunk has a first id to search by.
     out.chunks.erase(std::remove_if(out.chunks.begin(), out.chunks.end(),

@@ -17,6 +17,8 @@
 
 namespace pelmora::engine {
 
+class Dataset;
+
 // Rows per chunk, and so per stored segment: a one-row save recompresses this many rows, and the
 // segment map grows with the number of chunks (docs/data-file.md, "The stored table").
 constexpr size_t kChunkRows = 512;
@@ -64,6 +66,9 @@ struct TableState {
     std::vector<RowPtr> allRows() const;
     // The stored row of that id; null when the table has none.
     RowPtr rowById(uint64_t id) const;
+    // Whether the table stores exactly this row object. Asked for rows in ascending id order,
+    // pass the same hint each time: the search then starts in the chunk of the last answer.
+    bool holds(const Row& row, size_t& chunkHint) const;
     // Builds chunks from rows in stored order (rows must have ascending ids).
     static std::vector<std::shared_ptr<Chunk>> chunksOf(const std::vector<RowPtr>& rows);
 };
@@ -91,6 +96,10 @@ struct ChangeSet {
     std::vector<ModifiedRow> modified;  // merge: changed loaded rows (same row ids)
     std::vector<uint64_t> deleted; // merge: ids of loaded rows deleted
     int64_t autoIncCounter = 0;    // highest value the dataset itself assigned or saw
+    // merge: stored rows whose field `inPlaceField` was changed where they lie (engine/in_place.h),
+    // ascending ids: the rows stay, their chunks are stored anew.
+    std::vector<uint64_t> changedInPlace;
+    int inPlaceField = -1;
 };
 
 // What a merge tells the dataset whose changes it stored.
@@ -134,8 +143,12 @@ public:
     // Set when the store no longer holds this table (its data file was closed or the table
     // deleted): bound datasets then save nowhere.
     bool detached = false;
+    // The datasets bound to this table, which may hold its rows (kept by Dataset).
+    const std::vector<Dataset*>& datasets() const { return datasets_; }
 
 private:
+    friend class Dataset;
+    std::vector<Dataset*> datasets_;
     std::string name_;
     TableState state_;
     int64_t handedOut_ = 0;

@@ -96,12 +96,10 @@ void removeRows(Dataset& ds, const std::vector<uint64_t>& ids) {
     if (ids.empty()) return;
     const std::unordered_set<uint64_t> wanted(ids.begin(), ids.end());
     ds.cancel();
-    for (int pos = ds.recordCount() - 1; pos >= 0; --pos) {
-        if (wanted.count(ds.rowAt(pos)->rowId())) {
-            ds.setRecNo(pos + 1);
-            ds.del();
-        }
-    }
+    std::vector<int> positions;
+    for (int pos = 0; pos < ds.recordCount(); ++pos)
+        if (wanted.count(ds.rowAt(pos)->rowId())) positions.push_back(pos);
+    ds.deleteRows(std::move(positions));
 }
 
 ImportResult failed(Status status, int row) {

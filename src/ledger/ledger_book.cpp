@@ -3,6 +3,8 @@
 #include <QHash>
 #include <algorithm>
 #include <set>
+#include <unordered_set>
+#include <tuple>
 
 #include "ledger/account_balance.h"
 #include "platform/seams.h"
@@ -65,11 +67,13 @@ QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd"
 // goes on from.
 constexpr int kLookBackDays = 31;
 
-// Loads what RecalcRealBalanceIn needs to recompute the user's balances from `from` on: his rows
-// dated on or after it and the last one before it. Usually a few weeks before the day hold that
-// row and only they are loaded; when they hold none, all the user's rows are, unless he has no
-// row before those weeks either (one without a date counts as the earliest).
-bool loadForRecalcFrom(Dataset& ds, int userNum, const QDate& from) {
+// Loads, once each, what the recomputation of the user's balances from `from` on needs: his rows
+// from a few weeks before that day on into `ds`, which usually hold the row the running total goes
+// on from; when they hold none before the day, the balance of the last of his older rows (one
+// without a date counting as the earliest), read from them without keeping them, is `carried`
+// (empty when he has none).
+bool loadForRecalcFrom(Dataset& ds, int userNum, const QDate& from, std::optional<double>& carried) {
+    carried.reset();
     const QString lookBack = dateText(from.addDays(-kLookBackDays));
     if (!loadLedger(ds, userNum, QStringLiteral("RecordDate >= '%1'").arg(lookBack))) return false;
     const int date = ds.fieldIndex("RecordDate");
@@ -79,13 +83,20 @@ bool loadForRecalcFrom(Dataset& ds, int userNum, const QDate& from) {
         if (!row.isNull(date) && row.floatAt(date) < fromDay) return true;
     }
     Dataset earlier;
-    const QString before =
-        QStringLiteral("(RecordDate < '%1' Or RecordDate is null)").arg(lookBack);
-    if (storage::LoadMatchingRows(earlier, kQuorvexTable,
-                                  UserFilter(userNum) + QStringLiteral(" And ") + before) &&
-        earlier.active() && earlier.isEmpty())
+    if (!loadLedger(earlier, userNum, QStringLiteral("(RecordDate < '%1' Or RecordDate is null)").arg(lookBack)))
         return true;
-    return loadLedger(ds, userNum);
+    const int id = earlier.fieldIndex("RecordID"), balance = earlier.fieldIndex("RealBalance");
+    // The last row in RecordDate, RecordID order; rows without a date come first.
+    const engine::Row* last = nullptr;
+    auto key = [&](const engine::Row& row) {
+        return std::tuple{!row.isNull(date), row.isNull(date) ? 0.0 : row.floatAt(date), row.intAt(id)};
+    };
+    for (int pos = 0; pos < earlier.recordCount(); ++pos) {
+        const engine::Row& row = *earlier.rowAt(pos);
+        if (!last || !(key(row) < key(*last))) last = &row;
+    }
+    if (last) carried = last->isNull(balance) ? 0.0 : last->floatAt(balance);
+    return true;
 }
 
 bool markAccounts(int userNum, const std::set<int>& ids) {
@@ -105,9 +116,11 @@ void numberRow(Dataset& ds, OrderNumbering numbering) {
     ds.post();
 }
 
-bool saveWithBalances(Dataset& ds, int userNum, const QDate& from = QDate()) {
-    storage::RecalcRealBalanceIn(ds, userNum, from);
-    return storage::SaveTable(ds, kQuorvexTable);
+// Saves the dataset's rows with the balances they change, recomputed from `from` on (in full when
+// invalid): the balances of rows it holds as stored are written where the rows lie.
+bool saveWithBalances(Dataset& ds, int userNum, const QDate& from = QDate(),
+                      std::optional<double> carried = std::nullopt) {
+    return storage::SaveRecalculatedRealBalance(ds, userNum, from, carried);
 }
 
 }  // namespace
@@ -205,10 +218,11 @@ std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& e
     // Every new row must stay in the view, current after its post and showing the id its save
     // gave it: a row without a date passes no date condition, so then the table is shown whole.
     Dataset ds;
+    std::optional<double> carried;
     if (undated) {
         earliest = QDate(1899, 12, 30);
         if (!storage::LoadTable(ds, kQuorvexTable, QString()) || !ds.active()) return ids;
-    } else if (!loadForRecalcFrom(ds, userNum, earliest)) {
+    } else if (!loadForRecalcFrom(ds, userNum, earliest, carried)) {
         return ids;
     }
     std::set<int> accounts;
@@ -223,7 +237,7 @@ std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& e
             accounts.insert(e.account);
         }
         // The new rows and the balances they change go out in one save.
-        return saveWithBalances(ds, userNum, earliest) && markAccounts(userNum, accounts);
+        return saveWithBalances(ds, userNum, earliest, carried) && markAccounts(userNum, accounts);
     });
     if (!ok) ids.clear();
     return ids;
@@ -251,43 +265,46 @@ DeleteResult DeleteLedgerEntries(int userNum, const std::vector<int>& recordIds,
         return result;
     }
     std::set<int> accounts;
-    std::set<int> deleted;
-    const std::set<int> wanted(recordIds.begin(), recordIds.end());
+    std::vector<int> deleted;  // ascending once found
+    const std::unordered_set<int> wanted(recordIds.begin(), recordIds.end());
     result.ok = inOneUnit([&] {
-        // One pass over the user's rows: each selected row is deleted where the walk meets it.
-        const engine::Field fId = ds.field("RecordID");
-        ds.disableControls();
-        ds.first();
-        while (!ds.eof()) {
-            const int id = fId.asInteger();
-            if (!wanted.count(id) || RecordKindOf(ds) == RecordKind::Opening) {
-                ds.next();
-                continue;
-            }
-            const QDate d = ds.field("RecordDate").asDate();
-            if (d.isValid() && d < result.recomputedFrom) result.recomputedFrom = d;
-            accounts.insert(AccountIdOfText(ds.field("Account").asString()));
-            ds.del();
-            deleted.insert(id);
+        // One walk over the user's rows finds the selected ones, and they go in one pass.
+        const int fId = ds.fieldIndex("RecordID"), fKind = ds.fieldIndex("RecordType"),
+                  fDate = ds.fieldIndex("RecordDate"), fAccount = ds.fieldIndex("Account");
+        std::vector<int> doomed;
+        for (int pos = 0; pos < ds.recordCount(); ++pos) {
+            const engine::Row& row = *ds.rowAt(pos);
+            const int id = int(row.intAt(fId));
+            if (row.isNull(fId) || !wanted.count(id)) continue;
+            if (!row.isNull(fKind) && row.intAt(fKind) == int(RecordKind::Opening)) continue;
+            int y = 0, m = 0, d = 0;
+            if (!row.isNull(fDate) && engine::decodeDate(row.floatAt(fDate), y, m, d) &&
+                QDate(y, m, d) < result.recomputedFrom)
+                result.recomputedFrom = QDate(y, m, d);
+            // The account's id is decimal text (ASCII).
+            accounts.insert(row.isNull(fAccount) ? 0 : AccountIdOfText(QString::fromLatin1(row.bytesAt(fAccount))));
+            doomed.push_back(pos);
+            deleted.push_back(id);
         }
-        ds.enableControls();
+        std::sort(deleted.begin(), deleted.end());
+        ds.deleteRows(std::move(doomed));
         if (!saveWithBalances(ds, userNum, result.recomputedFrom)) return false;
         if (!deleted.empty()) {
             // The line items of the deleted entries go with them.
             Dataset details;
             if (!storage::LoadTable(details, kBalanceDetailTable, QString())) return false;
             if (details.active()) {
-                bool any = false;
-                details.first();
-                while (!details.eof()) {
-                    if (deleted.count(details.field("BalanceID").asInteger())) {
-                        details.del();
-                        any = true;
-                    } else {
-                        details.next();
-                    }
+                const int fEntry = details.fieldIndex("BalanceID");
+                std::vector<int> items;
+                for (int pos = 0; pos < details.recordCount(); ++pos) {
+                    const Value entry = details.valueAt(pos, fEntry);
+                    if (entry.isInt() && std::binary_search(deleted.begin(), deleted.end(), int(entry.intValue())))
+                        items.push_back(pos);
                 }
-                if (any && !storage::SaveTable(details, kBalanceDetailTable)) return false;
+                if (!items.empty()) {
+                    details.deleteRows(std::move(items));
+                    if (!storage::SaveTable(details, kBalanceDetailTable)) return false;
+                }
             }
         }
         return markAccounts(userNum, accounts);

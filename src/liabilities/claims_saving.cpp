@@ -39,10 +39,7 @@ bool DeleteRowsWhere(const char* table, const QString& filter) {
     engine::Dataset rows;
     if (!storage::LoadMatchingRows(rows, table, filter)) return false;
     if (!rows.active() || rows.isEmpty()) return true;
-    while (!rows.isEmpty()) {
-        rows.first();
-        rows.del();
-    }
+    rows.deleteRowsWhere(nullptr);
     return storage::SaveTable(rows, table);
 }
 

@@ -63,12 +63,7 @@ bool changeInstalment(int userNum, int rowId, const std::function<void(Dataset&)
     });
 }
 
-void deleteAll(Dataset& ds) {
-    while (!ds.isEmpty()) {
-        ds.first();
-        ds.del();
-    }
-}
+void deleteAll(Dataset& ds) { ds.deleteRowsWhere(nullptr); }
 
 }  // namespace
 

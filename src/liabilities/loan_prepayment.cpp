@@ -84,12 +84,9 @@ PrepaymentOutcome CommitPrepayment(int userNum, int loanId, const ledger::Ledger
     posted.money = replacing.front().payMoney;
     const bool ok = SaveLoanChanges([&] {
         if (ledger::AddLedgerEntries(userNum, {posted}).empty()) return false;
-        s.schedule.disableControls();
-        while (s.schedule.recordCount() > start.current) {
-            s.schedule.setRecNo(start.current + 1);
-            s.schedule.del();
-        }
-        s.schedule.enableControls();
+        std::vector<int> replaced;
+        for (int pos = start.current; pos < s.schedule.recordCount(); ++pos) replaced.push_back(pos);
+        s.schedule.deleteRows(std::move(replaced));
         progress.begin(int(replacing.size()), 0, kScheduleProgressTip);
         AppendInstalments(s.schedule, userNum, loanId, replacing, progress);
         progress.end();

@@ -1,5 +1,6 @@
 #include "storage/data_file.h"
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <thread>
 
 #include "engine/packet.h"
 #include "engine/zstream.h"
@@ -34,6 +36,9 @@ using detail::Stmt;
 
 namespace {
 
+// A save encodes at least this many segments at a time (docs/data-file.md, "The stored table").
+constexpr size_t kSegmentsPerBatch = 8;
+
 // Marks a database as a data file of this program ("PLMA"). DO NOT CHANGE: stored in data files.
 constexpr int kApplicationId = 0x504C4D41;
 
@@ -49,7 +54,7 @@ const char* kCreateContainerSql =
 // See docs/data-file.md, "Journal mode".
 const char* kPragmas =
     "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA secure_delete=FAST;"
-    " PRAGMA cache_size=-512; PRAGMA cache_spill=512;";
+    " PRAGMA cache_size=-512; PRAGMA cache_spill=64;";
 const char* kCreateSegmentSql =
     "CREATE TABLE CDS_Segment (SegmentID INTEGER PRIMARY KEY, Content BLOB NOT NULL)";
 
@@ -182,14 +187,27 @@ Status DataFile::exec(const char* sql) {
 
 Status DataFile::execSql(const std::string& sql) { return exec(sql.c_str()); }
 
+namespace {
+// Segments written since the last transaction ended: a transaction that wrote many leaves the
+// memory of their encoding (on the encoding threads) and of SQLite's changed pages free but held,
+// which its end gives back to the system, as a load does after decoding many.
+size_t gSegmentsWritten = 0;
+void giveBackSaveMemory() {
+    if (gSegmentsWritten > kSegmentsPerBatch) malloc_trim(0);
+    gSegmentsWritten = 0;
+}
+}  // namespace
+
 Status DataFile::begin() { return exec("BEGIN IMMEDIATE"); }
 Status DataFile::commit() {
     Status s = exec("COMMIT");
     if (s) reclaimFreePages();
+    giveBackSaveMemory();
     return s;
 }
 void DataFile::rollback() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    giveBackSaveMemory();
 }
 
 // Rewrites every table of a file in the old layout (whole images in the container rows) in
@@ -231,8 +249,7 @@ Status DataFile::convertOldLayout() {
         st.indexes = std::move(t.indexes);
         st.autoIncCounter = t.autoIncCounter;
         st.chunks = TableState::chunksOf(t.rows);
-        PreparedTable prepared = prepareTable(name, st, compressed);
-        if (!(s = storeTable(name, prepared))) return fail(s);
+        if (!(s = writeTable(name, st, compressed))) return fail(s);
     }
     if (!(s = exec(("PRAGMA user_version=" + std::to_string(kContainerVersion)).c_str())))
         return fail(s);
@@ -481,9 +498,7 @@ bool sameStoredState(const TableState& stored, const TableState& next) {
 
 }  // namespace
 
-DataFile::PreparedTable DataFile::prepareTable(const std::string& fileType, TableState& st,
-                                               bool deflate) const {
-    PreparedTable out;
+Status DataFile::writeTable(const std::string& fileType, TableState& st, bool deflate) {
     SegmentMap old;
     storedMap(fileType, old);
     // A segment is kept only with its checksum; a map without checksums has its segments
@@ -506,47 +521,13 @@ DataFile::PreparedTable DataFile::prepareTable(const std::string& fileType, Tabl
         }
         dirty.push_back(k);
     }
-    out.contents.resize(dirty.size());
-    std::vector<uint64_t> rawLengths(dirty.size());
-    std::vector<uint32_t> checksums(dirty.size());
-    std::vector<std::exception_ptr> errors(dirty.size());
-    parallelFor(dirty.size(), [&](size_t i) {
-        try {
-            out.contents[i] = encodeSegment(*st.schema, st.chunks[dirty[i]]->rows, deflate, rawLengths[i]);
-            checksums[i] = PartChecksum(out.contents[i]);
-        } catch (...) {
-            errors[i] = std::current_exception();
-        }
-    });
-    for (const auto& e : errors)
-        if (e) std::rethrow_exception(e);
-
-    out.header = encodeHeaderPart(st, deflate);
-    out.map.headerRawLength = headerRawLength(st);
-    out.map.headerChecksum = PartChecksum(out.header);
-    for (size_t k = 0, i = 0; k < st.chunks.size(); ++k) {
-        const auto& c = st.chunks[k];
-        SegmentRef ref;
-        if (i < dirty.size() && dirty[i] == k) {
-            ref.rawLength = rawLengths[i];
-            ref.checksum = checksums[i];
-            out.fresh.push_back({out.map.segments.size(), c});
-            ++i;
-        } else {
-            ref = storedRef[c->storedKey];
-        }
-        ref.rowCount = c->rows.size();
-        out.map.segments.push_back(ref);
-    }
     std::set<int64_t> kept;
     for (const auto& c : st.chunks)
-        if (c->storedKey) kept.insert(c->storedKey);
+        if (c->storedKey && storedRef.count(c->storedKey)) kept.insert(c->storedKey);
+    std::vector<int64_t> dropped;
     for (const SegmentRef& ref : old.segments)
-        if (!kept.count(ref.key)) out.dropped.push_back(ref.key);
-    return out;
-}
+        if (!kept.count(ref.key)) dropped.push_back(ref.key);
 
-Status DataFile::storeTable(const std::string& fileType, PreparedTable& t) {
     // Fresh segments take the keys an insert after the old ones gets (above every key in the
     // file), whichever goes first (docs/data-file.md, "Free pages").
     int64_t nextKey = 1;
@@ -557,28 +538,78 @@ Status DataFile::storeTable(const std::string& fileType, PreparedTable& t) {
     }
     auto dropOld = [&] {
         Stmt del(db_, "DELETE FROM CDS_Segment WHERE SegmentID=?");
-        for (int64_t key : t.dropped) {
+        for (int64_t key : dropped) {
             del.reset();
             del.bindInt(1, key);
             if (del.step() != SQLITE_DONE) return false;
         }
         return true;
     };
-    const bool dropFirst = reuseFreedPages(t.contents, t.dropped);
-    if (dropFirst && !dropOld()) return ioError(db_);
-    {
-        Stmt ins(db_, "INSERT INTO CDS_Segment (SegmentID, Content) VALUES (?, ?)");
-        for (size_t i = 0; i < t.fresh.size(); ++i) {
+
+    // The fresh segments are encoded on all cores a batch at a time, and each batch is stored
+    // before the next is encoded: a save that rewrites every segment of a large table holds a
+    // few of them at once, not all.
+    const size_t batch = std::max<size_t>(kSegmentsPerBatch, std::thread::hardware_concurrency());
+    std::map<size_t, std::pair<int64_t, SegmentRef>> written;  // chunk → its key and entry
+    bool dropFirst = false;
+    Stmt ins(db_, "INSERT INTO CDS_Segment (SegmentID, Content) VALUES (?, ?)");
+    for (size_t first = 0; first < dirty.size(); first += batch) {
+        const size_t n = std::min(batch, dirty.size() - first);
+        std::vector<std::string> contents(n);
+        std::vector<uint64_t> rawLengths(n);
+        std::vector<uint32_t> checksums(n);
+        std::vector<std::exception_ptr> errors(n);
+        parallelFor(n, [&](size_t i) {
+            try {
+                contents[i] = encodeSegment(*st.schema, st.chunks[dirty[first + i]]->rows, deflate, rawLengths[i]);
+                checksums[i] = PartChecksum(contents[i]);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        });
+        for (const auto& e : errors)
+            if (e) std::rethrow_exception(e);
+        if (first == 0) {
+            // Whether the old segments go first is decided on the first batch: the others are
+            // taken to be as large as its segments.
+            std::vector<int64_t> sizes;
+            for (const std::string& c : contents) sizes.push_back(int64_t(c.size()));
+            dropFirst = reuseFreedPages(sizes, double(dirty.size()) / double(n), dropped);
+            if (dropFirst && !dropOld()) return ioError(db_);
+        }
+        for (size_t i = 0; i < n; ++i) {
             const int64_t key = nextKey++;
             ins.reset();
             ins.bindInt(1, key);
-            ins.bindBlob(2, t.contents[i]);
+            ins.bindBlob(2, contents[i]);
             if (ins.step() != SQLITE_DONE) return ioError(db_);
-            t.map.segments[t.fresh[i].first].key = key;
-            t.fresh[i].second->storedKey = key;
+            SegmentRef ref;
+            ref.key = key;
+            ref.rawLength = rawLengths[i];
+            ref.checksum = checksums[i];
+            written[dirty[first + i]] = {key, ref};
         }
     }
     if (!dropFirst && !dropOld()) return ioError(db_);
+    gSegmentsWritten += dirty.size();
+
+    SegmentMap map;
+    const std::string header = encodeHeaderPart(st, deflate);
+    map.headerRawLength = headerRawLength(st);
+    map.headerChecksum = PartChecksum(header);
+    for (size_t k = 0; k < st.chunks.size(); ++k) {
+        const auto& c = st.chunks[k];
+        SegmentRef ref;
+        if (auto w = written.find(k); w != written.end()) {
+            ref = w->second.second;
+            c->storedKey = w->second.first;
+        } else {
+            ref = storedRef[c->storedKey];
+        }
+        ref.rowCount = c->rows.size();
+        map.segments.push_back(ref);
+    }
+    // The map's checksum covers the row's texts too.
     RowTexts row;
     {
         Stmt texts(db_, "SELECT " + kRowTextColumns + " FROM CDS_PDAData WHERE FileType=?");
@@ -586,21 +617,36 @@ Status DataFile::storeTable(const std::string& fileType, PreparedTable& t) {
         if (texts.step() != SQLITE_ROW) return ioError(db_);
         row = rowTextsAt(texts, 0);
     }
-    Stmt st(db_, "UPDATE CDS_PDAData SET FileContent=?, SegmentMap=? WHERE FileType=?");
-    const std::string map = encodeSegmentMap(t.map, row);
-    st.bindBlob(1, t.header);
-    st.bindBlob(2, map);
-    st.bindText(3, fileType);
-    if (!st.ok() || st.step() != SQLITE_DONE) return ioError(db_);
+    Stmt up(db_, "UPDATE CDS_PDAData SET FileContent=?, SegmentMap=? WHERE FileType=?");
+    const std::string mapBytes = encodeSegmentMap(map, row);
+    up.bindBlob(1, header);
+    up.bindBlob(2, mapBytes);
+    up.bindText(3, fileType);
+    if (!up.ok() || up.step() != SQLITE_DONE) return ioError(db_);
     return Status::ok();
 }
 
 Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
+    return saveChanges(ds, fileType, deflate, nullptr);
+}
+
+Status DataFile::saveWithFloats(Dataset& ds, const std::string& fileType, bool deflate, int field,
+                                const std::vector<std::pair<int, double>>& values) {
+    const FloatCells cells{field, values};
+    return saveChanges(ds, fileType, deflate, &cells);
+}
+
+Status DataFile::saveChanges(Dataset& ds, const std::string& fileType, bool deflate, const FloatCells* floats) {
     if (!ds.active()) return Status::invalid("the dataset is closed");
     ds.postOrDrop();
-    if (!hasTable(fileType)) return Status::notFound("no table " + fileType);
+    // Nothing is saved: the float cells become the dataset's own changes, as any others it holds.
+    auto unsaved = [&](Status s) {
+        if (floats) ds.setFloatsAt(floats->field, floats->values);
+        return s;
+    };
+    if (!hasTable(fileType)) return unsaved(Status::notFound("no table " + fileType));
     // Once a unit has failed (its transaction may not even have begun), nothing more is written.
-    if (openUnit_ && unitFailed_) return unitFailure_;
+    if (openUnit_ && unitFailed_) return unsaved(unitFailure_);
 
     std::shared_ptr<BoundTable> table;
     auto it = cache_.find(fileType);
@@ -614,25 +660,44 @@ Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
         table = std::make_shared<BoundTable>(fileType, std::move(st));
     }
     const bool bound = ds.binding() == table;
+    const bool sameFlag = wasCached && it->second.compressed == deflate;
+    // Rows stored as the dataset holds them take the float cells in place; from here until the
+    // save is stored, a failure puts them back.
+    engine::InPlaceCells inPlace;
+    if (floats) {
+        if (bound && sameFlag) inPlace = ds.setFloatsInPlace(floats->field, floats->values);
+        else ds.setFloatsAt(floats->field, floats->values);
+    }
     ChangeSet cs = ds.changeSet(!bound);
+    if (!inPlace.empty()) {
+        cs.changedInPlace = inPlace.rowIds();
+        cs.inPlaceField = inPlace.field();
+    }
     engine::MergeOutcome outcome;
     TableState next = engine::mergeChanges(table->state(), cs, outcome);
+    cs = ChangeSet();
     next.autoIncCounter = std::max(next.autoIncCounter, table->handedOut());
-    const bool sameFlag = wasCached && it->second.compressed == deflate;
     // Stored the other way, every chunk is written anew.
     if (!sameFlag)
         for (auto& c : next.chunks) c = std::make_shared<engine::Chunk>(engine::Chunk{c->rows, 0, {}});
 
     // A save that changes nothing writes nothing.
     if (!sameFlag || !sameStoredState(table->state(), next)) {
-        PreparedTable prepared = prepareTable(fileType, next, deflate);
         const bool ownTransaction = openUnit_ == nullptr;
-        Status s = ownTransaction ? begin() : Status::ok();
-        if (s) s = storeTable(fileType, prepared);
+        Status s = Status::ok();
+        try {
+            s = ownTransaction ? begin() : Status::ok();
+            if (s) s = writeTable(fileType, next, deflate);
+        } catch (...) {
+            if (ownTransaction) rollback();
+            inPlace.undo();
+            throw;
+        }
         if (s && ownTransaction) s = commit();
         if (!s) {
             if (ownTransaction) rollback();
             else unitFailed(s);
+            inPlace.undo();
             return s;
         }
     }
@@ -649,10 +714,12 @@ Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
     }
     table->setState(std::move(next));
     cache_[fileType] = Cached{table, deflate};
+    inPlace.announce();
     engine::ChangeLogSnapshot log = ds.changesSaved(table, outcome);
     if (openUnit_) {
         staged.log = std::move(log);
         staged.renamed = std::move(outcome.renamed);
+        staged.inPlace = std::move(inPlace);
         staged_.push_back(std::move(staged));
     }
     return Status::ok();
@@ -698,6 +765,8 @@ UnitOfWork::~UnitOfWork() {
 
 void DataFile::undoStaged() {
     for (auto it = staged_.rbegin(); it != staged_.rend(); ++it) {
+        // The cells changed in place hold what the state before the save held only once undone.
+        it->inPlace.undo();
         it->table->setState(std::move(it->before));
         if (it->wasCached) cache_[it->fileType] = Cached{it->table, it->wasCompressed};
         else cache_.erase(it->fileType);

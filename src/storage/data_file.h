@@ -106,6 +106,13 @@ public:
     // committed state). Only segments whose rows changed are written; a save that changes
     // nothing writes nothing.
     Status save(Dataset& ds, const std::string& fileType, bool deflate);
+    // save() with the float field `field` of the rows at these view positions set as
+    // Dataset::setFloatsAt sets it, in the same save: rows that the dataset holds as the table
+    // stores them change where they lie instead of being copied (engine/in_place.h). When the save
+    // fails, or its unit of work rolls back, they go back, and the dataset holds the new values as
+    // changes not saved.
+    Status saveWithFloats(Dataset& ds, const std::string& fileType, bool deflate, int field,
+                          const std::vector<std::pair<int, double>>& values);
 
     // A table's parts as stored: header part, segment map and segment contents in map order
     // (for tests and tools). Corrupt when the map is damaged or a segment missing.
@@ -176,10 +183,12 @@ private:
     // (data_file_space.cpp). A failure leaves the committed data as it is.
     void reclaimFreePages();
     bool incrementalVacuum() const;
-    // Whether a save that writes `fresh` segments in place of the stored segments `dropped`
+    // Whether a save that writes fresh segments in place of the stored segments `dropped`
     // deletes them first, so that the fresh ones reuse their pages: when written into the free
-    // pages first, the pages the old ones free would have to be given back after the commit.
-    bool reuseFreedPages(const std::vector<std::string>& fresh,
+    // pages first, the pages the old ones free would have to be given back after the commit. The
+    // fresh segments are those of the sizes given, `times` over (a save that encodes them in
+    // batches knows its first batch).
+    bool reuseFreedPages(const std::vector<int64_t>& freshSizes, double times,
                          const std::vector<int64_t>& dropped);
     // What the full check found of one table.
     struct CheckedTable;
@@ -190,22 +199,17 @@ private:
     // covers only the map) after the full check: every map is written in the current version.
     Status convertMaps();
 
-    // A table state encoded for storing: the header part, the map (keys of fresh segments still
-    // 0), the contents of the fresh segments with the map entry and chunk each belongs to, and
-    // the keys of stored segments no longer used.
-    struct PreparedTable {
-        std::string header;
-        SegmentMap map;
-        std::vector<std::string> contents;
-        std::vector<std::pair<size_t, std::shared_ptr<engine::Chunk>>> fresh;
-        std::vector<int64_t> dropped;
+    // Writes a table state inside the open transaction: its header part and map, and the chunks
+    // the file does not hold yet, encoded on all cores a batch at a time, each batch stored before
+    // the next is encoded; those chunks get their keys, and a chunk that another state shares is
+    // replaced in st by a copy first. Throws EngineError for rows no reader would accept.
+    Status writeTable(const std::string& fileType, engine::TableState& st, bool deflate);
+    // One float field of rows set with a save (saveWithFloats).
+    struct FloatCells {
+        int field;
+        const std::vector<std::pair<int, double>>& values;
     };
-    // Encodes the chunks of st that the file does not hold yet (on all cores); storeTable() gives
-    // them their keys, so those that another state shares are first replaced in st by copies.
-    // Throws EngineError for rows no reader would accept.
-    PreparedTable prepareTable(const std::string& fileType, engine::TableState& st, bool deflate) const;
-    // Writes a prepared table inside the open transaction.
-    Status storeTable(const std::string& fileType, PreparedTable& t);
+    Status saveChanges(Dataset& ds, const std::string& fileType, bool deflate, const FloatCells* floats);
     void unitFailed(const Status& s);
 
     struct Cached {
@@ -224,6 +228,7 @@ private:
         std::shared_ptr<engine::BoundTable> binding;
         engine::ChangeLogSnapshot log;
         std::vector<std::pair<uint64_t, engine::RowPtr>> renamed;
+        engine::InPlaceCells inPlace;
     };
     void undoStaged();
 

@@ -52,14 +52,14 @@ bool reclaims(const DataFile::SpaceUse& use) {
 }
 }  // namespace
 
-bool DataFile::reuseFreedPages(const std::vector<std::string>& fresh,
+bool DataFile::reuseFreedPages(const std::vector<int64_t>& freshSizes, double times,
                                const std::vector<int64_t>& dropped) {
     if (dropped.empty()) return false;
     const SpaceUse use = spaceUse();
     if (use.pageSize <= 4 || use.pages < 0 || use.freePages < 0) return true;
     int64_t freshPages = 0, freedPages = 0;
-    for (const std::string& content : fresh)
-        freshPages += pagesOf(int64_t(content.size()), use.pageSize);
+    for (int64_t size : freshSizes) freshPages += pagesOf(size, use.pageSize);
+    freshPages = int64_t(double(freshPages) * times + 0.5);
     {
         Stmt size(db_, "SELECT length(Content) FROM CDS_Segment WHERE SegmentID=?");
         for (int64_t key : dropped) {

@@ -12,8 +12,23 @@
 namespace pelmora::storage {
 
 bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
-    if (!ds.active() || ds.isEmpty()) return false;
-    // The rows are read in place (no cursor moves); only a row whose balance changes is edited.
+    const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
+    if (changes.rows.empty()) return false;
+    ds.setFloatsAt(changes.field, changes.rows);
+    return true;
+}
+
+bool SaveRecalculatedRealBalance(Dataset& ds, int userNum, const QDate& from, std::optional<double> carried) {
+    const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from, carried);
+    if (changes.rows.empty()) return SaveTable(ds, "Quorvex");
+    return SaveTableWithFloats(ds, "Quorvex", changes.field, changes.rows);
+}
+
+RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& from,
+                                        std::optional<double> carried) {
+    RealBalanceChanges changes;
+    if (!ds.active() || ds.isEmpty()) return changes;
+    // The rows are read in place (no cursor moves); only the rows whose balance changes are listed.
     const engine::Schema& schema = *ds.schema();
     const auto column = [&](std::string_view name) {
         const int f = ds.fieldIndex(name);
@@ -39,10 +54,11 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
     // place in the view.
     constexpr double kNoDate = -1e300;
     const double fromDay = from.isValid() ? engine::encodeDate(from.year(), from.month(), from.day()) : kNoDate;
+    // 16 bytes a row: RecordID is a 32-bit auto-increment value.
     struct Entry {
         double day;
-        double id;
-        int pos;
+        int32_t id;
+        int32_t pos;
     };
     const auto before = [](const Entry& a, const Entry& b) {
         if (a.day != b.day) return a.day < b.day;
@@ -53,34 +69,38 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
     std::vector<Entry> rows;
     std::optional<Entry> lastBefore;
     const int count = ds.recordCount();
+    rows.reserve(size_t(count));
     for (int pos = 0; pos < count; ++pos) {
         const engine::Row& row = *ds.rowAt(pos);
         const std::optional<double> user = number(row, fUser, tUser);
         if (!user || *user != double(userNum)) continue;
-        const Entry e{number(row, fDate, tDate).value_or(kNoDate), number(row, fId, tId).value_or(0), pos};
+        const Entry e{number(row, fDate, tDate).value_or(kNoDate), int32_t(number(row, fId, tId).value_or(0)), pos};
         if (from.isValid() && e.day < fromDay) {
             if (!lastBefore || before(*lastBefore, e)) lastBefore = e;
         } else {
             rows.push_back(e);
         }
     }
-    // The stored order is mostly the ledger's order already: the rows that keep it are taken as
-    // they come, and only the others are sorted and merged in.
-    std::vector<Entry> inOrder, outOfOrder;
-    inOrder.reserve(rows.size());
-    for (const Entry& e : rows) {
-        if (inOrder.empty() || !before(e, inOrder.back()))
-            inOrder.push_back(e);
+    // The stored order is mostly the ledger's order already: the rows that keep it stay where they
+    // are, only the others are sorted, and the walk below takes the next row from either list.
+    std::vector<Entry> outOfOrder;
+    size_t inOrder = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (inOrder == 0 || !before(rows[i], rows[inOrder - 1]))
+            rows[inOrder++] = rows[i];
         else
-            outOfOrder.push_back(e);
+            outOfOrder.push_back(rows[i]);
     }
+    rows.resize(inOrder);
     std::sort(outOfOrder.begin(), outOfOrder.end(), before);
-    std::merge(inOrder.begin(), inOrder.end(), outOfOrder.begin(), outOfOrder.end(), rows.begin(),
-               before);
     // Rows before the day keep their balance; the total goes on from the last of them.
-    double running = lastBefore ? number(*ds.rowAt(lastBefore->pos), fBalance, tBalance).value_or(0) : 0;
-    std::vector<std::pair<int, double>> changes;  // view position, new balance
-    for (const Entry& r : rows) {
+    double running = lastBefore ? number(*ds.rowAt(lastBefore->pos), fBalance, tBalance).value_or(0)
+                                : carried.value_or(0);
+    changes.field = fBalance;
+    changes.rows.reserve(rows.size() + outOfOrder.size());
+    for (size_t a = 0, b = 0; a < rows.size() || b < outOfOrder.size();) {
+        const bool fromSorted = a == rows.size() || (b < outOfOrder.size() && before(outOfOrder[b], rows[a]));
+        const Entry& r = fromSorted ? outOfOrder[b++] : rows[a++];
         const engine::Row& row = *ds.rowAt(r.pos);
         const std::optional<double> balance = number(row, fBalance, tBalance);
         if (const std::optional<double> money = number(row, fMoney, tMoney)) {
@@ -90,18 +110,18 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
         // A row that already holds the right balance is left as it is, so the save writes only
         // the rows that changed.
         if (balance && *balance == running) continue;
-        changes.emplace_back(r.pos, running);
+        changes.rows.emplace_back(r.pos, running);
     }
-    if (changes.empty()) return false;
-    ds.setFloatsAt(fBalance, changes);
-    return true;
+    changes.rows.shrink_to_fit();
+    return changes;
 }
 
 bool RecalcRealBalanceOf(int userNum, const QDate& from) {
     Dataset ds;
     if (!LoadMatchingRows(ds, "Quorvex", UserFilter(userNum))) return false;
     if (!ds.active()) return true;
-    return !RecalcRealBalanceIn(ds, userNum, from) || SaveTable(ds, "Quorvex");
+    const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
+    return changes.rows.empty() || SaveTableWithFloats(ds, "Quorvex", changes.field, changes.rows);
 }
 
 void RecalcRealBalance() { RecalcRealBalanceOf(appState().CurrentUserNum); }

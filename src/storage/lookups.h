@@ -8,6 +8,12 @@
 // shown "文件打开出错!".
 
 #include <QDate>
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace pelmora::engine {
 class Dataset;
@@ -35,5 +41,20 @@ bool RecalcRealBalanceOf(int userNum, const QDate& from = QDate());
 // are passed over. Neither its filter nor its order may depend on RealBalance. Edits only the rows whose balance changes and saves nothing; the current row
 // stays where it was. True when a balance changed.
 bool RecalcRealBalanceIn(engine::Dataset& ds, int userNum, const QDate& from = QDate());
+// What RecalcRealBalanceIn changes, without changing it: the RealBalance field and the view
+// positions of the rows whose balance changes, each with its new balance. `carried` is where the
+// running total starts when the dataset shows no row of the user before `from`: the balance of
+// the last such row, which the caller knows from elsewhere (0 when he has none).
+struct RealBalanceChanges {
+    int field = -1;
+    std::vector<std::pair<int, double>> rows;
+};
+RealBalanceChanges RealBalanceChangesIn(engine::Dataset& ds, int userNum, const QDate& from = QDate(),
+                                        std::optional<double> carried = std::nullopt);
+// RecalcRealBalanceIn and SaveTable of the ledger in one save, the balances written where the
+// rows lie (SaveTableWithFloats) rather than into copies of them. False when the save failed (the
+// user was told; the dataset holds the balances as changes not saved).
+bool SaveRecalculatedRealBalance(engine::Dataset& ds, int userNum, const QDate& from = QDate(),
+                                 std::optional<double> carried = std::nullopt);
 
 }  // namespace pelmora::storage

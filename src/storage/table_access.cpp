@@ -115,10 +115,21 @@ QString WriteFailedMessage(const QString& dataFile, const Status& why) {
 }
 
 namespace {
-bool saveTable(Dataset& ds, const std::string& fileType, bool showFailure) {
+// One float field of rows set with the save (SaveTableWithFloats).
+struct FloatCells {
+    int field;
+    const std::vector<std::pair<int, double>>& values;
+};
+
+bool saveTable(Dataset& ds, const std::string& fileType, bool showFailure, const FloatCells* floats = nullptr) {
     DataFile* file = containerDataSet();
-    if (!file) return false;
-    Status s = file->save(ds, fileType, isStoredCompressed(fileType));
+    if (!file) {
+        if (floats) ds.setFloatsAt(floats->field, floats->values);
+        return false;
+    }
+    const bool compressed = isStoredCompressed(fileType);
+    Status s = floats ? file->saveWithFloats(ds, fileType, compressed, floats->field, floats->values)
+                      : file->save(ds, fileType, compressed);
     if (s) return true;
     // Inside a unit of work that failed already, the failure was shown when it happened.
     if (showFailure && s.code() == Status::Code::IoError && !file->unitFailureShown()) {
@@ -133,6 +144,12 @@ bool SaveTable(Dataset& ds, const std::string& fileType) { return saveTable(ds, 
 
 bool SaveTableQuietly(Dataset& ds, const std::string& fileType) {
     return saveTable(ds, fileType, false);
+}
+
+bool SaveTableWithFloats(Dataset& ds, const std::string& fileType, int field,
+                         const std::vector<std::pair<int, double>>& values) {
+    const FloatCells cells{field, values};
+    return saveTable(ds, fileType, true, &cells);
 }
 
 void DiscardUnsaved(Dataset& ds, const std::string& fileType) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "storage/data_file.h"
 
@@ -66,6 +68,13 @@ bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& f
 // SaveTable without the message: for retrying a change whose failure the user has been shown and
 // which is still in front of him as he typed it.
 [[nodiscard]] bool SaveTableQuietly(Dataset& ds, const std::string& fileType);
+// SaveTable with the float field `field` of the rows at these view positions set as
+// Dataset::setFloatsAt sets it, in the same save: for a field recomputed over many rows (the
+// running balance), whose rows are then changed where they lie instead of copied
+// (DataFile::saveWithFloats). After a failure the dataset holds the new values as changes not
+// saved, as SaveTable leaves any others.
+[[nodiscard]] bool SaveTableWithFloats(Dataset& ds, const std::string& fileType, int field,
+                                       const std::vector<std::pair<int, double>>& values);
 // Gives up the dataset's unsaved changes (a pending edit and every change not saved): it holds the
 // table as stored again, with its filter and order, on the row that was current when that row is
 // still stored. Nothing happens when there is nothing unsaved.

@@ -116,15 +116,7 @@ bool PasswordVault::deleteGroup(int groupId) {
 
     auto deleteRows = [&doomed](Dataset& ds, const char* field) {
         ds.postOrDrop();
-        ds.disableControls();
-        ds.first();
-        while (!ds.eof()) {
-            if (doomed.count(ds.field(field).asInteger()))
-                ds.del();
-            else
-                ds.next();
-        }
-        ds.enableControls();
+        ds.deleteRowsWhere([&](Dataset& row) { return doomed.count(row.field(field).asInteger()) > 0; });
     };
     // Every entry of the branch, including the ones the list does not show.
     entries_.setFiltered(false);

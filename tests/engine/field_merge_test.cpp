@@ -67,6 +67,19 @@ public:
         table->setState(std::move(next));
         ds.changesSaved(table, outcome);
     }
+    // Saves as the data file saves a recomputed float field (DataFile::saveWithFloats): the rows
+    // the dataset holds as stored change in place and are stored with its other changes.
+    void saveWithFloats(Dataset& ds, int field, const std::vector<std::pair<int, double>>& values) {
+        ds.postOrDrop();
+        InPlaceCells inPlace = ds.setFloatsInPlace(field, values);
+        ChangeSet cs = ds.changeSet();
+        cs.changedInPlace = inPlace.rowIds();
+        cs.inPlaceField = field;
+        MergeOutcome outcome;
+        table->setState(mergeChanges(table->state(), cs, outcome));
+        inPlace.announce();
+        ds.changesSaved(table, outcome);
+    }
     Rows rows() const {
         Rows out;
         for (const RowPtr& r : table->state().allRows()) {
@@ -291,6 +304,125 @@ TEST(FieldMerge, RandomEditsAndSavesOfThreeDatasetsMatchAModelThatSavesChangedFi
                 ASSERT_EQ(shownRows(datasets[k]), expected) << "dataset " << k;
             }
         }
+    }
+}
+
+// A recomputed float field saved over many rows changes the rows that the saving dataset holds
+// as stored where they lie, with no copy; a row another dataset keeps as it loaded it (a change of
+// its own not saved yet, an edit) is copied instead, so that dataset's later save still writes
+// only its own fields and both changes stay.
+TEST(FieldMerge, FloatsSavedInPlaceCopyOnlyTheRowsAnotherDatasetKeepsAsLoaded) {
+    Store store({{1, {Value(1), Value("a"), Value(0.5), Value(0)}},
+                 {2, {Value(2), Value("b"), Value(1.5), Value(0)}},
+                 {3, {Value(3), Value("c"), Value(2.5), Value(0)}},
+                 {4, {Value(4), Value("d"), Value(3.5), Value(0)}}});
+    const std::vector<RowPtr> before = store.table->state().allRows();
+    Dataset balances, window, marks, editor;
+    store.load(balances);
+    store.load(window);
+    store.load(marks);
+    store.load(editor);
+    marks.setRecNo(2);
+    setCell(marks, 4, Value(7));  // a mark of row 2, not saved yet
+    editor.setRecNo(3);
+    editor.edit();
+    editor.fieldAt(2).setValue(Value("z"));  // an edit of row 3, still open
+
+    store.saveWithFloats(balances, 3, {{0, 10.0}, {1, 20.0}, {2, 30.0}, {3, 40.0}});
+    const std::vector<RowPtr> after = store.table->state().allRows();
+    EXPECT_EQ(after[0], before[0]) << "a row held as stored is changed where it lies";
+    EXPECT_EQ(after[3], before[3]);
+    EXPECT_NE(after[1], before[1]) << "the row another dataset changed is copied";
+    EXPECT_NE(after[2], before[2]) << "the row another dataset is editing is copied";
+    Rows expected{{1, {Value(1), Value("a"), Value(10.0), Value(0)}},
+                  {2, {Value(2), Value("b"), Value(20.0), Value(0)}},
+                  {3, {Value(3), Value("c"), Value(30.0), Value(0)}},
+                  {4, {Value(4), Value("d"), Value(40.0), Value(0)}}};
+    EXPECT_EQ(store.rows(), expected);
+    EXPECT_EQ(shownRows(balances), expected);
+    EXPECT_FALSE(balances.hasChanges());
+    EXPECT_EQ(window.valueAt(0, 3), Value(10.0)) << "a dataset holding the row sees the stored value";
+    // What the other datasets loaded stays what they compare against: each saves its own field.
+    EXPECT_EQ(editor.fieldAt(3).oldValue(), Value(2.5));
+    store.save(marks);
+    editor.post();
+    store.save(editor);
+    expected[2][3] = Value(7);
+    expected[3][1] = Value("z");
+    EXPECT_EQ(store.rows(), expected);
+}
+
+// Float cells changed in place and then undone (a save that failed or a unit of work rolled
+// back) are as they were for the table and every dataset, and the dataset that set them holds
+// them as changes of its own, which a later save stores.
+TEST(FieldMerge, FloatsUndoneAfterAFailedSaveStayChangesOfTheDatasetOnly) {
+    Store store({{1, {Value(1), Value("a"), Value(0.5), Value(0)}},
+                 {2, {Value(2), Value("b"), Value(), Value(0)}}});
+    const Rows initial = store.rows();
+    Dataset balances, window;
+    store.load(balances);
+    store.load(window);
+    InPlaceCells inPlace = balances.setFloatsInPlace(3, {{0, 10.0}, {1, 20.0}});
+    ASSERT_FALSE(inPlace.empty());
+    inPlace.undo();
+    EXPECT_TRUE(inPlace.empty());
+    EXPECT_EQ(store.rows(), initial);
+    EXPECT_EQ(shownRows(window), initial);
+    EXPECT_EQ(balances.valueAt(0, 3), Value(10.0));
+    EXPECT_EQ(balances.valueAt(1, 3), Value(20.0));
+    EXPECT_TRUE(balances.hasChanges());
+    store.save(balances);
+    Rows expected = initial;
+    expected[1][2] = Value(10.0);
+    expected[2][2] = Value(20.0);
+    EXPECT_EQ(store.rows(), expected);
+}
+
+// Deleting a set of rows in one pass leaves the view, the cursor, the change log and the stored
+// rows as deleting each of them in turn does: rows shown in another order, a row inserted and
+// not saved, a changed row, the current row and repeated positions.
+TEST(FieldMerge, DeletingASetOfRowsInOnePassEndsAsDeletingThemOneByOne) {
+    Rows initial;
+    for (int64_t id = 1; id <= 9; ++id) initial[id] = {Value(int(10 - id) % 4), Value("x"), Value(0.5 * double(id)), Value(0)};
+    struct Case {
+        std::vector<int> positions;
+        int current;  // view position of the cursor, 0-based
+    };
+    const Case cases[] = {{{0, 2, 4}, 2}, {{8, 7, 6}, 0}, {{1, 1, 3, 9}, 9}, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 4}, {{5}, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.positions));
+        Store batch(initial), single(initial);
+        Dataset inOnePass, oneByOne;
+        for (auto [store, ds] : {std::pair{&batch, &inOnePass}, {&single, &oneByOne}}) {
+            store->load(*ds);
+            ASSERT_TRUE(ds->setIndexFieldNames("A;ID"));
+            ds->setRecNo(4);
+            setCell(*ds, 2, Value("y"));  // a changed row
+            ds->append();
+            ds->fieldAt(1).setValue(Value(2));
+            ds->post();  // an inserted row, not saved
+            ds->setRecNo(c.current + 1);
+        }
+        inOnePass.deleteRows(c.positions);
+        std::vector<int> positions = c.positions;
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+            const int keep = oneByOne.recNo();
+            oneByOne.setRecNo(*it + 1);
+            oneByOne.del();
+            if (keep - 1 < *it) oneByOne.setRecNo(keep);
+            else if (keep - 1 > *it) oneByOne.setRecNo(keep - 1);
+        }
+        EXPECT_EQ(shownRows(inOnePass), shownRows(oneByOne));
+        EXPECT_EQ(inOnePass.recNo(), oneByOne.recNo());
+        const ChangeSet a = inOnePass.changeSet(), b = oneByOne.changeSet();
+        EXPECT_EQ(a.inserted.size(), b.inserted.size());
+        EXPECT_EQ(a.modified.size(), b.modified.size());
+        EXPECT_EQ(a.deleted.size(), b.deleted.size());
+        batch.save(inOnePass);
+        single.save(oneByOne);
+        EXPECT_EQ(batch.rows(), single.rows());
     }
 }
 

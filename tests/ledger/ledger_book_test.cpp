@@ -45,6 +45,25 @@ protected:
         EXPECT_TRUE(storage::SaveTable(ds, kBalanceDetailTable));
         return ds.field("RecordID").asInteger();
     }
+    // A ledger of many segments (more than a save encodes at once), every entry an income of 1 on
+    // a day of its own from 2020 on, with the running balance stored.
+    static std::vector<int> addManyEntries(int count) {
+        Dataset ds;
+        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        std::vector<int> ids;
+        for (int i = 0; i < count; ++i) {
+            ds.append();
+            ds.field("UserNum").setAsInteger(kUser);
+            ds.field("Type").setAsString(kIncome);
+            ds.field("Money").setAsCurrency(1);
+            ds.field("RealBalance").setAsCurrency(i + 1);
+            ds.field("RecordDate").setAsDate(QDate(2020, 1, 1).addDays(i));
+            ds.post();
+            ids.push_back(ds.field("RecordID").asInteger());
+        }
+        EXPECT_TRUE(storage::SaveTable(ds, kQuorvexTable));
+        return ids;
+    }
     static LedgerEntry entry(const QString& type, double money, const QDate& date, int account = 0) {
         LedgerEntry e;
         e.type = type;
@@ -248,6 +267,55 @@ TEST_F(LedgerBookTest, AFailureInTheMiddleOfADeleteLeavesEveryTableAsItWas) {
     }
     EXPECT_TRUE(DeleteLedgerEntries(kUser, {id}, today()).ok);
     EXPECT_TRUE(column(kBalanceDetailTable, QString(), "RecordID").isEmpty());
+}
+
+// An entry dated before every row changes the balance of all of them: the rows that a window
+// holds show the new balances with no change of its own, the stored rows hold them after the
+// file is opened again, and when the entry's unit of work fails the balances are as before for
+// every reader.
+TEST_F(LedgerBookTest, AnEntryBeforeALargeLedgerChangesEveryBalanceAndAFailedUnitPutsThemBack) {
+    const int cash = addAccount(QStringLiteral("现金"));
+    const std::vector<int> ids = addManyEntries(5000);
+    Dataset window;
+    ASSERT_TRUE(storage::LoadTable(window, kQuorvexTable, storage::UserFilter(kUser)));
+    const std::vector<std::pair<int, double>> before = balances();
+
+    failSavesOf(kAccountTable);  // the account mark, saved after the ledger
+    EXPECT_TRUE(AddLedgerEntries(kUser, {entry(kIncome, 5, QDate(2019, 1, 1), cash)}).empty());
+    allowSaves();
+    EXPECT_EQ(balances(), before);
+    EXPECT_EQ(window.valueAt(4999, window.fieldIndex("RealBalance")), engine::Value(5000.0));
+
+    const int first = AddLedgerEntries(kUser, {entry(kIncome, 5, QDate(2019, 1, 1), cash)}).at(0);
+    std::vector<std::pair<int, double>> want{{first, 5}};
+    for (size_t i = 0; i < ids.size(); ++i) want.emplace_back(ids[i], double(i) + 6);
+    EXPECT_EQ(balances(), want);
+    EXPECT_EQ(window.valueAt(4999, window.fieldIndex("RealBalance")), engine::Value(5005.0));
+    EXPECT_FALSE(window.hasChanges());
+    pelmora::test::openAsDataFile(dataFilePath);
+    EXPECT_EQ(balances(), want);
+}
+
+// Deleting half of a large ledger, with line items of some of the deleted entries and of kept
+// ones, leaves the other half with their balances recomputed from the first deleted day, also
+// as the file holds them.
+TEST_F(LedgerBookTest, DeletingHalfOfALargeLedgerKeepsTheOtherHalfAndItsLineItems) {
+    const std::vector<int> ids = addManyEntries(5000);
+    std::vector<int> doomed, kept;
+    for (size_t i = 0; i < ids.size(); ++i) (i % 2 ? kept : doomed).push_back(ids[i]);
+    const int doomedItem = addDetail(doomed[10]);
+    const int keptItem = addDetail(kept[10]);
+    (void)doomedItem;
+    const DeleteResult result = DeleteLedgerEntries(kUser, doomed, today());
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.deleted, 2500);
+    EXPECT_EQ(result.recomputedFrom, QDate(2020, 1, 1));
+    std::vector<std::pair<int, double>> want;
+    for (size_t i = 0; i < kept.size(); ++i) want.emplace_back(kept[i], double(i) + 1);
+    EXPECT_EQ(balances(), want);
+    EXPECT_EQ(column(kBalanceDetailTable, QString(), "RecordID"), QStringList{QString::number(keptItem)});
+    pelmora::test::openAsDataFile(dataFilePath);
+    EXPECT_EQ(balances(), want);
 }
 
 TEST_F(LedgerBookTest, AdjustmentPostsTheDifferenceAndMarksItsAccount) {

@@ -9,25 +9,26 @@
 namespace pelmora::ledger {
 namespace {
 
-QIcon imageOf(int image) {
-    QStyle* s = QApplication::style();
-    switch (image) {
-        case 0:
-            return s->standardIcon(QStyle::SP_DirHomeIcon);
-        case 1:
-            return s->standardIcon(QStyle::SP_DirIcon);
-        default:
-            return s->standardIcon(QStyle::SP_FileIcon);
+// The pictures of the three kinds of node (home, folder, leaf), made once per tree: each
+// standardIcon() call decodes the style's pictures anew, 64 KB at the largest size.
+struct NodeImages {
+    NodeImages() {
+        QStyle* s = QApplication::style();
+        kinds[0] = s->standardIcon(QStyle::SP_DirHomeIcon);
+        kinds[1] = s->standardIcon(QStyle::SP_DirIcon);
+        kinds[2] = s->standardIcon(QStyle::SP_FileIcon);
     }
-}
+    const QIcon& of(int image) const { return kinds[image == 0 ? 0 : image == 1 ? 1 : 2]; }
+    QIcon kinds[3];
+};
 
-QTreeWidgetItem* makeItem(const CategoryNode& node) {
+QTreeWidgetItem* makeItem(const CategoryNode& node, const NodeImages& images) {
     auto* item = new QTreeWidgetItem(QStringList{node.text});
     item->setData(0, kCategoryIdRole, node.id);
     item->setData(0, kCategoryLevelRole, node.level);
     item->setData(0, kCategoryTypeRole, node.type);
-    item->setIcon(0, imageOf(node.image()));
-    for (const CategoryNode& child : node.children) item->addChild(makeItem(child));
+    item->setIcon(0, images.of(node.image()));
+    for (const CategoryNode& child : node.children) item->addChild(makeItem(child, images));
     return item;
 }
 
@@ -36,8 +37,9 @@ QTreeWidgetItem* makeItem(const CategoryNode& node) {
 void FillCategoryTree(QTreeWidget* tree, const std::vector<CategoryNode>& roots) {
     const QSignalBlocker quiet(tree);
     tree->clear();
+    const NodeImages images;
     for (const CategoryNode& root : roots) {
-        QTreeWidgetItem* item = makeItem(root);
+        QTreeWidgetItem* item = makeItem(root, images);
         tree->addTopLevelItem(item);
         item->setExpanded(true);
     }
