@@ -303,7 +303,7 @@ bool DeleteLoan(int userNum, int loanId) {
     if (!storage::LoadMatchingRows(
             loans, kOnLoanAccountTable,
             UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId)) ||
-        !loans.active())
+        !loans.active() || loans.isEmpty())
         return false;
     if (!storage::LoadMatchingRows(schedule, kOnLoanDetailTable, ScheduleFilter(userNum, loanId)))
         return false;

@@ -157,6 +157,17 @@ TEST_F(LoanTest, DeletingALoanTakesItsScheduleAndRatesAlong) {
     EXPECT_EQ(column(kAdjustRateTable, QString(), "OnloanID"), QStringList{QString::number(kept)});
 }
 
+// A loan id that is not the user's own deletes nothing of the loan's owner: neither the loan
+// and its schedule, nor its rate history.
+TEST_F(LoanTest, DeletingAnotherUsersLoanChangesNothing) {
+    const int id = addLoan(input());
+    Dataset rates;
+    ASSERT_TRUE(LoadLoanRates(rates, id, QDate(2024, 1, 15), 6));
+    const std::string before = storedLoanTables();
+    EXPECT_FALSE(DeleteLoan(kUser + 1, id));
+    EXPECT_EQ(storedLoanTables(), before);
+}
+
 TEST_F(LoanTest, AFailedDeleteKeepsLoanScheduleAndRates) {
     const int id = addLoan(input());
     Dataset rates;
