@@ -82,7 +82,7 @@ bool StockJournal::acceptDateEdit() {
     return storage::SaveInOneUnit(
         [&] {
             return storage::SaveTable(journal_, kStockHistoryTable) &&
-                   RebuildFundHoldingOfRow(userNum_, id) && MoveStockTransferOfJournalRow(id, date);
+                   RebuildFundHoldingOfRow(userNum_, id) && MoveStockTransferOfJournalRow(userNum_, id, date);
         },
         kTradeDateSaveFailed);
 }

@@ -187,6 +187,14 @@ bool DeleteStockTransfer(int userNum, int transferId, const QDate& today) {
         !transfers.active() || transfers.isEmpty())
         return false;
     const int stockAccountId = transfers.field("StockAccountID").asInteger();
+    // The transfer is the user's when its securities account is (rows made from older bank
+    // bookings carry the number of whoever was logged in when they were made).
+    Dataset account;
+    if (!storage::LoadMatchingRows(
+            account, kStockAccountTable,
+            UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(stockAccountId)) ||
+        !account.active() || account.isEmpty())
+        return false;
     const int bookingId = transfers.field("TransferID").asInteger();
     const int financeId = transfers.field("FinanceID").asInteger();
     const int historyId = transfers.field("StockHistoryID").asInteger();
@@ -213,11 +221,12 @@ bool DeleteStockTransfer(int userNum, int transferId, const QDate& today) {
         kStockTransferDeleteFailed);
 }
 
-bool MoveStockTransferOfJournalRow(int historyId, const QDate& date) {
+bool MoveStockTransferOfJournalRow(int userNum, int historyId, const QDate& date) {
     Dataset transfers;
-    // The owner as the journal's delete check finds it (JournalOwnerOf).
-    if (!storage::LoadMatchingRows(transfers, kStockTransferTable,
-                                   QStringLiteral("StockHistoryID=%1").arg(historyId)))
+    // The owner as the journal's delete check finds it (JournalOwnerOf), among the user's own.
+    if (!storage::LoadMatchingRows(
+            transfers, kStockTransferTable,
+            UserFilter(userNum) + QStringLiteral(" And StockHistoryID=%1").arg(historyId)))
         return false;
     if (!transfers.active() || transfers.isEmpty()) return true;
     const int bookingId = transfers.field("TransferID").asInteger();

@@ -135,16 +135,16 @@ std::optional<PostedStockTransfer> PostStockTransfer(const StockTransferPlan& pl
 // side's booking (marking its account), the ledger income (recomputing the running balance and
 // marking its account), the journal row, the securities account's Balance from its journal and
 // the mark of the bank account the transfer was booked on. True when deleted; false when there is
-// no such transfer or a table could not be read or written (the user was told of a failed write;
-// nothing changed).
+// no such transfer of one of the user's securities accounts or a table could not be read or
+// written (the user was told of a failed write; nothing changed).
 bool DeleteStockTransfer(int userNum, int transferId, const QDate& today);
 
 // After the date of the journal row `historyId` was changed in the journal window: when a
-// transfer owns the row, the transfer (TransferDate) and its bank side's booking move to `date`
+// transfer of the user owns the row, the transfer (TransferDate) and its bank side's booking move to `date`
 // as well, so that both sides and the transfer history tell the same day; the ledger income of
 // its profit is an entry of the ledger and keeps its own date. Saves inside the caller's unit of
 // work. True when moved or when no transfer owns the row; false when a table could not be read or
 // written.
-bool MoveStockTransferOfJournalRow(int historyId, const QDate& date);
+bool MoveStockTransferOfJournalRow(int userNum, int historyId, const QDate& date);
 
 }  // namespace pelmora::securities

@@ -202,6 +202,24 @@ TEST_F(StockTransferTest, EachTransferIsBookedOnBothSidesWithItsProfitAsIncome) 
     EXPECT_FALSE(DeleteStockTransfer(kUser, ids[0], today()));
 }
 
+// A transfer id, or a journal row, of another user changes nothing of the transfer's owner.
+TEST_F(StockTransferTest, AnotherUsersTransferIsNeitherDeletedNorMoved) {
+    const std::optional<PostedStockTransfer> posted = transfer(kIn, 10000);
+    ASSERT_TRUE(posted);
+    const std::string before = pelmora::test::storedTables(
+        {kStockTransferTable, kStockHistoryTable, ledger::kTransferDetailTable, kStockAccountTable});
+    EXPECT_FALSE(DeleteStockTransfer(kUser + 1, posted->transferId, today()));
+    ASSERT_TRUE(storage::SaveInOneUnit(
+        [&] {
+            return MoveStockTransferOfJournalRow(kUser + 1, posted->historyId,
+                                                 today().addDays(-10));
+        },
+        QString()));
+    EXPECT_EQ(pelmora::test::storedTables({kStockTransferTable, kStockHistoryTable,
+                                           ledger::kTransferDetailTable, kStockAccountTable}),
+              before);
+}
+
 // 101,800 moved in on 10 and 20 March; 500 moved out dated 1 March is principal going back to
 // the bank (101,800 cover it), not profit.
 TEST_F(StockTransferTest, ATransferOutDatedBeforeTheTransfersInCountsThemAll) {
