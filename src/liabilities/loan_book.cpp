@@ -298,7 +298,7 @@ bool DeleteLoan(int userNum, int loanId) {
     if (!storage::LoadMatchingRows(
             loans, kOnLoanAccountTable,
             UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId)) ||
-        !loans.active())
+        !loans.active() || loans.isEmpty())
         return false;
     // The rate history carries no user: only the user's own loan takes its history along.
     if (loans.isEmpty()) return false;

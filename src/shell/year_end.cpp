@@ -93,11 +93,20 @@ QString YearEndCarryOver() {
     platform::MakePrivateFolder(folder);
     const QString copy =
         storage::NumberedFileName(folder, storage::DatedStem(today), kHistoryExtension);
-    // The history copy waits under a name of its own until the carry-over has committed.
+    // The history copy waits under a name of its own until the carry-over has committed. It is
+    // the only record of the year the carry-over removes: it is on the disk, name and folder
+    // included, before the ledger is emptied, so that no power cut can take it after the commit.
     const QString pending = copy + kPendingSuffix;
-    if (const Status s = file->snapshotTo(pending); !s) {
+    // The history folder may be new: its own name is synced in the folder above it too.
+    const QFileInfo historyFolder(QFileInfo(pending).absolutePath());
+    Status saved = file->snapshotTo(pending);
+    if (saved) saved = storage::SyncFile(pending);
+    if (saved) saved = storage::SyncFolder(historyFolder.absoluteFilePath());
+    if (saved) saved = storage::SyncFolder(historyFolder.absolutePath());
+    if (!saved) {
+        QFile::remove(pending);
         platform::prompter().error(kYearEndFailed + QStringLiteral("\n不能保存历史数据：") +
-                                   QString::fromStdString(s.message()));
+                                   QString::fromStdString(saved.message()));
         return {};
     }
 

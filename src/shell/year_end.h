@@ -12,8 +12,9 @@ inline const QString kYearEndFailed = QStringLiteral("年终结转操作失败�
 // The carry-over of every user's data:
 // 1. the history copy: the data file as committed, copied to HistoryPath + "Quorvex" + yyyymmdd
 //    (today) + ".HBK", numbered when taken ("Quorvex" + yyyymmdd + n + ".HBK"); it is written
-//    under that name + ".pending" and takes its name only once step 2 has committed, so no
-//    history copy appears for a carry-over that did not happen;
+//    under that name + ".pending", synced to the disk with its folder before step 2 (it is the
+//    only record of the year step 2 removes), and takes its name only once step 2 has
+//    committed, so no history copy appears for a carry-over that did not happen;
 // 2. in one unit of work: every account of every user gets as its opening amount (Money) its
 //    balance recomputed from its opening amount and movements (the cached Balance may be stale),
 //    and that balance as its cached one; the ledger and the transfers with their booking rows are

@@ -11,6 +11,7 @@
 #include "ledger/ledger_book.h"
 #include "shell/year_end_dialog.h"
 #include "storage/data_file.h"
+#include "support/failing_files.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -149,6 +150,31 @@ TEST_F(YearEndTest, AFailureLeavesEverythingAsBefore) {
     EXPECT_TRUE(seams.prompter.asked.back().text.startsWith(kYearEndFailed));
     EXPECT_FALSE(seams.prompter.texts().contains(kYearEndDone));
     EXPECT_DOUBLE_EQ(money(salary), 100);
+}
+
+// The history copy is the only record of the year the carry-over removes: when it, or its name
+// in its folder, cannot be synced to the disk, the ledger is not emptied.
+TEST_F(YearEndTest, AHistoryCopyThatCannotReachTheDiskStopsTheCarryOver) {
+    const int salary = addAccount("工资卡", 100);
+    addMovement(salary, kIncome, 50, today());
+    const QString history = QDir::cleanPath(appState().HistoryPath);
+    for (const QString& failing : {history + "/Quorvex20240315.HBK.pending", history}) {
+        SCOPED_TRACE(failing.toStdString());
+        seams.prompter.asked.clear();
+        const std::string before = pelmora::test::storedTables({"AccountManage", "Quorvex"});
+        {
+            const std::string path = QFile::encodeName(failing).toStdString();
+            pelmora::test::FailingFiles faults(
+                [path](storage::FileOperation op, const std::string& at) {
+                    return op == storage::FileOperation::Sync && at == path ? EIO : 0;
+                });
+            EXPECT_TRUE(YearEndCarryOver().isEmpty());
+        }
+        EXPECT_EQ(pelmora::test::storedTables({"AccountManage", "Quorvex"}), before);
+        EXPECT_TRUE(historyFiles().isEmpty());
+        ASSERT_EQ(seams.prompter.asked.size(), 1u);
+        EXPECT_TRUE(seams.prompter.asked[0].text.startsWith(kYearEndFailed + "\n不能保存历史数据："));
+    }
 }
 
 }  // namespace

@@ -15,21 +15,29 @@ namespace pelmora::test {
 
 using ZipParts = std::vector<std::pair<std::string, QByteArray>>;
 
-// Replaces any file at `path`. False when the archive cannot be written.
-inline bool writeZipParts(const QString& path, const ZipParts& parts) {
+// A new archive at `path` (replacing any file there) holding `parts`, not closed yet; null when
+// it cannot be written.
+inline zip_t* openZipWithParts(const QString& path, const ZipParts& parts) {
     int error = 0;
     zip_t* archive =
         zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive) return false;
+    if (!archive) return nullptr;
     for (const auto& [name, bytes] : parts) {
         zip_source_t* source = zip_source_buffer(archive, bytes.constData(),
                                                  static_cast<zip_uint64_t>(bytes.size()), 0);
         if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
             if (source) zip_source_free(source);
             zip_discard(archive);
-            return false;
+            return nullptr;
         }
     }
+    return archive;
+}
+
+// Replaces any file at `path`. False when the archive cannot be written.
+inline bool writeZipParts(const QString& path, const ZipParts& parts) {
+    zip_t* archive = openZipWithParts(path, parts);
+    if (!archive) return false;
     return zip_close(archive) == 0;
 }
 
@@ -91,19 +99,8 @@ inline bool writeZipParts(const QString& path, const ZipParts& parts, const Padd
             }
         }
     } reader{&padded};
-    int error = 0;
-    zip_t* archive =
-        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = openZipWithParts(path, parts);
     if (!archive) return false;
-    for (const auto& [name, bytes] : parts) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.constData(),
-                                                 static_cast<zip_uint64_t>(bytes.size()), 0);
-        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            if (source) zip_source_free(source);
-            zip_discard(archive);
-            return false;
-        }
-    }
     zip_source_t* source = zip_source_function(archive, &Reader::call, &reader);
     const zip_int64_t index =
         source ? zip_file_add(archive, padded.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
