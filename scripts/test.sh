@@ -11,4 +11,5 @@ prepare_build "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZE=ON -DPELM
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j8 "$@"
+# A test that hangs fails after ten minutes instead of holding up the whole run.
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error --timeout 600 -j8 "$@"

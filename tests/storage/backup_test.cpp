@@ -205,7 +205,7 @@ TEST_F(BackupTest, ABackupThatCannotBeSyncedToTheDiskIsNotReportedAsMade) {
     const QString archive = ManualBackup(folder);
     ASSERT_FALSE(archive.isEmpty());
     const QByteArray earlier = bytesOf(archive);
-    addRows("Notes", 20, "later");
+    addRows("NoteMain", 20, "later");
     const struct {
         const char* name;
         QString synced;        // the path whose sync fails

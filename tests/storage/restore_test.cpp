@@ -193,7 +193,7 @@ TEST_F(RestoreTest, AFullDiskDuringTheRestoreChangesNothing) {
 TEST_F(RestoreTest, ARestoredFileThatCannotBeSyncedToTheDiskReplacesNothing) {
     const QString archive = programDir.filePath("good.FBK");
     ASSERT_TRUE(BackupOpenDataFile(archive));
-    addRows("Amounts", 10, "later");
+    addRows("Budget", 10, "later");
     const QByteArray before = bytesOf(dataFile());
     const std::string tables = everyTable();
     {
