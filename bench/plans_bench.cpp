@@ -24,6 +24,7 @@
 #include "storage/data_file.h"
 #include "storage/lookups.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ public:
 
         const QString kinds[] = {ledger::kDaily, ledger::kWeekly, ledger::kMonthly, ledger::kYearly, ledger::kOnce};
         Dataset plans, entries, transfers;
-        check(storage::LoadTable(plans, ledger::kAccountPlanTable, QString()), "load plans");
-        check(storage::LoadTable(entries, ledger::kFinancePlanTable, QString()), "load entry templates");
-        check(storage::LoadTable(transfers, ledger::kTransferPlanTable, QString()), "load transfer templates");
+        check(ui::LoadTable(plans, ledger::kAccountPlanTable, QString()), "load plans");
+        check(ui::LoadTable(entries, ledger::kFinancePlanTable, QString()), "load entry templates");
+        check(ui::LoadTable(transfers, ledger::kTransferPlanTable, QString()), "load transfer templates");
         for (int p = 0; p < kPlans; ++p) {
             const ledger::PlanType type = p % 10 < 6   ? ledger::PlanType::Finance
                                           : p % 10 < 8 ? ledger::PlanType::Transfer
@@ -93,23 +94,23 @@ public:
                 transfers.post();
             }
         }
-        check(storage::SaveTable(plans, ledger::kAccountPlanTable), "save plans");
-        check(storage::SaveTable(entries, ledger::kFinancePlanTable), "save entry templates");
-        check(storage::SaveTable(transfers, ledger::kTransferPlanTable), "save transfer templates");
+        check(ui::SaveTable(plans, ledger::kAccountPlanTable), "save plans");
+        check(ui::SaveTable(entries, ledger::kFinancePlanTable), "save entry templates");
+        check(ui::SaveTable(transfers, ledger::kTransferPlanTable), "save transfer templates");
     }
     ~PlanData() { storage::releaseContainerDataSet(); }
 
     // Every plan last ran a year ago (the one-offs never).
     void makeYearOverdue() {
         Dataset plans;
-        check(storage::LoadTable(plans, ledger::kAccountPlanTable, QString()), "load plans");
+        check(ui::LoadTable(plans, ledger::kAccountPlanTable, QString()), "load plans");
         for (plans.first(); !plans.eof(); plans.next()) {
             plans.edit();
             if (plans.field("AlertType").asString() == ledger::kOnce) plans.field("LastAlertDate").clear();
             else plans.field("LastAlertDate").setAsDate(kToday.addYears(-1));
             plans.post();
         }
-        check(storage::SaveTable(plans, ledger::kAccountPlanTable), "save plans");
+        check(ui::SaveTable(plans, ledger::kAccountPlanTable), "save plans");
     }
 
 private:

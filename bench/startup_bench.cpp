@@ -41,6 +41,7 @@
 #include "shell/window_probe.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "x_display.h"
 
 extern char** environ;
@@ -138,7 +139,7 @@ void addEntries(const QString& home, int entries) {
         ds.field("OrderNum").setAsInteger(i + 1);
     });
     Dataset ds;
-    check(storage::LoadTable(ds, "Quorvex", QString()), "load ledger");
+    check(ui::LoadTable(ds, "Quorvex", QString()), "load ledger");
     pelmora::bench::appendLedgerRows(ds, entries, 20261213);
     // The generated dates end on 2025-01-01; they are moved to end today.
     const double shift = double(QDate(2025, 1, 1).daysTo(QDate::currentDate()));
@@ -153,7 +154,7 @@ void addEntries(const QString& home, int entries) {
         kind.clear();
         ds.post();
     }
-    check(storage::SaveTable(ds, "Quorvex"), "save ledger");
+    check(ui::SaveTable(ds, "Quorvex"), "save ledger");
     storage::releaseContainerDataSet();
 }
 

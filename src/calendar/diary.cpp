@@ -3,6 +3,7 @@
 #include "base/gbk.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 
@@ -43,7 +44,7 @@ DiaryBook::DiaryBook(engine::Dataset& diary, int userNum) : ds_(diary), userNum_
 }
 
 bool DiaryBook::open() {
-    if (!storage::LoadTable(ds_, kDiaryTable, DiaryFilter(userNum_)) || !ds_.active()) return false;
+    if (!ui::LoadTable(ds_, kDiaryTable, DiaryFilter(userNum_)) || !ds_.active()) return false;
     ds_.addIndex(kDateIndex, "DiaryDate");
     ds_.setIndexName(kDateIndex);
     ds_.first();
@@ -121,7 +122,7 @@ DiaryBook::SaveResult DiaryBook::save() {
         return SaveResult::OpenedExisting;
     }
     ds_.post();
-    return storage::SaveTable(ds_, kDiaryTable) ? SaveResult::Saved : SaveResult::NotWritten;
+    return ui::SaveTable(ds_, kDiaryTable) ? SaveResult::Saved : SaveResult::NotWritten;
 }
 
 void DiaryBook::cancel() {
@@ -137,12 +138,12 @@ bool DiaryBook::deleteEntry() {
     ds_.cancel();
     if (ds_.isEmpty()) return false;
     ds_.del();
-    return storage::SaveTable(ds_, kDiaryTable);
+    return ui::SaveTable(ds_, kDiaryTable);
 }
 
 bool DiaryBook::deleteCurrentAsked() {
     if (!isOpen()) return false;
-    return storage::DeleteCurrentAndSave(ds_, kDiaryTable, true);
+    return ui::DeleteCurrentAndSave(ds_, kDiaryTable, true);
 }
 
 }  // namespace pelmora::tools

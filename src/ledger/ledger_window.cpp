@@ -42,6 +42,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/named_widgets.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 namespace {
@@ -436,7 +437,7 @@ void TFm_Quorvex::reload(const QString& filter) {
     quorvex_.disableControls();
     // The order is set before the rows come in, so that the load sorts only the rows it shows.
     if (quorvex_.indexFieldNames() != kLedgerOrder) quorvex_.setIndexFieldNames(kLedgerOrder);
-    storage::LoadTable(quorvex_, kQuorvexTable, filter);
+    ui::LoadTable(quorvex_, kQuorvexTable, filter);
     if (quorvex_.active() && (id <= 0 || !quorvex_.locate("RecordID", engine::Value(id)))) quorvex_.first();
     quorvex_.enableControls();
     if (DS_Quorvex->dataSet() != &quorvex_) DS_Quorvex->setDataSet(&quorvex_);

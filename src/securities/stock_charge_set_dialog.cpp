@@ -14,6 +14,7 @@
 #include "ui/controls/db_edit.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -104,9 +105,9 @@ void TFm_StockChargeSet::onTabChanged(int index) {
 void TFm_StockChargeSet::onOkClicked() {
     if (CDS_StockCharge.active()) {
         CDS_StockCharge.postOrDrop();
-        if (!storage::SaveTable(CDS_StockCharge, kStockChargeTable)) return;
+        if (!ui::SaveTable(CDS_StockCharge, kStockChargeTable)) return;
     }
-    SetStampOnSalesOnly(salesOnlyBox->isChecked());
+    if (!SetStampOnSalesOnly(salesOnlyBox->isChecked())) return;
     accept();
 }
 

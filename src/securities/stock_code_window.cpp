@@ -22,6 +22,7 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -51,8 +52,8 @@ TFM_StockCode::TFM_StockCode(QWidget* parent)
 
     for (engine::Dataset* ds : {&CDS_StockCode, &CDS_CustomStock, &CDS_StockPrice}) addRowNumbers(*ds);
     LoadStockList(CDS_StockCode, QString());
-    storage::LoadTable(CDS_CustomStock, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
-    storage::LoadTable(CDS_StockPrice, kStockPriceTable, QLatin1Char(' ') + CurrentUserFilter());
+    ui::LoadTable(CDS_CustomStock, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
+    ui::LoadTable(CDS_StockPrice, kStockPriceTable, QLatin1Char(' ') + CurrentUserFilter());
     DS_StockCode->setDataSet(&CDS_StockCode);
     DS_CustomStock->setDataSet(&CDS_CustomStock);
     DS_StockPrice->setDataSet(&CDS_StockPrice);
@@ -179,7 +180,7 @@ void TFM_StockCode::addCurrentToWatchList() {
     if (!ds.active() || ds.isEmpty()) return;
     AddToWatchList(ds.field("StockCode").asString(), ds.field("StockName").asString(),
                    ds.field("StockPY").asString(), ds.field("StockType").asString());
-    storage::LoadTable(CDS_CustomStock, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
+    ui::LoadTable(CDS_CustomStock, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
     platform::prompter().information(kAddedToWatchList);
 }
 
@@ -203,7 +204,7 @@ void TFM_StockCode::deleteRow(Rows rows) {
                                : rows == Rows::Watched ? kCustomStockTable
                                                        : kStockPriceTable;
     // A failed save was reported and left the row as stored.
-    if (storage::DeleteCurrentAndSave(datasetOf(rows), table, true) && rows == Rows::Prices)
+    if (ui::DeleteCurrentAndSave(datasetOf(rows), table, true) && rows == Rows::Prices)
         ManualPricesWritten();
 }
 

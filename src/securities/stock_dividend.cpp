@@ -9,6 +9,7 @@
 #include "securities/stock_lists.h"
 #include "securities/stock_trades.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -73,7 +74,7 @@ std::optional<PostedDistribution> PostDistribution(int userNum, const Distributi
         return std::nullopt;
     }
     Dataset holding;
-    if (!storage::LoadMatchingRows(holding, kStockHoldTable,
+    if (!ui::LoadMatchingRows(holding, kStockHoldTable,
                                    QStringLiteral("UserNum=%1 And RecordID=%2 And StockAcountID=%3")
                                        .arg(userNum)
                                        .arg(d.holdingId)
@@ -95,7 +96,7 @@ std::optional<PostedDistribution> PostDistribution(int userNum, const Distributi
     const QString market = StockTypeOf(d.code);
     HoldingState state{shares, holding.field("StockHoldCost").asCurrency()};
 
-    const bool saved = storage::SaveInOneUnit(
+    const bool saved = ui::SaveInOneUnit(
         [&] {
             Dataset journal, details;
             if (!LoadJournalForAppend(journal) || !LoadMovementsForAppend(details)) return false;
@@ -141,9 +142,9 @@ std::optional<PostedDistribution> PostDistribution(int userNum, const Distributi
                 holding.field("StockHoldCost").setAsCurrency(state.cost);
                 holding.post();
             }
-            return storage::SaveTable(journal, kStockHistoryTable) &&
-                   storage::SaveTable(details, kStockHoldDetailTable) &&
-                   storage::SaveTable(holding, kStockHoldTable) &&
+            return ui::SaveTable(journal, kStockHistoryTable) &&
+                   ui::SaveTable(details, kStockHoldDetailTable) &&
+                   ui::SaveTable(holding, kStockHoldTable) &&
                    StoreStockAccountBalance(userNum, d.stockAccountId);
         },
         kDistributionSaveFailed);

@@ -11,6 +11,7 @@
 #include "securities/stock_journal.h"
 #include "securities/stock_lists.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -132,7 +133,7 @@ std::optional<PostedTrade> PostTrade(int userNum, const TradeRequest& r) {
     }
     const bool buy = r.side == TradeSide::Buy;
     Dataset holding;
-    if (!storage::LoadMatchingRows(holding, kStockHoldTable,
+    if (!ui::LoadMatchingRows(holding, kStockHoldTable,
                                    HoldingFilter(userNum, r.stockAccountId, r.code)) ||
         !holding.active() || !holding.setFiltered(false))
         return std::nullopt;
@@ -156,7 +157,7 @@ std::optional<PostedTrade> PostTrade(int userNum, const TradeRequest& r) {
     const JournalKind kind = buy ? JournalKind::Buy : JournalKind::Sell;
     const QString market = StockTypeOf(r.code);
     PostedTrade posted;
-    const bool saved = storage::SaveInOneUnit(
+    const bool saved = ui::SaveInOneUnit(
         [&] {
             Dataset journal;
             if (!LoadJournalForAppend(journal)) return false;
@@ -175,7 +176,7 @@ std::optional<PostedTrade> PostTrade(int userNum, const TradeRequest& r) {
             e.charge = money.fees;
             e.remark = r.remark;
             posted.historyId = AppendJournalRow(journal, userNum, e);
-            if (!storage::SaveTable(journal, kStockHistoryTable)) return false;
+            if (!ui::SaveTable(journal, kStockHistoryTable)) return false;
 
             Dataset details;
             if (!LoadMovementsForAppend(details)) return false;
@@ -190,7 +191,7 @@ std::optional<PostedTrade> PostTrade(int userNum, const TradeRequest& r) {
             row.stockAccountId = r.stockAccountId;
             row.historyId = posted.historyId;
             posted.detailId = AppendMovementRow(details, row);
-            if (!storage::SaveTable(details, kStockHoldDetailTable)) return false;
+            if (!ui::SaveTable(details, kStockHoldDetailTable)) return false;
 
             if (buy && held) {
                 holding.edit();
@@ -219,7 +220,7 @@ std::optional<PostedTrade> PostTrade(int userNum, const TradeRequest& r) {
             posted.holdingId = soldOut ? 0 : holding.field("RecordID").asInteger();
             posted.countAfter = soldOut ? 0 : holding.field("Count").asInteger();
             posted.costAfter = soldOut ? 0.0 : holding.field("StockHoldCost").asCurrency();
-            return storage::SaveTable(holding, kStockHoldTable) &&
+            return ui::SaveTable(holding, kStockHoldTable) &&
                    StoreStockAccountBalance(userNum, r.stockAccountId);
         },
         kTradeSaveFailed);
@@ -233,7 +234,7 @@ UndoOutcome UndoLastHoldingMovement(int userNum, int stockAccountId, const QStri
         return UndoOutcome::Failed;
     }
     Dataset details;
-    if (!storage::LoadMatchingRows(details, kStockHoldDetailTable,
+    if (!ui::LoadMatchingRows(details, kStockHoldDetailTable,
                                    MovementFilter(stockAccountId, code)) ||
         !details.active() || !details.setIndexFieldNames("DetailID"))
         return UndoOutcome::Failed;
@@ -249,7 +250,7 @@ UndoOutcome UndoLastHoldingMovement(int userNum, int stockAccountId, const QStri
     const int historyId = details.field("HistoryID").asInteger();
 
     Dataset holding;
-    if (!storage::LoadMatchingRows(holding, kStockHoldTable,
+    if (!ui::LoadMatchingRows(holding, kStockHoldTable,
                                    HoldingFilter(userNum, stockAccountId, code)) ||
         !holding.active())
         return UndoOutcome::Failed;
@@ -258,18 +259,18 @@ UndoOutcome UndoLastHoldingMovement(int userNum, int stockAccountId, const QStri
                            holding.field("StockHoldCost").asCurrency()};
     const HoldingState after = UndoLastMovement(now, movements);
 
-    const bool saved = storage::SaveInOneUnit(
+    const bool saved = ui::SaveInOneUnit(
         [&] {
             if (historyId > 0) {
                 Dataset journal;
-                if (!storage::LoadMatchingRows(
+                if (!ui::LoadMatchingRows(
                         journal, kStockHistoryTable,
                         QStringLiteral("UserNum=%1 And RecordID=%2").arg(userNum).arg(historyId)) ||
                     !journal.active())
                     return false;
                 if (!journal.isEmpty()) {
                     journal.del();
-                    if (!storage::SaveTable(journal, kStockHistoryTable)) return false;
+                    if (!ui::SaveTable(journal, kStockHistoryTable)) return false;
                 }
             }
             if (after.count <= 0) {
@@ -280,9 +281,9 @@ UndoOutcome UndoLastHoldingMovement(int userNum, int stockAccountId, const QStri
                 holding.field("StockHoldCost").setAsCurrency(after.cost);
                 holding.post();
             }
-            if (!storage::SaveTable(holding, kStockHoldTable)) return false;
+            if (!ui::SaveTable(holding, kStockHoldTable)) return false;
             details.del();
-            return storage::SaveTable(details, kStockHoldDetailTable) &&
+            return ui::SaveTable(details, kStockHoldDetailTable) &&
                    StoreStockAccountBalance(userNum, stockAccountId);
         },
         kUndoSaveFailed);

@@ -18,10 +18,10 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
     return true;
 }
 
-bool SaveRecalculatedRealBalance(Dataset& ds, int userNum, const QDate& from, std::optional<double> carried) {
+Status SaveRecalculatedRealBalance(Dataset& ds, int userNum, const QDate& from, std::optional<double> carried) {
     const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from, carried);
-    if (changes.rows.empty()) return SaveTable(ds, "Quorvex");
-    return SaveTableWithFloats(ds, "Quorvex", changes.field, changes.rows);
+    if (changes.rows.empty()) return WriteTable(ds, "Quorvex");
+    return WriteTableWithFloats(ds, "Quorvex", changes.field, changes.rows);
 }
 
 RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& from,
@@ -116,14 +116,15 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
     return changes;
 }
 
-bool RecalcRealBalanceOf(int userNum, const QDate& from) {
+ReadWriteStatus RecalcRealBalanceOf(int userNum, const QDate& from) {
     Dataset ds;
-    if (!LoadMatchingRows(ds, "Quorvex", UserFilter(userNum))) return false;
-    if (!ds.active()) return true;
+    ReadWriteStatus status{"Quorvex", ReadMatchingRows(ds, "Quorvex", UserFilter(userNum)), Status::ok()};
+    if (!status.isOk() || !ds.active()) return status;
     const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
-    return changes.rows.empty() || SaveTableWithFloats(ds, "Quorvex", changes.field, changes.rows);
+    if (!changes.rows.empty()) status.written = WriteTableWithFloats(ds, "Quorvex", changes.field, changes.rows);
+    return status;
 }
 
-void RecalcRealBalance() { RecalcRealBalanceOf(appState().CurrentUserNum); }
+ReadWriteStatus RecalcRealBalance() { return RecalcRealBalanceOf(appState().CurrentUserNum); }
 
 }  // namespace pelmora::storage

@@ -70,7 +70,8 @@ TFm_Login::TFm_Login(QWidget* owner) : QDialog(owner) {
     connect(SpeedButton1, &QToolButton::clicked, this, &TFm_Login::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFm_Login::SpeedButton2Click);
 
-    PrepareUserLoginTable();
+    // A failure was told; the list shows the users as far as they can be read.
+    (void)PrepareUserLoginTable();
     fillList();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/grid/grid_export.h"
+#include "ui/table_reports.h"
 #include "users/login_log.h"
 #include "users/widgets/form_parts.h"
 
@@ -23,7 +24,7 @@ TFm_LoginLog::TFm_LoginLog(QWidget* owner)
     widgets::initForm(this, "Fm_LoginLog", QStringLiteral("登录日志"), true);
     resize(560, 400);
 
-    storage::LoadTable(CDS_LoginLog, kLoginLogTable, LoginLogFilter(appState().CurrentUserNum));
+    ui::LoadTable(CDS_LoginLog, kLoginLogTable, LoginLogFilter(appState().CurrentUserNum));
     DS_LoginLog->setDataSet(&CDS_LoginLog);
 
     dxDBGrid1 = new ui::TdxDBGrid(this);
