@@ -1,4 +1,4 @@
-#include "exchange/sheet_export.h"
+#include "spreadsheets/sheet_export.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +12,7 @@
 #include "platform/seams.h"
 #include "platform/sheets/sheet_writer.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 
 using engine::Dataset;
 using engine::FieldType;
@@ -256,4 +256,4 @@ bool RunDirectExport(Dataset& ds, const SheetLayout& layout, const ExportFileDia
     return ExportAndReport(ds, layout, path, progress);
 }
 
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

@@ -1,4 +1,4 @@
-#include "exchange/mapped_import.h"
+#include "spreadsheets/mapped_import.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +15,7 @@
 #include "storage/data_file.h"
 #include "storage/table_access.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 
 using engine::Dataset;
 using engine::FieldType;
@@ -402,4 +402,4 @@ ImportResult MappedSheetImport::run(const ImportTarget& target, ProgressSink& pr
     return result;
 }
 
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets
