@@ -89,15 +89,15 @@ TFM_StockAcount::TFM_StockAcount(QWidget* parent)
         ->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
     connect(accountsGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFM_StockAcount::onEditClicked);
 
-    popupMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
+    accountsMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
     auto item = [this](const char* name, const QString& text, auto slot) {
-        ui::AddNamedMenuItem(popupMenu_, name, text, this, slot);
+        ui::AddNamedMenuItem(accountsMenu_, name, text, this, slot);
     };
     item("N_Add", QStringLiteral("添加"), &TFM_StockAcount::onAddClicked);
     item("N_Edit", QStringLiteral("修改"), &TFM_StockAcount::onEditClicked);
     item("N_Delete", QStringLiteral("删除"), &TFM_StockAcount::onDeleteClicked);
     item("N_Transfer", QStringLiteral("资金转帐"), &TFM_StockAcount::onTransferClicked);
-    accountsGrid_->setUserPopupMenu(popupMenu_);
+    accountsGrid_->setUserPopupMenu(accountsMenu_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

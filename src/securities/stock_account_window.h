@@ -48,7 +48,7 @@ private:
     std::unique_ptr<StockAccountBook> book_;
     ui::DataSource* accountsSource_;
     ui::TdxDBGrid* accountsGrid_;
-    QMenu* popupMenu_;
+    QMenu* accountsMenu_;
     bool shownOnce_ = false;
 };
 

@@ -77,12 +77,12 @@ TFM_StockHistory::TFM_StockHistory(QWidget* parent)
     for (const char* field : {"StockDirect", "UserNum", "StockAcountID"})
         col(field, QString(), 60)->setVisible(false);
 
-    popupMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
-    ui::AddNamedMenuItem(popupMenu_, "N_Delete", QStringLiteral("删除"), this,
+    historyMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
+    ui::AddNamedMenuItem(historyMenu_, "N_Delete", QStringLiteral("删除"), this,
                          &TFM_StockHistory::onDeleteClicked);
-    ui::AddNamedMenuItem(popupMenu_, "N_DateEdit", QStringLiteral("调整交易日期"), this,
+    ui::AddNamedMenuItem(historyMenu_, "N_DateEdit", QStringLiteral("调整交易日期"), this,
                          &TFM_StockHistory::onDateEditClicked);
-    historyGrid_->setUserPopupMenu(popupMenu_);
+    historyGrid_->setUserPopupMenu(historyMenu_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

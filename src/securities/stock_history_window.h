@@ -50,7 +50,7 @@ private:
     ui::DataSource* historySource_;
     QComboBox* accountCombo_;
     ui::TdxDBGrid* historyGrid_;
-    QMenu* popupMenu_;
+    QMenu* historyMenu_;
     bool shownOnce_ = false;
 };
 
