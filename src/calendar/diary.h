@@ -1,6 +1,6 @@
 #pragma once
 // The diary: at most one text per user and date, kept in the table Diary. DiaryBook holds the
-// rules of the calendar window and its editor over the window's dataset (CDS_Diary): loading
+// rules of the calendar window and its editor over the window's diary dataset: loading
 // the user's entries in date order, opening the entry of a date for editing or adding it,
 // saving, cancelling and deleting. Every write of Diary rows goes through it. It talks to the
 // user only through the prompter seam. Plain code without widgets.
