@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "ledger/account_balance.h"
+#include "ledger/running_balance.h"
 #include "platform/seams.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 #include "ui/table_reports.h"
 
@@ -121,7 +121,7 @@ void numberRow(Dataset& ds, OrderNumbering numbering) {
 // invalid): the balances of rows it holds as stored are written where the rows lie.
 bool saveWithBalances(Dataset& ds, int userNum, const QDate& from = QDate(),
                       std::optional<double> carried = std::nullopt) {
-    return ui::Saved(storage::SaveRecalculatedRealBalance(ds, userNum, from, carried));
+    return ui::Saved(SaveRecalculatedRealBalance(ds, userNum, from, carried));
 }
 
 }  // namespace
@@ -174,10 +174,10 @@ void WriteLedgerRow(Dataset& ds, int userNum, const LedgerEntry& e) {
     writeLedgerRow(ds, userNum, e, names);
 }
 
-bool RecalcRunningBalance(int userNum) { return ui::LoadedAndSaved(storage::RecalcRealBalanceOf(userNum)); }
+bool RecalcRunningBalance(int userNum) { return ui::LoadedAndSaved(RecalcRealBalanceOf(userNum)); }
 
 bool RecalcRunningBalanceFrom(int userNum, const QDate& from) {
-    return ui::LoadedAndSaved(storage::RecalcRealBalanceOf(userNum, from));
+    return ui::LoadedAndSaved(RecalcRealBalanceOf(userNum, from));
 }
 
 double SumAccountOpeningAmounts(int userNum) {

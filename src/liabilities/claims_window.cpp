@@ -75,6 +75,42 @@ QMenu* ListPopup(QWidget* window, const char* name, ui::TdxDBGrid* grid,
     return menu;
 }
 
+namespace {
+
+// The columns of the list of claims.
+void addClaimColumns(ui::TdxDBGrid* grid, const ClaimTerms& t) {
+    grid->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    grid->addColumn(QStringLiteral("CDDate"), QStringLiteral("日期"), 80);
+    grid->addColumn(QStringLiteral("FmailyMemberName"), t.memberRole, 80);
+    grid->addColumn(QStringLiteral("CustomName"), t.customRole, 80);
+    AmountColumn(grid, "CDMoney", QStringLiteral("金额"))->setFooterSum(kAmountFormat);
+    AmountColumn(grid, "CDBanlance", QStringLiteral("余额"), QStringLiteral("0.00;-0.00"));
+    grid->addColumn(QStringLiteral("Description"), QStringLiteral("简要说明"), 160);
+    grid->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 160);
+}
+
+// The columns of the claim's movements.
+void addMovementColumns(ui::TdxDBGrid* grid, const ClaimTerms& t) {
+    grid->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    grid->addColumn(QStringLiteral("Action"), QStringLiteral("类别"), 80);
+    AmountColumn(grid, "FirstMoney", t.firstColumnCaption)->setFooterSum(kAmountFormat);
+    AmountColumn(grid, "SecondMoney", t.secondColumnCaption)->setFooterSum(kAmountFormat);
+    grid->addColumn(QStringLiteral("DependDate"), QStringLiteral("发生日期"), 80);
+    grid->addColumn(QStringLiteral("AccountAlias"), QStringLiteral("所属帐户"), 100);
+    grid->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
+}
+
+// The columns of the claim's repayment plan.
+void addPlanColumns(ui::TdxDBGrid* grid) {
+    grid->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    grid->addColumn(QStringLiteral("ReturnDate"), QStringLiteral("日期"), 80);
+    grid->addColumn(QStringLiteral("ReturnRate"), QStringLiteral("还款百分比(%)"), 90);
+    AmountColumn(grid, "ReturnMoney", QStringLiteral("金额"));
+    grid->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
+}
+
+}  // namespace
+
 ClaimWindow::ClaimWindow(ClaimSide side, QWidget* parent)
     : QWidget(parent),
       book_(side, appState().CurrentUserNum),
@@ -99,70 +135,53 @@ ClaimWindow::ClaimWindow(ClaimSide side, QWidget* parent)
     QToolBar* toolBar = ListToolBar(this, side == ClaimSide::Credit ? creditTools : debtTools,
                                     claimCommands, [this] { closeWindow(); });
 
-    dxDBGrid1 = ListGrid(this, "dxDBGrid1", claimSource_);
-    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("CDDate"), QStringLiteral("日期"), 80);
-    dxDBGrid1->addColumn(QStringLiteral("FmailyMemberName"), t.memberRole, 80);
-    dxDBGrid1->addColumn(QStringLiteral("CustomName"), t.customRole, 80);
-    AmountColumn(dxDBGrid1, "CDMoney", QStringLiteral("金额"))->setFooterSum(kAmountFormat);
-    AmountColumn(dxDBGrid1, "CDBanlance", QStringLiteral("余额"), QStringLiteral("0.00;-0.00"));
-    dxDBGrid1->addColumn(QStringLiteral("Description"), QStringLiteral("简要说明"), 160);
-    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 160);
+    claimGrid_ = ListGrid(this, "dxDBGrid1", claimSource_);
+    addClaimColumns(claimGrid_, t);
 
-    dxDBGrid2 = ListGrid(this, "dxDBGrid2", movementSource_);
-    dxDBGrid2->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid2->addColumn(QStringLiteral("Action"), QStringLiteral("类别"), 80);
-    AmountColumn(dxDBGrid2, "FirstMoney", t.firstColumnCaption)->setFooterSum(kAmountFormat);
-    AmountColumn(dxDBGrid2, "SecondMoney", t.secondColumnCaption)->setFooterSum(kAmountFormat);
-    dxDBGrid2->addColumn(QStringLiteral("DependDate"), QStringLiteral("发生日期"), 80);
-    dxDBGrid2->addColumn(QStringLiteral("AccountAlias"), QStringLiteral("所属帐户"), 100);
-    dxDBGrid2->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
+    movementGrid_ = ListGrid(this, "dxDBGrid2", movementSource_);
+    addMovementColumns(movementGrid_, t);
 
-    dxDBGrid3 = ListGrid(this, "dxDBGrid3", planSource_);
-    dxDBGrid3->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid3->addColumn(QStringLiteral("ReturnDate"), QStringLiteral("日期"), 80);
-    dxDBGrid3->addColumn(QStringLiteral("ReturnRate"), QStringLiteral("还款百分比(%)"), 90);
-    AmountColumn(dxDBGrid3, "ReturnMoney", QStringLiteral("金额"));
-    dxDBGrid3->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
+    planGrid_ = ListGrid(this, "dxDBGrid3", planSource_);
+    addPlanColumns(planGrid_);
 
     const bool credit = side == ClaimSide::Credit;
-    claimMenu_ = ListPopup(this, credit ? "PM_Credit" : "PM_Debt", dxDBGrid1, claimCommands, true);
+    claimMenu_ = ListPopup(this, credit ? "PM_Credit" : "PM_Debt", claimGrid_, claimCommands, true);
     movementMenu_ = ListPopup(
-        this, credit ? "PM_CreditDetail" : "PM_DebtDetail", dxDBGrid2,
+        this, credit ? "PM_CreditDetail" : "PM_DebtDetail", movementGrid_,
         {[this] { addMovement(); }, [this] { editMovement(); }, [this] { deleteMovement(); }},
         false);
     planMenu_ =
-        ListPopup(this, credit ? "PM_CreditPlan" : "PM_DebtPlan", dxDBGrid3,
+        ListPopup(this, credit ? "PM_CreditPlan" : "PM_DebtPlan", planGrid_,
                   {[this] { addPlan(); }, [this] { editPlan(); }, [this] { deletePlan(); }}, false);
 
-    PageControl1 = ui::Named(new QTabWidget(this), "PageControl1");
+    detailTabs_ = ui::Named(new QTabWidget(this), "PageControl1");
     auto sheet = [this](const char* name, ui::TdxDBGrid* grid, const QString& caption) {
-        auto* page = ui::Named(new QWidget(PageControl1), name);
+        auto* page = ui::Named(new QWidget(detailTabs_), name);
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
         pageLayout->addWidget(grid);
-        PageControl1->addTab(page, caption);
+        detailTabs_->addTab(page, caption);
     };
-    sheet("TabSheet1", dxDBGrid2, t.movementTab);
-    sheet("TabSheet2", dxDBGrid3, t.planTab);
+    sheet("TabSheet1", movementGrid_, t.movementTab);
+    sheet("TabSheet2", planGrid_, t.planTab);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
-    layout->addWidget(dxDBGrid1, 3);
-    layout->addWidget(PageControl1, 2);
+    layout->addWidget(claimGrid_, 3);
+    layout->addWidget(detailTabs_, 2);
 
     connect(claimSource_, &ui::DataSource::recordChanged, this,
             [this] { book_.followCurrentClaim(); });
     if (t.claimGridEdits)
-        connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editClaim);
-    connect(dxDBGrid2, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editMovement);
+        connect(claimGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editClaim);
+    connect(movementGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editMovement);
     if (t.planGridEdits)
-        connect(dxDBGrid3, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editPlan);
+        connect(planGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editPlan);
 }
 
 ClaimWindow::~ClaimWindow() {
-    for (ui::TdxDBGrid* grid : {dxDBGrid1, dxDBGrid2, dxDBGrid3}) grid->setDataSource(nullptr);
+    for (ui::TdxDBGrid* grid : {claimGrid_, movementGrid_, planGrid_}) grid->setDataSource(nullptr);
     for (ui::DataSource* source : {claimSource_, movementSource_, planSource_})
         source->setDataSet(nullptr);
 }
@@ -171,10 +190,10 @@ void ClaimWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous() || shown_) return;
     shown_ = true;
-    for (ui::TdxDBGrid* grid : {dxDBGrid1, dxDBGrid2, dxDBGrid3}) ui::ApplyGridColors(grid);
-    dxDBGrid1->setFooterVisible(true);
-    dxDBGrid2->setFooterVisible(true);
-    PageControl1->setCurrentIndex(0);
+    for (ui::TdxDBGrid* grid : {claimGrid_, movementGrid_, planGrid_}) ui::ApplyGridColors(grid);
+    claimGrid_->setFooterVisible(true);
+    movementGrid_->setFooterVisible(true);
+    detailTabs_->setCurrentIndex(0);
 }
 
 void ClaimWindow::RecalcBalance() { book_.recalcBalance(); }

@@ -1,4 +1,4 @@
-#include "storage/lookups.h"
+#include "ledger/running_balance.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,10 +6,19 @@
 #include <vector>
 
 #include "base/gbk.h"
+#include "engine/dataset.h"
+#include "ledger/account_balance.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
 
-namespace pelmora::storage {
+namespace pelmora::ledger {
+
+using engine::Dataset;
+using storage::ReadMatchingRows;
+using storage::ReadWriteStatus;
+using storage::UserFilter;
+using storage::WriteTable;
+using storage::WriteTableWithFloats;
 
 bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
     const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
@@ -20,8 +29,8 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
 
 Status SaveRecalculatedRealBalance(Dataset& ds, int userNum, const QDate& from, std::optional<double> carried) {
     const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from, carried);
-    if (changes.rows.empty()) return WriteTable(ds, "Quorvex");
-    return WriteTableWithFloats(ds, "Quorvex", changes.field, changes.rows);
+    if (changes.rows.empty()) return WriteTable(ds, kQuorvexTable);
+    return WriteTableWithFloats(ds, kQuorvexTable, changes.field, changes.rows);
 }
 
 RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& from,
@@ -118,13 +127,13 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
 
 ReadWriteStatus RecalcRealBalanceOf(int userNum, const QDate& from) {
     Dataset ds;
-    ReadWriteStatus status{"Quorvex", ReadMatchingRows(ds, "Quorvex", UserFilter(userNum)), Status::ok()};
+    ReadWriteStatus status{kQuorvexTable, ReadMatchingRows(ds, kQuorvexTable, UserFilter(userNum)), Status::ok()};
     if (!status.isOk() || !ds.active()) return status;
     const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
-    if (!changes.rows.empty()) status.written = WriteTableWithFloats(ds, "Quorvex", changes.field, changes.rows);
+    if (!changes.rows.empty()) status.written = WriteTableWithFloats(ds, kQuorvexTable, changes.field, changes.rows);
     return status;
 }
 
 ReadWriteStatus RecalcRealBalance() { return RecalcRealBalanceOf(appState().CurrentUserNum); }
 
-}  // namespace pelmora::storage
+}  // namespace pelmora::ledger

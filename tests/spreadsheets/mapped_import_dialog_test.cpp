@@ -1,4 +1,4 @@
-#include "exchange/mapped_import_dialog.h"
+#include "spreadsheets/mapped_import_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "support/scripted_seams.h"
 #include "ui/table_reports.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 namespace {
 
 using engine::Dataset;
@@ -191,4 +191,4 @@ TEST_F(MappedImportDialogTest, ChangedTextsAreListedAfterTheImport) {
 }
 
 }  // namespace
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

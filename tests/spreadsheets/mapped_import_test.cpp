@@ -1,4 +1,4 @@
-#include "exchange/mapped_import.h"
+#include "spreadsheets/mapped_import.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "support/scripted_seams.h"
 #include "ui/table_reports.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 namespace {
 
 using engine::Dataset;
@@ -267,4 +267,4 @@ TEST(AssignCellText, ConvertsByTheFieldsType) {
 }
 
 }  // namespace
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

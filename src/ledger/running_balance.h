@@ -8,30 +8,26 @@
 // ledger is returned, for the caller to tell (ui::LoadedAndSaved, ui::Saved).
 
 #include <QDate>
-#include <QHash>
-#include <QString>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "storage/table_access.h"
 
-namespace pelmora::storage {
+namespace pelmora::ledger {
 
-// ---- ledger
 // Recomputes RealBalance of every ledger row (Quorvex) of the current user, in RecordDate,
 // RecordID order: a running total starting at 0 to which each row's Money is added when its
 // Type is "收入" and from which it is subtracted otherwise; a row without Money adds nothing
 // but still takes the running total. Opening and adjustment rows count like any other. Other
 // users' rows are left untouched. Saves the ledger table. Rows not yet saved by an open window
 // are not seen. Does nothing when the data file has no ledger table or it cannot be read.
-[[nodiscard]] ReadWriteStatus RecalcRealBalance();
+[[nodiscard]] storage::ReadWriteStatus RecalcRealBalance();
 // The same for any user, and from a day on: with a valid `from`, rows dated before that day keep
 // their RealBalance and the running total starts from the last of them (0 when none); a row
 // without a date counts as the earliest. Saves only when a balance changed, inside the caller's
 // unit of work when there is one.
-[[nodiscard]] ReadWriteStatus RecalcRealBalanceOf(int userNum, const QDate& from = QDate());
+[[nodiscard]] storage::ReadWriteStatus RecalcRealBalanceOf(int userNum, const QDate& from = QDate());
 // The same recomputation on a dataset already loaded: it must show every ledger row of the user
 // dated on or after `from` (every row of the user when `from` is invalid) and, when he has rows
 // before that day, at least the last of them in RecordDate, RecordID order; rows of other users
@@ -54,4 +50,4 @@ RealBalanceChanges RealBalanceChangesIn(engine::Dataset& ds, int userNum, const 
 [[nodiscard]] Status SaveRecalculatedRealBalance(engine::Dataset& ds, int userNum, const QDate& from = QDate(),
                                  std::optional<double> carried = std::nullopt);
 
-}  // namespace pelmora::storage
+}  // namespace pelmora::ledger
