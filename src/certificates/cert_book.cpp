@@ -14,7 +14,8 @@ CertBook::CertBook(int userNum)
 }
 
 bool CertBook::load() {
-    ui::LoadTable(members_, ledger::kFamilyMemberTable,
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(members_, ledger::kFamilyMemberTable,
                        storage::UserFilter(userNum_));
     return list_.load();
 }

@@ -437,7 +437,8 @@ void TFm_Quorvex::reload(const QString& filter) {
     quorvex_.disableControls();
     // The order is set before the rows come in, so that the load sorts only the rows it shows.
     if (quorvex_.indexFieldNames() != kLedgerOrder) quorvex_.setIndexFieldNames(kLedgerOrder);
-    ui::LoadTable(quorvex_, kQuorvexTable, filter);
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(quorvex_, kQuorvexTable, filter);
     if (quorvex_.active() && (id <= 0 || !quorvex_.locate("RecordID", engine::Value(id)))) quorvex_.first();
     quorvex_.enableControls();
     if (DS_Quorvex->dataSet() != &quorvex_) DS_Quorvex->setDataSet(&quorvex_);

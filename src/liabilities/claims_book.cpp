@@ -44,8 +44,9 @@ ClaimBook::ClaimBook(ClaimSide side, int userNum) : terms_(TermsOf(side)), userN
 
 bool ClaimBook::load() {
     const QString user = QString::number(userNum_);
-    ui::LoadTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
-    ui::LoadTable(openAccounts_, ledger::kAccountTable,
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
+    (void)ui::LoadTable(openAccounts_, ledger::kAccountTable,
                        QStringLiteral("(IsLogout is null) And UserNum=") + user);
     if (openAccounts_.active()) openAccounts_.setIndexFieldNames("OrderNum");
     if (!ui::LoadTable(claims_, terms_.infoTable, QStringLiteral("UserNum=") + user) ||
@@ -68,8 +69,9 @@ void ClaimBook::loadLowerLists() {
     movements_.close();
     plans_.close();
     if (listedId_ == 0) return;
-    ui::LoadMatchingRows(movements_, terms_.detailTable, claimFilter(listedId_));
-    ui::LoadMatchingRows(plans_, terms_.planTable, claimFilter(listedId_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadMatchingRows(movements_, terms_.detailTable, claimFilter(listedId_));
+    (void)ui::LoadMatchingRows(plans_, terms_.planTable, claimFilter(listedId_));
 }
 
 void ClaimBook::followCurrentClaim() {
@@ -297,13 +299,15 @@ bool ClaimBook::recalcAllBalances() {
     if (!changed) return true;
     if (ui::SaveTable(claims_, terms_.infoTable)) return true;
     // The stored balances stay as they were; the list shows them.
-    ui::LoadTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
     return false;
 }
 
 void ClaimBook::reload() {
     const int id = listedId_ ? listedId_ : currentClaimId();
-    ui::LoadTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
     if (claims_.active() && id) claims_.locate("RecordID", Value(id));
     loadLowerLists();
 }

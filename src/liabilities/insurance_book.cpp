@@ -122,9 +122,11 @@ InsuranceBook::InsuranceBook(int userNum) : userNum_(userNum) {
 
 bool InsuranceBook::load() {
     const QString user = QString::number(userNum_);
-    ui::LoadTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
     if (accounts_.active()) accounts_.setIndexFieldNames("OrderNum");
-    ui::LoadTable(openAccounts_, ledger::kAccountTable,
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(openAccounts_, ledger::kAccountTable,
                        QStringLiteral("(IsLogout is null) And UserNum=") + user);
     if (openAccounts_.active()) openAccounts_.setIndexFieldNames("OrderNum");
     if (!ui::LoadTable(policies_, kInsuranceTable, QStringLiteral("UserNum=") + user) ||
@@ -144,7 +146,8 @@ void InsuranceBook::loadPayments() {
     listedId_ = currentPolicyId();
     payments_.close();
     if (listedId_ == 0) return;
-    ui::LoadMatchingRows(payments_, kInsuranceDetailTable, policyFilter(listedId_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadMatchingRows(payments_, kInsuranceDetailTable, policyFilter(listedId_));
 }
 
 void InsuranceBook::followCurrentPolicy() {
@@ -239,7 +242,8 @@ bool InsuranceBook::deletePayment() {
 
 void InsuranceBook::reload() {
     const int id = listedId_ ? listedId_ : currentPolicyId();
-    ui::LoadTable(policies_, kInsuranceTable, storage::UserFilter(userNum_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(policies_, kInsuranceTable, storage::UserFilter(userNum_));
     if (policies_.active() && id) policies_.locate("RecordID", Value(id));
     loadPayments();
 }

@@ -368,8 +368,9 @@ LoanBook::LoanBook(int userNum) : userNum_(userNum) {
 
 bool LoanBook::load() {
     reloadTerms();
-    ui::LoadTable(members_, ledger::kFamilyMemberTable, UserFilter(userNum_));
-    ui::LoadTable(accounts_, ledger::kAccountTable, UserFilter(userNum_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(members_, ledger::kFamilyMemberTable, UserFilter(userNum_));
+    (void)ui::LoadTable(accounts_, ledger::kAccountTable, UserFilter(userNum_));
     const bool ok =
         ui::LoadTable(loans_, kOnLoanAccountTable, UserFilter(userNum_)) && loans_.active();
     loans_.first();
@@ -377,12 +378,16 @@ bool LoanBook::load() {
     return ok;
 }
 
-void LoanBook::reloadTerms() { ui::LoadTable(terms_, kLoanTermTable, UserFilter(userNum_)); }
+void LoanBook::reloadTerms() {
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(terms_, kLoanTermTable, UserFilter(userNum_));
+}
 
 void LoanBook::loadSchedule() {
     const int loanId = currentLoanId();
     const QString filter = loanId > 0 ? ScheduleFilter(userNum_, loanId) : QStringLiteral(" 1>2 ");
-    ui::LoadMatchingRows(schedule_, kOnLoanDetailTable, filter);
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadMatchingRows(schedule_, kOnLoanDetailTable, filter);
     scheduleLoanId_ = loanId;
 }
 
@@ -393,7 +398,8 @@ bool LoanBook::showScheduleOfCurrentLoan() {
 }
 
 void LoanBook::reload(int loanId, int rowId) {
-    ui::LoadTable(loans_, kOnLoanAccountTable, UserFilter(userNum_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(loans_, kOnLoanAccountTable, UserFilter(userNum_));
     if (!loans_.active()) return;
     if (loanId <= 0 || !loans_.locate("RecordID", Value(loanId))) loans_.first();
     loadSchedule();

@@ -49,7 +49,8 @@ StockAccountBook::StockAccountBook(int userNum) : userNum_(userNum) {
 
 bool StockAccountBook::reload() {
     const QString filter = storage::UserFilter(userNum_);
-    ui::LoadTable(banks_, ledger::kAccountTable, filter);
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(banks_, ledger::kAccountTable, filter);
     return ui::LoadTable(accounts_, kStockAccountTable, filter) && accounts_.active();
 }
 

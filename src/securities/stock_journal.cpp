@@ -25,7 +25,8 @@ void StockJournal::showAccount(int stockAccountId) {
         journal_.close();
         return;
     }
-    ui::LoadTable(
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(
         journal_, kStockHistoryTable,
         QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_));
     if (journal_.active()) journal_.setIndexFieldNames("StockDate");

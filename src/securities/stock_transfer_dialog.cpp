@@ -204,8 +204,9 @@ TFm_StockTransferDetail::~TFm_StockTransferDetail() {
 }
 
 void TFm_StockTransferDetail::reload() {
-    ui::LoadTable(transfers_, kStockTransferTable,
-                       QStringLiteral("StockAccountID=%1").arg(stockAccountId_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(transfers_, kStockTransferTable,
+                             QStringLiteral("StockAccountID=%1").arg(stockAccountId_));
 }
 
 void TFm_StockTransferDetail::onDeleteClicked() {

@@ -24,7 +24,8 @@ TFm_LoginLog::TFm_LoginLog(QWidget* owner)
     widgets::initForm(this, "Fm_LoginLog", QStringLiteral("登录日志"), true);
     resize(560, 400);
 
-    ui::LoadTable(CDS_LoginLog, kLoginLogTable, LoginLogFilter(appState().CurrentUserNum));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(CDS_LoginLog, kLoginLogTable, LoginLogFilter(appState().CurrentUserNum));
     DS_LoginLog->setDataSet(&CDS_LoginLog);
 
     dxDBGrid1 = new ui::TdxDBGrid(this);

@@ -144,7 +144,8 @@ bool PasswordVault::deleteGroup(int groupId) {
 }
 
 void PasswordVault::reload() {
-    ui::LoadTable(groups_, kPassGroupTable, storage::UserFilter(userNum_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(groups_, kPassGroupTable, storage::UserFilter(userNum_));
     listEntries();
 }
 

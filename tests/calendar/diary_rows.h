@@ -33,7 +33,7 @@ inline void storeDiary(std::initializer_list<std::tuple<int, QDate, const char*>
 // "date text" of every stored row, in stored order, with the user first when `withUser` is set.
 inline QStringList storedDiary(bool withUser = false) {
     engine::Dataset ds;
-    ui::LoadTable(ds, tools::kDiaryTable, {});
+    EXPECT_TRUE(ui::LoadTable(ds, tools::kDiaryTable, {}));
     QStringList rows;
     if (!ds.active()) return rows;
     for (ds.first(); !ds.eof(); ds.next()) {

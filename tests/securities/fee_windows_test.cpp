@@ -23,7 +23,7 @@ using Texts = QStringList;
 Texts storedCommissions(int user) {
     Texts out;
     engine::Dataset ds;
-    ui::LoadTable(ds, kStockChargeTable, QStringLiteral("UserNum=%1").arg(user));
+    EXPECT_TRUE(ui::LoadTable(ds, kStockChargeTable, QStringLiteral("UserNum=%1").arg(user)));
     if (!ds.active()) return out;
     ds.setIndexFieldNames("RecordID");
     for (ds.first(); !ds.eof(); ds.next()) out << ds.field("CommisionRate").asString();

@@ -48,7 +48,7 @@ Texts rowsOf(engine::Dataset& ds, const std::vector<const char*>& fields) {
 
 Texts stored(const std::string& table, const std::vector<const char*>& fields) {
     engine::Dataset ds;
-    ui::LoadTable(ds, table, QString());
+    EXPECT_TRUE(ui::LoadTable(ds, table, QString()));
     return rowsOf(ds, fields);
 }
 
@@ -173,7 +173,7 @@ TEST_F(StockCodeWindowTest, ThePriceEditorTakesAWatchedStockAndItsMarket) {
         {{"600036", "招商银行", "ZSYH", "沪市股票", "1"}, {"000001", "别人的", "BRD", "深市股票", "2"}},
         kWatchFields);
     engine::Dataset ds;
-    ui::LoadTable(ds, kStockPriceTable, CurrentUserFilter());
+    EXPECT_TRUE(ui::LoadTable(ds, kStockPriceTable, CurrentUserFilter()));
     ui::DataSource source;
     source.setDataSet(&ds);
     ds.append();

@@ -159,7 +159,7 @@ TEST_F(HoldWindowTest, MenuToolButtonAndNavigatorOpenOneHoldingsWindow) {
 TEST_F(HoldWindowTest, TradesAndADividendThroughTheDialogsReachEveryTableAndWindow) {
     LoopbackServer server({{quotePath("600000.SS"), {200, "\"600000.SS\",<b>9.40</b>"}}});
     useQuoteServer(server.base());
-    AddCustomStock(kCode, QStringLiteral("浦发银行"));
+    EXPECT_TRUE(AddCustomStock(kCode, QStringLiteral("浦发银行")));
     main->findChild<QAction*>(QStringLiteral("N_StockAccount"))->trigger();
     main->findChild<QAction*>(QStringLiteral("N_StockHistory"))->trigger();
     TFm_StockHold* w = openHoldings();

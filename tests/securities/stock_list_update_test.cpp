@@ -22,7 +22,7 @@ using Rows = std::vector<QString>;
 Rows storedStocks() {
     Rows out;
     engine::Dataset ds;
-    ui::LoadTable(ds, kStockCodeTable, QString());
+    EXPECT_TRUE(ui::LoadTable(ds, kStockCodeTable, QString()));
     for (ds.first(); !ds.eof(); ds.next())
         out.push_back(QStringList{ds.field("StockCode").asString(), ds.field("StockName").asString(),
                                   ds.field("StockPY").asString(), ds.field("StockType").asString()}
@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         SecuritiesTest::SetUp();
         engine::Dataset ds;
-        ui::LoadTable(ds, kStockCodeTable, QString());
+        EXPECT_TRUE(ui::LoadTable(ds, kStockCodeTable, QString()));
         const char* rows[][4] = {{"000001", "深发展Ａ", "SFZA", "深市股票"},
                                  {"600036", "招商银行", "ZSYX", "沪市股票"}};
         for (const auto& r : rows) {
