@@ -445,6 +445,46 @@ TEST_F(TableAccessTest, LoadMatchingRowsHoldsOnlyThoseRowsAndSavesItsChangesLike
     EXPECT_EQ(seams.prompter.texts(), QStringList{"文件打开出错!"});
 }
 
+// Storage shows nothing itself: each failure comes back as its Status, and the ui layer tells it
+// with the texts the user is shown (a damaged table once while the file is open).
+TEST_F(TableAccessTest, StorageReturnsItsFailuresAndTheUiLayerTellsThem) {
+    Dataset ds;
+    ASSERT_TRUE(ReadTable(ds, "Quorvex", "").isOk());
+    add(ds, 1, 1);
+    ASSERT_TRUE(WriteTable(ds, "Quorvex").isOk());
+    add(ds, 1, 2);
+    pelmora::test::failSavesOf("Quorvex");
+    const Status written = WriteTable(ds, "Quorvex");
+    EXPECT_EQ(written.code(), Status::Code::IoError);
+    EXPECT_EQ(WriteInOneUnit([&] { return WriteTable(ds, "Quorvex"); }).code(),
+              Status::Code::IoError);
+    ASSERT_TRUE(ds.locate("Money", engine::Value(1.0)));
+    EXPECT_EQ(DeleteCurrentAndWrite(ds, "Quorvex").code(), Status::Code::IoError);
+    pelmora::test::allowSaves();
+    Dataset filtered;
+    const Status badFilter = ReadTable(filtered, "Quorvex", "UserNum = = 1");
+    EXPECT_FALSE(badFilter.isOk());
+    pelmora::test::damageTable(dataFilePath, "Quorvex");
+    Dataset damaged;
+    const Status unreadable = ReadTable(damaged, "Quorvex", "");
+    EXPECT_EQ(unreadable.code(), Status::Code::Corrupt);
+    EXPECT_FALSE(damaged.active());
+    EXPECT_TRUE(seams.prompter.asked.empty()) << seams.prompter.texts().join(" | ").toStdString();
+
+    EXPECT_FALSE(ui::Saved(written));
+    EXPECT_FALSE(ui::Loaded(badFilter, "Quorvex"));
+    EXPECT_FALSE(ui::Loaded(unreadable, "Quorvex"));
+    EXPECT_FALSE(ui::Loaded(unreadable, "Quorvex"));
+    ASSERT_EQ(seams.prompter.asked.size(), 3u) << "the damaged table is told once";
+    EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
+    EXPECT_EQ(seams.prompter.asked[0].text,
+              WriteFailedMessage(containerDataSet()->path(), written));
+    EXPECT_TRUE(seams.prompter.asked[0].text.startsWith("数据文件写入失败，本次修改没有保存！"));
+    EXPECT_EQ(seams.prompter.asked[1].kind, MessageKind::Warning);
+    EXPECT_EQ(seams.prompter.asked[1].text, "文件打开出错!");
+    pelmora::test::expectDamagedTableWarnings({seams.prompter.asked[2].text}, {"个人收支管理"});
+}
+
 TEST_F(TableAccessTest, DeleteCurrentAndSaveAsksAndSaves) {
     Dataset ds;
     ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", "UserNum=5"));
