@@ -25,6 +25,7 @@ using pelmora::engine::Dataset;
 using pelmora::liabilities::ClaimBook;
 using pelmora::liabilities::ClaimSide;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 
 constexpr int kUser = 1;
 constexpr int kCredits = 2000;

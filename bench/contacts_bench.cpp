@@ -29,6 +29,7 @@ using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace contacts = pelmora::contacts;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 
 constexpr int kUser = 1;
 constexpr int kTopGroups = 10;

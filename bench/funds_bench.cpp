@@ -24,6 +24,7 @@ namespace {
 using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 namespace securities = pelmora::securities;
 using securities::JournalKind;
 

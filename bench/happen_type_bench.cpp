@@ -25,6 +25,7 @@ using pelmora::bench::check;
 using pelmora::engine::Dataset;
 using pelmora::engine::Value;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 namespace ledger = pelmora::ledger;
 
 constexpr int kLedgerRows = 100000;

@@ -31,6 +31,7 @@ namespace {
 using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 namespace ledger = pelmora::ledger;
 namespace ex = pelmora::spreadsheets;
 

@@ -31,6 +31,7 @@ using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace liabilities = pelmora::liabilities;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 
 constexpr int kUser = 1;
 constexpr int kLoans = 50;

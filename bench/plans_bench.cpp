@@ -31,6 +31,7 @@ namespace {
 using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 namespace ledger = pelmora::ledger;
 
 constexpr int kUser = 1;
@@ -54,7 +55,7 @@ public:
 
         pelmora::bench::seedLedger(kRows, 20241215,
                                    {[](int) { return kUser; }, [&](int i) { return firstAccount + i % kAccounts; }});
-        check(ledger::RecalcRealBalanceOf(kUser), "running balance");
+        check(ledger::RecalcRealBalanceOf(kUser).isOk(), "running balance");
 
         const QString kinds[] = {ledger::kDaily, ledger::kWeekly, ledger::kMonthly, ledger::kYearly, ledger::kOnce};
         Dataset plans, entries, transfers;

@@ -33,6 +33,7 @@ using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace stats = pelmora::stats;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 
 constexpr int kUser = 1;
 constexpr int kRows = 200000;  // every other row is the user's
