@@ -258,10 +258,25 @@ TEST_F(TableCheckTest, TransfersAreEmptiedTogetherOrNotAtAll) {
     }
     failSavesOf("TransferDetail");
     TDM_Main dm;
-    EXPECT_FALSE(dm.ClearTransferTables());
+    EXPECT_EQ(dm.ClearTransferTables().code(), Status::Code::IoError);
+    EXPECT_TRUE(seams.prompter.asked.empty()) << "the caller tells the failure";
     allowSaves();
     reopen();
     EXPECT_EQ(count("TransferInfo"), 1);
+}
+
+// The check tells nothing itself: it hands over what the user is to be told, in order.
+TEST_F(TableCheckTest, TheCheckHandsOverItsFailuresInsteadOfShowingThem) {
+    runCheck();
+    seams.prompter.asked.clear();
+    pelmora::test::damageTable(appState().DataFileName, "Quorvex");
+    TDM_Main dm;
+    const std::vector<Notice> notices = dm.CheckAllTables();
+    EXPECT_TRUE(seams.prompter.asked.empty());
+    ASSERT_FALSE(notices.empty());
+    ui::Tell(notices);
+    ASSERT_EQ(seams.prompter.asked.size(), notices.size());
+    pelmora::test::expectDamagedTableWarnings({seams.prompter.asked[0].text}, {"个人收支管理"});
 }
 
 }  // namespace
