@@ -131,7 +131,7 @@ bool TFm_Main::Login() {
     return in;
 }
 
-void TFm_Main::N_LoginClick() {
+void TFm_Main::onLoginClicked() {
     if (Login() && alertsCheck_) alertsCheck_();
 }
 
@@ -183,7 +183,7 @@ bool TFm_Main::navigatorShown() const { return !navigatorDock_->isHidden(); }
 
 void TFm_Main::setNavigatorShown(bool shown) { navigatorDock_->setVisible(shown); }
 
-void TFm_Main::N_ShowNavClick() {
+void TFm_Main::onShowNavigatorClicked() {
     const bool shown = !navigatorShown();
     setNavigatorShown(shown);
     findChild<QAction*>(QStringLiteral("N_ShowNav"))->setChecked(shown);
@@ -191,7 +191,7 @@ void TFm_Main::N_ShowNavClick() {
                               shown ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void TFm_Main::N_NavSideClick() {
+void TFm_Main::onNavigatorSideClicked() {
     const Qt::DockWidgetArea side = dockWidgetArea(navigatorDock_) == Qt::LeftDockWidgetArea
                                         ? Qt::RightDockWidgetArea
                                         : Qt::LeftDockWidgetArea;
@@ -299,28 +299,28 @@ void TFm_Main::closeEvent(QCloseEvent* event) {
 
 void TFm_Main::onStartTimer() { startup_.onStartTimer(); }
 
-void TFm_Main::N_OptionClick() {
+void TFm_Main::onOptionClicked() {
     ShowOptionDialog();
     update();
 }
 
-void TFm_Main::N_OnlineUpdateClick() {
+void TFm_Main::onOnlineUpdateClicked() {
     if (startup_.runOnlineUpdate()) close();
 }
 
-void TFm_Main::N_CalculatorClick() {
+void TFm_Main::onCalculatorClicked() {
     if (!StartFirstInstalled(CalculatorPrograms())) platform::prompter().error(kCalculatorFailed);
 }
 
-void TFm_Main::N_NotepadClick() {
+void TFm_Main::onNotepadClicked() {
     if (!StartFirstInstalled(TextEditorPrograms())) platform::prompter().error(kNotepadFailed);
 }
 
-void TFm_Main::N_HelpClick() { ShowHelp(this); }
+void TFm_Main::onHelpClicked() { ShowHelp(this); }
 
-void TFm_Main::N_SupportClick() { OpenAddress(TFm_About::webAddress()); }
+void TFm_Main::onSupportClicked() { OpenAddress(TFm_About::webAddress()); }
 
-void TFm_Main::N_BackupClick() {
+void TFm_Main::onBackupClicked() {
     if (platform::ReadRegSetting(QStringLiteral("BackRight")) == QStringLiteral("1") &&
         appState().CurrentUserNum != 1) {
         platform::prompter().information(QStringLiteral("只有管理员才能备份数据"));
@@ -329,7 +329,7 @@ void TFm_Main::N_BackupClick() {
     ShowDataBackupDialog(this);
 }
 
-void TFm_Main::N_RestoreClick() {
+void TFm_Main::onRestoreClicked() {
     if (hasModuleWindows()) {
         platform::prompter().information(QStringLiteral("请先关闭其他窗口后，再进行数据恢复！"));
         return;
@@ -350,7 +350,7 @@ void TFm_Main::loginAfterRestore() {
     if (storage::TDM_Main* dm = storage::DM_Main()) dm->CheckAllTables();
 }
 
-void TFm_Main::N_YearEndClick() {
+void TFm_Main::onYearEndClicked() {
     if (hasModuleWindows()) {
         platform::prompter().information(QStringLiteral("请先关闭其他窗口后，再进行结转！"));
         return;
@@ -359,7 +359,7 @@ void TFm_Main::N_YearEndClick() {
     if (ShowYearEndCarryOverDialog(this)) ShowMonthTotals();
 }
 
-void TFm_Main::N_HistoryClick() {
+void TFm_Main::onHistoryClicked() {
     // Windows showing the tables of the data file in use would go on writing into it.
     if (hasModuleWindows()) {
         platform::prompter().information(QStringLiteral("请先关闭其他窗口后，再查看历史数据！"));
@@ -368,7 +368,7 @@ void TFm_Main::N_HistoryClick() {
     if (OpenHistoryData()) ShowMonthTotals();
 }
 
-void TFm_Main::N_PassManageClick() {
+void TFm_Main::onPasswordManagerClicked() {
     if (users::AskLoginPassword() == -1) return;
     openModule<tools::TFm_PassManage>();
 }

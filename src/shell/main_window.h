@@ -94,7 +94,7 @@ public:
     // The logged-out state: commands off, alerts stopped, no user name or month totals shown.
     void showLoggedOut();
     // The menu's "登录(&L)": Login(), then the recent-alerts check after a login.
-    void N_LoginClick();
+    void onLoginClicked();
     // The log-in (true) and log-out (false) states of the commands, tool bar and navigator.
     void EnableFunctions(bool on);
     // The ledger's totals of this month for the logged-in user into the month-totals pane (zeros
@@ -172,22 +172,22 @@ private:
     void onAlertLabelClicked();
 
     void onStartTimer();
-    void N_OnlineUpdateClick();
-    void N_OptionClick();
-    void N_ShowNavClick();
-    void N_NavSideClick();
-    void N_CalculatorClick();
-    void N_NotepadClick();
-    void N_HelpClick();
-    void N_SupportClick();
-    void N_BackupClick();
-    void N_RestoreClick();
-    void N_YearEndClick();
-    void N_HistoryClick();
+    void onOnlineUpdateClicked();
+    void onOptionClicked();
+    void onShowNavigatorClicked();
+    void onNavigatorSideClicked();
+    void onCalculatorClicked();
+    void onNotepadClicked();
+    void onHelpClicked();
+    void onSupportClicked();
+    void onBackupClicked();
+    void onRestoreClicked();
+    void onYearEndClicked();
+    void onHistoryClicked();
     // After a restore: the module windows closed, the logged-out state, the login, then the
     // table check of the restored data file.
     void loginAfterRestore();
-    void N_PassManageClick();
+    void onPasswordManagerClicked();
     void showOrHideFromTray();
     void restoreFromTray();
     void setNavigatorShown(bool shown);

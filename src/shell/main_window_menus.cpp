@@ -397,11 +397,11 @@ void TFm_Main::buildTray() {
             &TFm_Main::showOrHideFromTray);
     trayMenu_->addSeparator();
     connect(entry("PM_Option", QStringLiteral("选项(&O)")), &QAction::triggered, this,
-            &TFm_Main::N_OptionClick);
+            &TFm_Main::onOptionClicked);
     connect(entry("PM_Support", QStringLiteral("技术支持网站")), &QAction::triggered, this,
-            &TFm_Main::N_SupportClick);
+            &TFm_Main::onSupportClicked);
     connect(entry("PM_Help", QStringLiteral("帮助(&H)")), &QAction::triggered, this,
-            &TFm_Main::N_HelpClick);
+            &TFm_Main::onHelpClicked);
     connect(entry("PM_About", QStringLiteral("关于(&A)")), &QAction::triggered, this,
             [this] { ShowAboutBox(this); });
     trayMenu_->addSeparator();
@@ -434,16 +434,16 @@ void TFm_Main::connectCommands() {
     auto on = [this](const char* name, auto slot) {
         connect(findChild<QAction*>(QString::fromLatin1(name)), &QAction::triggered, this, slot);
     };
-    on("N_Login", &TFm_Main::N_LoginClick);
+    on("N_Login", &TFm_Main::onLoginClicked);
     on("N_EditPass", [this] { users::ShowEditPassDialog(this); });
     on("N_Logout", &TFm_Main::LogOut);
-    on("N_NavSide", &TFm_Main::N_NavSideClick);
-    on("N_ShowNav", &TFm_Main::N_ShowNavClick);
-    on("N_YearEnd", &TFm_Main::N_YearEndClick);
-    on("N_History", &TFm_Main::N_HistoryClick);
+    on("N_NavSide", &TFm_Main::onNavigatorSideClicked);
+    on("N_ShowNav", &TFm_Main::onShowNavigatorClicked);
+    on("N_YearEnd", &TFm_Main::onYearEndClicked);
+    on("N_History", &TFm_Main::onHistoryClicked);
     on("N_Exit", &QWidget::close);
     on("N_CertManage", [this] { openModule<tools::TFm_CertManage>(); });
-    on("N_PassManage", &TFm_Main::N_PassManageClick);
+    on("N_PassManage", &TFm_Main::onPasswordManagerClicked);
     on("N_OnLoan", [this] { openModule<liabilities::TFm_OnLoanManage>(); });
     on("N_Credit", [this] { openModule<liabilities::TFm_Credit>(); });
     on("N_Debt", [this] { openModule<liabilities::TFm_Debt>(); });
@@ -459,13 +459,13 @@ void TFm_Main::connectCommands() {
     on("N_StockCode", [this] { securities::ShowStockCodeWindow(this); });
     on("N_StockCharge", [this] { securities::ShowStockChargeSet(this); });
     on("N_StockIncome", [this] { securities::ShowStockIncomeCalc(this); });
-    on("N_Calculator", &TFm_Main::N_CalculatorClick);
-    on("N_Notepad", &TFm_Main::N_NotepadClick);
+    on("N_Calculator", &TFm_Main::onCalculatorClicked);
+    on("N_Notepad", &TFm_Main::onNotepadClicked);
     on("N_DataManage", [this] { openModule<tools::TFm_DataManage>(); });
     on("N_NoteMain", [this] { openModule<tools::TFm_NoteMain>(); });
     on("N_Calendar", [this] { openModule<tools::TFm_Calendar>(); });
-    on("N_Backup", &TFm_Main::N_BackupClick);
-    on("N_Restore", &TFm_Main::N_RestoreClick);
+    on("N_Backup", &TFm_Main::onBackupClicked);
+    on("N_Restore", &TFm_Main::onRestoreClicked);
     on("N_LoginLog", [this] { users::ShowLoginLog(this); });
     on("N_HappenType", [this] { ledger::ShowCategoryTree(this); });
     on("N_GoodsManage", [this] { openMaximisedModule<goods::TFm_GoodsManage>(); });
@@ -485,13 +485,13 @@ void TFm_Main::connectCommands() {
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
     on("N_CustomerInfo", [this] { contacts::ShowCustomerInfo(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
-    on("N_Option", &TFm_Main::N_OptionClick);
+    on("N_Option", &TFm_Main::onOptionClicked);
     on("N_Cascade", &TFm_Main::cascadeModuleWindows);
     on("N_TileH", [this] { tileModuleWindows(Qt::Horizontal); });
     on("N_TileV", [this] { tileModuleWindows(Qt::Vertical); });
-    on("N_Help", &TFm_Main::N_HelpClick);
-    on("N_OnlineUpdate", &TFm_Main::N_OnlineUpdateClick);
-    on("N_Support", &TFm_Main::N_SupportClick);
+    on("N_Help", &TFm_Main::onHelpClicked);
+    on("N_OnlineUpdate", &TFm_Main::onOnlineUpdateClicked);
+    on("N_Support", &TFm_Main::onSupportClicked);
     on("N_About", [this] { ShowAboutBox(this); });
 }
 
