@@ -17,12 +17,12 @@
 #include "ledger/account_balance.h"
 #include "ledger/plan_schedule.h"
 #include "ledger/plans.h"
+#include "ledger/running_balance.h"
 #include "ledger_fixture.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
 #include "storage/data_file.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 
 namespace {
@@ -53,7 +53,7 @@ public:
 
         pelmora::bench::seedLedger(kRows, 20241215,
                                    {[](int) { return kUser; }, [&](int i) { return firstAccount + i % kAccounts; }});
-        check(storage::RecalcRealBalanceOf(kUser), "running balance");
+        check(ledger::RecalcRealBalanceOf(kUser), "running balance");
 
         const QString kinds[] = {ledger::kDaily, ledger::kWeekly, ledger::kMonthly, ledger::kYearly, ledger::kOnce};
         Dataset plans, entries, transfers;

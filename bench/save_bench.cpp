@@ -24,10 +24,10 @@
 #include <string>
 
 #include "bench_support.h"
+#include "ledger/running_balance.h"
 #include "ledger_fixture.h"
 #include "storage/app_state.h"
 #include "storage/data_file.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 
 namespace {
@@ -195,11 +195,11 @@ void BM_UnchangedRecalc(benchmark::State& state) {
     const int rows = int(state.range(0));
     pelmora::storage::setContainerDataSet(lb::openDataFile(copyOf(rows, "unchanged")));
     pelmora::appState().CurrentUserNum = 1;
-    pelmora::storage::RecalcRealBalance();
+    pelmora::ledger::RecalcRealBalance();
     double wchar = 0, written = 0;
     for (auto _ : state) {
         IoMeter io;
-        pelmora::storage::RecalcRealBalance();
+        pelmora::ledger::RecalcRealBalance();
         io.add(wchar, written);
     }
     pelmora::storage::releaseContainerDataSet();

@@ -98,177 +98,270 @@ bool TableState::holds(const Row& row, size_t& chunkHint) const {
     return chunks[chunkHint]->rows[ri].get() == &row;
 }
 
-TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeOutcome& outcome) {
-    auto& renamed = outcome.renamed;
-    TableState out;
-    out.autoIncCounter = std::max(base.autoIncCounter, changes.autoIncCounter);
-    uint64_t lastId = 0;
-    auto ascending = [&](const RowPtr& row) {
-        if (row->rowId() > lastId) {
-            lastId = row->rowId();
+namespace {
+
+// Gives the rows stored one after another ascending ids: a row whose id is not above the last
+// one is stored under a fresh id, which the outcome hands back to the dataset.
+class AscendingIds {
+public:
+    explicit AscendingIds(MergeOutcome& outcome) : outcome_(outcome) {}
+    // The next row goes after the row of this id.
+    void startAfter(uint64_t id) { lastId_ = id; }
+    RowPtr operator()(const RowPtr& row) {
+        if (row->rowId() > lastId_) {
+            lastId_ = row->rowId();
             return row;
         }
         RowPtr fresh = Row::withId(*row, newRowId());
-        renamed.emplace_back(row->rowId(), fresh);
-        lastId = fresh->rowId();
+        outcome_.renamed.emplace_back(row->rowId(), fresh);
+        lastId_ = fresh->rowId();
         return fresh;
-    };
-    if (changes.replace) {
-        out.schema = changes.schema;
-        out.indexes = changes.indexes;
-        std::vector<RowPtr> rows;
-        rows.reserve(changes.rows.size());
-        for (const RowPtr& r : changes.rows) rows.push_back(ascending(r));
-        out.chunks = TableState::chunksOf(rows);
-        return out;
     }
-    out.schema = base.schema;
-    out.indexes = base.indexes;
-    out.chunks = base.chunks;
 
-    // Every touched chunk is copied once; copied[ci] is the copy of chunk ci, if made.
-    std::vector<Chunk*> copied(out.chunks.size(), nullptr);
-    // A chunk whose rows are deleted or added: no filter verdict of it holds any more.
-    auto writable = [&](size_t ci) -> Chunk& {
-        if (copied[ci]) {
-            copied[ci]->filterHits.clear();
-            return *copied[ci];
-        }
-        auto copy = std::make_shared<Chunk>();
-        copy->rows = out.chunks[ci]->rows;
-        copied[ci] = copy.get();
-        out.chunks[ci] = std::move(copy);
-        return *copied[ci];
-    };
-    size_t hint = 0;
-    auto locate = [&](uint64_t id, size_t& ci, size_t& ri) {
-        ci = hint;
-        const bool found = locateRow(out.chunks, id, ci, ri, true);
-        hint = ci;
-        return found;
-    };
+private:
+    MergeOutcome& outcome_;
+    uint64_t lastId_ = 0;
+};
 
+// The table a replacing change set makes: its definitions and its rows, in chunks of their own.
+TableState replacedState(const TableState& base, const ChangeSet& changes, MergeOutcome& outcome) {
+    TableState out;
+    out.autoIncCounter = std::max(base.autoIncCounter, changes.autoIncCounter);
+    out.schema = changes.schema;
+    out.indexes = changes.indexes;
+    AscendingIds ascending(outcome);
+    std::vector<RowPtr> rows;
+    rows.reserve(changes.rows.size());
+    for (const RowPtr& r : changes.rows) rows.push_back(ascending(r));
+    out.chunks = TableState::chunksOf(rows);
+    return out;
+}
+
+// The stored row of a changed row that another dataset saved since this one loaded it, with the
+// changed fields written onto it: the changed row itself when that is what it comes to, the
+// stored row when nothing changes. A result other than the changed row is learned by the dataset.
+RowPtr overlaidRow(const ModifiedRow& m, const RowPtr& stored, const Schema& schema,
+                   MergeOutcome& outcome) {
+    RowPtr merged = Row::overlay(*stored, *m.row, m.fields, schema);
+    if (merged->sameCells(*m.row))
+        merged = RowPtr(m.row);
+    else if (merged->sameCells(*stored))
+        merged = stored;
+    if (merged.get() != m.row) outcome.learned.push_back(merged);
+    return merged;
+}
+
+// A change set merged into a copy of a saved state, in steps: the rows that replace stored ones,
+// the deletes, then the inserts. The copy starts with the base's chunks; a step copies a chunk
+// before it changes it, and the base is never changed.
+class StateMerge {
+public:
+    StateMerge(const TableState& base, int64_t autoIncCounter, MergeOutcome& outcome);
+    // Each changed row written onto its stored row; a row that is gone is passed over.
+    void replaceModified(const std::vector<ModifiedRow>& modified);
+    // Rows changed in place in `field` are their own replacements: their chunks are copied, so
+    // that they are stored anew, keeping the verdicts of filters that do not read the field.
+    void renewChangedInPlace(const std::vector<uint64_t>& ids, int field);
+    // Rebuilds the chunk whose replacing rows the two steps above gathered last.
+    void storeReplacements();
+    // Deletes the rows of these ids that the table holds, then drops the chunks left empty.
+    void deleteRows(const std::vector<uint64_t>& ids);
+    // Appends the new rows after the last stored row, under fresh ids where theirs are not above
+    // it.
+    void appendInserted(const std::vector<RowPtr>& rows);
+    TableState take() { return std::move(out_); }
+
+private:
+    bool locate(uint64_t id, size_t& ci, size_t& ri);
+    Chunk& writable(size_t ci);
+    void gatherFor(size_t ci);
+    void gather(size_t ri, RowPtr row, const FieldSet& changed);
+    size_t closeUp(const std::vector<std::pair<size_t, size_t>>& gone, size_t k);
+    void dropEmptyChunks();
+
+    TableState out_;
+    MergeOutcome& outcome_;
+    // Every touched chunk is copied once; copied_[ci] is the copy of chunk ci, if made.
+    std::vector<Chunk*> copied_;
+    // Where the last row was found: ids asked in ascending order are found without a search.
+    size_t hint_ = 0;
     // The rows that replace stored ones are gathered chunk by chunk and each chunk is rebuilt
     // once, so that the rows they replace are not touched (a back-dated entry replaces every row
-    // after it). `pending` holds (position, row) for chunk `pendingChunk`; keptHits[h] says
+    // after it). `pending_` holds (position, row) for chunk `pendingChunk_`; keptHits_[h] says
     // whether its filter verdict h still holds: no replacing row changed a field it reads.
-    std::vector<std::pair<size_t, RowPtr>> pending;
-    std::vector<char> keptHits;
-    size_t pendingChunk = 0;
-    auto note = [&](size_t ri, RowPtr row, const FieldSet& changed) {
-        if (pending.empty()) keptHits.assign(out.chunks[pendingChunk]->filterHits.size(), 1);
-        const auto& hits = out.chunks[pendingChunk]->filterHits;
-        for (size_t h = 0; h < hits.size(); ++h)
-            if (keptHits[h])
-                for (int f : hits[h].readFields)
-                    if (changed.has(f)) keptHits[h] = 0;
-        pending.emplace_back(ri, std::move(row));
-    };
-    auto flush = [&] {
-        if (pending.empty()) return;
-        if (Chunk* c = copied[pendingChunk]) {
-            for (auto& [ri, row] : pending) c->rows[ri] = std::move(row);
-            c->filterHits.clear();
-        } else {
-            auto byPosition = [](const auto& a, const auto& b) { return a.first < b.first; };
-            if (!std::is_sorted(pending.begin(), pending.end(), byPosition))
-                std::sort(pending.begin(), pending.end(), byPosition);
-            const std::vector<RowPtr>& rows = out.chunks[pendingChunk]->rows;
-            auto copy = std::make_shared<Chunk>();
-            copy->rows.reserve(rows.size());
-            auto next = pending.begin();
-            for (size_t ri = 0; ri < rows.size(); ++ri) {
-                if (next != pending.end() && next->first == ri)
-                    copy->rows.push_back(std::move((next++)->second));
-                else
-                    copy->rows.push_back(rows[ri]);
-            }
-            const auto& hits = out.chunks[pendingChunk]->filterHits;
-            for (size_t h = 0; h < hits.size(); ++h)
-                if (keptHits[h]) copy->filterHits.push_back(hits[h]);
-            copied[pendingChunk] = copy.get();
-            out.chunks[pendingChunk] = std::move(copy);
+    std::vector<std::pair<size_t, RowPtr>> pending_;
+    std::vector<char> keptHits_;
+    size_t pendingChunk_ = 0;
+};
+
+StateMerge::StateMerge(const TableState& base, int64_t autoIncCounter, MergeOutcome& outcome)
+    : outcome_(outcome) {
+    out_.autoIncCounter = std::max(base.autoIncCounter, autoIncCounter);
+    out_.schema = base.schema;
+    out_.indexes = base.indexes;
+    out_.chunks = base.chunks;
+    copied_.assign(out_.chunks.size(), nullptr);
+}
+
+bool StateMerge::locate(uint64_t id, size_t& ci, size_t& ri) {
+    ci = hint_;
+    const bool found = locateRow(out_.chunks, id, ci, ri, true);
+    hint_ = ci;
+    return found;
+}
+
+// A chunk whose rows are deleted or added: no filter verdict of it holds any more.
+Chunk& StateMerge::writable(size_t ci) {
+    if (copied_[ci]) {
+        copied_[ci]->filterHits.clear();
+        return *copied_[ci];
+    }
+    auto copy = std::make_shared<Chunk>();
+    copy->rows = out_.chunks[ci]->rows;
+    copied_[ci] = copy.get();
+    out_.chunks[ci] = std::move(copy);
+    return *copied_[ci];
+}
+
+// Rows of another chunk than the one gathered for: that one is rebuilt first.
+void StateMerge::gatherFor(size_t ci) {
+    if (ci == pendingChunk_) return;
+    storeReplacements();
+    pendingChunk_ = ci;
+}
+
+void StateMerge::gather(size_t ri, RowPtr row, const FieldSet& changed) {
+    if (pending_.empty()) keptHits_.assign(out_.chunks[pendingChunk_]->filterHits.size(), 1);
+    const auto& hits = out_.chunks[pendingChunk_]->filterHits;
+    for (size_t h = 0; h < hits.size(); ++h)
+        if (keptHits_[h])
+            for (int f : hits[h].readFields)
+                if (changed.has(f)) keptHits_[h] = 0;
+    pending_.emplace_back(ri, std::move(row));
+}
+
+void StateMerge::storeReplacements() {
+    if (pending_.empty()) return;
+    if (Chunk* c = copied_[pendingChunk_]) {
+        for (auto& [ri, row] : pending_) c->rows[ri] = std::move(row);
+        c->filterHits.clear();
+    } else {
+        auto byPosition = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(pending_.begin(), pending_.end(), byPosition))
+            std::sort(pending_.begin(), pending_.end(), byPosition);
+        const std::vector<RowPtr>& rows = out_.chunks[pendingChunk_]->rows;
+        auto copy = std::make_shared<Chunk>();
+        copy->rows.reserve(rows.size());
+        auto next = pending_.begin();
+        for (size_t ri = 0; ri < rows.size(); ++ri) {
+            if (next != pending_.end() && next->first == ri)
+                copy->rows.push_back(std::move((next++)->second));
+            else
+                copy->rows.push_back(rows[ri]);
         }
-        pending.clear();
-    };
-    for (const ModifiedRow& m : changes.modified) {
+        const auto& hits = out_.chunks[pendingChunk_]->filterHits;
+        for (size_t h = 0; h < hits.size(); ++h)
+            if (keptHits_[h]) copy->filterHits.push_back(hits[h]);
+        copied_[pendingChunk_] = copy.get();
+        out_.chunks[pendingChunk_] = std::move(copy);
+    }
+    pending_.clear();
+}
+
+void StateMerge::replaceModified(const std::vector<ModifiedRow>& modified) {
+    for (const ModifiedRow& m : modified) {
         size_t ci, ri;
         if (!locate(m.row->rowId(), ci, ri)) continue;
-        if (ci != pendingChunk) {
-            flush();
-            pendingChunk = ci;
-        }
-        const Row* storedRow = out.chunks[ci]->rows[ri].get();
+        gatherFor(ci);
+        const Row* storedRow = out_.chunks[ci]->rows[ri].get();
         // Untouched by others since the dataset loaded it, the row is stored as the dataset has
         // it (and differs from the stored one, since its fields do).
         if (storedRow == m.loaded || storedRow->sameCells(*m.loaded)) {
-            note(ri, RowPtr(m.row), m.fields);
+            gather(ri, RowPtr(m.row), m.fields);
             continue;
         }
-        const RowPtr stored = out.chunks[ci]->rows[ri];
-        RowPtr merged = Row::overlay(*stored, *m.row, m.fields, *out.schema);
-        if (merged->sameCells(*m.row))
-            merged = RowPtr(m.row);
-        else if (merged->sameCells(*stored))
-            merged = stored;
-        if (merged.get() != m.row) outcome.learned.push_back(merged);
+        const RowPtr stored = out_.chunks[ci]->rows[ri];
+        RowPtr merged = overlaidRow(m, stored, *out_.schema, outcome_);
         // The merged row differs from the stored one in the dataset's fields only.
-        if (merged != stored) note(ri, std::move(merged), m.fields);
+        if (merged != stored) gather(ri, std::move(merged), m.fields);
     }
-    // Rows changed in place are their own replacements: their chunks are copied, so that they are
-    // stored anew, keeping the verdicts of filters that do not read the field.
-    if (!changes.changedInPlace.empty()) {
-        FieldSet changed;
-        changed.add(changes.inPlaceField);
-        for (uint64_t id : changes.changedInPlace) {
-            size_t ci, ri;
-            if (!locate(id, ci, ri)) continue;
-            if (ci != pendingChunk) {
-                flush();
-                pendingChunk = ci;
-            }
-            note(ri, out.chunks[ci]->rows[ri], changed);
-        }
+}
+
+void StateMerge::renewChangedInPlace(const std::vector<uint64_t>& ids, int field) {
+    if (ids.empty()) return;
+    FieldSet changed;
+    changed.add(field);
+    for (uint64_t id : ids) {
+        size_t ci, ri;
+        if (!locate(id, ci, ri)) continue;
+        gatherFor(ci);
+        gather(ri, out_.chunks[ci]->rows[ri], changed);
     }
-    flush();
+}
+
+void StateMerge::deleteRows(const std::vector<uint64_t>& ids) {
     // The deleted rows are found first and each chunk closes up behind them once.
     std::vector<std::pair<size_t, size_t>> gone;  // chunk, row
-    gone.reserve(changes.deleted.size());
-    for (uint64_t id : changes.deleted) {
+    gone.reserve(ids.size());
+    for (uint64_t id : ids) {
         size_t ci, ri;
         if (locate(id, ci, ri)) gone.emplace_back(ci, ri);
     }
     std::sort(gone.begin(), gone.end());
     gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
-    for (size_t k = 0; k < gone.size();) {
-        const size_t ci = gone[k].first;
-        Chunk& c = writable(ci);
-        size_t kept = 0;
-        for (size_t ri = 0; ri < c.rows.size(); ++ri) {
-            if (k < gone.size() && gone[k].first == ci && gone[k].second == ri) {
-                ++k;
-                continue;
-            }
-            if (kept != ri) c.rows[kept] = std::move(c.rows[ri]);
-            ++kept;
+    for (size_t k = 0; k < gone.size();) k = closeUp(gone, k);
+    dropEmptyChunks();
+}
+
+// Removes from the chunk of gone[k] its rows listed from k on; the index after them.
+size_t StateMerge::closeUp(const std::vector<std::pair<size_t, size_t>>& gone, size_t k) {
+    const size_t ci = gone[k].first;
+    Chunk& c = writable(ci);
+    size_t kept = 0;
+    for (size_t ri = 0; ri < c.rows.size(); ++ri) {
+        if (k < gone.size() && gone[k].first == ci && gone[k].second == ri) {
+            ++k;
+            continue;
         }
-        c.rows.resize(kept);
+        if (kept != ri) c.rows[kept] = std::move(c.rows[ri]);
+        ++kept;
     }
-    // Drop chunks that became empty so that every chunk has a first id to search by.
-    out.chunks.erase(std::remove_if(out.chunks.begin(), out.chunks.end(),
-                                    [](const auto& c) { return c->rows.empty(); }),
-                     out.chunks.end());
-    copied.assign(out.chunks.size(), nullptr);
-    if (!out.chunks.empty()) lastId = out.chunks.back()->rows.back()->rowId();
-    for (const RowPtr& given : changes.inserted) {
+    c.rows.resize(kept);
+    return k;
+}
+
+// Every chunk keeps a first id to search by.
+void StateMerge::dropEmptyChunks() {
+    out_.chunks.erase(std::remove_if(out_.chunks.begin(), out_.chunks.end(),
+                                     [](const auto& c) { return c->rows.empty(); }),
+                      out_.chunks.end());
+    copied_.assign(out_.chunks.size(), nullptr);
+}
+
+void StateMerge::appendInserted(const std::vector<RowPtr>& rows) {
+    AscendingIds ascending(outcome_);
+    if (!out_.chunks.empty()) ascending.startAfter(out_.chunks.back()->rows.back()->rowId());
+    for (const RowPtr& given : rows) {
         RowPtr row = ascending(given);
-        if (out.chunks.empty() || out.chunks.back()->rows.size() >= kChunkRows) {
-            out.chunks.push_back(std::make_shared<Chunk>());
-            copied.push_back(out.chunks.back().get());
+        if (out_.chunks.empty() || out_.chunks.back()->rows.size() >= kChunkRows) {
+            out_.chunks.push_back(std::make_shared<Chunk>());
+            copied_.push_back(out_.chunks.back().get());
         }
-        writable(out.chunks.size() - 1).rows.push_back(row);
+        writable(out_.chunks.size() - 1).rows.push_back(row);
     }
-    return out;
+}
+
+}  // namespace
+
+TableState mergeChanges(const TableState& base, const ChangeSet& changes, MergeOutcome& outcome) {
+    if (changes.replace) return replacedState(base, changes, outcome);
+    StateMerge merge(base, changes.autoIncCounter, outcome);
+    merge.replaceModified(changes.modified);
+    merge.renewChangedInPlace(changes.changedInPlace, changes.inPlaceField);
+    merge.storeReplacements();
+    merge.deleteRows(changes.deleted);
+    merge.appendInserted(changes.inserted);
+    return merge.take();
 }
 
 }  // namespace pelmora::engine

@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "ledger/account_balance.h"
+#include "ledger/running_balance.h"
 #include "platform/seams.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 
 namespace pelmora::ledger {
@@ -120,7 +120,7 @@ void numberRow(Dataset& ds, OrderNumbering numbering) {
 // invalid): the balances of rows it holds as stored are written where the rows lie.
 bool saveWithBalances(Dataset& ds, int userNum, const QDate& from = QDate(),
                       std::optional<double> carried = std::nullopt) {
-    return storage::SaveRecalculatedRealBalance(ds, userNum, from, carried);
+    return SaveRecalculatedRealBalance(ds, userNum, from, carried);
 }
 
 }  // namespace
@@ -173,10 +173,10 @@ void WriteLedgerRow(Dataset& ds, int userNum, const LedgerEntry& e) {
     writeLedgerRow(ds, userNum, e, names);
 }
 
-bool RecalcRunningBalance(int userNum) { return storage::RecalcRealBalanceOf(userNum); }
+bool RecalcRunningBalance(int userNum) { return RecalcRealBalanceOf(userNum); }
 
 bool RecalcRunningBalanceFrom(int userNum, const QDate& from) {
-    return storage::RecalcRealBalanceOf(userNum, from);
+    return RecalcRealBalanceOf(userNum, from);
 }
 
 double SumAccountOpeningAmounts(int userNum) {

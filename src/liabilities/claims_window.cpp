@@ -75,6 +75,42 @@ QMenu* ListPopup(QWidget* window, const char* name, ui::TdxDBGrid* grid,
     return menu;
 }
 
+namespace {
+
+// The columns of the list of claims.
+void addClaimColumns(ui::TdxDBGrid* grid, const ClaimTerms& t) {
+    grid->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    grid->addColumn(QStringLiteral("CDDate"), QStringLiteral("日期"), 80);
+    grid->addColumn(QStringLiteral("FmailyMemberName"), t.memberRole, 80);
+    grid->addColumn(QStringLiteral("CustomName"), t.customRole, 80);
+    AmountColumn(grid, "CDMoney", QStringLiteral("金额"))->setFooterSum(kAmountFormat);
+    AmountColumn(grid, "CDBanlance", QStringLiteral("余额"), QStringLiteral("0.00;-0.00"));
+    grid->addColumn(QStringLiteral("Description"), QStringLiteral("简要说明"), 160);
+    grid->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 160);
+}
+
+// The columns of the claim's movements.
+void addMovementColumns(ui::TdxDBGrid* grid, const ClaimTerms& t) {
+    grid->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    grid->addColumn(QStringLiteral("Action"), QStringLiteral("类别"), 80);
+    AmountColumn(grid, "FirstMoney", t.firstColumnCaption)->setFooterSum(kAmountFormat);
+    AmountColumn(grid, "SecondMoney", t.secondColumnCaption)->setFooterSum(kAmountFormat);
+    grid->addColumn(QStringLiteral("DependDate"), QStringLiteral("发生日期"), 80);
+    grid->addColumn(QStringLiteral("AccountAlias"), QStringLiteral("所属帐户"), 100);
+    grid->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
+}
+
+// The columns of the claim's repayment plan.
+void addPlanColumns(ui::TdxDBGrid* grid) {
+    grid->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    grid->addColumn(QStringLiteral("ReturnDate"), QStringLiteral("日期"), 80);
+    grid->addColumn(QStringLiteral("ReturnRate"), QStringLiteral("还款百分比(%)"), 90);
+    AmountColumn(grid, "ReturnMoney", QStringLiteral("金额"));
+    grid->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
+}
+
+}  // namespace
+
 ClaimWindow::ClaimWindow(ClaimSide side, QWidget* parent)
     : QWidget(parent),
       book_(side, appState().CurrentUserNum),
@@ -100,30 +136,13 @@ ClaimWindow::ClaimWindow(ClaimSide side, QWidget* parent)
                                     claimCommands, [this] { closeWindow(); });
 
     dxDBGrid1 = ListGrid(this, "dxDBGrid1", claimSource_);
-    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("CDDate"), QStringLiteral("日期"), 80);
-    dxDBGrid1->addColumn(QStringLiteral("FmailyMemberName"), t.memberRole, 80);
-    dxDBGrid1->addColumn(QStringLiteral("CustomName"), t.customRole, 80);
-    AmountColumn(dxDBGrid1, "CDMoney", QStringLiteral("金额"))->setFooterSum(kAmountFormat);
-    AmountColumn(dxDBGrid1, "CDBanlance", QStringLiteral("余额"), QStringLiteral("0.00;-0.00"));
-    dxDBGrid1->addColumn(QStringLiteral("Description"), QStringLiteral("简要说明"), 160);
-    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 160);
+    addClaimColumns(dxDBGrid1, t);
 
     dxDBGrid2 = ListGrid(this, "dxDBGrid2", movementSource_);
-    dxDBGrid2->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid2->addColumn(QStringLiteral("Action"), QStringLiteral("类别"), 80);
-    AmountColumn(dxDBGrid2, "FirstMoney", t.firstColumnCaption)->setFooterSum(kAmountFormat);
-    AmountColumn(dxDBGrid2, "SecondMoney", t.secondColumnCaption)->setFooterSum(kAmountFormat);
-    dxDBGrid2->addColumn(QStringLiteral("DependDate"), QStringLiteral("发生日期"), 80);
-    dxDBGrid2->addColumn(QStringLiteral("AccountAlias"), QStringLiteral("所属帐户"), 100);
-    dxDBGrid2->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
+    addMovementColumns(dxDBGrid2, t);
 
     dxDBGrid3 = ListGrid(this, "dxDBGrid3", planSource_);
-    dxDBGrid3->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid3->addColumn(QStringLiteral("ReturnDate"), QStringLiteral("日期"), 80);
-    dxDBGrid3->addColumn(QStringLiteral("ReturnRate"), QStringLiteral("还款百分比(%)"), 90);
-    AmountColumn(dxDBGrid3, "ReturnMoney", QStringLiteral("金额"));
-    dxDBGrid3->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
+    addPlanColumns(dxDBGrid3);
 
     const bool credit = side == ClaimSide::Credit;
     claimMenu_ = ListPopup(this, credit ? "PM_Credit" : "PM_Debt", dxDBGrid1, claimCommands, true);

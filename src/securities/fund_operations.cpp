@@ -260,99 +260,163 @@ int64_t FundUnitsHeldOn(int userNum, int stockAccountId, const QString& code, co
 
 // ---------------------------------------------------------------- the four operations
 
-std::optional<FundRefusal> PlanFundOrder(int userNum, const FundOrder& order, FundPlan& plan) {
-    plan = FundPlan{};
-    plan.userNum = userNum;
-    const QString code = order.code.trimmed();
-    if (code.isEmpty()) return FundRefusal{kFundCodeRequired, MessageKind::Confirmation};
-    const double rate = order.ratePercent.value_or(0);
-    const JournalKind kind = order.kind;
-    if (kind == JournalKind::FundSubscribe) {
-        int64_t units = order.units.value_or(0);
-        if (order.amount && order.netValue)
-            units = SubscriptionUnits(*order.amount, *order.netValue, rate).value_or(units);
-        if (units <= 0) return info(kFundUnitsRequired);
-        AddCustomFund(code, order.name);
-        if (!order.netValue || *order.netValue < kLeastNetValue) return info(kFundNetValueRequired);
-        if (rate < 0 || rate > 100) return info(kSubscribeRateInvalid);
-        if (order.stockAccountId <= 0) return info(kFundAccountRequired);
-        plan.units = units;
-        plan.amount = order.amount.value_or(0);
-    } else if (kind == JournalKind::FundRedeem) {
-        if (!order.units || *order.units <= 0) return info(kFundUnitsRequired);
-        if (!order.netValue || *order.netValue < kLeastNetValue)
-            return info(kRedeemNetValueRequired);
-        if (order.stockAccountId <= 0) return info(kRedeemAccountRequired);
-        AddCustomFund(code, order.name);
-        if (rate < 0 || rate >= 100) return info(kRedeemRateInvalid);
-        plan.units = *order.units;
-        plan.amount = RedemptionAmount(plan.units, *order.netValue, rate);
-    } else if (order.stockAccountId <= 0) {
-        return info(kFundAccountRequired);
-    }
-    if (!order.date.isValid()) return info(kTradeDateRequired);
+namespace {
 
-    const std::optional<HeldFund> held = FindFundHolding(userNum, order.stockAccountId, code);
+// The steps of PlanFundOrder, in its order: the numbers typed, the holding and its rows, the
+// journal row and what the kind does to the holding.
+
+// What a subscription's dialog typed: units > 0 (from amount, net value and rate when both are
+// given), then the watch list, the net value, the rate and the account. Fills units and amount.
+std::optional<FundRefusal> checkSubscription(const FundOrder& order, const QString& code,
+                                             FundPlan& plan) {
+    const double rate = order.ratePercent.value_or(0);
+    int64_t units = order.units.value_or(0);
+    if (order.amount && order.netValue)
+        units = SubscriptionUnits(*order.amount, *order.netValue, rate).value_or(units);
+    if (units <= 0) return info(kFundUnitsRequired);
+    AddCustomFund(code, order.name);
+    if (!order.netValue || *order.netValue < kLeastNetValue) return info(kFundNetValueRequired);
+    if (rate < 0 || rate > 100) return info(kSubscribeRateInvalid);
+    if (order.stockAccountId <= 0) return info(kFundAccountRequired);
+    plan.units = units;
+    plan.amount = order.amount.value_or(0);
+    return std::nullopt;
+}
+
+// What a redemption's dialog typed: units, net value and account, then the watch list and the
+// rate. Fills units and the amount they bring.
+std::optional<FundRefusal> checkRedemption(const FundOrder& order, const QString& code,
+                                           FundPlan& plan) {
+    const double rate = order.ratePercent.value_or(0);
+    if (!order.units || *order.units <= 0) return info(kFundUnitsRequired);
+    if (!order.netValue || *order.netValue < kLeastNetValue) return info(kRedeemNetValueRequired);
+    if (order.stockAccountId <= 0) return info(kRedeemAccountRequired);
+    AddCustomFund(code, order.name);
+    if (rate < 0 || rate >= 100) return info(kRedeemRateInvalid);
+    plan.units = *order.units;
+    plan.amount = RedemptionAmount(plan.units, *order.netValue, rate);
+    return std::nullopt;
+}
+
+// What the dialog typed, before the date: a subscription's or a redemption's numbers, the
+// account of a split or a dividend.
+std::optional<FundRefusal> checkTyped(const FundOrder& order, const QString& code, FundPlan& plan) {
+    if (order.kind == JournalKind::FundSubscribe) return checkSubscription(order, code, plan);
+    if (order.kind == JournalKind::FundRedeem) return checkRedemption(order, code, plan);
+    if (order.stockAccountId <= 0) return info(kFundAccountRequired);
+    return std::nullopt;
+}
+
+// The holding of the code into `plan` and its rows into `moves`: every kind but a subscription
+// needs one.
+std::optional<FundRefusal> loadHolding(const FundOrder& order, const QString& code, FundPlan& plan,
+                                       std::vector<FundMove>& moves) {
+    const std::optional<HeldFund> held = FindFundHolding(plan.userNum, order.stockAccountId, code);
     if (!held) return info(kFundTablesUnreadable);
     plan.holdingId = held->holdingId;
-    if (kind != JournalKind::FundSubscribe && plan.holdingId == 0)
-        return info(kind == JournalKind::FundRedeem  ? kFundNotHeld
-                    : kind == JournalKind::FundSplit ? kSplitNotHeld
-                                                     : kDividendNotHeld);
-    std::vector<FundMove> moves;
+    if (order.kind != JournalKind::FundSubscribe && plan.holdingId == 0)
+        return info(order.kind == JournalKind::FundRedeem  ? kFundNotHeld
+                    : order.kind == JournalKind::FundSplit ? kSplitNotHeld
+                                                           : kDividendNotHeld);
     if (plan.holdingId > 0) {
-        auto stored = LoadFundMoves(userNum, order.stockAccountId, plan.holdingId, code);
+        auto stored = LoadFundMoves(plan.userNum, order.stockAccountId, plan.holdingId, code);
         if (!stored) return info(kFundTablesUnreadable);
         moves = std::move(*stored);
     }
-    // The rows with this one added, for the checks of what it does to the holding.
-    auto withAdded = [&](int64_t units) {
-        std::vector<FundMove> after = moves;
-        after.push_back({kind, order.date, kNewRowId, units, order.netValue.value_or(0), 0});
-        return after;
-    };
+    return std::nullopt;
+}
 
-    JournalEntry& e = plan.entry;
+// The journal row's fields every kind writes.
+JournalEntry entryOf(const FundOrder& order, const QString& code) {
+    JournalEntry e;
     e.stockAccountId = order.stockAccountId;
-    e.kind = kind;
+    e.kind = order.kind;
     e.date = order.date;
     e.accountText = QString::number(order.stockAccountId);
     e.stockCode = code;
     e.stockName = order.name;
     e.remark = order.remark;
-    if (kind == JournalKind::FundSubscribe || kind == JournalKind::FundRedeem) {
-        const std::vector<FundMove> after = withAdded(plan.units);
-        if (kind == JournalKind::FundRedeem &&
-            (plan.units > ReplayFund(moves).position.units || overdraws(moves, after)))
-            return FundRefusal{kRedeemTooMany, MessageKind::Warning};
-        if (ReplayFund(after).position.units > INT_MAX) return info(kFundUnitsTooMany);
-        e.amount = plan.amount;
-        e.price = *order.netValue;
-        e.count = int(plan.units);
-        if (order.ratePercent && (kind == JournalKind::FundRedeem || order.amount))
-            e.charge = FundCharge(plan.amount, *order.ratePercent);
-    } else if (kind == JournalKind::FundSplit) {
-        const int64_t before = FundUnitsOn(moves, order.date);
-        if (before <= 0) return info(kSplitNotHeld);
-        if (!order.ratio || *order.ratio <= 0) return info(kSplitRatioRequired);
-        plan.units = UnitsAfterSplit(before, *order.ratio);
-        if (plan.units <= 0) return info(kSplitUnitsNone);
-        const std::vector<FundMove> after = withAdded(plan.units - before);
-        if (overdraws(moves, after)) return info(kFundOverdrawn);
-        if (plan.units > INT_MAX || ReplayFund(after).position.units > INT_MAX)
-            return info(kFundUnitsTooMany);
-        e.price = 0.0;
-        e.count = int(plan.units - before);
-        e.commission = 0.0;
-        e.charge = 0.0;
-    } else {
-        if (!order.amount || *order.amount < 0) return info(kDividendAmountRequired);
-        plan.amount = *order.amount;
-        e.amount = plan.amount;
-        e.price = 0.0;
-        e.count = 0;
-    }
+    return e;
+}
+
+// The holding's rows with the order's row of `units` added, for the checks of what it does.
+std::vector<FundMove> withAdded(std::vector<FundMove> moves, const FundOrder& order,
+                                int64_t units) {
+    moves.push_back({order.kind, order.date, kNewRowId, units, order.netValue.value_or(0), 0});
+    return moves;
+}
+
+// A subscription or redemption: a redemption beyond the units held, then or at any later row, is
+// refused, and no holding may pass INT_MAX units.
+std::optional<FundRefusal> planUnitsTraded(const FundOrder& order,
+                                           const std::vector<FundMove>& moves, FundPlan& plan) {
+    const bool redeem = order.kind == JournalKind::FundRedeem;
+    const std::vector<FundMove> after = withAdded(moves, order, plan.units);
+    if (redeem && (plan.units > ReplayFund(moves).position.units || overdraws(moves, after)))
+        return FundRefusal{kRedeemTooMany, MessageKind::Warning};
+    if (ReplayFund(after).position.units > INT_MAX) return info(kFundUnitsTooMany);
+    JournalEntry& e = plan.entry;
+    e.amount = plan.amount;
+    e.price = *order.netValue;
+    e.count = int(plan.units);
+    if (order.ratePercent && (redeem || order.amount))
+        e.charge = FundCharge(plan.amount, *order.ratePercent);
     return std::nullopt;
+}
+
+// A split of the units held at its date by the ratio: the row counts the units it adds.
+std::optional<FundRefusal> planSplit(const FundOrder& order, const std::vector<FundMove>& moves,
+                                     FundPlan& plan) {
+    const int64_t before = FundUnitsOn(moves, order.date);
+    if (before <= 0) return info(kSplitNotHeld);
+    if (!order.ratio || *order.ratio <= 0) return info(kSplitRatioRequired);
+    plan.units = UnitsAfterSplit(before, *order.ratio);
+    if (plan.units <= 0) return info(kSplitUnitsNone);
+    const std::vector<FundMove> after = withAdded(moves, order, plan.units - before);
+    if (overdraws(moves, after)) return info(kFundOverdrawn);
+    if (plan.units > INT_MAX || ReplayFund(after).position.units > INT_MAX)
+        return info(kFundUnitsTooMany);
+    JournalEntry& e = plan.entry;
+    e.price = 0.0;
+    e.count = int(plan.units - before);
+    e.commission = 0.0;
+    e.charge = 0.0;
+    return std::nullopt;
+}
+
+std::optional<FundRefusal> planDividend(const FundOrder& order, FundPlan& plan) {
+    if (!order.amount || *order.amount < 0) return info(kDividendAmountRequired);
+    plan.amount = *order.amount;
+    JournalEntry& e = plan.entry;
+    e.amount = plan.amount;
+    e.price = 0.0;
+    e.count = 0;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FundRefusal> PlanFundOrder(int userNum, const FundOrder& order, FundPlan& plan) {
+    plan = FundPlan{};
+    plan.userNum = userNum;
+    const QString code = order.code.trimmed();
+    if (code.isEmpty()) return FundRefusal{kFundCodeRequired, MessageKind::Confirmation};
+    if (const std::optional<FundRefusal> refusal = checkTyped(order, code, plan)) return refusal;
+    if (!order.date.isValid()) return info(kTradeDateRequired);
+
+    std::vector<FundMove> moves;
+    if (const std::optional<FundRefusal> refusal = loadHolding(order, code, plan, moves))
+        return refusal;
+    plan.entry = entryOf(order, code);
+    switch (order.kind) {
+        case JournalKind::FundSubscribe:
+        case JournalKind::FundRedeem:
+            return planUnitsTraded(order, moves, plan);
+        case JournalKind::FundSplit:
+            return planSplit(order, moves, plan);
+        default:
+            return planDividend(order, plan);
+    }
 }
 
 std::optional<PostedFundOrder> PostFundOrder(const FundPlan& plan) {

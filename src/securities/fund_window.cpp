@@ -51,6 +51,59 @@ void RefreshFundAccounts() {
     if (TFm_OpenEndedFund* window = Fm_OpenEndedFund()) window->refreshAccounts();
 }
 
+namespace {
+
+ui::GridColumn* col(ui::TdxDBGrid* grid, const char* field, const QString& caption, int width) {
+    return grid->addColumn(QString::fromLatin1(field), caption, width);
+}
+
+// The columns of the holdings grid.
+void addHoldingColumns(ui::TdxDBGrid* grid) {
+    col(grid, "RecID", QStringLiteral("序号"), 40);
+    col(grid, "StockCode", QStringLiteral("基金代码"), 70);
+    col(grid, "StockName", QStringLiteral("基金名称"), 120);
+    col(grid, "Count", QStringLiteral("基金数量"), 80)->setFooterSum(QString());
+    col(grid, "StockHoldCost", QStringLiteral("成交价"), 70)->setDisplayFormat(kNetValueFormat);
+    col(grid, "NewPrice", QStringLiteral("最新净值"), 70)->setDisplayFormat(kNetValueFormat);
+    for (const auto& [field, caption] : {std::pair{"NewlyValue", QStringLiteral("市值")},
+                                         {"Banlance", QStringLiteral("买卖盈亏")}}) {
+        ui::GridColumn* c = col(grid, field, caption, 90);
+        c->setDisplayFormat(kNetValueFormat);
+        c->setFooterSum(kNetValueFormat);
+    }
+    col(grid, "StockAcountName", QStringLiteral("证券帐户"), 100);
+    for (const auto& [field, caption] : {std::pair{"StockType", QStringLiteral("市场类别")},
+                                         {"KeepCostPrice", QStringLiteral("保本价")},
+                                         {"StockUserNum", QString()},
+                                         {"StockAcountID", QString()},
+                                         {"StockPY", QString()}})
+        col(grid, field, caption, 60)->setVisible(false);
+}
+
+// The columns of the grid of the chosen holding's journal rows.
+void addHistoryColumns(ui::TdxDBGrid* grid) {
+    col(grid, "RecID", QStringLiteral("序号"), 40);
+    col(grid, "StockDate", QStringLiteral("交易日期"), 80);
+    col(grid, "HistoryType", QStringLiteral("活动名称"), 70);
+    ui::GridColumn* money = col(grid, "Money", QStringLiteral("资金发生额"), 90);
+    money->setDisplayFormat(kMoneyFormat);
+    money->setFooterSum(kMoneyFormat);
+    col(grid, "MoneyAcountCode", QStringLiteral("资金帐号"), 100);
+    col(grid, "StockCode", QStringLiteral("基金代码"), 70);
+    col(grid, "StockName", QStringLiteral("基金名称"), 120);
+    ui::GridColumn* netValue = col(grid, "StockPrice", QStringLiteral("净值"), 70);
+    netValue->setDisplayFormat(kNetValueFormat);
+    netValue->setFooterSum(kNetValueFormat);
+    col(grid, "StockCount", QStringLiteral("份数"), 70)->setFooterSum(QString());
+    ui::GridColumn* charge = col(grid, "Charge", QStringLiteral("费用合计"), 70);
+    charge->setDisplayFormat(kNetValueFormat);
+    charge->setFooterSum(kNetValueFormat);
+    for (const char* field : {"StockDirect", "UserNum", "StockAcountID"})
+        col(grid, field, QString(), 60)->setVisible(false);
+}
+
+}  // namespace
+
 TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
     : QWidget(parent),
       book_(std::make_unique<FundBook>(appState().CurrentUserNum)),
@@ -78,28 +131,7 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
 
     holdingGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     holdingGrid_->setDataSource(holdingSource_);
-    auto holdingCol = [this](const char* field, const QString& caption, int width) {
-        return holdingGrid_->addColumn(QString::fromLatin1(field), caption, width);
-    };
-    holdingCol("RecID", QStringLiteral("序号"), 40);
-    holdingCol("StockCode", QStringLiteral("基金代码"), 70);
-    holdingCol("StockName", QStringLiteral("基金名称"), 120);
-    holdingCol("Count", QStringLiteral("基金数量"), 80)->setFooterSum(QString());
-    holdingCol("StockHoldCost", QStringLiteral("成交价"), 70)->setDisplayFormat(kNetValueFormat);
-    holdingCol("NewPrice", QStringLiteral("最新净值"), 70)->setDisplayFormat(kNetValueFormat);
-    for (const auto& [field, caption] : {std::pair{"NewlyValue", QStringLiteral("市值")},
-                                         {"Banlance", QStringLiteral("买卖盈亏")}}) {
-        ui::GridColumn* c = holdingCol(field, caption, 90);
-        c->setDisplayFormat(kNetValueFormat);
-        c->setFooterSum(kNetValueFormat);
-    }
-    holdingCol("StockAcountName", QStringLiteral("证券帐户"), 100);
-    for (const auto& [field, caption] : {std::pair{"StockType", QStringLiteral("市场类别")},
-                                         {"KeepCostPrice", QStringLiteral("保本价")},
-                                         {"StockUserNum", QString()},
-                                         {"StockAcountID", QString()},
-                                         {"StockPY", QString()}})
-        holdingCol(field, caption, 60)->setVisible(false);
+    addHoldingColumns(holdingGrid_);
 
     auto* detailBar = ui::Named(new QWidget(this), "Panel2");
     auto* detailLayout = new QHBoxLayout(detailBar);
@@ -117,27 +149,7 @@ TFm_OpenEndedFund::TFm_OpenEndedFund(QWidget* parent)
 
     historyGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid2");
     historyGrid_->setDataSource(historySource_);
-    auto historyCol = [this](const char* field, const QString& caption, int width) {
-        return historyGrid_->addColumn(QString::fromLatin1(field), caption, width);
-    };
-    historyCol("RecID", QStringLiteral("序号"), 40);
-    historyCol("StockDate", QStringLiteral("交易日期"), 80);
-    historyCol("HistoryType", QStringLiteral("活动名称"), 70);
-    ui::GridColumn* money = historyCol("Money", QStringLiteral("资金发生额"), 90);
-    money->setDisplayFormat(kMoneyFormat);
-    money->setFooterSum(kMoneyFormat);
-    historyCol("MoneyAcountCode", QStringLiteral("资金帐号"), 100);
-    historyCol("StockCode", QStringLiteral("基金代码"), 70);
-    historyCol("StockName", QStringLiteral("基金名称"), 120);
-    ui::GridColumn* netValue = historyCol("StockPrice", QStringLiteral("净值"), 70);
-    netValue->setDisplayFormat(kNetValueFormat);
-    netValue->setFooterSum(kNetValueFormat);
-    historyCol("StockCount", QStringLiteral("份数"), 70)->setFooterSum(QString());
-    ui::GridColumn* charge = historyCol("Charge", QStringLiteral("费用合计"), 70);
-    charge->setDisplayFormat(kNetValueFormat);
-    charge->setFooterSum(kNetValueFormat);
-    for (const char* field : {"StockDirect", "UserNum", "StockAcountID"})
-        historyCol(field, QString(), 60)->setVisible(false);
+    addHistoryColumns(historyGrid_);
 
     auto* lower = new QWidget(this);
     auto* lowerLayout = new QVBoxLayout(lower);

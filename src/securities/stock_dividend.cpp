@@ -1,6 +1,7 @@
 #include "securities/stock_dividend.h"
 
 #include <limits>
+#include <vector>
 
 #include "platform/format.h"
 #include "platform/seams.h"
@@ -66,6 +67,68 @@ DistributionTotals TotalsOfDistribution(const Distribution& d, int64_t shares) {
     return t;
 }
 
+namespace {
+
+// A distribution worked out before anything is written.
+struct DistributionPlan {
+    std::vector<HoldingBooking> bookings;  // of the kinds chosen: cash, bonus, rights
+    HoldingState after;                    // the holding once every kind is booked
+    bool newShares = false;                // bonus or rights: the holding changes
+};
+
+// Books each kind chosen on the holding as the kinds before it left it.
+DistributionPlan planDistribution(const Distribution& d, const DistributionTotals& t,
+                                  const HoldingState& before) {
+    DistributionPlan plan;
+    plan.after = before;
+    plan.newShares = d.bonusPerTen || d.rightsPerTen;
+    const QString market = StockTypeOf(d.code);
+    auto book = [&](JournalKind kind, int movementKind, double price, int64_t count, double money) {
+        HoldingBooking b;
+        JournalEntry& e = b.entry;
+        e.stockAccountId = d.stockAccountId;
+        e.kind = kind;
+        e.date = d.date;
+        e.amount = money;
+        e.accountText = QString::number(d.stockAccountId);
+        e.stockType = market;
+        e.stockCode = d.code;
+        e.stockName = d.name;
+        e.price = price;
+        e.count = int(count);
+        if (kind != JournalKind::Dividend) {
+            e.commission = 0.0;
+            e.charge = 0.0;
+        }
+        b.movementKind = movementKind;
+        b.shares = movementKind == kCashDividendMovement ? 0 : int(count);
+        plan.after = ApplyMovement(plan.after, {movementKind, b.shares, price});
+        plan.bookings.push_back(b);
+    };
+    if (d.cashPerTen) book(JournalKind::Dividend, kCashDividendMovement, 0, before.count, t.cash);
+    if (d.bonusPerTen) book(JournalKind::BonusShares, kBonusMovement, 0, t.bonusShares, 0);
+    if (d.rightsPerTen)
+        book(JournalKind::RightsShares, kRightsMovement, d.rightsPrice, t.rightsShares,
+             t.rightsMoney);
+    return plan;
+}
+
+// The unit of work of a planned distribution: its rows, the holding, the account's balance.
+bool writeDistribution(int userNum, int stockAccountId, const DistributionPlan& plan,
+                       Dataset& holding) {
+    if (!WriteHoldingBookings(userNum, plan.bookings)) return false;
+    if (plan.newShares) {
+        holding.edit();
+        holding.field("Count").setAsInteger(plan.after.count);
+        holding.field("StockHoldCost").setAsCurrency(plan.after.cost);
+        holding.post();
+    }
+    return storage::SaveTable(holding, kStockHoldTable) &&
+           StoreStockAccountBalance(userNum, stockAccountId);
+}
+
+}  // namespace
+
 std::optional<PostedDistribution> PostDistribution(int userNum, const Distribution& d) {
     platform::Prompter& prompter = platform::prompter();
     if (!HasTradeTables()) {
@@ -84,72 +147,22 @@ std::optional<PostedDistribution> PostDistribution(int userNum, const Distributi
         prompter.information(kStockRequired);
         return std::nullopt;
     }
-    const int64_t shares = holding.field("Count").asInt64();
+    const HoldingState before{holding.field("Count").asInt64(),
+                              holding.field("StockHoldCost").asCurrency()};
     PostedDistribution posted;
-    posted.totals = TotalsOfDistribution(d, shares);
+    posted.totals = TotalsOfDistribution(d, before.count);
     const DistributionTotals& t = posted.totals;
-    if (shares + t.bonusShares + t.rightsShares > std::numeric_limits<int32_t>::max()) {
+    if (before.count + t.bonusShares + t.rightsShares > std::numeric_limits<int32_t>::max()) {
         prompter.information(kHoldingTooLarge);
         return std::nullopt;
     }
-    const QString market = StockTypeOf(d.code);
-    HoldingState state{shares, holding.field("StockHoldCost").asCurrency()};
-
-    const bool saved = storage::SaveInOneUnit(
-        [&] {
-            Dataset journal, details;
-            if (!LoadJournalForAppend(journal) || !LoadMovementsForAppend(details)) return false;
-            // One kind: its journal row and its movement, and the holding it changes.
-            auto book = [&](JournalKind kind, int movementKind, double price, int64_t count,
-                            double money) {
-                JournalEntry e;
-                e.stockAccountId = d.stockAccountId;
-                e.kind = kind;
-                e.date = d.date;
-                e.amount = money;
-                e.accountText = QString::number(d.stockAccountId);
-                e.stockType = market;
-                e.stockCode = d.code;
-                e.stockName = d.name;
-                e.price = price;
-                e.count = int(count);
-                if (kind != JournalKind::Dividend) {
-                    e.commission = 0.0;
-                    e.charge = 0.0;
-                }
-                MovementRow row;
-                row.kind = movementKind;
-                row.date = d.date;
-                row.code = d.code;
-                row.name = d.name;
-                row.amount = movementKind == kCashDividendMovement ? 0 : int(count);
-                row.price = price;
-                row.money = SignedMoneyOf(kind, money);
-                row.stockAccountId = d.stockAccountId;
-                row.historyId = AppendJournalRow(journal, userNum, e);
-                AppendMovementRow(details, row);
-                state = ApplyMovement(state, {movementKind, row.amount, price});
-            };
-            if (d.cashPerTen) book(JournalKind::Dividend, kCashDividendMovement, 0, shares, t.cash);
-            if (d.bonusPerTen) book(JournalKind::BonusShares, kBonusMovement, 0, t.bonusShares, 0);
-            if (d.rightsPerTen)
-                book(JournalKind::RightsShares, kRightsMovement, d.rightsPrice, t.rightsShares,
-                     t.rightsMoney);
-            if (d.bonusPerTen || d.rightsPerTen) {
-                holding.edit();
-                holding.field("Count").setAsInteger(state.count);
-                holding.field("StockHoldCost").setAsCurrency(state.cost);
-                holding.post();
-            }
-            return storage::SaveTable(journal, kStockHistoryTable) &&
-                   storage::SaveTable(details, kStockHoldDetailTable) &&
-                   storage::SaveTable(holding, kStockHoldTable) &&
-                   StoreStockAccountBalance(userNum, d.stockAccountId);
-        },
-        kDistributionSaveFailed);
-    if (!saved) return std::nullopt;
-    posted.countAfter = int(state.count);
-    posted.costAfter = state.cost;
+    const DistributionPlan plan = planDistribution(d, t, before);
+    if (!storage::SaveInOneUnit(
+            [&] { return writeDistribution(userNum, d.stockAccountId, plan, holding); },
+            kDistributionSaveFailed))
+        return std::nullopt;
+    posted.countAfter = int(plan.after.count);
+    posted.costAfter = plan.after.cost;
     return posted;
 }
 

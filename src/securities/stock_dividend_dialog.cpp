@@ -63,6 +63,37 @@ TFm_CutAMelon::TFm_CutAMelon(StockHoldBook& book, QWidget* owner)
     }
     holdingCombo_->setCurrentIndex(-1);
 
+    QGroupBox* group = buildKindGroup();
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("股票名称"), holdingCombo_);
+    form->addRow(QStringLiteral("股票代码"), codeEdit_);
+    form->addRow(QStringLiteral("持股数量"), countEdit_);
+    form->addRow(QStringLiteral("分红时间"), dateEdit_);
+    auto* ok = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定"));
+    auto* cancel = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(group);
+    layout->addLayout(ui::ButtonRow({ok, cancel}));
+    // Each kind's box, then its amount per 10 shares, then the next kind.
+    ui::TabFollowsLayout(layout);
+
+    connect(holdingCombo_, qOverload<int>(&QComboBox::activated), this,
+            &TFm_CutAMelon::onHoldingChosen);
+    for (QCheckBox* box : {cashBox_, bonusBox_, rightsBox_})
+        connect(box, &QCheckBox::toggled, this, &TFm_CutAMelon::onKindToggled);
+    for (QLineEdit* e : {cashEdit_, bonusEdit_, rightsEdit_, rightsPriceEdit_})
+        connect(e, &QLineEdit::textChanged, this, &TFm_CutAMelon::computeTotals);
+    connect(ok, &QPushButton::clicked, this, &TFm_CutAMelon::onOkClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    onKindToggled();
+    ui::EnterMovesFocus(this);
+}
+
+// The group "GroupBox1": per kind its box, its amount per 10 shares and its total, then the
+// rights price.
+QGroupBox* TFm_CutAMelon::buildKindGroup() {
     auto* group = ui::Named(new QGroupBox(QStringLiteral("每10股分配方案"), this), "GroupBox1");
     cashBox_ = ui::Named(new QCheckBox(QStringLiteral("分红"), group), "CheckBox1");
     bonusBox_ = ui::Named(new QCheckBox(QStringLiteral("送股"), group), "CheckBox2");
@@ -92,31 +123,7 @@ TFm_CutAMelon::TFm_CutAMelon(StockHoldBook& book, QWidget* owner)
     }
     grid->addWidget(new QLabel(QStringLiteral("配股价"), group), r, 0);
     grid->addWidget(rightsPriceEdit_, r, 1);
-
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("股票名称"), holdingCombo_);
-    form->addRow(QStringLiteral("股票代码"), codeEdit_);
-    form->addRow(QStringLiteral("持股数量"), countEdit_);
-    form->addRow(QStringLiteral("分红时间"), dateEdit_);
-    auto* ok = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定"));
-    auto* cancel = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(group);
-    layout->addLayout(ui::ButtonRow({ok, cancel}));
-    // Each kind's box, then its amount per 10 shares, then the next kind.
-    ui::TabFollowsLayout(layout);
-
-    connect(holdingCombo_, qOverload<int>(&QComboBox::activated), this,
-            &TFm_CutAMelon::onHoldingChosen);
-    for (QCheckBox* box : {cashBox_, bonusBox_, rightsBox_})
-        connect(box, &QCheckBox::toggled, this, &TFm_CutAMelon::onKindToggled);
-    for (QLineEdit* e : {cashEdit_, bonusEdit_, rightsEdit_, rightsPriceEdit_})
-        connect(e, &QLineEdit::textChanged, this, &TFm_CutAMelon::computeTotals);
-    connect(ok, &QPushButton::clicked, this, &TFm_CutAMelon::onOkClicked);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    onKindToggled();
-    ui::EnterMovesFocus(this);
+    return group;
 }
 
 void TFm_CutAMelon::onHoldingChosen(int index) {

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 
 namespace pelmora::ui {
@@ -29,6 +30,7 @@ public:
     QString writtenCode() const { return written_; }
 
 private:
+    QGroupBox* buildKindGroup();
     void onHoldingChosen(int index);
     void onKindToggled();
     void computeTotals();

@@ -49,6 +49,50 @@ void ManualPricesWritten() {
     if (TFm_StockHold* window = Fm_StockHold()) window->book().reload();
 }
 
+namespace {
+
+ui::GridColumn* col(ui::TdxDBGrid* grid, const char* field, const QString& caption, int width) {
+    return grid->addColumn(QString::fromLatin1(field), caption, width);
+}
+
+// The columns of the holdings grid.
+void addHoldingColumns(ui::TdxDBGrid* grid) {
+    col(grid, "RecID", QStringLiteral("序号"), 40);
+    col(grid, "StockCode", QStringLiteral("股票代码"), 60);
+    col(grid, "StockName", QStringLiteral("股票名称"), 80);
+    col(grid, "Count", QStringLiteral("股票数量"), 70)->setFooterSum(QStringLiteral("0"));
+    col(grid, "StockHoldCost", QStringLiteral("成本价"), 70)->setDisplayFormat(kMoneyFormat);
+    col(grid, "NewPrice", QStringLiteral("最新价"), 70)->setDisplayFormat(kMoneyFormat);
+    for (const auto& [field, caption] : {std::pair{"NewlyValue", QStringLiteral("市值")},
+                                         std::pair{"Banlance", QStringLiteral("买卖盈亏")}}) {
+        ui::GridColumn* c = col(grid, field, caption, 90);
+        c->setDisplayFormat(kMoneyFormat);
+        c->setFooterSum(kMoneyFormat);
+    }
+    col(grid, "StockType", QStringLiteral("市场类别"), 70);
+    col(grid, "StockAcountName", QStringLiteral("股票帐户"), 100);
+    col(grid, "KeepCostPrice", QStringLiteral("保本价"), 70)->setVisible(false);
+    for (const char* field : {"StockUserNum", "StockAcountID", "StockPY"})
+        col(grid, field, QString(), 60)->setVisible(false);
+}
+
+// The columns of the grid of the chosen holding's movements.
+void addMovementColumns(ui::TdxDBGrid* grid) {
+    col(grid, "RecID", QStringLiteral("序号"), 40);
+    col(grid, "StockName", QStringLiteral("股票名称"), 80);
+    col(grid, "StockCode", QStringLiteral("股票代码"), 60);
+    col(grid, "StockDate", QStringLiteral("交易日期"), 80);
+    col(grid, "OperTypeName", QStringLiteral("活动名称"), 70);
+    col(grid, "StockPrice", QStringLiteral("股票价格"), 70)
+        ->setDisplayFormat(QStringLiteral("0.000;-0.000"));
+    ui::GridColumn* money = col(grid, "Money", QStringLiteral("资金发生额"), 90);
+    money->setDisplayFormat(kMoneyFormat);
+    money->setFooterSum(kMoneyFormat);
+    col(grid, "Amount", QStringLiteral("股票变化数量"), 90)->setFooterSum(QStringLiteral("0"));
+}
+
+}  // namespace
+
 TFm_StockHold::TFm_StockHold(QWidget* parent)
     : QWidget(parent),
       book_(std::make_unique<StockHoldBook>(appState().CurrentUserNum)),
@@ -72,27 +116,7 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
 
     holdingsGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     holdingsGrid_->setDataSource(holdingsSource_);
-    auto col = [](ui::TdxDBGrid* grid, const char* field, const QString& caption, int width) {
-        return grid->addColumn(QString::fromLatin1(field), caption, width);
-    };
-    col(holdingsGrid_, "RecID", QStringLiteral("序号"), 40);
-    col(holdingsGrid_, "StockCode", QStringLiteral("股票代码"), 60);
-    col(holdingsGrid_, "StockName", QStringLiteral("股票名称"), 80);
-    col(holdingsGrid_, "Count", QStringLiteral("股票数量"), 70)->setFooterSum(QStringLiteral("0"));
-    col(holdingsGrid_, "StockHoldCost", QStringLiteral("成本价"), 70)
-        ->setDisplayFormat(kMoneyFormat);
-    col(holdingsGrid_, "NewPrice", QStringLiteral("最新价"), 70)->setDisplayFormat(kMoneyFormat);
-    for (const auto& [field, caption] : {std::pair{"NewlyValue", QStringLiteral("市值")},
-                                         std::pair{"Banlance", QStringLiteral("买卖盈亏")}}) {
-        ui::GridColumn* c = col(holdingsGrid_, field, caption, 90);
-        c->setDisplayFormat(kMoneyFormat);
-        c->setFooterSum(kMoneyFormat);
-    }
-    col(holdingsGrid_, "StockType", QStringLiteral("市场类别"), 70);
-    col(holdingsGrid_, "StockAcountName", QStringLiteral("股票帐户"), 100);
-    col(holdingsGrid_, "KeepCostPrice", QStringLiteral("保本价"), 70)->setVisible(false);
-    for (const char* field : {"StockUserNum", "StockAcountID", "StockPY"})
-        col(holdingsGrid_, field, QString(), 60)->setVisible(false);
+    addHoldingColumns(holdingsGrid_);
 
     popupMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
     ui::AddNamedMenuItem(popupMenu_, "N_Buy", QStringLiteral("买入"), this,
@@ -114,18 +138,7 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
     captionLayout->addStretch();
     movementsGrid_ = ui::Named(new ui::TdxDBGrid(lower), "dxDBGrid2");
     movementsGrid_->setDataSource(movementsSource_);
-    col(movementsGrid_, "RecID", QStringLiteral("序号"), 40);
-    col(movementsGrid_, "StockName", QStringLiteral("股票名称"), 80);
-    col(movementsGrid_, "StockCode", QStringLiteral("股票代码"), 60);
-    col(movementsGrid_, "StockDate", QStringLiteral("交易日期"), 80);
-    col(movementsGrid_, "OperTypeName", QStringLiteral("活动名称"), 70);
-    col(movementsGrid_, "StockPrice", QStringLiteral("股票价格"), 70)
-        ->setDisplayFormat(QStringLiteral("0.000;-0.000"));
-    ui::GridColumn* money = col(movementsGrid_, "Money", QStringLiteral("资金发生额"), 90);
-    money->setDisplayFormat(kMoneyFormat);
-    money->setFooterSum(kMoneyFormat);
-    col(movementsGrid_, "Amount", QStringLiteral("股票变化数量"), 90)
-        ->setFooterSum(QStringLiteral("0"));
+    addMovementColumns(movementsGrid_);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->setSpacing(0);

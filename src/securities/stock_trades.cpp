@@ -103,127 +103,188 @@ bool HasTradeTables() {
     return true;
 }
 
-bool LoadMovementsForAppend(Dataset& details) {
-    return LoadTableForAppend(details, kStockHoldDetailTable, "DetailID");
-}
+namespace {
 
-int AppendMovementRow(Dataset& details, const MovementRow& row) {
+// Appends the booking's movement, naming its journal row `historyId`, posts it and returns its
+// DetailID.
+int appendMovement(Dataset& details, const HoldingBooking& b, int historyId) {
+    const JournalEntry& e = b.entry;
     details.append();
     details.field("HoldID").setAsInteger(0);
-    if (row.date.isValid()) details.field("StockDate").setAsDate(row.date);
-    details.field("StockCode").setAsString(row.code);
-    details.field("StockName").setAsString(row.name);
-    details.field("OperTypeID").setAsInteger(row.kind);
-    details.field("OperTypeName").setAsString(MovementNameOf(row.kind));
-    details.field("Amount").setAsInteger(row.amount);
-    details.field("StockPrice").setAsCurrency(row.price);
-    details.field("Money").setAsCurrency(row.money);
-    details.field("StockAcountID").setAsInteger(row.stockAccountId);
-    details.field("HistoryID").setAsInteger(row.historyId);
+    if (e.date.isValid()) details.field("StockDate").setAsDate(e.date);
+    details.field("StockCode").setAsString(e.stockCode);
+    details.field("StockName").setAsString(e.stockName);
+    details.field("OperTypeID").setAsInteger(b.movementKind);
+    details.field("OperTypeName").setAsString(MovementNameOf(b.movementKind));
+    details.field("Amount").setAsInteger(b.shares);
+    details.field("StockPrice").setAsCurrency(e.price.value_or(0));
+    details.field("Money").setAsCurrency(SignedMoneyOf(e.kind, e.amount));
+    details.field("StockAcountID").setAsInteger(e.stockAccountId);
+    details.field("HistoryID").setAsInteger(historyId);
     details.post();
     return details.field("DetailID").asInteger();
 }
 
+// The holding of a code in an account as it stands before a trade.
+struct HeldShares {
+    bool held = false;
+    int64_t count = 0;
+    double cost = 0;
+};
+
+HeldShares heldShares(Dataset& holding) {
+    if (holding.isEmpty()) return {};
+    return {true, holding.field("Count").asInt64(), holding.field("StockHoldCost").asCurrency()};
+}
+
+// A trade refused before anything is written, and the box it is told in.
+struct TradeRefusal {
+    QString text;
+    platform::MessageKind kind = platform::MessageKind::Information;
+};
+
+// A sale of a code not held or of more shares than are held; a purchase past kMostShares.
+std::optional<TradeRefusal> refusalOf(const TradeRequest& r, const HeldShares& held) {
+    if (r.side == TradeSide::Sell) {
+        if (!held.held) return TradeRefusal{kNotHeld};
+        if (r.count > held.count)
+            return TradeRefusal{kSellingTooMany, platform::MessageKind::Warning};
+    } else if (held.count + r.count > kMostShares) {
+        return TradeRefusal{kHoldingTooLarge};
+    }
+    return std::nullopt;
+}
+
+// What a trade does to the holding of its code.
+struct HoldingChange {
+    enum class Kind { Create, Update, Delete } kind = Kind::Update;
+    int64_t count = 0;
+    std::optional<double> cost;  // written when given: a sale keeps the cost
+};
+
+// A trade worked out before anything is written.
+struct TradePlan {
+    HoldingBooking booking;
+    HoldingChange holding;
+};
+
+// A purchase adds to the holding at CostAfterAdding or opens it at the price; a sale lowers the
+// count at the same cost and deletes the holding it sells out. For a trade not refused.
+HoldingChange holdingAfter(const TradeRequest& r, const HeldShares& held) {
+    using Kind = HoldingChange::Kind;
+    if (r.side == TradeSide::Sell)
+        return r.count == held.count ? HoldingChange{Kind::Delete}
+                                     : HoldingChange{Kind::Update, held.count - r.count};
+    if (!held.held) return {Kind::Create, r.count, r.price};
+    return {Kind::Update, held.count + r.count,
+            CostAfterAdding(held.count, held.cost, r.count, r.price)};
+}
+
+TradePlan planTrade(const TradeRequest& r, const HeldShares& held) {
+    const bool buy = r.side == TradeSide::Buy;
+    const TradeMoney money = MoneyOfTrade(r);
+    TradePlan plan;
+    JournalEntry& e = plan.booking.entry;
+    e.stockAccountId = r.stockAccountId;
+    e.kind = buy ? JournalKind::Buy : JournalKind::Sell;
+    e.date = r.date;
+    e.amount = money.total;
+    e.accountText = QString::number(r.stockAccountId);
+    e.stockType = StockTypeOf(r.code);
+    e.stockCode = r.code;
+    e.stockName = r.name;
+    e.price = r.price;
+    e.count = r.count;
+    e.commission = r.commission;
+    e.charge = money.fees;
+    e.remark = r.remark;
+    plan.booking.movementKind = buy ? kPurchaseMovement : kSaleMovement;
+    plan.booking.shares = buy ? r.count : -r.count;
+    plan.holding = holdingAfter(r, held);
+    return plan;
+}
+
+// Writes the change into `holding`, the dataset of the trade's holding (empty for a new one).
+void storeHolding(Dataset& holding, const HoldingChange& change, const JournalEntry& e,
+                  int userNum) {
+    switch (change.kind) {
+        case HoldingChange::Kind::Delete:
+            holding.del();
+            return;
+        case HoldingChange::Kind::Create:
+            holding.append();
+            holding.field("StockCode").setAsString(e.stockCode);
+            holding.field("StockName").setAsString(e.stockName);
+            holding.field("UserNum").setAsInteger(userNum);
+            holding.field("Count").setAsInteger(change.count);
+            holding.field("StockHoldCost").setAsCurrency(*change.cost);
+            holding.field("StockType").setAsString(e.stockType);
+            holding.field("StockAcountID").setAsInteger(e.stockAccountId);
+            break;
+        case HoldingChange::Kind::Update:
+            holding.edit();
+            holding.field("Count").setAsInteger(change.count);
+            if (change.cost) holding.field("StockHoldCost").setAsCurrency(*change.cost);
+            break;
+    }
+    holding.post();
+}
+
+// The unit of work of a planned trade: its journal row and movement, the holding, the balance.
+bool writeTrade(int userNum, const TradePlan& plan, Dataset& holding, PostedTrade& posted) {
+    const auto rows = WriteHoldingBookings(userNum, {plan.booking});
+    if (!rows) return false;
+    posted.historyId = rows->front().historyId;
+    posted.detailId = rows->front().detailId;
+    storeHolding(holding, plan.holding, plan.booking.entry, userNum);
+    if (plan.holding.kind != HoldingChange::Kind::Delete) {
+        posted.holdingId = holding.field("RecordID").asInteger();
+        posted.countAfter = holding.field("Count").asInteger();
+        posted.costAfter = holding.field("StockHoldCost").asCurrency();
+    }
+    return storage::SaveTable(holding, kStockHoldTable) &&
+           StoreStockAccountBalance(userNum, plan.booking.entry.stockAccountId);
+}
+
+}  // namespace
+
+std::optional<std::vector<BookedRows>> WriteHoldingBookings(
+    int userNum, const std::vector<HoldingBooking>& bookings) {
+    std::vector<BookedRows> rows(bookings.size());
+    Dataset journal;
+    if (!LoadJournalForAppend(journal)) return std::nullopt;
+    for (size_t i = 0; i < bookings.size(); ++i)
+        rows[i].historyId = AppendJournalRow(journal, userNum, bookings[i].entry);
+    if (!storage::SaveTable(journal, kStockHistoryTable)) return std::nullopt;
+
+    Dataset details;
+    if (!LoadTableForAppend(details, kStockHoldDetailTable, "DetailID")) return std::nullopt;
+    for (size_t i = 0; i < bookings.size(); ++i)
+        rows[i].detailId = appendMovement(details, bookings[i], rows[i].historyId);
+    if (!storage::SaveTable(details, kStockHoldDetailTable)) return std::nullopt;
+    return rows;
+}
+
 std::optional<PostedTrade> PostTrade(int userNum, const TradeRequest& r) {
-    platform::Prompter& prompter = platform::prompter();
     if (!HasTradeTables()) {
-        prompter.information(kNoTradeTables);
+        platform::prompter().information(kNoTradeTables);
         return std::nullopt;
     }
-    const bool buy = r.side == TradeSide::Buy;
     Dataset holding;
     if (!storage::LoadMatchingRows(holding, kStockHoldTable,
                                    HoldingFilter(userNum, r.stockAccountId, r.code)) ||
         !holding.active() || !holding.setFiltered(false))
         return std::nullopt;
-    const bool held = !holding.isEmpty();
-    const int64_t m = held ? holding.field("Count").asInt64() : 0;
-    const double c = held ? holding.field("StockHoldCost").asCurrency() : 0.0;
-    if (!buy && !held) {
-        prompter.information(kNotHeld);
+    const HeldShares held = heldShares(holding);
+    if (const std::optional<TradeRefusal> refusal = refusalOf(r, held)) {
+        platform::prompter().ask(refusal->kind, refusal->text, platform::Buttons::Ok);
         return std::nullopt;
     }
-    if (!buy && r.count > m) {
-        prompter.warning(kSellingTooMany);
-        return std::nullopt;
-    }
-    if (buy && m + r.count > kMostShares) {
-        prompter.information(kHoldingTooLarge);
-        return std::nullopt;
-    }
-
-    const TradeMoney money = MoneyOfTrade(r);
-    const JournalKind kind = buy ? JournalKind::Buy : JournalKind::Sell;
-    const QString market = StockTypeOf(r.code);
+    const TradePlan plan = planTrade(r, held);
     PostedTrade posted;
-    const bool saved = storage::SaveInOneUnit(
-        [&] {
-            Dataset journal;
-            if (!LoadJournalForAppend(journal)) return false;
-            JournalEntry e;
-            e.stockAccountId = r.stockAccountId;
-            e.kind = kind;
-            e.date = r.date;
-            e.amount = money.total;
-            e.accountText = QString::number(r.stockAccountId);
-            e.stockType = market;
-            e.stockCode = r.code;
-            e.stockName = r.name;
-            e.price = r.price;
-            e.count = r.count;
-            e.commission = r.commission;
-            e.charge = money.fees;
-            e.remark = r.remark;
-            posted.historyId = AppendJournalRow(journal, userNum, e);
-            if (!storage::SaveTable(journal, kStockHistoryTable)) return false;
-
-            Dataset details;
-            if (!LoadMovementsForAppend(details)) return false;
-            MovementRow row;
-            row.kind = buy ? kPurchaseMovement : kSaleMovement;
-            row.date = r.date;
-            row.code = r.code;
-            row.name = r.name;
-            row.amount = buy ? r.count : -r.count;
-            row.price = r.price;
-            row.money = SignedMoneyOf(kind, money.total);
-            row.stockAccountId = r.stockAccountId;
-            row.historyId = posted.historyId;
-            posted.detailId = AppendMovementRow(details, row);
-            if (!storage::SaveTable(details, kStockHoldDetailTable)) return false;
-
-            if (buy && held) {
-                holding.edit();
-                holding.field("Count").setAsInteger(m + r.count);
-                holding.field("StockHoldCost")
-                    .setAsCurrency(CostAfterAdding(m, c, r.count, r.price));
-                holding.post();
-            } else if (buy) {
-                holding.append();
-                holding.field("StockCode").setAsString(r.code);
-                holding.field("StockName").setAsString(r.name);
-                holding.field("UserNum").setAsInteger(userNum);
-                holding.field("Count").setAsInteger(r.count);
-                holding.field("StockHoldCost").setAsCurrency(r.price);
-                holding.field("StockType").setAsString(market);
-                holding.field("StockAcountID").setAsInteger(r.stockAccountId);
-                holding.post();
-            } else if (r.count == m) {
-                holding.del();
-            } else {
-                holding.edit();
-                holding.field("Count").setAsInteger(m - r.count);
-                holding.post();
-            }
-            const bool soldOut = !buy && r.count == m;
-            posted.holdingId = soldOut ? 0 : holding.field("RecordID").asInteger();
-            posted.countAfter = soldOut ? 0 : holding.field("Count").asInteger();
-            posted.costAfter = soldOut ? 0.0 : holding.field("StockHoldCost").asCurrency();
-            return storage::SaveTable(holding, kStockHoldTable) &&
-                   StoreStockAccountBalance(userNum, r.stockAccountId);
-        },
-        kTradeSaveFailed);
-    if (!saved) return std::nullopt;
+    if (!storage::SaveInOneUnit([&] { return writeTrade(userNum, plan, holding, posted); },
+                                kTradeSaveFailed))
+        return std::nullopt;
     return posted;
 }
 

@@ -17,9 +17,10 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <vector>
 
-#include "engine/dataset.h"
 #include "securities/fee_rules.h"
+#include "securities/stock_accounts.h"
 
 namespace pelmora::securities {
 
@@ -134,20 +135,23 @@ QString HoldingFilter(int userNum, int stockAccountId, const QString& code);
 // True when the data file holds the journal, the holdings, their movements and the accounts.
 bool HasTradeTables();
 
-// One movement as it is written.
-struct MovementRow {
-    int kind = 0;  // MovementKind; OperTypeName is its name
-    QDate date;
-    QString code, name;
-    int amount = 0;
-    double price = 0;
-    double money = 0;  // with the sign of the journal row's Money
-    int stockAccountId = 0;
-    int historyId = 0;
+// One event of a holding as the trade and distribution writers book it: a journal row and the
+// movement it makes, OperTypeID `movementKind` and Amount `shares` (+ in, − out), with the row's
+// date, code, name, price (0 when it has none), account and Money.
+struct HoldingBooking {
+    JournalEntry entry;
+    int movementKind = 0;  // MovementKind; OperTypeName is its name
+    int shares = 0;
 };
-// Appends the movement (HoldID 0) to `details`, loaded for appending (LoadMovementsForAppend),
-// posts it and returns its DetailID. Saving is the caller's, inside its unit of work.
-int AppendMovementRow(engine::Dataset& details, const MovementRow& row);
-bool LoadMovementsForAppend(engine::Dataset& details);
+// The rows one booking was written as.
+struct BookedRows {
+    int historyId = 0;  // the journal row
+    int detailId = 0;   // the movement (HoldID 0)
+};
+// Appends the bookings' journal rows in their order, then their movements, each naming its row,
+// and saves the journal and the movements, inside the caller's unit of work. The rows of each
+// booking, in order; none when a table could not be read or written.
+std::optional<std::vector<BookedRows>> WriteHoldingBookings(
+    int userNum, const std::vector<HoldingBooking>& bookings);
 
 }  // namespace pelmora::securities

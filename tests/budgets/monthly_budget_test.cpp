@@ -5,7 +5,6 @@
 #include "budgets/budget_amounts.h"
 #include "budget_fixture.h"
 #include "platform/format.h"
-#include "storage/lookups.h"
 #include "storage/table_access.h"
 
 namespace pelmora::budgets::test {

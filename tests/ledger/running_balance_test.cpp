@@ -1,4 +1,4 @@
-#include "storage/lookups.h"
+#include "ledger/running_balance.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +9,21 @@
 #include "storage/table_access.h"
 #include "support/user_rows_fixture.h"
 
-namespace pelmora::storage {
+namespace pelmora::ledger {
 namespace {
 
-using LookupsTest = test::UserRowsTest;
+using engine::Dataset;
+using storage::containerDataSet;
+using storage::LoadTable;
+using RunningBalanceTest = test::UserRowsTest;
 
-TEST_F(LookupsTest, RecalcRealBalanceWithoutALedgerTableChangesNothingWithoutAMessage) {
+TEST_F(RunningBalanceTest, RecalcRealBalanceWithoutALedgerTableChangesNothingWithoutAMessage) {
     RecalcRealBalance();
     EXPECT_TRUE(containerDataSet()->containerRows().empty());
     EXPECT_TRUE(seams.prompter.asked.empty());
 }
 
-TEST_F(LookupsTest, RecalcRealBalanceRunsOverTheUsersRowsInDateAndIdOrder) {
+TEST_F(RunningBalanceTest, RecalcRealBalanceRunsOverTheUsersRowsInDateAndIdOrder) {
     test::createCatalogueTable("Quorvex");
     // Entered out of date order; the ids (first column) follow the order of entry.
     put("Quorvex",
@@ -58,7 +61,7 @@ TEST_F(LookupsTest, RecalcRealBalanceRunsOverTheUsersRowsInDateAndIdOrder) {
     EXPECT_EQ(fileBytes(), before);
 }
 
-TEST_F(LookupsTest, RecalcRealBalanceInWorksOnTheLoadedRowsAndSavesNothing) {
+TEST_F(RunningBalanceTest, RecalcRealBalanceInWorksOnTheLoadedRowsAndSavesNothing) {
     test::createCatalogueTable("Quorvex");
     put("Quorvex", {"RecordID", "RecordDate", "Type", "Money", "UserNum", "RealBalance"},
         {
@@ -98,4 +101,4 @@ TEST_F(LookupsTest, RecalcRealBalanceInWorksOnTheLoadedRowsAndSavesNothing) {
 }
 
 }  // namespace
-}  // namespace pelmora::storage
+}  // namespace pelmora::ledger

@@ -8,10 +8,7 @@
 // shown "文件打开出错!".
 
 #include <QDate>
-#include <QHash>
-#include <QString>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,9 +16,8 @@ namespace pelmora::engine {
 class Dataset;
 }
 
-namespace pelmora::storage {
+namespace pelmora::ledger {
 
-// ---- ledger
 // Recomputes RealBalance of every ledger row (Quorvex) of the current user, in RecordDate,
 // RecordID order: a running total starting at 0 to which each row's Money is added when its
 // Type is "收入" and from which it is subtracted otherwise; a row without Money adds nothing
@@ -57,4 +53,4 @@ RealBalanceChanges RealBalanceChangesIn(engine::Dataset& ds, int userNum, const 
 bool SaveRecalculatedRealBalance(engine::Dataset& ds, int userNum, const QDate& from = QDate(),
                                  std::optional<double> carried = std::nullopt);
 
-}  // namespace pelmora::storage
+}  // namespace pelmora::ledger

@@ -1,4 +1,4 @@
-#include "storage/lookups.h"
+#include "ledger/running_balance.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,10 +6,18 @@
 #include <vector>
 
 #include "base/gbk.h"
+#include "engine/dataset.h"
+#include "ledger/account_balance.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
 
-namespace pelmora::storage {
+namespace pelmora::ledger {
+
+using engine::Dataset;
+using storage::LoadMatchingRows;
+using storage::SaveTable;
+using storage::SaveTableWithFloats;
+using storage::UserFilter;
 
 bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
     const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
@@ -20,8 +28,8 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
 
 bool SaveRecalculatedRealBalance(Dataset& ds, int userNum, const QDate& from, std::optional<double> carried) {
     const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from, carried);
-    if (changes.rows.empty()) return SaveTable(ds, "Quorvex");
-    return SaveTableWithFloats(ds, "Quorvex", changes.field, changes.rows);
+    if (changes.rows.empty()) return SaveTable(ds, kQuorvexTable);
+    return SaveTableWithFloats(ds, kQuorvexTable, changes.field, changes.rows);
 }
 
 RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& from,
@@ -118,12 +126,12 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
 
 bool RecalcRealBalanceOf(int userNum, const QDate& from) {
     Dataset ds;
-    if (!LoadMatchingRows(ds, "Quorvex", UserFilter(userNum))) return false;
+    if (!LoadMatchingRows(ds, kQuorvexTable, UserFilter(userNum))) return false;
     if (!ds.active()) return true;
     const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
-    return changes.rows.empty() || SaveTableWithFloats(ds, "Quorvex", changes.field, changes.rows);
+    return changes.rows.empty() || SaveTableWithFloats(ds, kQuorvexTable, changes.field, changes.rows);
 }
 
 void RecalcRealBalance() { RecalcRealBalanceOf(appState().CurrentUserNum); }
 
-}  // namespace pelmora::storage
+}  // namespace pelmora::ledger
