@@ -41,7 +41,7 @@ QLabel* totalPanel(QWidget* parent, const char* name) {
 
 TFm_BalanceSheet::TFm_BalanceSheet(QWidget* owner, int quoteLimitMs)
     : QDialog(owner, ui::kSizableDialogFlags),
-      statSource_(new ui::DataSource(this)),
+      itemsSource_(new ui::DataSource(this)),
       quoteLimitMs_(quoteLimitMs) {
     setObjectName(QStringLiteral("Fm_BalanceSheet"));
     setWindowTitle(kCaption);
@@ -49,7 +49,7 @@ TFm_BalanceSheet::TFm_BalanceSheet(QWidget* owner, int quoteLimitMs)
     resize(480, 360);
 
     grid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    grid_->setDataSource(statSource_);
+    grid_->setDataSource(itemsSource_);
     grid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
     grid_->addColumn(QStringLiteral("ItemName"), QStringLiteral("项目名称"), 130);
     for (auto [field, caption] : {std::pair{"Asset", "资产"}, std::pair{"Liabilities", "负债"}}) {
@@ -93,7 +93,7 @@ TFm_BalanceSheet::TFm_BalanceSheet(QWidget* owner, int quoteLimitMs)
 TFm_BalanceSheet::~TFm_BalanceSheet() {
     quotes_.reset();
     grid_->setDataSource(nullptr);
-    statSource_->setDataSet(nullptr);
+    itemsSource_->setDataSet(nullptr);
 }
 
 bool TFm_BalanceSheet::complete() const { return sheet_ && quotes_ && quotes_->allAnswered(); }
@@ -127,33 +127,33 @@ void TFm_BalanceSheet::readFigures() {
 }
 
 void TFm_BalanceSheet::fillTable() {
-    statSource_->setDataSet(nullptr);
-    stat_.close();
-    stat_.setFieldDefs({
+    itemsSource_->setDataSet(nullptr);
+    items_.close();
+    items_.setFieldDefs({
         {"RecID", FieldType::Integer, 0, false},
         {"ItemName", FieldType::String, 20, false},
         {"Asset", FieldType::Currency, 0, false},
         {"Liabilities", FieldType::Currency, 0, false},
         {"Balance", FieldType::Currency, 0, false},
     });
-    stat_.createDataSet();
+    items_.createDataSet();
     int position = 0;
     for (Item item : kItems) {
-        stat_.append();
-        stat_.field("RecID").setAsInteger(++position);
-        stat_.field("ItemName").setAsString(ItemName(item));
-        stat_.field("Asset").setAsCurrency(sheet_->asset(item));
-        stat_.field("Liabilities").setAsCurrency(sheet_->liability(item));
-        stat_.post();
+        items_.append();
+        items_.field("RecID").setAsInteger(++position);
+        items_.field("ItemName").setAsString(ItemName(item));
+        items_.field("Asset").setAsCurrency(sheet_->asset(item));
+        items_.field("Liabilities").setAsCurrency(sheet_->liability(item));
+        items_.post();
     }
-    stat_.first();
-    statSource_->setDataSet(&stat_);
+    items_.first();
+    itemsSource_->setDataSet(&items_);
 }
 
 void TFm_BalanceSheet::showSecuritiesAndTotals() {
     const int securitiesRow = int(Item::Securities);
-    stat_.setFloatAt(securitiesRow, stat_.fieldIndex("Asset"), sheet_->asset(Item::Securities));
-    stat_.first();
+    items_.setFloatAt(securitiesRow, items_.fieldIndex("Asset"), sheet_->asset(Item::Securities));
+    items_.first();
     totalAssetsPanel_->setText(FormatFloat(kTotalFormat, sheet_->totalAssets()));
     totalLiabilitiesPanel_->setText(FormatFloat(kTotalFormat, sheet_->totalLiabilities()));
     netAssetsPanel_->setText(FormatFloat(kTotalFormat, sheet_->netAssets()));

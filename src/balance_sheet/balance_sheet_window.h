@@ -35,8 +35,8 @@ public:
                               int quoteLimitMs = platform::kHttpTimeoutMs);
     ~TFm_BalanceSheet() override;
 
-    // The rows: RecID, ItemName, Asset, Liabilities and Balance (not filled), one row per item.
-    engine::Dataset& stat() { return stat_; }
+    // One row per item: RecID, ItemName, Asset, Liabilities and Balance (not filled).
+    engine::Dataset& items() { return items_; }
     ui::TdxDBGrid* grid() const { return grid_; }
     // The figures; null until they have been read.
     const BalanceSheet* sheet() const { return sheet_.get(); }
@@ -62,8 +62,8 @@ private:
     // The note on what the sheet lacks, followed by `more` (the quotes still running).
     void showNote(const QString& more);
 
-    engine::Dataset stat_;
-    ui::DataSource* statSource_;
+    engine::Dataset items_;
+    ui::DataSource* itemsSource_;
     ui::TdxDBGrid* grid_;
     QLabel* totalAssetsPanel_;
     QLabel* totalLiabilitiesPanel_;
