@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "bench_support.h"
-#include "exchange/mapped_import.h"
 #include "goods/goods_book.h"
 #include "goods/goods_import.h"
 #include "goods/goods_manage_window.h"
@@ -26,6 +25,7 @@
 #include "liabilities/loan_book.h"
 #include "platform/sheets/sheet_writer.h"
 #include "platform/widgets/qt_seams.h"
+#include "spreadsheets/mapped_import.h"
 #include "storage/app_state.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
@@ -36,7 +36,7 @@ using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace goods = pelmora::goods;
 namespace storage = pelmora::storage;
-namespace ex = pelmora::exchange;
+namespace ex = pelmora::spreadsheets;
 
 constexpr int kUser = 1;
 constexpr int kItems = 10000;

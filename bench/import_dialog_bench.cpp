@@ -9,11 +9,11 @@
 #include <QFile>
 
 #include "bench_support.h"
-#include "exchange/mapped_import_dialog.h"
+#include "spreadsheets/mapped_import_dialog.h"
 
 namespace {
 
-namespace ex = pelmora::exchange;
+namespace ex = pelmora::spreadsheets;
 using pelmora::engine::Dataset;
 
 // A header of `columns` columns (every tenth one a caption of the field list) and 20 rows.

@@ -15,12 +15,12 @@
 #include <memory>
 
 #include "bench_support.h"
-#include "exchange/mapped_import.h"
-#include "exchange/sheet_export.h"
 #include "ledger/account_balance.h"
 #include "ledger/ledger_book.h"
 #include "ledger/ledger_import.h"
 #include "ledger_fixture.h"
+#include "spreadsheets/mapped_import.h"
+#include "spreadsheets/sheet_export.h"
 #include "storage/app_state.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
@@ -31,7 +31,7 @@ using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
 namespace ledger = pelmora::ledger;
-namespace ex = pelmora::exchange;
+namespace ex = pelmora::spreadsheets;
 
 constexpr int kUser = 1;
 constexpr int kLedgerRows = 100000;

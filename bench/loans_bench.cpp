@@ -16,11 +16,11 @@
 #include <QTemporaryDir>
 
 #include "bench_support.h"
-#include "exchange/progress_sink.h"
 #include "liabilities/loan_book.h"
 #include "liabilities/loan_manage_window.h"
 #include "liabilities/loan_rates.h"
 #include "platform/widgets/qt_seams.h"
+#include "spreadsheets/progress_sink.h"
 #include "storage/app_state.h"
 #include "ui/grid/db_grid.h"
 
@@ -63,7 +63,7 @@ public:
             ds.field("Months").setAsInteger(360);
             ds.field("IsSys").setAsInteger(1);
         });
-        pelmora::exchange::NoProgress none;
+        pelmora::spreadsheets::NoProgress none;
         for (int n = 0; n < kLoans; ++n) {
             const int id = liabilities::AddLoan(kUser, thirtyYears(n), 360, none);
             check(id > 0, "add loan");
@@ -112,7 +112,7 @@ BENCHMARK(BM_OpenLoanWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_RateChangeOnThirtyYearLoan(benchmark::State& state) {
     const int loan = data().firstLoan;
-    pelmora::exchange::NoProgress none;
+    pelmora::spreadsheets::NoProgress none;
     int n = 0;
     for (auto _ : state) {
         const double rate = n++ % 2 ? 5.4 : 4.41;
@@ -137,7 +137,7 @@ BENCHMARK(BM_MarkInstalmentRepaid)->Unit(benchmark::kMillisecond)->Iterations(20
 
 void BM_AddThirtyYearLoan(benchmark::State& state) {
     data();
-    pelmora::exchange::NoProgress none;
+    pelmora::spreadsheets::NoProgress none;
     int n = kLoans;
     for (auto _ : state)
         check(liabilities::AddLoan(kUser, thirtyYears(n++), 360, none) > 0, "add loan");

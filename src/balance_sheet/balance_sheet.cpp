@@ -7,7 +7,6 @@
 #include <map>
 
 #include "base/gbk.h"
-#include "exchange/progress_sink.h"
 #include "goods/goods_summary.h"
 #include "ledger/account_balance.h"
 #include "liabilities/claims_rules.h"
@@ -16,6 +15,7 @@
 #include "securities/stock_holding.h"
 #include "securities/stock_journal_kinds.h"
 #include "securities/stock_lists.h"
+#include "spreadsheets/progress_sink.h"
 #include "storage/table_access.h"
 
 namespace pelmora::balance_sheet {
@@ -182,12 +182,12 @@ std::optional<double> GoodsValue(int userNum) {
     return sum.overflowed() ? HUGE_VAL : MoneyOfUnits(sum.units());
 }
 
-SheetInputs ReadSheetInputs(int userNum, const QDate& today, exchange::ProgressSink& progress) {
+SheetInputs ReadSheetInputs(int userNum, const QDate& today, spreadsheets::ProgressSink& progress) {
     SheetInputs in;
     progress.begin(10, 0, QStringLiteral("正在进行数据统计，请稍候。。。"));
     // The progress is hidden again however the reading ends.
     struct EndProgress {
-        exchange::ProgressSink& sink;
+        spreadsheets::ProgressSink& sink;
         ~EndProgress() { sink.end(); }
     } endProgress{progress};
     readAccounts(userNum, today, in);

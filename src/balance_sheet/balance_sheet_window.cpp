@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "exchange/progress_widgets.h"
 #include "platform/format.h"
 #include "securities/quote_batch.h"
+#include "spreadsheets/progress_widgets.h"
 #include "storage/app_state.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
@@ -110,7 +110,7 @@ void TFm_BalanceSheet::showEvent(QShowEvent* event) {
 void TFm_BalanceSheet::readFigures() {
     readTimer_->stop();
     {
-        exchange::ProgressWindowSink progress(kCaption);
+        spreadsheets::ProgressWindowSink progress(kCaption);
         sheet_ = std::make_unique<BalanceSheet>(
             ReadSheetInputs(appState().CurrentUserNum, platform::clock().today(), progress));
     }

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "budgets/yearly_budget.h"
-#include "exchange/sheet_export.h"
 #include "platform/seams.h"
+#include "spreadsheets/sheet_export.h"
 #include "storage/app_state.h"
 #include "storage/settings.h"
 #include "ui/busy_cursor.h"
@@ -108,10 +108,10 @@ void TFm_BudgetExecInfo::onSubcategoriesToggled(bool on) {
 }
 
 void TFm_BudgetExecInfo::onExportClicked() {
-    const QString path = exchange::AskExportFileName(exchange::ExportFileDialog{});
+    const QString path = spreadsheets::AskExportFileName(spreadsheets::ExportFileDialog{});
     if (path.isEmpty()) return;
     if (const Status s = ui::ExportGridToXls(dxDBGrid1, path, true); !s)
-        platform::prompter().warning(exchange::ExportFailureText(path, s));
+        platform::prompter().warning(spreadsheets::ExportFailureText(path, s));
 }
 
 void ShowMonthlyBudgetExecution(QWidget* owner) {

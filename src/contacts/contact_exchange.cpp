@@ -8,7 +8,7 @@
 namespace pelmora::contacts {
 
 using engine::Dataset;
-using exchange::ImportField;
+using spreadsheets::ImportField;
 
 namespace {
 
@@ -19,7 +19,7 @@ QString columnLetters(int column) {
     return letters;
 }
 
-Status cellError(const exchange::ImportRow& row, const exchange::ImportRow::Cell& cell,
+Status cellError(const spreadsheets::ImportRow& row, const spreadsheets::ImportRow::Cell& cell,
                  const QString& what) {
     return Status::invalid(QStringLiteral("%1（单元格%2%3）：%4")
                                .arg(ContactSheetFields()[size_t(cell.entry) - 1].InnerFieldName,
@@ -89,12 +89,12 @@ bool IsNoBirthday(const QString& text) {
     return t.isEmpty() || zeros.match(t).hasMatch();
 }
 
-Status WriteImportedContact(Dataset& contacts, const exchange::ImportRow& row, int userNum,
+Status WriteImportedContact(Dataset& contacts, const spreadsheets::ImportRow& row, int userNum,
                             int groupId, bool* sexLeftEmpty) {
     if (sexLeftEmpty) *sexLeftEmpty = false;
     contacts.field("UserNum").setAsInteger(userNum);
     contacts.field("GroupID").setAsInteger(groupId);
-    for (const exchange::ImportRow::Cell& cell : row.cells()) {
+    for (const spreadsheets::ImportRow::Cell& cell : row.cells()) {
         if (cell.entry < 1 || size_t(cell.entry) > ContactSheetFields().size()) continue;
         const QString& field = ContactSheetFields()[size_t(cell.entry) - 1].InnerEnFieldName;
         if (cell.entry == kEntrySex) {
@@ -111,7 +111,7 @@ Status WriteImportedContact(Dataset& contacts, const exchange::ImportRow& row, i
             contacts.field("PersonBirth").clear();
             continue;
         }
-        if (Status s = exchange::AssignCellText(contacts, field, cell.text); !s)
+        if (Status s = spreadsheets::AssignCellText(contacts, field, cell.text); !s)
             return cellError(row, cell, QString::fromStdString(s.message()));
     }
     if (contacts.field("UserName").asString().trimmed().isEmpty())
@@ -120,13 +120,13 @@ Status WriteImportedContact(Dataset& contacts, const exchange::ImportRow& row, i
     return Status::ok();
 }
 
-exchange::ImportTarget ContactImportTarget(Dataset& contacts, int userNum, int groupId) {
+spreadsheets::ImportTarget ContactImportTarget(Dataset& contacts, int userNum, int groupId) {
     // The sheet rows of the running import whose 性别 was left empty. A run goes down the sheet,
     // so a row above the last one noted starts another run.
     auto sexLeftEmpty = std::make_shared<std::vector<int>>();
-    exchange::ImportTarget target{
+    spreadsheets::ImportTarget target{
         &contacts, kCustomerInfoTable,
-        [userNum, groupId, sexLeftEmpty](Dataset& row, const exchange::ImportRow& cells) {
+        [userNum, groupId, sexLeftEmpty](Dataset& row, const spreadsheets::ImportRow& cells) {
             std::vector<int>& rows = *sexLeftEmpty;
             if (!rows.empty() && cells.sheetRow() <= rows.back()) rows.clear();
             bool leftEmpty = false;
@@ -147,7 +147,7 @@ exchange::ImportTarget ContactImportTarget(Dataset& contacts, int userNum, int g
 QString SexLeftEmptyNote(const std::vector<int>& rows) {
     return QStringLiteral("%1行的性别不是男、女（Male、Female、M、F），已留空：%2。")
         .arg(rows.size())
-        .arg(exchange::SheetRowList(rows));
+        .arg(spreadsheets::SheetRowList(rows));
 }
 
 QString ExportedSexText(const engine::Value& code) {
@@ -155,16 +155,16 @@ QString ExportedSexText(const engine::Value& code) {
     return code.isInt() && code.intValue() == kMale ? QStringLiteral("男") : QStringLiteral("女");
 }
 
-void ShapeContactSheet(exchange::SheetLayout& layout) {
+void ShapeContactSheet(spreadsheets::SheetLayout& layout) {
     layout.caption = QStringLiteral("地址本");
-    for (exchange::ExportColumn& column : layout.columns) {
+    for (spreadsheets::ExportColumn& column : layout.columns) {
         if (QString::fromStdString(column.field)
                 .compare(QStringLiteral("PersonSex"), Qt::CaseInsensitive) != 0)
             continue;
         column.value = [](Dataset& ds) {
             const QString text = ExportedSexText(ds.field("PersonSex").value());
-            return text.isEmpty() ? exchange::ExportCell::empty()
-                                  : exchange::ExportCell::fromText(text);
+            return text.isEmpty() ? spreadsheets::ExportCell::empty()
+                                  : spreadsheets::ExportCell::fromText(text);
         };
     }
 }

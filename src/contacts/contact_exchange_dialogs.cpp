@@ -7,7 +7,7 @@ namespace pelmora::contacts {
 TFm_MapField::TFm_MapField(AddressBook& book, int groupId, QWidget* owner)
     : MappedImportDialog(
           ContactSheetFields(), ContactImportTarget(book.contacts(), book.userNum(), groupId),
-          exchange::MappedImportTexts{QStringLiteral("映射输入字段"), QStringLiteral("序号"),
+          spreadsheets::MappedImportTexts{QStringLiteral("映射输入字段"), QStringLiteral("序号"),
                                       QStringLiteral("文本字段"),
                                       QStringLiteral("通讯录字段(可重新选择)")},
           owner) {
@@ -27,7 +27,7 @@ TFm_ExportAddress::TFm_ExportAddress(engine::Dataset& contacts, QWidget* owner)
     setWindowTitle(QStringLiteral("导出地址本"));
 }
 
-void TFm_ExportAddress::shapeLayout(exchange::SheetLayout& layout) const {
+void TFm_ExportAddress::shapeLayout(spreadsheets::SheetLayout& layout) const {
     ShapeContactSheet(layout);
 }
 

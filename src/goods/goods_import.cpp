@@ -5,8 +5,8 @@
 namespace pelmora::goods {
 
 using engine::Dataset;
-using exchange::ImportField;
-using exchange::ImportRow;
+using spreadsheets::ImportField;
+using spreadsheets::ImportRow;
 
 namespace {
 
@@ -41,8 +41,8 @@ Status WriteGoodsRow(Dataset& goods, const ImportRow& row, int userNum) {
     goods.field("UserNum").setAsInteger(userNum);
     for (const ImportRow::Cell& cell : row.cells()) {
         if (cell.text.trimmed().isEmpty()) continue;
-        if (Status s =
-                exchange::AssignCellText(goods, fieldOf(cell.entry).InnerEnFieldName, cell.text);
+        if (Status s = spreadsheets::AssignCellText(goods, fieldOf(cell.entry).InnerEnFieldName,
+                                                    cell.text);
             !s)
             return withCaption(cell.entry, s);
     }
@@ -54,9 +54,9 @@ Status WriteGoodsRow(Dataset& goods, const ImportRow& row, int userNum) {
     return Status::ok();
 }
 
-exchange::ImportTarget GoodsImportTarget(GoodsBook& book) {
+spreadsheets::ImportTarget GoodsImportTarget(GoodsBook& book) {
     const int user = book.userNum();
-    exchange::ImportTarget target;
+    spreadsheets::ImportTarget target;
     target.dataset = &book.goods();
     target.table = kGoodsTable;
     target.writeRow = [user](Dataset& goods, const ImportRow& row) {

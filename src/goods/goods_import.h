@@ -1,5 +1,5 @@
 #pragma once
-// The goods variant of the mapped sheet import (exchange/mapped_import.h) without its window.
+// The goods variant of the mapped sheet import (spreadsheets/mapped_import.h) without its window.
 //
 // Field list (entry: field, caption): 0 "不导入" (skip), 1 GoodsType "物品种类", 2 GoodsName
 // "物品名称", 3 BuyDate "购买时间", 4 Description "简要说明", 5 OriginalAmount "初始数量",
@@ -9,7 +9,7 @@
 // number and SortNum = its RecordID (so imported items come last and can be moved):
 //   - a row whose mapped cells are all empty is skipped (a blank line of the sheet);
 //   - a cell with empty text writes nothing;
-//   - 购买时间 as every mapped import reads a date (exchange::AssignCellText): the program's
+//   - 购买时间 as every mapped import reads a date (spreadsheets::AssignCellText): the program's
 //     date forms ("2024-03-07", "2024/3/7", "2024.03.07") or eight digits yyyymmdd, a time
 //     after the date left out;
 //   - texts as they are (cut to their fields), numbers without thousands separators;
@@ -22,21 +22,21 @@
 #include <vector>
 
 #include "base/status.h"
-#include "exchange/mapped_import.h"
+#include "spreadsheets/mapped_import.h"
 
 namespace pelmora::goods {
 
 class GoodsBook;
 
 // Entries 1 to 9 (entry 0 is added by the mapped import).
-std::vector<exchange::ImportField> GoodsImportFields();
+std::vector<spreadsheets::ImportField> GoodsImportFields();
 
 // Fills the goods row being inserted from one mapped sheet row and numbers it (see above); the
 // message names the column's caption.
-Status WriteGoodsRow(engine::Dataset& goods, const exchange::ImportRow& row, int userNum);
+Status WriteGoodsRow(engine::Dataset& goods, const spreadsheets::ImportRow& row, int userNum);
 
 // The import's target: the book's list, saved to GoodsManage, the rows written (and numbered)
 // by WriteGoodsRow, blank rows skipped.
-exchange::ImportTarget GoodsImportTarget(GoodsBook& book);
+spreadsheets::ImportTarget GoodsImportTarget(GoodsBook& book);
 
 }  // namespace pelmora::goods

@@ -7,8 +7,8 @@ namespace pelmora::goods {
 
 namespace {
 
-exchange::MappedImportTexts goodsTexts() {
-    exchange::MappedImportTexts texts;
+spreadsheets::MappedImportTexts goodsTexts() {
+    spreadsheets::MappedImportTexts texts;
     texts.caption = QStringLiteral("导入物品");
     texts.entryHead = QStringLiteral("本系统物品字段(可重新选择)");
     return texts;

@@ -1,17 +1,17 @@
 #pragma once
 // The goods import TFm_ImportGoodsFromExcel "导入物品": the shared mapped-import dialog
-// (exchange/mapped_import_dialog.h) with the goods field list, its entry column headed
+// (spreadsheets/mapped_import_dialog.h) with the goods field list, its entry column headed
 // "本系统物品字段(可重新选择)", importing into the goods window's list (goods_import.h): every
 // row or none, blank sheet rows skipped, and after a failure the information "导入出错" with the
 // sheet row and the reason.
 
-#include "exchange/mapped_import_dialog.h"
+#include "spreadsheets/mapped_import_dialog.h"
 
 namespace pelmora::goods {
 
 class GoodsBook;
 
-class TFm_ImportGoodsFromExcel final : public exchange::MappedImportDialog {
+class TFm_ImportGoodsFromExcel final : public spreadsheets::MappedImportDialog {
     Q_OBJECT
 public:
     // The book's list must be loaded and outlive the dialog. Call openFile() before showing it.

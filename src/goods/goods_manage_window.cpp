@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "exchange/export_wizard_dialog.h"
 #include "goods/goods_import_dialog.h"
 #include "goods/goods_info_dialog.h"
 #include "goods/goods_summary_dialog.h"
@@ -20,6 +19,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "reports/print_preview_window.h"
+#include "spreadsheets/export_wizard_dialog.h"
 #include "storage/app_state.h"
 #include "ui/controls/date_edit.h"
 #include "ui/data_source.h"
@@ -212,8 +212,8 @@ void TFm_GoodsManage::onImportClicked() {
 void TFm_GoodsManage::onExportClicked() {
     if (!book_.goods().active()) return;
     book_.goods().postOrDrop();
-    exchange::ShowExportToExcelWizard(GoodsExportFieldNames(), GoodsExportCaptions(), book_.goods(),
-                                      kGoodsExportName);
+    spreadsheets::ShowExportToExcelWizard(GoodsExportFieldNames(), GoodsExportCaptions(),
+                                          book_.goods(), kGoodsExportName);
 }
 
 void TFm_GoodsManage::closeWindow() { ui::CloseModuleWindow(this); }

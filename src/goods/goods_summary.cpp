@@ -138,10 +138,10 @@ std::vector<std::pair<QString, double>> SummaryChartPoints(
     return points;
 }
 
-exchange::SheetLayout GoodsSummarySheet() {
-    using exchange::CellType;
-    using exchange::ExportColumn;
-    exchange::SheetLayout layout;
+spreadsheets::SheetLayout GoodsSummarySheet() {
+    using spreadsheets::CellType;
+    using spreadsheets::ExportColumn;
+    spreadsheets::SheetLayout layout;
     layout.caption = QStringLiteral("分类汇总情况");
     layout.title = layout.caption;
     layout.columns = {

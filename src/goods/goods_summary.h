@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/dataset.h"
-#include "exchange/sheet_export.h"
+#include "spreadsheets/sheet_export.h"
 
 namespace pelmora::goods {
 
@@ -73,7 +73,7 @@ std::vector<std::pair<QString, double>> SummaryChartPoints(
 // The export of the table: caption and merged title "分类汇总情况" over A1:F1, widths A 6 and B to
 // F 13, heads "序号", "分类名称", "数量", "成本", "估值", "百分比" (the first four centred), the
 // quantity, cost and value in "#,##0.00;-#,##0.00".
-exchange::SheetLayout GoodsSummarySheet();
+spreadsheets::SheetLayout GoodsSummarySheet();
 inline const QString kSummaryNumberFormat = QStringLiteral("#,##0.00;-#,##0.00");
 
 }  // namespace pelmora::goods

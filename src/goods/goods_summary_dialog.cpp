@@ -9,9 +9,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "exchange/progress_widgets.h"
-#include "exchange/sheet_export.h"
 #include "platform/seams.h"
+#include "spreadsheets/progress_widgets.h"
+#include "spreadsheets/sheet_export.h"
 #include "stats/widgets/stat_chart_page.h"
 #include "stats/widgets/stat_controls.h"
 #include "ui/data_source.h"
@@ -121,9 +121,9 @@ void TFm_GoodsTypeCol::drawChart() {
 
 void TFm_GoodsTypeCol::exportTable() {
     if (!table_.active()) return;
-    exchange::ExportFileDialog dialog;
-    exchange::ProgressWindowSink progress;
-    exchange::RunDirectExport(table_, GoodsSummarySheet(), dialog, progress);
+    spreadsheets::ExportFileDialog dialog;
+    spreadsheets::ProgressWindowSink progress;
+    spreadsheets::RunDirectExport(table_, GoodsSummarySheet(), dialog, progress);
 }
 
 void ShowGoodsSummary(const QString& filter, QWidget* owner) {

@@ -7,15 +7,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "exchange/export_wizard_dialog.h"
-#include "exchange/progress_widgets.h"
-#include "exchange/sheet_export.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/account_reports.h"
 #include "ledger/account_statement.h"
 #include "ledger/transfers.h"
 #include "platform/seams.h"
 #include "reports/print_preview_window.h"
+#include "spreadsheets/export_wizard_dialog.h"
+#include "spreadsheets/progress_widgets.h"
+#include "spreadsheets/sheet_export.h"
 #include "storage/app_state.h"
 #include "ui/controls/date_edit.h"
 #include "ui/data_source.h"
@@ -158,9 +158,9 @@ void TFm_AccountDetail::deleteCurrent() {
 }
 
 void TFm_AccountDetail::exportRows() {
-    exchange::SheetLayout layout;
+    spreadsheets::SheetLayout layout;
     layout.caption = layout.title = QStringLiteral("帐户收支明细");
-    using exchange::CellType;
+    using spreadsheets::CellType;
     layout.columns = {
         {QStringLiteral("序号"), 6, "RowNO", CellType::Auto},
         {QStringLiteral("发生日期"), 12.63, "DependDate", CellType::Auto},
@@ -170,10 +170,10 @@ void TFm_AccountDetail::exportRows() {
         {QStringLiteral("支出"), 12.63, "Payout", CellType::Money},
         {QStringLiteral("结余"), 12.63, "Balance", CellType::Money},
     };
-    exchange::ExportFileDialog dialog;
+    spreadsheets::ExportFileDialog dialog;
     dialog.proposedName = QStringLiteral("帐户收支明细");
-    exchange::ProgressWindowSink progress;
-    exchange::RunDirectExport(shownRows(), layout, dialog, progress);
+    spreadsheets::ProgressWindowSink progress;
+    spreadsheets::RunDirectExport(shownRows(), layout, dialog, progress);
 }
 
 void TFm_AccountDetail::printRows() { reports::PreviewReport(AccountStatementReport(shownRows()), this); }
@@ -227,7 +227,7 @@ TFm_AccountTotalDetail::~TFm_AccountTotalDetail() {
 }
 
 void TFm_AccountTotalDetail::exportRows() {
-    exchange::ShowExportToExcelWizard(
+    spreadsheets::ShowExportToExcelWizard(
         {QStringLiteral("RecId"), QStringLiteral("StatYear"), QStringLiteral("StatMonth"), QStringLiteral("Income"),
          QStringLiteral("Payout"), QStringLiteral("Balance")},
         {QStringLiteral("序号"), QStringLiteral("年份"), QStringLiteral("月份"), QStringLiteral("收入"),

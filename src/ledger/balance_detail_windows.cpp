@@ -10,10 +10,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "exchange/progress_widgets.h"
 #include "ledger/ledger_book.h"
 #include "ledger/line_items.h"
 #include "platform/seams.h"
+#include "spreadsheets/progress_widgets.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
 #include "ui/busy_cursor.h"
@@ -369,10 +369,10 @@ void TFm_AllBalanceDetail::rebuild() {
 }
 
 void TFm_AllBalanceDetail::exportList() {
-    exchange::ExportFileDialog dialog;
+    spreadsheets::ExportFileDialog dialog;
     dialog.proposedName = QStringLiteral("收支详细");
-    exchange::ProgressWindowSink progress;
-    exchange::RunDirectExport(list_, LineItemSheet(), dialog, progress);
+    spreadsheets::ProgressWindowSink progress;
+    spreadsheets::RunDirectExport(list_, LineItemSheet(), dialog, progress);
 }
 
 void ShowAllBalanceDetails(QWidget* parent) {

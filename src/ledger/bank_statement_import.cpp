@@ -4,13 +4,13 @@
 #include <QTime>
 
 #include "base/gbk.h"
-#include "exchange/mapped_import.h"
 #include "ledger/account_balance.h"
 #include "ledger/ledger_book.h"
 #include "ledger/ledger_import.h"
 #include "platform/convert_error.h"
 #include "platform/dates.h"
 #include "platform/sheets/sheet_reader.h"
+#include "spreadsheets/mapped_import.h"
 
 namespace pelmora::ledger {
 
@@ -20,7 +20,7 @@ constexpr int kHeadingSearchRows = 10;
 constexpr int kRemarkBytes = 50;
 
 StatementReadResult badCell(int row, int column, const QString& text, const char* what) {
-    return {exchange::WrongCellText(text, what), row, column};
+    return {spreadsheets::WrongCellText(text, what), row, column};
 }
 
 // A date, optionally followed by a time ("2024-03-01 09:15:02"); invalid when the text is none.
@@ -74,7 +74,7 @@ StatementReadResult ReadBankStatement(const QString& path, std::vector<Statement
 }
 
 QString StatementFailureText(const QString& path, const StatementReadResult& result) {
-    if (result.row == 0) return exchange::ReadFailureText(path, result.status);
+    if (result.row == 0) return spreadsheets::ReadFailureText(path, result.status);
     return QStringLiteral("数据文件“%1”第%2行第%3列的%4。没有列出任何记录。")
         .arg(QDir::toNativeSeparators(path))
         .arg(result.row)

@@ -12,12 +12,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "exchange/export_wizard_dialog.h"
 #include "ledger/import_family_member_dialog.h"
 #include "ledger/import_happen_type_dialog.h"
 #include "ledger/widgets/category_tree_items.h"
 #include "platform/file_dialogs.h"
 #include "platform/seams.h"
+#include "spreadsheets/export_wizard_dialog.h"
 #include "storage/app_state.h"
 #include "ui/controls/db_combo.h"
 #include "ui/controls/db_edit.h"
@@ -331,7 +331,7 @@ void TFm_HappenType::onCancelClicked() {
 void TFm_HappenType::onExportClicked() {
     saveLeftCategory(currentId());
     std::unique_ptr<engine::Dataset> list = book_.exportList();
-    exchange::ShowExportToExcelWizard({"TypeName", "SortName", "UpTypeName", "Remark"},
+    spreadsheets::ShowExportToExcelWizard({"TypeName", "SortName", "UpTypeName", "Remark"},
                                       {"分类名称", "类别", "上级分类", "说明"}, *list,
                                       QStringLiteral("收支分类"));
 }

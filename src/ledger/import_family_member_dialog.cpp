@@ -6,15 +6,15 @@ TFm_ImportFamilyMember::TFm_ImportFamilyMember(ReferenceList& members, int userN
     : MappedImportDialog({{QStringLiteral("NikeName"), QStringLiteral("称谓")},
                           {QStringLiteral("MemberName"), QStringLiteral("姓名")},
                           {QStringLiteral("Remark"), QStringLiteral("备注")}},
-                         exchange::ImportTarget{&members.dataSet(),
+                         spreadsheets::ImportTarget{&members.dataSet(),
                                                 members.table(),
                                                 [this, userNum](engine::Dataset& row,
-                                                                const exchange::ImportRow& cells) {
+                                                                const spreadsheets::ImportRow& cells) {
                                                     row.field("UserNum").setAsInteger(userNum);
                                                     return import().writeMappedCells(row, cells);
                                                 },
                                                 {}},
-                         exchange::MappedImportTexts{QStringLiteral("导入家庭成员")}, owner) {
+                         spreadsheets::MappedImportTexts{QStringLiteral("导入家庭成员")}, owner) {
     setObjectName(QStringLiteral("Fm_ImportFamilyMember"));
 }
 

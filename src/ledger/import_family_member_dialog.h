@@ -3,8 +3,8 @@
 // entries 称谓, 姓名 and 备注, writing into the member list's own rows, so that they show in the
 // list at once. Every imported row carries the user's number; the cells are taken as they are.
 
-#include "exchange/mapped_import_dialog.h"
 #include "ledger/reference_list.h"
+#include "spreadsheets/mapped_import_dialog.h"
 
 namespace pelmora::ledger {
 
@@ -14,7 +14,7 @@ inline const QString kSheetFileFilter = QStringLiteral(
     "Excel或CSV文件(*.xls;*.xlsx;*.csv)|*.xls;*.xlsx;*.csv|Excel文件(*.xls;*.xlsx)|*.xls;*.xlsx|"
     "CSV文件(*.csv)|*.csv");
 
-class TFm_ImportFamilyMember final : public exchange::MappedImportDialog {
+class TFm_ImportFamilyMember final : public spreadsheets::MappedImportDialog {
     Q_OBJECT
 public:
     // `members` must be loaded and outlive the dialog. Call openFile() before showing it.

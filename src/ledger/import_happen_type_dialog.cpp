@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "exchange/mapped_import.h"
 #include "platform/seams.h"
 #include "platform/sheets/sheet_reader.h"
+#include "spreadsheets/mapped_import.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
@@ -35,7 +35,7 @@ TFm_ImportHappenTypeFromExcel::TFm_ImportHappenTypeFromExcel(const QString& path
     sheets::SheetData sheet;
     const Status read = sheets::readSheet(path, sheet);
     QApplication::restoreOverrideCursor();
-    if (!read) platform::prompter().warning(exchange::ReadFailureText(path, read));
+    if (!read) platform::prompter().warning(spreadsheets::ReadFailureText(path, read));
     rows_ = CategorySheetRows(sheet);
 
     shownRows_.setFieldDefs({{"TypeName", engine::FieldType::String, 50},

@@ -11,12 +11,12 @@ TFm_ExportFinance::TFm_ExportFinance(const ExportFieldList& fields, engine::Data
     setWindowTitle(QStringLiteral("导出收支记录"));
 }
 
-void TFm_ExportFinance::shapeLayout(exchange::SheetLayout& layout) const {
+void TFm_ExportFinance::shapeLayout(spreadsheets::SheetLayout& layout) const {
     layout.caption = QStringLiteral("个人收支明细");
-    for (exchange::ExportColumn& column : layout.columns) {
+    for (spreadsheets::ExportColumn& column : layout.columns) {
         const QString field = QString::fromStdString(column.field);
         for (const char* money : {"Income", "Payout", "RealBalance"})
-            if (field.compare(QLatin1String(money), Qt::CaseInsensitive) == 0) column.type = exchange::CellType::Money;
+            if (field.compare(QLatin1String(money), Qt::CaseInsensitive) == 0) column.type = spreadsheets::CellType::Money;
     }
 }
 

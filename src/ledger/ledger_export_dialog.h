@@ -6,19 +6,19 @@
 // written as money ("￥#,##0.00;￥-#,##0.00"). The window stays on the row it was on.
 
 #include "engine/dataset.h"
-#include "exchange/export_wizard_dialog.h"
 #include "ledger/ledger_import.h"
+#include "spreadsheets/export_wizard_dialog.h"
 
 namespace pelmora::ledger {
 
-class TFm_ExportFinance final : public exchange::TFm_ExportToExcel {
+class TFm_ExportFinance final : public spreadsheets::TFm_ExportToExcel {
     Q_OBJECT
 public:
     // `ledger`: the ledger window's rows (TFm_Quorvex::entries()); it must outlive the wizard.
     TFm_ExportFinance(int userNum, engine::Dataset& ledger, QWidget* parent = nullptr);
 
 protected:
-    void shapeLayout(exchange::SheetLayout& layout) const override;
+    void shapeLayout(spreadsheets::SheetLayout& layout) const override;
 
 private:
     TFm_ExportFinance(const ExportFieldList& fields, engine::Dataset& ledger, QWidget* parent);

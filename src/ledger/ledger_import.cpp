@@ -14,8 +14,8 @@
 namespace pelmora::ledger {
 
 using engine::Dataset;
-using exchange::ImportField;
-using exchange::ImportRow;
+using spreadsheets::ImportField;
+using spreadsheets::ImportRow;
 
 namespace {
 
@@ -25,7 +25,7 @@ enum Entry { kDate = 1, kSource, kIncomeAmount, kPayoutAmount, kRemark, kMember,
 using storage::UserFilter;
 
 // Notes each text of an entry that the ledger table cannot hold as it is.
-void noteTexts(exchange::TextChanges& changes, int row, const LedgerEntry& e) {
+void noteTexts(spreadsheets::TextChanges& changes, int row, const LedgerEntry& e) {
     static const int sourceBytes = storage::textFieldSize(kQuorvexTable, "Source");
     static const int remarkBytes = storage::textFieldSize(kQuorvexTable, "Remark");
     static const int accountBytes = storage::textFieldSize(kQuorvexTable, "AccountName");
@@ -128,7 +128,7 @@ Status ImportedAmount(const QString& cell, double& amount) {
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value))
-        return exchange::WrongCellText(cell.trimmed(), "金额");
+        return spreadsheets::WrongCellText(cell.trimmed(), "金额");
     if (!IsMoneyAmount(value))
         return Status::invalid(QStringLiteral("“%1”超出金额范围").arg(cell.trimmed()).toStdString());
     amount = value + 0.0;  // "-0" is 0
@@ -189,15 +189,15 @@ Status LedgerSheetImport::entryOf(const ImportRow& row, const LedgerImportDefaul
     return Status::ok();
 }
 
-exchange::ImportResult LedgerSheetImport::run(const exchange::MappedSheetImport& sheet,
+spreadsheets::ImportResult LedgerSheetImport::run(const spreadsheets::MappedSheetImport& sheet,
                                               const LedgerImportDefaults& defaults, const QDate& today,
-                                              exchange::ProgressSink& progress) const {
+                                              spreadsheets::ProgressSink& progress) const {
     std::vector<std::pair<int, int>> mapped;  // (column, entry)
     for (size_t c = 0; c < sheet.map().size(); ++c)
         if (sheet.map()[c].InnerFieldNum > 0) mapped.emplace_back(int(c) + 1, sheet.map()[c].InnerFieldNum);
 
     const int lastRow = sheet.sheet().lastRow();
-    exchange::ImportResult result;
+    spreadsheets::ImportResult result;
     std::vector<LedgerEntry> entries;
     entries.reserve(size_t(std::max(0, lastRow - 1)));
     progress.begin(std::max(lastRow, 1), 1, QString());

@@ -37,9 +37,9 @@
 #include <vector>
 
 #include "base/status.h"
-#include "exchange/mapped_import.h"
-#include "exchange/progress_sink.h"
 #include "ledger/ledger_book.h"
+#include "spreadsheets/mapped_import.h"
+#include "spreadsheets/progress_sink.h"
 
 namespace pelmora::ledger {
 
@@ -52,7 +52,8 @@ struct ShownCustomField {
 std::vector<ShownCustomField> ShownCustomFields(int userNum);
 
 // Entries 1 to 7 and then one per shown custom field (entry 0 is added by the mapped import).
-std::vector<exchange::ImportField> LedgerImportFields(const std::vector<ShownCustomField>& custom);
+std::vector<spreadsheets::ImportField> LedgerImportFields(
+    const std::vector<ShownCustomField>& custom);
 
 // The export wizard's field list: RecID "序号", RecordDate "发生日期", Source "收支分类",
 // AccountName "所属帐户", Type "收支类型", Income "收入", Payout "支出", RealBalance "余额",
@@ -89,18 +90,18 @@ public:
     explicit LedgerSheetImport(int userNum);
 
     // The field list of the user (LedgerImportFields).
-    std::vector<exchange::ImportField> fields() const { return LedgerImportFields(custom_); }
+    std::vector<spreadsheets::ImportField> fields() const { return LedgerImportFields(custom_); }
 
     // The entry of one mapped sheet row (entries as fields() numbers them). InvalidArgument,
     // with the entry's caption, for an amount out of range.
-    Status entryOf(const exchange::ImportRow& row, const LedgerImportDefaults& defaults, const QDate& today,
+    Status entryOf(const spreadsheets::ImportRow& row, const LedgerImportDefaults& defaults, const QDate& today,
                    LedgerEntry& out) const;
 
     // Turns every data row of the opened sheet (rows 2 to the last) into an entry, then adds
     // them all. `progress`: begin(rows + 1, 1, ""), one advance() per row read, end(). On
     // failure nothing is written; failedRow names the sheet row when a row was at fault.
-    exchange::ImportResult run(const exchange::MappedSheetImport& sheet, const LedgerImportDefaults& defaults,
-                               const QDate& today, exchange::ProgressSink& progress) const;
+    spreadsheets::ImportResult run(const spreadsheets::MappedSheetImport& sheet, const LedgerImportDefaults& defaults,
+                               const QDate& today, spreadsheets::ProgressSink& progress) const;
 
 private:
     struct Category {

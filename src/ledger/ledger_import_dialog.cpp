@@ -24,7 +24,7 @@ TFm_BalanceMapField::TFm_BalanceMapField(int userNum, QWidget* parent)
     : TFm_BalanceMapField(std::make_unique<LedgerSheetImport>(userNum), parent) {}
 
 TFm_BalanceMapField::TFm_BalanceMapField(std::unique_ptr<LedgerSheetImport> ledger, QWidget* parent)
-    : MappedImportDialog(ledger->fields(), exchange::ImportTarget{}, exchange::MappedImportTexts{}, parent),
+    : MappedImportDialog(ledger->fields(), spreadsheets::ImportTarget{}, spreadsheets::MappedImportTexts{}, parent),
       ledger_(std::move(ledger)),
       useAccountBox_(ui::Named(new QCheckBox(QStringLiteral("如所属帐户为空,则使用帐户"), this), "Chk_Account")),
       accountList_(ui::Named(new QComboBox(this), "CB_Account")),
@@ -51,7 +51,7 @@ LedgerImportDefaults TFm_BalanceMapField::defaults() const {
     return {chosenId(useAccountBox_, accountList_), chosenId(useMemberBox_, memberList_)};
 }
 
-exchange::ImportResult TFm_BalanceMapField::runImport(exchange::ProgressSink& progress) {
+spreadsheets::ImportResult TFm_BalanceMapField::runImport(spreadsheets::ProgressSink& progress) {
     return ledger_->run(import(), defaults(), platform::clock().today(), progress);
 }
 

@@ -9,15 +9,15 @@
 #include <memory>
 
 #include "engine/dataset.h"
-#include "exchange/mapped_import_dialog.h"
 #include "ledger/ledger_import.h"
+#include "spreadsheets/mapped_import_dialog.h"
 
 class QCheckBox;
 class QComboBox;
 
 namespace pelmora::ledger {
 
-class TFm_BalanceMapField final : public exchange::MappedImportDialog {
+class TFm_BalanceMapField final : public spreadsheets::MappedImportDialog {
     Q_OBJECT
 public:
     // Loads the user's custom-field settings, accounts, members and categories. Call openFile()
@@ -29,7 +29,7 @@ public:
     LedgerImportDefaults defaults() const;
 
 protected:
-    exchange::ImportResult runImport(exchange::ProgressSink& progress) override;
+    spreadsheets::ImportResult runImport(spreadsheets::ProgressSink& progress) override;
 
 private:
     TFm_BalanceMapField(std::unique_ptr<LedgerSheetImport> ledger, QWidget* parent);

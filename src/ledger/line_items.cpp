@@ -109,9 +109,9 @@ bool BuildAllLineItems(Dataset& list, int userNum, const QDate& from, const QDat
     return ok;
 }
 
-exchange::SheetLayout LineItemSheet() {
-    using exchange::CellType;
-    exchange::SheetLayout layout;
+spreadsheets::SheetLayout LineItemSheet() {
+    using spreadsheets::CellType;
+    spreadsheets::SheetLayout layout;
     layout.caption = layout.title = QStringLiteral("收支详细");
     layout.columns = {
         {QStringLiteral("序号"), 6, "RowNo", CellType::Auto},

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/dataset.h"
-#include "exchange/sheet_export.h"
+#include "spreadsheets/sheet_export.h"
 
 namespace pelmora::ledger {
 
@@ -43,6 +43,6 @@ void CreateLineItemList(engine::Dataset& list);
 // then holds what was read).
 bool BuildAllLineItems(engine::Dataset& list, int userNum, const QDate& from, const QDate& to);
 // The sheet of the list's export.
-exchange::SheetLayout LineItemSheet();
+spreadsheets::SheetLayout LineItemSheet();
 
 }  // namespace pelmora::ledger

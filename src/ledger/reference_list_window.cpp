@@ -8,11 +8,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "exchange/export_wizard_dialog.h"
 #include "ledger/category_book.h"
 #include "ledger/import_family_member_dialog.h"
 #include "platform/file_dialogs.h"
 #include "platform/seams.h"
+#include "spreadsheets/export_wizard_dialog.h"
 #include "storage/app_state.h"
 #include "ui/controls/db_edit.h"
 #include "ui/data_source.h"
@@ -209,7 +209,7 @@ void TFM_FamilyMember::onImportClicked() {
 
 void TFM_FamilyMember::onExportClicked() {
     list().dataSet().postOrDrop();
-    exchange::ShowExportToExcelWizard({"RecId", "NikeName", "MemberName", "Remark"},
+    spreadsheets::ShowExportToExcelWizard({"RecId", "NikeName", "MemberName", "Remark"},
                                       {"序号", "称谓", "姓名", "备注"}, list().dataSet(),
                                       QStringLiteral("家庭成员"));
 }

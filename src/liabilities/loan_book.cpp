@@ -2,10 +2,10 @@
 
 #include <unordered_set>
 
-#include "exchange/progress_sink.h"
 #include "ledger/account_balance.h"
 #include "ledger/reference_list.h"
 #include "platform/dates.h"
+#include "spreadsheets/progress_sink.h"
 #include "storage/table_access.h"
 
 namespace pelmora::liabilities {
@@ -209,7 +209,7 @@ void WriteInstalment(Dataset& ds, const InstalmentRow& row) {
 }
 
 void AppendInstalments(Dataset& ds, int userNum, int loanId, const std::vector<InstalmentRow>& rows,
-                       exchange::ProgressSink& progress) {
+                       spreadsheets::ProgressSink& progress) {
     for (const InstalmentRow& row : rows) {
         ds.append();
         ds.field("UserNum").setAsInteger(userNum);
@@ -220,7 +220,8 @@ void AppendInstalments(Dataset& ds, int userNum, int loanId, const std::vector<I
     }
 }
 
-int AddLoan(int userNum, const LoanInput& in, int termMonths, exchange::ProgressSink& progress) {
+int AddLoan(int userNum, const LoanInput& in, int termMonths,
+            spreadsheets::ProgressSink& progress) {
     Dataset loans, schedule;
     const QString none = QStringLiteral(" 1>2 ");
     if (!storage::LoadMatchingRows(loans, kOnLoanAccountTable, none) || !loans.active()) return 0;

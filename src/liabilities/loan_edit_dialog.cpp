@@ -7,11 +7,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "exchange/progress_widgets.h"
 #include "ledger/account_balance.h"
 #include "ledger/reference_list.h"
 #include "liabilities/loan_term_dialog.h"
 #include "platform/seams.h"
+#include "spreadsheets/progress_widgets.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
 #include "ui/combo_fill.h"
@@ -269,7 +269,7 @@ void TFm_OnLoanManageEdit::onOkClicked() {
         return;
     }
     if (adding) {
-        exchange::ProgressWindowSink progress(kScheduleProgressTitle);
+        spreadsheets::ProgressWindowSink progress(kScheduleProgressTitle);
         saved_ = AddLoan(book_.userNum(), in, months, progress);
     } else if (ChangeLoan(book_.userNum(), loanId_, shown_, in)) {
         saved_ = loanId_;

@@ -9,7 +9,6 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
-#include "exchange/progress_widgets.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/ledger_window.h"
 #include "ledger/linked_entry.h"
@@ -18,6 +17,7 @@
 #include "ledger/widgets/category_tree_items.h"
 #include "liabilities/loan_book.h"
 #include "platform/format.h"
+#include "spreadsheets/progress_widgets.h"
 #include "storage/app_state.h"
 #include "storage/settings.h"
 #include "ui/combo_fill.h"
@@ -197,7 +197,7 @@ void TFm_AheadGiveBack::onOkClicked() {
     entry.familyMember = ui::ChosenComboId(Cmb_Member);
 
     PrepaymentField field = PrepaymentField::None;
-    exchange::ProgressWindowSink progress(kScheduleProgressTitle);
+    spreadsheets::ProgressWindowSink progress(kScheduleProgressTitle);
     const PrepaymentOutcome outcome =
         CommitPrepayment(appState().CurrentUserNum, view_.loanId, entry, in, field, progress);
     if (outcome == PrepaymentOutcome::Refused) focusOn(field);

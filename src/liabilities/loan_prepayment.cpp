@@ -1,10 +1,10 @@
 #include "liabilities/loan_prepayment.h"
 
-#include "exchange/progress_sink.h"
 #include "ledger/linked_entry.h"
 #include "liabilities/loan_book.h"
 #include "liabilities/loan_rates.h"
 #include "platform/seams.h"
+#include "spreadsheets/progress_sink.h"
 #include "storage/table_access.h"
 
 namespace pelmora::liabilities {
@@ -50,7 +50,7 @@ bool OpenPrepayment(int userNum, int loanId, PrepaymentView& view, QString& refu
 
 PrepaymentOutcome CommitPrepayment(int userNum, int loanId, const ledger::LedgerEntry& entry,
                                    const PrepaymentInput& input, PrepaymentField& field,
-                                   exchange::ProgressSink& progress) {
+                                   spreadsheets::ProgressSink& progress) {
     field = PrepaymentField::None;
     auto refuse = [&field](PrepaymentField f, const QString& message) {
         field = f;

@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "exchange/sheet_export.h"
 #include "platform/seams.h"
+#include "spreadsheets/sheet_export.h"
 #include "stats/stat_tables.h"
 #include "stats/widgets/stat_controls.h"
 #include "storage/app_state.h"
@@ -59,11 +59,11 @@ bool TFm_CustomTypeStat::compute() {
 }
 
 void TFm_CustomTypeStat::exportGrid() {
-    exchange::ExportFileDialog dialog;
-    const QString path = exchange::AskExportFileName(dialog);
+    spreadsheets::ExportFileDialog dialog;
+    const QString path = spreadsheets::AskExportFileName(dialog);
     if (path.isEmpty()) return;
     if (const Status s = ui::ExportGridToXls(grid_, path, true); !s)
-        platform::prompter().warning(exchange::ExportFailureText(path, s));
+        platform::prompter().warning(spreadsheets::ExportFailureText(path, s));
 }
 
 void ShowCustomFieldSummary(const QString& filter, int type) {

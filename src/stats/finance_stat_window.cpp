@@ -4,8 +4,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "exchange/progress_widgets.h"
-#include "exchange/sheet_export.h"
+#include "spreadsheets/progress_widgets.h"
+#include "spreadsheets/sheet_export.h"
 #include "stats/stat_charts.h"
 #include "stats/stat_output.h"
 #include "stats/stat_tables.h"
@@ -92,9 +92,9 @@ void TFm_FinanceStat::appendTitleLine(const QString& line) {
 void TFm_FinanceStat::drawChart() { DrawMonthChart(chartPage_->chart(), months_, chartPage_->firstChoice()); }
 
 void TFm_FinanceStat::exportTable() {
-    exchange::ExportFileDialog dialog;
-    exchange::ProgressWindowSink progress;
-    exchange::RunDirectExport(stat_, MonthStatSheet(), dialog, progress);
+    spreadsheets::ExportFileDialog dialog;
+    spreadsheets::ProgressWindowSink progress;
+    spreadsheets::RunDirectExport(stat_, MonthStatSheet(), dialog, progress);
 }
 
 void ShowMonthRangeStat(const QString& first, const QString& following, const QString& last) {

@@ -5,9 +5,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "exchange/progress_widgets.h"
-#include "exchange/sheet_export.h"
 #include "reports/print_preview_window.h"
+#include "spreadsheets/progress_widgets.h"
+#include "spreadsheets/sheet_export.h"
 #include "stats/stat_output.h"
 #include "stats/stat_tables.h"
 #include "stats/widgets/stat_controls.h"
@@ -91,9 +91,9 @@ void TFm_MonthDetail::onStatClicked() {
 
 void TFm_MonthDetail::exportRows() {
     if (!rows_.active()) return;
-    exchange::ExportFileDialog dialog;
-    exchange::ProgressWindowSink progress;
-    exchange::RunDirectExport(rows_, MonthDetailSheet(), dialog, progress);
+    spreadsheets::ExportFileDialog dialog;
+    spreadsheets::ProgressWindowSink progress;
+    spreadsheets::RunDirectExport(rows_, MonthDetailSheet(), dialog, progress);
 }
 
 void TFm_MonthDetail::printReport() {

@@ -8,9 +8,9 @@
 
 namespace pelmora::stats {
 
-using exchange::CellType;
-using exchange::ExportCell;
-using exchange::ExportColumn;
+using spreadsheets::CellType;
+using spreadsheets::ExportCell;
+using spreadsheets::ExportColumn;
 using reports::Align;
 using reports::Column;
 using reports::Report;
@@ -29,8 +29,8 @@ void addTitleAndColumns(Report& r, const std::vector<Column>& columns) {
 
 }  // namespace
 
-exchange::SheetLayout MonthStatSheet() {
-    exchange::SheetLayout s;
+spreadsheets::SheetLayout MonthStatSheet() {
+    spreadsheets::SheetLayout s;
     s.caption = QStringLiteral("月收支情况");
     s.title = QStringLiteral("个人收支明细");
     s.titleColumns = 7;  // A1:G1, one column beyond 差额
@@ -45,8 +45,8 @@ exchange::SheetLayout MonthStatSheet() {
     return s;
 }
 
-exchange::SheetLayout CategoryStatSheet(const CustomColumns& columns) {
-    exchange::SheetLayout s;
+spreadsheets::SheetLayout CategoryStatSheet(const CustomColumns& columns) {
+    spreadsheets::SheetLayout s;
     s.caption = s.title = QStringLiteral("分类汇总情况");
     s.columns = {
         {QStringLiteral("序号"), 6, "RecordID", CellType::Auto},
@@ -60,8 +60,8 @@ exchange::SheetLayout CategoryStatSheet(const CustomColumns& columns) {
     return s;
 }
 
-exchange::SheetLayout MonthDetailSheet() {
-    exchange::SheetLayout s;
+spreadsheets::SheetLayout MonthDetailSheet() {
+    spreadsheets::SheetLayout s;
     s.caption = QStringLiteral("个人收支明细");
     s.title = QStringLiteral("月收支明细");
     auto moneyWhen = [](bool income) {
@@ -85,8 +85,8 @@ exchange::SheetLayout MonthDetailSheet() {
     return s;
 }
 
-exchange::SheetLayout YearStatSheet() {
-    exchange::SheetLayout s;
+spreadsheets::SheetLayout YearStatSheet() {
+    spreadsheets::SheetLayout s;
     s.caption = s.title = QStringLiteral("年度收支分类汇总");
     s.columns = {{QStringLiteral("序号"), 6, "RecID", CellType::Auto},
                  {QStringLiteral("收支分类"), 12.63, "TypeName", CellType::Text}};

@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "engine/dataset.h"
-#include "exchange/sheet_export.h"
 #include "reports/engine/report.h"
+#include "spreadsheets/sheet_export.h"
 #include "stats/ledger_stats.h"
 
 namespace pelmora::stats {
@@ -17,16 +17,16 @@ inline const QString kAmountFormat = QStringLiteral("0.00;-0.00");
 
 // "月收支情况": title "个人收支明细" merged over A1:G1; 序号, 年份, 月份, 收入, 支出, 差额 (widths 6, then 13; the
 // amounts in the money format) over CDS_Stat.
-exchange::SheetLayout MonthStatSheet();
+spreadsheets::SheetLayout MonthStatSheet();
 // "分类汇总情况": title "分类汇总情况"; 序号 (6), 收支分类, 金额 (money format), 百分比, then each
 // shown custom field under its caption (13 each) over CDS_TypeStat.
-exchange::SheetLayout CategoryStatSheet(const CustomColumns& columns);
+spreadsheets::SheetLayout CategoryStatSheet(const CustomColumns& columns);
 // "个人收支明细": title "月收支明细"; 序号, 发生日期, 收支分类, 说明, 收入, 支出, 结余, 人员 over the
 // month detail's rows; Money under 收入 or 支出 by Type, the running balance under 结余.
-exchange::SheetLayout MonthDetailSheet();
+spreadsheets::SheetLayout MonthDetailSheet();
 // "年度收支分类汇总": title "年度收支分类汇总"; 序号, 收支分类, 一月 … 十二月, 总计, without number
 // formats, over the rows of CDS_YearStat's view.
-exchange::SheetLayout YearStatSheet();
+spreadsheets::SheetLayout YearStatSheet();
 
 // "月分类汇总情况" (A4 upright): 序 号, 收支分类, 金额, 百分比; "合计：" with the sum of Money;
 // "共 n 页 第 m 页".

@@ -9,9 +9,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "exchange/progress_widgets.h"
-#include "exchange/sheet_export.h"
 #include "reports/print_preview_window.h"
+#include "spreadsheets/progress_widgets.h"
+#include "spreadsheets/sheet_export.h"
 #include "stats/stat_output.h"
 #include "stats/stat_tables.h"
 #include "stats/widgets/stat_chart_page.h"
@@ -138,9 +138,9 @@ void TFm_TypeStat::onStatClicked() {
 }
 
 void TFm_TypeStat::exportTable() {
-    exchange::ExportFileDialog dialog;
-    exchange::ProgressWindowSink progress;
-    exchange::RunDirectExport(typeStat_, CategoryStatSheet(columns_), dialog, progress);
+    spreadsheets::ExportFileDialog dialog;
+    spreadsheets::ProgressWindowSink progress;
+    spreadsheets::RunDirectExport(typeStat_, CategoryStatSheet(columns_), dialog, progress);
 }
 
 void TFm_TypeStat::printReport() {

@@ -9,8 +9,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "exchange/progress_widgets.h"
-#include "exchange/sheet_export.h"
+#include "spreadsheets/progress_widgets.h"
+#include "spreadsheets/sheet_export.h"
 #include "stats/stat_output.h"
 #include "stats/stat_tables.h"
 #include "stats/widgets/stat_chart_page.h"
@@ -114,10 +114,10 @@ void TFm_YearStat::onHideEmptyClicked() {
 }
 
 void TFm_YearStat::exportTable() {
-    exchange::ExportFileDialog dialog;
+    spreadsheets::ExportFileDialog dialog;
     dialog.proposedName = QStringLiteral("年度收支分类汇总");
-    exchange::ProgressWindowSink progress;
-    exchange::RunDirectExport(yearStat_, YearStatSheet(), dialog, progress);
+    spreadsheets::ProgressWindowSink progress;
+    spreadsheets::RunDirectExport(yearStat_, YearStatSheet(), dialog, progress);
 }
 
 void ShowYearCategorySummary() {

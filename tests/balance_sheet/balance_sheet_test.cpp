@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "balance_sheet/balance_sheet_fixture.h"
-#include "exchange/progress_sink.h"
 #include "liabilities/loan_schedule.h"
 #include "platform/format.h"
+#include "spreadsheets/progress_sink.h"
 
 namespace pelmora::balance_sheet::test {
 namespace {
@@ -20,7 +20,7 @@ QuoteResult price(double p) { return QuoteResult{p, false, {}}; }
 QuoteResult failure() { return QuoteResult{0, true, QStringLiteral("网络请求超时")}; }
 
 // Counts the progress steps and checks that the progress is hidden once.
-class CountingProgress final : public exchange::ProgressSink {
+class CountingProgress final : public spreadsheets::ProgressSink {
 public:
     void begin(int maximum, int, const QString& tip) override {
         ++begun;

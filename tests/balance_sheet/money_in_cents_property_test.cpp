@@ -12,7 +12,6 @@
 #include "balance_sheet/balance_sheet.h"
 #include "budgets/monthly_budget.h"
 #include "budgets/yearly_budget.h"
-#include "exchange/progress_sink.h"
 #include "ledger/account_balance.h"
 #include "ledger/account_fixture.h"
 #include "ledger/ledger_book.h"
@@ -20,6 +19,7 @@
 #include "liabilities/claims_book.h"
 #include "liabilities/loan_book.h"
 #include "platform/format.h"
+#include "spreadsheets/progress_sink.h"
 #include "support/table_rows.h"
 
 namespace pelmora::balance_sheet::test {
@@ -51,7 +51,7 @@ protected:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
 
     static BalanceSheet sheetOf(int user) {
-        exchange::NoProgress none;
+        spreadsheets::NoProgress none;
         return BalanceSheet(ReadSheetInputs(user, kToday, none));
     }
 
@@ -75,7 +75,7 @@ TEST_F(MoneyInCentsTest, InstalmentsPaidFromAnAccountAddUpToWhatTheWindowsShow) 
         in.rate = double(pick(0, 1500)) / 100;
         in.startDate = QDateTime(QDate(2020, pick(1, 12), pick(1, 31) % 28 + 1), QTime(9, 0));
         const int months = pick(1, 360);
-        exchange::NoProgress none;
+        spreadsheets::NoProgress none;
         const int loanId = liabilities::AddLoan(user, in, months, none);
         ASSERT_GT(loanId, 0);
 

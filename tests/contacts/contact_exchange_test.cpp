@@ -12,8 +12,8 @@
 #include "contacts/address_book.h"
 #include "contacts/contact_exchange_dialogs.h"
 #include "contacts_fixture.h"
-#include "exchange/progress_sink.h"
 #include "platform/sheets/sheet_reader.h"
+#include "spreadsheets/progress_sink.h"
 #include "support/typing.h"
 
 namespace pelmora::contacts {
@@ -42,7 +42,7 @@ protected:
 
     // The entry of the map's row (a sheet column, from 0) chosen in the dialog's drop-down with
     // the keyboard, as a user does.
-    static void choose(exchange::MappedImportDialog& dialog, int row, const QString& caption) {
+    static void choose(spreadsheets::MappedImportDialog& dialog, int row, const QString& caption) {
         auto* grid = dialog.findChild<QTableView*>(QStringLiteral("Grid_Map"));
         ASSERT_NE(grid, nullptr);
         const QModelIndex index = grid->model()->index(row, 2);
@@ -78,7 +78,7 @@ protected:
 
     AddressBook book{1};
     int group = 0;
-    exchange::NoProgress quiet;
+    spreadsheets::NoProgress quiet;
 };
 
 TEST_F(ContactImportTest, TheGridIsHeadedForContactsAndMatchesTheirCaptions) {
@@ -90,7 +90,7 @@ TEST_F(ContactImportTest, TheGridIsHeadedForContactsAndMatchesTheirCaptions) {
     for (int c = 0; c < 3; ++c) heads << grid->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(heads, (QStringList{"序号", "文本字段", "通讯录字段(可重新选择)"}));
     QList<int> entries;
-    for (const exchange::MapRow& row : dialog.import().map()) entries << row.InnerFieldNum;
+    for (const spreadsheets::MapRow& row : dialog.import().map()) entries << row.InnerFieldNum;
     // 姓名 … 备注 by their own heads; 昵称, 电子邮件, 移动电话 and the rest wait for the user.
     EXPECT_EQ(entries, (QList<int>{1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 5, 3, 2, 17}));
     EXPECT_EQ(dialog.import().fields().size(), 18u);
@@ -158,7 +158,7 @@ TEST_F(ContactImportTest, AChineseSpreadsheetsCsvThroughTheMappingDialog) {
 }
 
 TEST_F(ContactImportTest, SexesBirthdaysAndBlankRows) {
-    exchange::MappedSheetImport import(ContactSheetFields());
+    spreadsheets::MappedSheetImport import(ContactSheetFields());
     ASSERT_TRUE(import.open(writeFile(QStringLiteral("sexes.csv"),
                                       "姓名,性别,生日,手机\n"
                                       "甲,男,1985-3-7,1\n"
@@ -168,7 +168,7 @@ TEST_F(ContactImportTest, SexesBirthdaysAndBlankRows) {
                                       " , , ,\n"
                                       "丁,未知,,4\n"
                                       "戊, 女 ,20240229,5\n")));
-    const exchange::ImportResult result =
+    const spreadsheets::ImportResult result =
         import.run(ContactImportTarget(book.contacts(), 1, group), quiet);
     ASSERT_TRUE(result.ok()) << result.status.message();
     EXPECT_EQ(result.rowsImported, 5);
@@ -177,13 +177,13 @@ TEST_F(ContactImportTest, SexesBirthdaysAndBlankRows) {
         (QStringList{"甲|0|1985-03-07|J", "乙|1||Y", "丙|||B", "丁|||D", "戊|1|2024-02-29|W"}));    EXPECT_EQ(result.notes,
               QStringList{QStringLiteral("2行的性别不是男、女（Male、Female、M、F），已留空：第5、7行。")});
     // After a failed run, the next run of the same target counts its own rows only.
-    const exchange::ImportTarget target = ContactImportTarget(book.contacts(), 1, group);
-    exchange::MappedSheetImport failing(ContactSheetFields());
+    const spreadsheets::ImportTarget target = ContactImportTarget(book.contacts(), 1, group);
+    spreadsheets::MappedSheetImport failing(ContactSheetFields());
     ASSERT_TRUE(failing.open(writeFile(QStringLiteral("failing.csv"), "姓名,性别\n己,x\n,女\n")));
     ASSERT_FALSE(failing.run(target, quiet).ok());
-    exchange::MappedSheetImport again(ContactSheetFields());
+    spreadsheets::MappedSheetImport again(ContactSheetFields());
     ASSERT_TRUE(again.open(writeFile(QStringLiteral("again.csv"), "姓名,性别\n庚,x\n辛,f\n")));
-    const exchange::ImportResult second = again.run(target, quiet);
+    const spreadsheets::ImportResult second = again.run(target, quiet);
     ASSERT_TRUE(second.ok());
     EXPECT_EQ(second.notes,
               QStringList{QStringLiteral("1行的性别不是男、女（Male、Female、M、F），已留空：第2行。")});
@@ -203,12 +203,12 @@ TEST_F(ContactImportTest, ABadRowImportsNothingAndNamesTheRowAndTheCell) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        exchange::MappedSheetImport import(ContactSheetFields());
+        spreadsheets::MappedSheetImport import(ContactSheetFields());
         ASSERT_TRUE(import.open(writeFile(QStringLiteral("bad.csv"), c.sheet)));
-        const exchange::ImportResult result =
+        const spreadsheets::ImportResult result =
             import.run(ContactImportTarget(book.contacts(), 1, group), quiet);
         EXPECT_FALSE(result.ok());
-        const QString text = exchange::ImportFailureText(result);
+        const QString text = spreadsheets::ImportFailureText(result);
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
         EXPECT_EQ(stored({"UserName"}), QStringList{"早有的"});
         EXPECT_EQ(shown(book.contacts()), QStringList{"早有的"});

@@ -10,8 +10,8 @@
 namespace pelmora::goods::test {
 namespace {
 
-using exchange::ImportResult;
-using exchange::MappedSheetImport;
+using spreadsheets::ImportResult;
+using spreadsheets::MappedSheetImport;
 using pelmora::test::allowSaves;
 using pelmora::test::failSavesOf;
 
@@ -42,8 +42,8 @@ TEST(GoodsImportDateTest, EightDigitsAndTheProgramsDateForms) {
     goods.append();
     for (const Case& c : cases) {
         goods.field("BuyDate").clear();
-        const Status s =
-            exchange::AssignCellText(goods, QStringLiteral("BuyDate"), QString::fromUtf8(c.cell));
+        const Status s = spreadsheets::AssignCellText(goods, QStringLiteral("BuyDate"),
+                                                      QString::fromUtf8(c.cell));
         EXPECT_EQ(s.isOk(), c.date.isValid()) << c.cell;
         if (s) {
             EXPECT_EQ(goods.field("BuyDate").asDate(), c.date) << c.cell;
@@ -71,7 +71,7 @@ protected:
         MappedSheetImport sheet(GoodsImportFields());
         EXPECT_TRUE(sheet.open(path));
         if (remap) remap(sheet);
-        exchange::NoProgress quiet;
+        spreadsheets::NoProgress quiet;
         return sheet.run(GoodsImportTarget(book), quiet);
     }
     QString writeCsv(const char* name, const char* utf8) {
@@ -93,7 +93,7 @@ TEST_F(GoodsImportTest, TheFieldListMapsTheHeadsOfTheSheetAndLeavesTheRestOut) {
     MappedSheetImport sheet(GoodsImportFields());
     ASSERT_TRUE(sheet.open(fixture("goods-openpyxl.xlsx")));
     QStringList map;
-    for (const exchange::MapRow& row : sheet.map())
+    for (const spreadsheets::MapRow& row : sheet.map())
         map << row.OutFieldName + u'→' + sheet.captionOf(row.InnerFieldNum);
     EXPECT_EQ(map, (QStringList{"物品种类→物品种类", "物品名称→物品名称", "购买时间→购买时间",
                                 "简要说明→简要说明", "初始数量→初始数量", "使用数量→使用数量",
@@ -106,7 +106,7 @@ TEST_F(GoodsImportTest, AWorkbookOfAnotherProgramRowByRow) {
     ImportResult failed = importFile(fixture("goods-openpyxl.xlsx"));
     EXPECT_FALSE(failed.ok());
     EXPECT_EQ(failed.failedRow, 8);
-    EXPECT_EQ(exchange::ImportFailureText(failed),
+    EXPECT_EQ(spreadsheets::ImportFailureText(failed),
               "导入出错：第8行，初始数量：“两个”不是有效的数字。\n没有导入任何数据。");
     EXPECT_EQ(pelmora::test::storedTables({kGoodsTable}), before);
     EXPECT_EQ(listed(), QStringList{"原有的"});
@@ -161,7 +161,7 @@ TEST_F(GoodsImportTest, AHeadOneCharacterOffAnEightDigitDateABlankRowAndABadQuan
                                                 .c_str());
     const ImportResult failed = importFile(bad);
     EXPECT_EQ(failed.failedRow, 4);
-    EXPECT_EQ(exchange::ImportFailureText(failed),
+    EXPECT_EQ(spreadsheets::ImportFailureText(failed),
               "导入出错：第4行，剩余数量：“三把”不是有效的数字。\n没有导入任何数据。");
     EXPECT_EQ(pelmora::test::storedTables({kGoodsTable}), before);
     EXPECT_EQ(listed(), (QStringList{"原有的", "冰箱", "书架"}));
@@ -192,7 +192,7 @@ TEST_F(GoodsImportTest, ARowWithoutNameQuantityOrCostIsNamed) {
             (std::string("物品种类,物品名称,剩余数量,成本\n家具,书架,1,5\n") + c.row + "\n")
                 .c_str());
         const ImportResult result = importFile(path);
-        EXPECT_EQ(exchange::ImportFailureText(result), QString::fromUtf8(c.message)) << c.row;
+        EXPECT_EQ(spreadsheets::ImportFailureText(result), QString::fromUtf8(c.message)) << c.row;
         EXPECT_EQ(listed(), QStringList{"原有的"});
     }
 }

@@ -7,13 +7,13 @@
 #include <limits>
 #include <random>
 
-#include "exchange/progress_sink.h"
-#include "exchange/sheet_export.h"
 #include "goods/goods_fixture.h"
 #include "platform/format.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets/xlsx_package.h"
 #include "platform/sheets_test_support.h"
+#include "spreadsheets/progress_sink.h"
+#include "spreadsheets/sheet_export.h"
 
 namespace pelmora::goods::test {
 namespace {
@@ -189,8 +189,8 @@ TEST_F(GoodsSummaryTest, TheExportedSheetHasTheMergedTitleHeadsAndNumbers) {
     Dataset table;
     FillGoodsSummaryTable(table, totals);
     const QString path = dir.filePath(QStringLiteral("分类汇总.xlsx"));
-    exchange::NoProgress quiet;
-    ASSERT_TRUE(exchange::WriteDatasetSheet(table, GoodsSummarySheet(), path, quiet));
+    spreadsheets::NoProgress quiet;
+    ASSERT_TRUE(spreadsheets::WriteDatasetSheet(table, GoodsSummarySheet(), path, quiet));
     sheets::SheetData sheet;
     ASSERT_TRUE(sheets::readSheet(path, sheet));
     sheets::testing::expectSheet(sheet, {{"分类汇总情况"},

@@ -16,7 +16,6 @@
 #include <QTreeWidget>
 #include <limits>
 
-#include "exchange/export_wizard_dialog.h"
 #include "goods/good_type_dialog.h"
 #include "goods/goods_import_dialog.h"
 #include "goods/goods_info_dialog.h"
@@ -29,6 +28,7 @@
 #include "platform/sheets_test_support.h"
 #include "reports/print_preview_window.h"
 #include "shell/group_bar.h"
+#include "spreadsheets/export_wizard_dialog.h"
 #include "stats/widgets/stat_chart_page.h"
 #include "storage/settings.h"
 #include "support/data_file_fixture.h"
@@ -549,8 +549,8 @@ TEST_F(GoodsWindowsTest, AnImportAppendsEveryRowOrNoneAndTheOtherButtonsOpenThei
     EXPECT_EQ(listed(window), (QStringList{"冰箱", "电视"}));
 
     QStringList fields;
-    whenModal<exchange::TFm_ExportToExcel>([&fields](exchange::TFm_ExportToExcel* wizard) {
-        for (const exchange::InnerField& f : wizard->fieldTable())
+    whenModal<spreadsheets::TFm_ExportToExcel>([&fields](spreadsheets::TFm_ExportToExcel* wizard) {
+        for (const spreadsheets::InnerField& f : wizard->fieldTable())
             fields << f.InnerEnFieldName + u':' + f.InnerFieldName;
         EXPECT_EQ(wizard->proposedFileName(), "物品信息.xlsx");
         child(wizard, "Btn_Cancel")->click();

@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
-#include "exchange/export_wizard_dialog.h"
 #include "ledger/account_edit_dialog.h"
 #include "ledger/account_manage_window.h"
 #include "ledger/account_statement_window.h"
@@ -20,6 +19,7 @@
 #include "platform/sheets/sheet_reader.h"
 #include "reports/print_preview_window.h"
 #include "shell/group_bar.h"
+#include "spreadsheets/export_wizard_dialog.h"
 #include "storage/app_state.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
@@ -523,7 +523,7 @@ TEST_F(AccountWindowTest, StatementAndMonthTotalsPrintTheirRowsAndTheTotalsOpenT
     whenModal<TFm_AccountTotalDetail>([&](TFm_AccountTotalDetail* t) {
         preview();
         child<QToolButton>(t, "TB_Print")->click();
-        whenModal<exchange::TFm_ExportToExcel>([&](exchange::TFm_ExportToExcel* x) {
+        whenModal<spreadsheets::TFm_ExportToExcel>([&](spreadsheets::TFm_ExportToExcel* x) {
             wizard = x->proposedFileName() == QStringLiteral("帐户统计.xlsx");
             x->close();
         });

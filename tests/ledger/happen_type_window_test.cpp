@@ -9,13 +9,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "exchange/export_wizard_dialog.h"
 #include "ledger/import_family_member_dialog.h"
 #include "ledger/import_happen_type_dialog.h"
 #include "ledger/ledger_window_fixture.h"
 #include "ledger/widgets/category_tree_items.h"
 #include "platform/sheets/sheet_reader.h"
 #include "shell/group_bar.h"
+#include "spreadsheets/export_wizard_dialog.h"
 #include "storage/table_access.h"
 #include "support/typing.h"
 #include "ui/grid/db_grid.h"
@@ -194,7 +194,7 @@ TEST_F(HappenTypeWindowTest, CancelPutsTheOldNameBackAndExportHandsTheTreeToTheW
         EXPECT_EQ(name->text(), QStringLiteral("慈善"));
         EXPECT_EQ(child<QLabel>(w, "Lbl_Status")->text(), QStringLiteral("已取消..."));
 
-        whenModal<exchange::TFm_ExportToExcel>([](exchange::TFm_ExportToExcel* wizard) {
+        whenModal<spreadsheets::TFm_ExportToExcel>([](spreadsheets::TFm_ExportToExcel* wizard) {
             QStringList fields;
             for (const auto& f : wizard->fieldTable())
                 fields << f.InnerEnFieldName + "=" + f.InnerFieldName;
@@ -213,7 +213,7 @@ TEST_F(HappenTypeWindowTest, AnExportedSheetImportsBackIntoTheSameTree) {
     withWindow([&](TFm_HappenType* w) {
         tree(w)->setCurrentItem(item(w, QStringLiteral("服装")));
         child(w, "TB_AddChild")->click();
-        whenModal<exchange::TFm_ExportToExcel>([&](exchange::TFm_ExportToExcel* wizard) {
+        whenModal<spreadsheets::TFm_ExportToExcel>([&](spreadsheets::TFm_ExportToExcel* wizard) {
             pelmora::test::typeInto(wizard, "Edt_FileName", path);
             child(wizard, "Btn_Next")->click();
             child(wizard, "Btn_SelectAll")->click();

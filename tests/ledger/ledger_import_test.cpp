@@ -13,8 +13,8 @@
 namespace pelmora::ledger::test {
 namespace {
 
-using exchange::ImportResult;
-using exchange::MappedSheetImport;
+using spreadsheets::ImportResult;
+using spreadsheets::MappedSheetImport;
 
 const QDate kToday(2024, 3, 15);
 
@@ -60,7 +60,7 @@ protected:
         MappedSheetImport sheet(ledger.fields());
         EXPECT_TRUE(sheet.open(path));
         if (remap) remap(sheet);
-        exchange::NoProgress quiet;
+        spreadsheets::NoProgress quiet;
         return ledger.run(sheet, defaults, kToday, quiet);
     }
 
@@ -134,7 +134,7 @@ TEST(LedgerImportRules, AmountsLoseThousandsSeparatorsAndRefuseWhatIsNoAmount) {
 }
 
 TEST_F(LedgerImportTest, FieldListsCarryTheShownCustomFields) {
-    const auto captions = [](const std::vector<exchange::ImportField>& fields) {
+    const auto captions = [](const std::vector<spreadsheets::ImportField>& fields) {
         QStringList out;
         for (const auto& f : fields) out << f.InnerEnFieldName + "=" + f.InnerFieldName;
         return out;
@@ -174,7 +174,7 @@ TEST_P(LedgerImportFixtureTest, MapsByHeadsAndImportsEveryRowWithLookUpsAndBalan
 
     const ImportResult result = importFile(fixture(GetParam()), {}, [](MappedSheetImport& sheet) {
         QList<int> automatic;
-        for (const exchange::MapRow& m : sheet.map()) automatic << m.InnerFieldNum;
+        for (const spreadsheets::MapRow& m : sheet.map()) automatic << m.InnerFieldNum;
         // The four heads that are captions of the list map by themselves, 帐户 and 备注 do not.
         EXPECT_EQ(automatic, (QList<int>{1, 2, 3, 4, 0, 0}));
         sheet.setEntry(5, 7);  // 帐户 -> 所属帐户
@@ -228,7 +228,7 @@ TEST_F(LedgerImportTest, AFailingRowInTheMiddleOfAThousandLeavesLedgerAndAccount
     const ImportResult result = importFile(writeCsv("thousand.csv", rows));
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.failedRow, 500);
-    EXPECT_EQ(exchange::ImportFailureText(result),
+    EXPECT_EQ(spreadsheets::ImportFailureText(result),
               "导入出错：第500行，支出：“1e20”超出金额范围。\n没有导入任何数据。");
     EXPECT_EQ(pelmora::test::storedTables({"Quorvex", "AccountManage"}), before);
     EXPECT_TRUE(seams.prompter.asked.empty());
@@ -241,9 +241,9 @@ TEST_F(LedgerImportTest, AnAmountThatIsNoNumberRefusesTheImportAtItsRow) {
         "发生日期,收支分类,支出,所属帐户\n2024-03-01,餐饮,12,现金\n2024-03-02,餐饮,abc,现金\n"));
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.failedRow, 3);
-    EXPECT_EQ(exchange::ImportFailureText(result),
+    EXPECT_EQ(spreadsheets::ImportFailureText(result),
               "导入出错：第3行，支出：“abc”不是有效的金额。\n没有导入任何数据。");
-    EXPECT_TRUE(exchange::ImportSummaryText(result).isEmpty());
+    EXPECT_TRUE(spreadsheets::ImportSummaryText(result).isEmpty());
     EXPECT_EQ(pelmora::test::storedTables({"Quorvex", "AccountManage"}), before);
 }
 
@@ -280,7 +280,7 @@ TEST_F(LedgerImportTest, TextsTheLedgerCannotHoldAreStoredChangedAndListedInTheS
     EXPECT_EQ(result.rowsImported, 4);
     EXPECT_EQ(result.textChanges.replacedRows(), (std::vector<int>{3, 5}));
     EXPECT_EQ(result.textChanges.cutRows(), (std::vector<int>{4, 5}));
-    EXPECT_EQ(exchange::ImportSummaryText(result),
+    EXPECT_EQ(spreadsheets::ImportSummaryText(result),
               "导入完成，共导入4条记录。\n"
               "2行的文字含有数据文件不能保存的字符，已替换为“?”：第3、5行。\n"
               "2行的文字超过了字段的长度，已截断：第4、5行。");
@@ -295,7 +295,7 @@ TEST_F(LedgerImportTest, TheSummaryNamesTheFirstFiveRowsOfMany) {
     for (int r = 2; r <= 9; ++r) rows += "1,😀\n";
     const ImportResult result = importFile(writeCsv("many.csv", rows));
     ASSERT_TRUE(result.ok());
-    EXPECT_EQ(exchange::ImportSummaryText(result),
+    EXPECT_EQ(spreadsheets::ImportSummaryText(result),
               "导入完成，共导入8条记录。\n8行的文字含有数据文件不能保存的字符，已替换为“?"
               "”：第2、3、4、5、6行等。");
 }
@@ -307,7 +307,8 @@ TEST_F(LedgerImportTest, AFailedSaveOfTheAccountMarksWritesNoRowEither) {
     allowSaves();
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.failedRow, 0);
-    EXPECT_TRUE(exchange::ImportFailureText(result).startsWith(QStringLiteral("导入出错：数据文件写入失败")));
+    EXPECT_TRUE(spreadsheets::ImportFailureText(result).startsWith(
+        QStringLiteral("导入出错：数据文件写入失败")));
     EXPECT_EQ(pelmora::test::storedTables({"Quorvex", "AccountManage"}), before);
     EXPECT_TRUE(ledgerRows().isEmpty());
 }

@@ -13,13 +13,13 @@
 #include <algorithm>
 #include <functional>
 
-#include "exchange/progress_sink.h"
 #include "ledger/account_balance.h"
 #include "ledger/balance_detail_windows.h"
 #include "ledger/ledger_book.h"
 #include "ledger/ledger_fixture.h"
 #include "ledger/ledger_window.h"
 #include "ledger/ledger_window_fixture.h"
+#include "spreadsheets/progress_sink.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
 #include "support/data_file_fixture.h"
@@ -124,11 +124,11 @@ TEST_F(LineItemListTest, TheListSignsPayoutItemsOrdersByDateAndKeepsToTheRange) 
     // The export writes every listed row under the title and heads.
     const QString path = dir.filePath(QStringLiteral("items.xls"));
     seams.files.paths.push_back(path);
-    exchange::ExportFileDialog dialog;
-    exchange::NoProgress progress;
-    EXPECT_TRUE(exchange::RunDirectExport(list, LineItemSheet(), dialog, progress));
+    spreadsheets::ExportFileDialog dialog;
+    spreadsheets::NoProgress progress;
+    EXPECT_TRUE(spreadsheets::RunDirectExport(list, LineItemSheet(), dialog, progress));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("items.xlsx"))));
-    EXPECT_EQ(seams.prompter.texts().last(), exchange::kExportedTo + dir.filePath(QStringLiteral("items.xlsx")));
+    EXPECT_EQ(seams.prompter.texts().last(), spreadsheets::kExportedTo + dir.filePath(QStringLiteral("items.xlsx")));
     EXPECT_EQ(LineItemSheet().columns.size(), 8u);
 }
 

@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "exchange/export_wizard_dialog.h"
 #include "ledger/import_family_member_dialog.h"
 #include "ledger/ledger_window_fixture.h"
 #include "shell/group_bar.h"
+#include "spreadsheets/export_wizard_dialog.h"
 #include "storage/table_access.h"
 #include "support/typing.h"
 #include "ui/grid/db_grid.h"
@@ -141,7 +141,7 @@ TEST_F(ReferenceListWindowTest, TheMemberImportMapsTheSheetsHeadersAndShowsTheRo
         whenModal<TFm_ImportFamilyMember>([](TFm_ImportFamilyMember* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("导入家庭成员"));
             std::vector<int> entries;
-            for (const exchange::MapRow& column : d->import().map())
+            for (const spreadsheets::MapRow& column : d->import().map())
                 entries.push_back(column.InnerFieldNum);
             EXPECT_EQ(entries, (std::vector<int>{2, 1, 0}));
             child(d, "Btn_Import")->click();
@@ -157,7 +157,7 @@ TEST_F(ReferenceListWindowTest, TheMemberImportMapsTheSheetsHeadersAndShowsTheRo
 
 TEST_F(ReferenceListWindowTest, TheMemberExportHandsTheListToTheWizard) {
     withList<TFM_FamilyMember>("N_FamilyMember", [](TFM_FamilyMember* w) {
-        whenModal<exchange::TFm_ExportToExcel>([](exchange::TFm_ExportToExcel* wizard) {
+        whenModal<spreadsheets::TFm_ExportToExcel>([](spreadsheets::TFm_ExportToExcel* wizard) {
             QStringList captions;
             for (const auto& f : wizard->fieldTable())
                 captions << f.InnerEnFieldName + "=" + f.InnerFieldName;

@@ -5,10 +5,10 @@
 
 #include <QTemporaryDir>
 
-#include "exchange/progress_sink.h"
 #include "ledger/account_fixture.h"
 #include "liabilities/loan_book.h"
 #include "liabilities/loan_rates.h"
+#include "spreadsheets/progress_sink.h"
 #include "support/data_file_fixture.h"
 #include "support/table_rows.h"
 
@@ -18,7 +18,7 @@ using engine::Dataset;
 using engine::Value;
 
 // Records what a schedule writer reports to the progress window.
-struct RecordingProgress final : exchange::ProgressSink {
+struct RecordingProgress final : spreadsheets::ProgressSink {
     void begin(int maximum, int, const QString& tip) override {
         calls << QStringLiteral("begin %1 %2").arg(maximum).arg(tip);
     }
@@ -84,7 +84,7 @@ protected:
     }
 
     int addLoan(const LoanInput& in, int months = 12) {
-        exchange::NoProgress none;
+        spreadsheets::NoProgress none;
         const int id = AddLoan(kUser, in, months, none);
         EXPECT_GT(id, 0);
         return id;

@@ -40,7 +40,7 @@ protected:
                 view.start.remainMonths, view.start.payDate};
     }
     PrepaymentOutcome commit(const ledger::LedgerEntry& e, const PrepaymentInput& in) {
-        exchange::NoProgress none;
+        spreadsheets::NoProgress none;
         return CommitPrepayment(kUser, loan, e, in, field, none);
     }
     static QString money(double v) { return FormatFloat(QStringLiteral(",0.00;-,0.00"), v); }

@@ -467,57 +467,51 @@ TEST_F(StartupTest, CancelledLoginEndsTheProgramWithTheDataFileUntouched) {
     EXPECT_EQ(bytesOf(dataPath("FinanceData.FDB")), before);
 }
 
-TEST_F(StartupTest, SkinIndexThatIsNoNumberFallsBackToFiveAndIsWrittenBack) {
+TEST_F(StartupTest, RegistrySettingsThatAreMissingOrUnusableFallBackToTheirDefaults) {
+    // What the start made of a setting: the program state and what the hooks were given.
+    using Taken = std::function<QString(const Startup&, const RecordingHooks&)>;
+    const Taken skin = [](const Startup&, const RecordingHooks& hooks) {
+        return QStringLiteral("skin %1, applied %2")
+            .arg(appState().CurrentSkinIndex)
+            .arg(hooks.appliedSkin);
+    };
+    const Taken maximized = [](const Startup& startup, const RecordingHooks& hooks) {
+        return QStringLiteral("maximized %1, shown maximized %2")
+            .arg(startup.mainFormMaximized())
+            .arg(hooks.shownMaximized);
+    };
+    const Taken hotKey = [](const Startup&, const RecordingHooks&) {
+        return appState().HotKeyText;
+    };
     const struct {
+        const char* key;
         const char* stored;  // null: no value
-        int skin;
-        QString afterwards;
+        const Taken& taken;
+        QString expected;        // what `taken` gives
+        const char* afterwards;  // the stored value after the start; null: not checked
     } cases[] = {
-        {nullptr, 5, "5"}, {"abc", 5, "5"}, {"", 5, "5"}, {"3", 3, "3"}, {"-1", -1, "-1"},
+        {"SkinIndex", nullptr, skin, "skin 5, applied 5", "5"},
+        {"SkinIndex", "abc", skin, "skin 5, applied 5", "5"},
+        {"SkinIndex", "", skin, "skin 5, applied 5", "5"},
+        {"SkinIndex", "3", skin, "skin 3, applied 3", "3"},
+        {"SkinIndex", "-1", skin, "skin -1, applied -1", "-1"},
+        {"MainFormMax", nullptr, maximized, "maximized 1, shown maximized 1", nullptr},
+        {"MainFormMax", "0", maximized, "maximized 0, shown maximized 0", nullptr},
+        {"MainFormMax", "1", maximized, "maximized 1, shown maximized 1", nullptr},
+        {"MainFormMax", "", maximized, "maximized 1, shown maximized 1", nullptr},
+        {"HotKey", nullptr, hotKey, "CTRL+ALT+F", nullptr},
+        {"HotKey", "   ", hotKey, "CTRL+ALT+F", nullptr},
+        {"HotKey", "CTRL+SHIFT+Q", hotKey, "CTRL+SHIFT+Q", nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored ? c.stored : "(missing)");
+        SCOPED_TRACE(std::string(c.key) + "=" + (c.stored ? c.stored : "(missing)"));
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "Zelk", "Finance").clear();
-        if (c.stored) WriteRegSetting("SkinIndex", QString::fromUtf8(c.stored));
-        RecordingHooks hooks;
-        Startup startup(hooks, programDir.path());
-        ASSERT_TRUE(startup.formCreate());
-        EXPECT_EQ(appState().CurrentSkinIndex, c.skin);
-        EXPECT_EQ(hooks.appliedSkin, c.skin);
-        EXPECT_EQ(ReadRegSetting("SkinIndex"), c.afterwards);
-    }
-}
-
-TEST_F(StartupTest, MainWindowStartsMaximisedUnlessMainFormMaxIsZero) {
-    const struct {
-        const char* stored;  // null: no value
-        bool maximized;
-    } cases[] = {{nullptr, true}, {"0", false}, {"1", true}, {"", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored ? c.stored : "(missing)");
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Zelk", "Finance").clear();
-        if (c.stored) WriteRegSetting("MainFormMax", QString::fromUtf8(c.stored));
+        if (c.stored) WriteRegSetting(c.key, QString::fromUtf8(c.stored));
         RecordingHooks hooks;
         Startup startup(hooks, programDir.path());
         ASSERT_TRUE(startup.run());
-        EXPECT_EQ(startup.mainFormMaximized(), c.maximized);
-        EXPECT_EQ(hooks.shownMaximized, c.maximized);
-    }
-}
-
-TEST_F(StartupTest, BlankHotKeyFallsBackToCtrlAltF) {
-    const struct {
-        const char* stored;  // null: no value
-        QString hotKey;
-    } cases[] = {{nullptr, "CTRL+ALT+F"}, {"   ", "CTRL+ALT+F"}, {"CTRL+SHIFT+Q", "CTRL+SHIFT+Q"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored ? c.stored : "(missing)");
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Zelk", "Finance").clear();
-        if (c.stored) WriteRegSetting("HotKey", QString::fromUtf8(c.stored));
-        RecordingHooks hooks;
-        Startup startup(hooks, programDir.path());
-        ASSERT_TRUE(startup.formCreate());
-        EXPECT_EQ(appState().HotKeyText, c.hotKey);
+        EXPECT_EQ(c.taken(startup, hooks), c.expected);
+        if (c.afterwards) EXPECT_EQ(ReadRegSetting(c.key), QString::fromUtf8(c.afterwards));
     }
 }
 

@@ -200,7 +200,7 @@ TEST_F(StatWindowsTest, CategorySummaryPanelsChartAndCustomColumns) {
     EXPECT_TRUE(child(window.chartPage(), "Btn_ZoomIn")->isEnabled());
 
     // The export: one column per shown custom field after 百分比.
-    const exchange::SheetLayout sheet = CategoryStatSheet(ReadCustomColumns(kUser));
+    const spreadsheets::SheetLayout sheet = CategoryStatSheet(ReadCustomColumns(kUser));
     ASSERT_EQ(sheet.columns.size(), 5u);
     EXPECT_EQ(sheet.columns[4].head, QStringLiteral("份数"));
     EXPECT_EQ(CategoryStatSheet(CustomColumns{.hasSettings = true, .shown = {}}).columns.size(), 4u);

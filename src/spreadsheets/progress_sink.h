@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 
 class ProgressSink {
 public:
@@ -33,4 +33,4 @@ public:
     void end() override {}
 };
 
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

@@ -1,6 +1,6 @@
-// Speed of the spreadsheet exchange: the common export procedure writing 50,000 ledger rows of
-// ten columns to a workbook, and the mapped import reading 10,000 rows from a workbook into the
-// ledger table of a data file and saving them.
+// Speed of the spreadsheet import and export: the common export procedure writing 50,000 ledger
+// rows of ten columns to a workbook, and the mapped import reading 10,000 rows from a workbook
+// into the ledger table of a data file and saving them.
 //
 // Files live in a temporary directory that is removed at exit.
 
@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "bench_support.h"
-#include "exchange/mapped_import.h"
-#include "exchange/sheet_export.h"
 #include "ledger_fixture.h"
+#include "spreadsheets/mapped_import.h"
+#include "spreadsheets/sheet_export.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
 
@@ -24,7 +24,7 @@ using pelmora::Status;
 using pelmora::bench::check;
 using pelmora::engine::Dataset;
 using pelmora::storage::DataFile;
-namespace ex = pelmora::exchange;
+namespace ex = pelmora::spreadsheets;
 namespace lb = pelmora::bench;
 
 constexpr int kExportRows = 50000;

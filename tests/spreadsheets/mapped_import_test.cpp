@@ -1,4 +1,4 @@
-#include "exchange/mapped_import.h"
+#include "spreadsheets/mapped_import.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 namespace {
 
 using engine::Dataset;
@@ -266,4 +266,4 @@ TEST(AssignCellText, ConvertsByTheFieldsType) {
 }
 
 }  // namespace
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

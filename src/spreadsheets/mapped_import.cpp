@@ -1,4 +1,4 @@
-#include "exchange/mapped_import.h"
+#include "spreadsheets/mapped_import.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +15,7 @@
 #include "storage/data_file.h"
 #include "storage/table_access.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 
 using engine::Dataset;
 using engine::FieldType;
@@ -64,29 +64,30 @@ bool parseDateTime(const QString& text, QDateTime& out) {
 // posting), the disabled controls and the current row.
 class DatasetScope {
 public:
-    explicit DatasetScope(Dataset& ds) : ds_(ds), wasFiltered_(ds.filtered()) {
-        ds_.disableControls();
-        if (const engine::Row* row = ds_.recNo() > 0 ? ds_.rowAt(ds_.recNo() - 1) : nullptr)
+    explicit DatasetScope(Dataset& ds) : dataset_(ds), wasFiltered_(ds.filtered()) {
+        dataset_.disableControls();
+        if (const engine::Row* row =
+                dataset_.recNo() > 0 ? dataset_.rowAt(dataset_.recNo() - 1) : nullptr)
             currentId_ = row->rowId();
-        if (wasFiltered_) ds_.setFiltered(false);
+        if (wasFiltered_) dataset_.setFiltered(false);
     }
     ~DatasetScope() {
-        if (wasFiltered_) ds_.setFiltered(true);
+        if (wasFiltered_) dataset_.setFiltered(true);
         if (currentId_) {
-            for (int pos = 0; pos < ds_.recordCount(); ++pos) {
-                if (ds_.rowAt(pos)->rowId() == currentId_) {
-                    ds_.setRecNo(pos + 1);
+            for (int pos = 0; pos < dataset_.recordCount(); ++pos) {
+                if (dataset_.rowAt(pos)->rowId() == currentId_) {
+                    dataset_.setRecNo(pos + 1);
                     break;
                 }
             }
         }
-        ds_.enableControls();
+        dataset_.enableControls();
     }
     DatasetScope(const DatasetScope&) = delete;
     DatasetScope& operator=(const DatasetScope&) = delete;
 
 private:
-    Dataset& ds_;
+    Dataset& dataset_;
     bool wasFiltered_;
     uint64_t currentId_ = 0;
 };
@@ -402,4 +403,4 @@ ImportResult MappedSheetImport::run(const ImportTarget& target, ProgressSink& pr
     return result;
 }
 
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

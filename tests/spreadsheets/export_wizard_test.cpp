@@ -1,4 +1,4 @@
-#include "exchange/export_wizard_dialog.h"
+#include "spreadsheets/export_wizard_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,13 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "exchange/exchange_test_support.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets_test_support.h"
+#include "spreadsheets/spreadsheets_test_support.h"
 #include "support/scripted_seams.h"
 #include "support/typing.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 namespace {
 
 using engine::Dataset;
@@ -223,4 +223,4 @@ TEST_F(ExportWizardTest, AFileThatCannotBeWrittenIsExplainedAndTheWizardStays) {
 }
 
 }  // namespace
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

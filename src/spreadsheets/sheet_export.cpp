@@ -1,4 +1,4 @@
-#include "exchange/sheet_export.h"
+#include "spreadsheets/sheet_export.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +12,7 @@
 #include "platform/seams.h"
 #include "platform/sheets/sheet_writer.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 
 using engine::Dataset;
 using engine::FieldType;
@@ -98,7 +98,7 @@ void writeCell(sheets::SheetWriter& sheet, int row, int column, const ExportCell
 // export stops early.
 class CursorKeeper {
 public:
-    explicit CursorKeeper(Dataset& ds) : ds_(ds) {
+    explicit CursorKeeper(Dataset& ds) : dataset_(ds) {
         keyField_ = ds.fieldIndex("RecordID");
         if (keyField_ >= 0 && ds.recNo() > 0) key_ = ds.fieldAt(keyField_).value();
         recNo_ = ds.recNo();
@@ -107,19 +107,19 @@ public:
     ~CursorKeeper() {
         try {
             if (!(keyField_ >= 0 && !key_.isNull() &&
-                  ds_.locate(ds_.fieldAt(keyField_).name(), key_)) &&
-                recNo_ > 0 && recNo_ <= ds_.recordCount())
-                ds_.setRecNo(recNo_);
+                  dataset_.locate(dataset_.fieldAt(keyField_).name(), key_)) &&
+                recNo_ > 0 && recNo_ <= dataset_.recordCount())
+                dataset_.setRecNo(recNo_);
         } catch (const std::exception&) {
             // The row is gone; the cursor stays where the loop left it.
         }
-        ds_.enableControls();
+        dataset_.enableControls();
     }
     CursorKeeper(const CursorKeeper&) = delete;
     CursorKeeper& operator=(const CursorKeeper&) = delete;
 
 private:
-    Dataset& ds_;
+    Dataset& dataset_;
     int keyField_ = -1;
     engine::Value key_;
     int recNo_ = 0;
@@ -256,4 +256,4 @@ bool RunDirectExport(Dataset& ds, const SheetLayout& layout, const ExportFileDia
     return ExportAndReport(ds, layout, path, progress);
 }
 
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

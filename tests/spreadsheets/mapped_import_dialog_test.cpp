@@ -1,4 +1,4 @@
-#include "exchange/mapped_import_dialog.h"
+#include "spreadsheets/mapped_import_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 namespace {
 
 using engine::Dataset;
@@ -190,4 +190,4 @@ TEST_F(MappedImportDialogTest, ChangedTextsAreListedAfterTheImport) {
 }
 
 }  // namespace
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

@@ -31,10 +31,10 @@
 
 #include "base/status.h"
 #include "engine/dataset.h"
-#include "exchange/progress_sink.h"
 #include "platform/sheets/sheet_reader.h"
+#include "spreadsheets/progress_sink.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 
 // ---- fixed texts
 inline const QString kSkipColumnCaption = QStringLiteral("不导入");
@@ -217,4 +217,4 @@ private:
     sheets::SheetData sheet_;
 };
 
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

@@ -1,4 +1,4 @@
-#include "exchange/export_wizard_dialog.h"
+#include "spreadsheets/export_wizard_dialog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,13 +14,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "exchange/progress_widgets.h"
-#include "exchange/sheet_export.h"
 #include "platform/file_dialogs.h"
 #include "platform/seams.h"
+#include "spreadsheets/progress_widgets.h"
+#include "spreadsheets/sheet_export.h"
 #include "ui/form_style.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 namespace {
 
 const QString kWizardFilter = QStringLiteral("Excel文件(*.xlsx)|*.xlsx");
@@ -221,4 +221,4 @@ bool ShowExportToExcelWizard(const QStringList& fieldNames, const QStringList& c
     return wizard.exported();
 }
 
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "engine/dataset.h"
-#include "exchange/sheet_export.h"
+#include "spreadsheets/sheet_export.h"
 
 class QCheckBox;
 class QLabel;
@@ -38,7 +38,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 
 // One entry of the wizard's field table.
 struct InnerField {
@@ -104,4 +104,4 @@ private:
 bool ShowExportToExcelWizard(const QStringList& fieldNames, const QStringList& captions,
                              engine::Dataset& dataset, const QString& defaultFileName);
 
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

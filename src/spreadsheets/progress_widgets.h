@@ -5,13 +5,13 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
-#include "exchange/progress_sink.h"
-#include "exchange/sheet_export.h"
+#include "spreadsheets/progress_sink.h"
+#include "spreadsheets/sheet_export.h"
 
 class QLabel;
 class QProgressBar;
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 
 // ShowProgress with the title (by default "数据导出") on begin(), HideProgress on end(). The bar
 // and the tip repaint at most every 50 ms; user input waits until the work is done.
@@ -55,4 +55,4 @@ private:
 // RunDirectExport with the progress window: what a window's own export button calls.
 bool ShowDirectExport(engine::Dataset& ds, const SheetLayout& layout, const ExportFileDialog& dialog);
 
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

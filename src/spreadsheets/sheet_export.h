@@ -32,9 +32,9 @@
 
 #include "base/status.h"
 #include "engine/dataset.h"
-#include "exchange/progress_sink.h"
+#include "spreadsheets/progress_sink.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 
 // ---- fixed texts
 inline const QString kMoneyFormat = QStringLiteral("￥#,##0.00;￥-#,##0.00");
@@ -147,4 +147,4 @@ bool ExportAndReport(engine::Dataset& ds, const SheetLayout& layout, const QStri
 bool RunDirectExport(engine::Dataset& ds, const SheetLayout& layout,
                      const ExportFileDialog& dialog, ProgressSink& progress);
 
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

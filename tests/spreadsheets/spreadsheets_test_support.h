@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the spreadsheet exchange tests.
+// Helpers shared by the spreadsheets tests.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "platform/seams.h"
 #include "platform/sheets/xlsx_package.h"
 
-namespace pelmora::exchange::testing {
+namespace pelmora::spreadsheets::testing {
 
 // The cells of a written workbook's first sheet by reference ("B3"), each with its type
 // attribute as stored: "s" or "inlineStr" for texts, "" for numbers (dates included).
@@ -53,4 +53,4 @@ public:
     QStringList texts;
 };
 
-}  // namespace pelmora::exchange::testing
+}  // namespace pelmora::spreadsheets::testing

@@ -1,4 +1,4 @@
-#include "exchange/mapped_import_dialog.h"
+#include "spreadsheets/mapped_import_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,11 +12,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "exchange/progress_widgets.h"
 #include "platform/seams.h"
+#include "spreadsheets/progress_widgets.h"
 #include "ui/form_style.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 
 namespace {
 
@@ -226,4 +226,4 @@ void MappedImportDialog::onImportClicked() {
     accept();
 }
 
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

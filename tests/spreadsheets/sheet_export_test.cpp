@@ -1,4 +1,4 @@
-#include "exchange/sheet_export.h"
+#include "spreadsheets/sheet_export.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "exchange/exchange_test_support.h"
-#include "exchange/progress_widgets.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets_test_support.h"
+#include "spreadsheets/progress_widgets.h"
+#include "spreadsheets/spreadsheets_test_support.h"
 #include "support/scripted_seams.h"
 #include "ui/progress_window.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 namespace {
 
 using engine::Dataset;
@@ -150,4 +150,4 @@ TEST(ExcelFileName, AlwaysGivesAnXlsxName) {
 }
 
 }  // namespace
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

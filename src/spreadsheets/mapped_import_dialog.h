@@ -36,7 +36,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "exchange/mapped_import.h"
+#include "spreadsheets/mapped_import.h"
 
 class QLabel;
 class QProgressBar;
@@ -44,7 +44,7 @@ class QPushButton;
 class QTableView;
 class QVBoxLayout;
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 
 struct MappedImportTexts {
     QString caption = QStringLiteral("数据导入");
@@ -125,4 +125,4 @@ private:
     QPushButton* cancelButton_;
 };
 
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets

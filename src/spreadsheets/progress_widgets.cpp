@@ -1,4 +1,4 @@
-#include "exchange/progress_widgets.h"
+#include "spreadsheets/progress_widgets.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -7,7 +7,7 @@
 
 #include "ui/progress_window.h"
 
-namespace pelmora::exchange {
+namespace pelmora::spreadsheets {
 namespace {
 
 // How often a running loop repaints its progress.
@@ -105,4 +105,4 @@ bool ShowDirectExport(engine::Dataset& ds, const SheetLayout& layout, const Expo
     return RunDirectExport(ds, layout, dialog, progress);
 }
 
-}  // namespace pelmora::exchange
+}  // namespace pelmora::spreadsheets
