@@ -32,60 +32,61 @@ bool editing(const engine::Dataset& ds) {
 TFm_BudgetDetail::TFm_BudgetDetail(int budgetId, const QString& title, QWidget* owner)
     : QDialog(owner, ui::kSizableDialogFlags),
       detail_(appState().CurrentUserNum, budgetId),
-      DS_Tree(new ui::DataSource(this)) {
+      treeSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_BudgetDetail"));
     setWindowTitle(QStringLiteral("预算明细"));
     setFont(ui::FormFont());
     resize(1000, 480);
 
-    titleLabel = ui::Named(new QLabel(title, this), "Label1");
-    QFont bold = titleLabel->font();
+    titleLabel_ = ui::Named(new QLabel(title, this), "Label1");
+    QFont bold = titleLabel_->font();
     bold.setBold(true);
-    titleLabel->setFont(bold);
-    syncButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("同步分类"));
-    closeButton = ui::NamedButton(this, "BitBtn2", QStringLiteral("关闭"));
+    titleLabel_->setFont(bold);
+    syncButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("同步分类"));
+    closeButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("关闭"));
 
-    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_Tree);
-    dxDBGrid1->addColumn(QStringLiteral("HappenTypeName"), QStringLiteral("分类名称"), 140)
+    treeGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    treeGrid_->setDataSource(treeSource_);
+    treeGrid_->addColumn(QStringLiteral("HappenTypeName"), QStringLiteral("分类名称"), 140)
         ->setReadOnly(true);
     for (int m = 1; m <= 12; ++m) {
-        ui::GridColumn* c = dxDBGrid1->addColumn(QString::fromStdString(amountField(m)), MonthCaptions()[size_t(m - 1)], 70);
+        ui::GridColumn* c = treeGrid_->addColumn(QString::fromStdString(amountField(m)),
+                                                 MonthCaptions()[size_t(m - 1)], 70);
         c->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
     }
-    dxDBGrid1->setEditable(true);
-    dxDBGrid1->setAllowGrouping(false);
-    dxDBGrid1->setCellEditableHook([this](int row, int) {
+    treeGrid_->setEditable(true);
+    treeGrid_->setAllowGrouping(false);
+    treeGrid_->setCellEditableHook([this](int row, int) {
         const int f = tree_.fieldIndex("Type");
         const engine::Value type = f < 0 ? engine::Value() : tree_.valueAt(row, f);
         return type.isInt() && IsEditableBudgetRow(int(type.intValue()));
     });
-    ShowBudgetTree(dxDBGrid1, tree_);
-    ui::ApplyGridColors(dxDBGrid1);
+    ShowBudgetTree(treeGrid_, tree_);
+    ui::ApplyGridColors(treeGrid_);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(titleLabel);
-    layout->addWidget(dxDBGrid1, 1);
-    layout->addLayout(ui::ButtonRow({syncButton, closeButton}));
+    layout->addWidget(titleLabel_);
+    layout->addWidget(treeGrid_, 1);
+    layout->addLayout(ui::ButtonRow({syncButton_, closeButton_}));
 
-    connect(syncButton, &QPushButton::clicked, this, &TFm_BudgetDetail::onSyncClicked);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DS_Tree, &ui::DataSource::stateChanged, this, &TFm_BudgetDetail::onStateChanged);
+    connect(syncButton_, &QPushButton::clicked, this, &TFm_BudgetDetail::onSyncClicked);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(treeSource_, &ui::DataSource::stateChanged, this, &TFm_BudgetDetail::onStateChanged);
 
     detail_.load();
     showRows(0);
 }
 
 TFm_BudgetDetail::~TFm_BudgetDetail() {
-    dxDBGrid1->setDataSource(nullptr);
-    DS_Tree->setDataSet(nullptr);
+    treeGrid_->setDataSource(nullptr);
+    treeSource_->setDataSet(nullptr);
 }
 
 void TFm_BudgetDetail::showRows(int detailId) {
-    DS_Tree->setDataSet(nullptr);
+    treeSource_->setDataSet(nullptr);
     FillBudgetTreeTable(tree_, BudgetTree(detail_.rows()));
     if (detailId) tree_.locate("DetailID", engine::Value(detailId));
-    DS_Tree->setDataSet(&tree_);
+    treeSource_->setDataSet(&tree_);
 }
 
 void TFm_BudgetDetail::onStateChanged() {

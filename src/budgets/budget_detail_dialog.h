@@ -28,7 +28,7 @@ public:
 
     YearBudgetDetail& detail() { return detail_; }
     engine::Dataset& tree() { return tree_; }
-    ui::TdxDBGrid* grid() const { return dxDBGrid1; }
+    ui::TdxDBGrid* grid() const { return treeGrid_; }
 
 private:
     // Shows the stored rows, on the row of `detailId` when it is still there.
@@ -40,11 +40,11 @@ private:
 
     YearBudgetDetail detail_;
     engine::Dataset tree_;
-    ui::DataSource* DS_Tree;
-    ui::TdxDBGrid* dxDBGrid1;
-    QLabel* titleLabel;
-    QPushButton* syncButton;
-    QPushButton* closeButton;
+    ui::DataSource* treeSource_;
+    ui::TdxDBGrid* treeGrid_;
+    QLabel* titleLabel_;
+    QPushButton* syncButton_;
+    QPushButton* closeButton_;
     int editedDetailId_ = 0;
     bool applying_ = false;
 };

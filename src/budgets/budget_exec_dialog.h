@@ -26,7 +26,7 @@ public:
     ~TFm_BudgetExecInfo() override;
 
     engine::Dataset& execution() { return execution_; }
-    ui::TdxDBGrid* grid() const { return dxDBGrid1; }
+    ui::TdxDBGrid* grid() const { return executionGrid_; }
 
 private:
     // "查看(&L)": the execution of the chosen month, under the hourglass.
@@ -35,14 +35,14 @@ private:
     void onExportClicked();
 
     engine::Dataset execution_;
-    ui::DataSource* DS_Exec;
-    ui::TdxDBGrid* dxDBGrid1;
-    QSpinBox* yearBox;
-    QSpinBox* monthBox;
-    QCheckBox* subcategoriesBox;
-    QPushButton* viewButton;
-    QPushButton* exportButton;
-    QPushButton* closeButton;
+    ui::DataSource* executionSource_;
+    ui::TdxDBGrid* executionGrid_;
+    QSpinBox* yearBox_;
+    QSpinBox* monthBox_;
+    QCheckBox* subcategoriesBox_;
+    QPushButton* viewButton_;
+    QPushButton* exportButton_;
+    QPushButton* closeButton_;
 };
 
 // The main window's entry "月度预算执行情况".

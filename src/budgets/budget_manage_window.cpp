@@ -28,7 +28,7 @@ TFm_BudgetManage* openBudgets = nullptr;
 TFm_BudgetManage* Fm_BudgetManage() { return openBudgets; }
 
 TFm_BudgetManage::TFm_BudgetManage(QWidget* parent)
-    : QWidget(parent), list_(appState().CurrentUserNum), DS_BudgetManage(new ui::DataSource(this)) {
+    : QWidget(parent), list_(appState().CurrentUserNum), budgetsSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_BudgetManage"));
     setWindowTitle(QStringLiteral("年度预算管理"));
     setFont(ui::FormFont());
@@ -36,7 +36,7 @@ TFm_BudgetManage::TFm_BudgetManage(QWidget* parent)
     openBudgets = this;
 
     list_.load();
-    DS_BudgetManage->setDataSet(&list_.rows());
+    budgetsSource_->setDataSet(&list_.rows());
 
     struct Command {
         const char* tool;
@@ -53,41 +53,42 @@ TFm_BudgetManage::TFm_BudgetManage(QWidget* parent)
         {"TB_Exit", "PM_Exit", QStringLiteral("退出(&X)"), &TFm_BudgetManage::closeWindow},
     };
     auto* bar = ui::Named(new QToolBar(this), "ToolBar1");
-    PM_Edit = ui::Named(new QMenu(this), "PM_Edit");
+    editMenu_ = ui::Named(new QMenu(this), "PM_Edit");
     for (const Command& c : commands) {
         connect(ui::AddNamedToolButton(bar, c.tool, c.caption), &QToolButton::clicked, this, c.slot);
-        ui::AddNamedMenuItem(PM_Edit, c.item, c.caption, this, c.slot);
+        ui::AddNamedMenuItem(editMenu_, c.item, c.caption, this, c.slot);
     }
 
-    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_BudgetManage);
-    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("Title"), QStringLiteral("标题"), 200);
-    dxDBGrid1->addColumn(QStringLiteral("BudgetYear"), QStringLiteral("预算年度"), 70);
-    dxDBGrid1->addColumn(QStringLiteral("CreateDate"), QStringLiteral("创建日期"), 90)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 220);
-    dxDBGrid1->setUserPopupMenu(PM_Edit);
+    budgetsGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    budgetsGrid_->setDataSource(budgetsSource_);
+    budgetsGrid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    budgetsGrid_->addColumn(QStringLiteral("Title"), QStringLiteral("标题"), 200);
+    budgetsGrid_->addColumn(QStringLiteral("BudgetYear"), QStringLiteral("预算年度"), 70);
+    budgetsGrid_->addColumn(QStringLiteral("CreateDate"), QStringLiteral("创建日期"), 90)
+        ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    budgetsGrid_->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 220);
+    budgetsGrid_->setUserPopupMenu(editMenu_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
-    layout->addWidget(dxDBGrid1, 1);
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_BudgetManage::onEditClicked);
+    layout->addWidget(budgetsGrid_, 1);
+    connect(budgetsGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_BudgetManage::onEditClicked);
 }
 
 TFm_BudgetManage::~TFm_BudgetManage() {
     if (openBudgets == this) openBudgets = nullptr;
-    dxDBGrid1->setDataSource(nullptr);
-    DS_BudgetManage->setDataSet(nullptr);
+    budgetsGrid_->setDataSource(nullptr);
+    budgetsSource_->setDataSet(nullptr);
 }
 
 void TFm_BudgetManage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) ui::ApplyGridColors(dxDBGrid1);
+    if (!event->spontaneous()) ui::ApplyGridColors(budgetsGrid_);
 }
 
 void TFm_BudgetManage::openHeaderEditor() {
-    TFm_YearBudgetEdit editor(list_, DS_BudgetManage, this);
+    TFm_YearBudgetEdit editor(list_, budgetsSource_, this);
     editor.exec();
 }
 

@@ -24,7 +24,7 @@ public:
     ~TFm_BudgetManage() override;
 
     YearBudgetList& list() { return list_; }
-    ui::TdxDBGrid* grid() const { return dxDBGrid1; }
+    ui::TdxDBGrid* grid() const { return budgetsGrid_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -41,9 +41,9 @@ private:
     bool currentBudget(int& id, int& year, QString& title);
 
     YearBudgetList list_;
-    ui::DataSource* DS_BudgetManage;
-    ui::TdxDBGrid* dxDBGrid1;
-    QMenu* PM_Edit;
+    ui::DataSource* budgetsSource_;
+    ui::TdxDBGrid* budgetsGrid_;
+    QMenu* editMenu_;
 };
 
 // The open yearly budget window, or null.

@@ -16,49 +16,51 @@
 namespace pelmora::budgets {
 
 TFM_BudgetSet::TFM_BudgetSet(QWidget* owner)
-    : QDialog(owner, ui::kSizableDialogFlags), budget_(appState().CurrentUserNum), DS_Budget(new ui::DataSource(this)) {
+    : QDialog(owner, ui::kSizableDialogFlags),
+      budget_(appState().CurrentUserNum),
+      budgetSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("FM_BudgetSet"));
     setWindowTitle(QStringLiteral("预算设置"));
     setFont(ui::FormFont());
     resize(560, 440);
 
     auto* bar = ui::Named(new QToolBar(this), "ToolBar1");
-    syncButton = ui::AddNamedToolButton(bar, "TB_Sync", QStringLiteral("同步"));
-    syncButton->setToolTip(QStringLiteral("与收支分类表分类同步"));
-    saveButton = ui::AddNamedToolButton(bar, "TB_Save", QStringLiteral("保存(&S)"));
-    exitButton = ui::AddNamedToolButton(bar, "TB_Exit", QStringLiteral(" 退出(&X) "));
+    syncButton_ = ui::AddNamedToolButton(bar, "TB_Sync", QStringLiteral("同步"));
+    syncButton_->setToolTip(QStringLiteral("与收支分类表分类同步"));
+    saveButton_ = ui::AddNamedToolButton(bar, "TB_Save", QStringLiteral("保存(&S)"));
+    exitButton_ = ui::AddNamedToolButton(bar, "TB_Exit", QStringLiteral(" 退出(&X) "));
 
     budget_.load();
-    DS_Budget->setDataSet(&budget_.rows());
-    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_Budget);
-    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("HappenTypeName"), QStringLiteral("分类名称"), 180)
+    budgetSource_->setDataSet(&budget_.rows());
+    budgetGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    budgetGrid_->setDataSource(budgetSource_);
+    budgetGrid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    budgetGrid_->addColumn(QStringLiteral("HappenTypeName"), QStringLiteral("分类名称"), 180)
         ->setReadOnly(true);
     ui::GridColumn* amount =
-        dxDBGrid1->addColumn(QStringLiteral("BudgetValue"), QStringLiteral("预算额"), 100);
+        budgetGrid_->addColumn(QStringLiteral("BudgetValue"), QStringLiteral("预算额"), 100);
     amount->setDisplayFormat(kBudgetMoneyFormat);
-    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
-    dxDBGrid1->setEditable(true);
+    budgetGrid_->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
+    budgetGrid_->setEditable(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
-    layout->addWidget(dxDBGrid1, 1);
+    layout->addWidget(budgetGrid_, 1);
 
-    connect(syncButton, &QToolButton::clicked, this, &TFM_BudgetSet::onSyncClicked);
-    connect(saveButton, &QToolButton::clicked, this, &TFM_BudgetSet::onSaveClicked);
-    connect(exitButton, &QToolButton::clicked, this, &TFM_BudgetSet::reject);
+    connect(syncButton_, &QToolButton::clicked, this, &TFM_BudgetSet::onSyncClicked);
+    connect(saveButton_, &QToolButton::clicked, this, &TFM_BudgetSet::onSaveClicked);
+    connect(exitButton_, &QToolButton::clicked, this, &TFM_BudgetSet::reject);
 }
 
 TFM_BudgetSet::~TFM_BudgetSet() {
-    dxDBGrid1->setDataSource(nullptr);
-    DS_Budget->setDataSet(nullptr);
+    budgetGrid_->setDataSource(nullptr);
+    budgetSource_->setDataSet(nullptr);
 }
 
 void TFM_BudgetSet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) ui::ApplyGridColors(dxDBGrid1);
+    if (!event->spontaneous()) ui::ApplyGridColors(budgetGrid_);
 }
 
 void TFM_BudgetSet::onSyncClicked() { budget_.sync(); }

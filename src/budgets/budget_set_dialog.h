@@ -24,7 +24,7 @@ public:
     ~TFM_BudgetSet() override;
 
     MonthlyBudget& budget() { return budget_; }
-    ui::TdxDBGrid* grid() const { return dxDBGrid1; }
+    ui::TdxDBGrid* grid() const { return budgetGrid_; }
 
     // Leaving with unsaved edits asks whether to save them first: Yes saves (and stays when the
     // save failed), No drops them, Cancel stays.
@@ -38,11 +38,11 @@ private:
     void onSaveClicked();
 
     MonthlyBudget budget_;
-    ui::DataSource* DS_Budget;
-    ui::TdxDBGrid* dxDBGrid1;
-    QToolButton* syncButton;
-    QToolButton* saveButton;
-    QToolButton* exitButton;
+    ui::DataSource* budgetSource_;
+    ui::TdxDBGrid* budgetGrid_;
+    QToolButton* syncButton_;
+    QToolButton* saveButton_;
+    QToolButton* exitButton_;
 };
 
 // The main window's entry "月度预算设置".

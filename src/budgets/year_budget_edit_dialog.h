@@ -32,9 +32,9 @@ private:
     void onOkClicked();
 
     YearBudgetList& list_;
-    QComboBox* yearBox;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    QComboBox* yearBox_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 }  // namespace pelmora::budgets

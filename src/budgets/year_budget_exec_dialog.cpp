@@ -17,47 +17,50 @@
 namespace pelmora::budgets {
 
 TFm_YearBudgetExec::TFm_YearBudgetExec(int budgetId, int year, const QString& title, QWidget* owner)
-    : QDialog(owner, ui::kSizableDialogFlags), budgetId_(budgetId), year_(year), DS_Exec(new ui::DataSource(this)) {
+    : QDialog(owner, ui::kSizableDialogFlags),
+      budgetId_(budgetId),
+      year_(year),
+      comparisonSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_YearBudgetExec"));
     setWindowTitle(title);
     setFont(ui::FormFont());
     resize(1000, 520);
 
-    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_Exec);
-    dxDBGrid1->setAllowGrouping(false);
-    dxDBGrid1->addColumn(QStringLiteral("HappenTypeName"), QStringLiteral("分类名称"), 140);
+    comparisonGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    comparisonGrid_->setDataSource(comparisonSource_);
+    comparisonGrid_->setAllowGrouping(false);
+    comparisonGrid_->addColumn(QStringLiteral("HappenTypeName"), QStringLiteral("分类名称"), 140);
     std::vector<ui::GridBand> bands;
     for (int m = 1; m <= 12; ++m) {
         ui::GridBand band{MonthCaptions()[size_t(m - 1)], {}};
         for (auto [prefix, caption] : {std::pair{"BudgetValue", "预算"}, std::pair{"RealValue", "实际"},
                                        std::pair{"Balance", "差额"}}) {
-            ui::GridColumn* c = dxDBGrid1->addColumn(QString::fromLatin1(prefix) + QString::number(m),
-                                                     QString::fromUtf8(caption), 72);
+            ui::GridColumn* c = comparisonGrid_->addColumn(
+                QString::fromLatin1(prefix) + QString::number(m), QString::fromUtf8(caption), 72);
             c->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
             band.columns.push_back(c);
         }
         bands.push_back(std::move(band));
     }
-    dxDBGrid1->setBands(std::move(bands));
-    ShowBudgetTree(dxDBGrid1, table_);
-    ui::ApplyGridColors(dxDBGrid1);
+    comparisonGrid_->setBands(std::move(bands));
+    ShowBudgetTree(comparisonGrid_, comparison_);
+    ui::ApplyGridColors(comparisonGrid_);
 
-    exportButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("导出(&E)"));
-    exportButton->setEnabled(false);
-    printButton = ui::NamedButton(this, "BitBtn2", QStringLiteral("打印(&P)"));
-    printButton->setVisible(false);
-    exitButton = ui::NamedButton(this, "BitBtn3", QStringLiteral("退出(&X)"));
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    exportButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("导出(&E)"));
+    exportButton_->setEnabled(false);
+    printButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("打印(&P)"));
+    printButton_->setVisible(false);
+    exitButton_ = ui::NamedButton(this, "BitBtn3", QStringLiteral("退出(&X)"));
+    connect(exitButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(dxDBGrid1, 1);
-    layout->addLayout(ui::ButtonRow({exportButton, printButton, exitButton}));
+    layout->addWidget(comparisonGrid_, 1);
+    layout->addLayout(ui::ButtonRow({exportButton_, printButton_, exitButton_}));
 }
 
 TFm_YearBudgetExec::~TFm_YearBudgetExec() {
-    dxDBGrid1->setDataSource(nullptr);
-    DS_Exec->setDataSet(nullptr);
+    comparisonGrid_->setDataSource(nullptr);
+    comparisonSource_->setDataSet(nullptr);
 }
 
 bool TFm_YearBudgetExec::compute() {
@@ -68,9 +71,9 @@ bool TFm_YearBudgetExec::compute() {
         ui::Fm_Progress()->setProgressWithoutInput(step);
     });
     ui::HideProgress();
-    DS_Exec->setDataSet(nullptr);
-    FillBudgetTreeTable(table_, rows);
-    DS_Exec->setDataSet(&table_);
+    comparisonSource_->setDataSet(nullptr);
+    FillBudgetTreeTable(comparison_, rows);
+    comparisonSource_->setDataSet(&comparison_);
     return ok;
 }
 

@@ -27,18 +27,18 @@ public:
     // table could not be read (reported); the window is then not worth showing.
     bool compute();
 
-    engine::Dataset& comparison() { return table_; }
-    ui::TdxDBGrid* grid() const { return dxDBGrid1; }
+    engine::Dataset& comparison() { return comparison_; }
+    ui::TdxDBGrid* grid() const { return comparisonGrid_; }
 
 private:
     int budgetId_;
     int year_;
-    engine::Dataset table_;
-    ui::DataSource* DS_Exec;
-    ui::TdxDBGrid* dxDBGrid1;
-    QPushButton* exportButton;
-    QPushButton* printButton;
-    QPushButton* exitButton;
+    engine::Dataset comparison_;
+    ui::DataSource* comparisonSource_;
+    ui::TdxDBGrid* comparisonGrid_;
+    QPushButton* exportButton_;
+    QPushButton* printButton_;
+    QPushButton* exitButton_;
 };
 
 }  // namespace pelmora::budgets

@@ -33,9 +33,8 @@ public:
     explicit TFm_Calendar(QWidget* parent = nullptr);
     ~TFm_Calendar() override;
 
-    engine::Dataset CDS_Diary;
     DiaryBook& diary() { return book_; }
-    TyfCalendar* calendar() const { return Calendar1; }
+    TyfCalendar* calendar() const { return calendar_; }
     // 0 the calendar page, 1 the list page.
     int currentPage() const;
     QString titleText() const;
@@ -60,28 +59,29 @@ private:
     void openEditor();
     void closeWindow();
 
+    engine::Dataset entries_;
     DiaryBook book_;
-    ui::DataSource* DS_Diary;
-    QStackedWidget* Notebook1;
-    TyfCalendar* Calendar1 = nullptr;
-    QLabel* titleLabel = nullptr;
-    QPushButton* prevYearButton = nullptr;
-    QPushButton* prevMonthButton = nullptr;
-    QPushButton* nextMonthButton = nullptr;
-    QPushButton* nextYearButton = nullptr;
-    QPushButton* addDiaryButton = nullptr;
-    QPushButton* todayButton = nullptr;
-    QPushButton* listViewButton = nullptr;
-    QPushButton* closeButton = nullptr;
-    QMenu* calendarMenu = nullptr;
-    QAction* menuAddDiary = nullptr;
-    QToolBar* listToolBar = nullptr;
-    QAction* listAddAction = nullptr;
-    QAction* listDeleteAction = nullptr;
-    QAction* listEditAction = nullptr;
-    QAction* calendarViewAction = nullptr;
-    QAction* listExitAction = nullptr;
-    ui::TdxDBGrid* dxDBGrid1 = nullptr;
+    ui::DataSource* entriesSource_;
+    QStackedWidget* pages_;
+    TyfCalendar* calendar_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QPushButton* prevYearButton_ = nullptr;
+    QPushButton* prevMonthButton_ = nullptr;
+    QPushButton* nextMonthButton_ = nullptr;
+    QPushButton* nextYearButton_ = nullptr;
+    QPushButton* addDiaryButton_ = nullptr;
+    QPushButton* todayButton_ = nullptr;
+    QPushButton* listViewButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QMenu* calendarMenu_ = nullptr;
+    QAction* menuAddDiary_ = nullptr;
+    QToolBar* listToolBar_ = nullptr;
+    QAction* listAddAction_ = nullptr;
+    QAction* listDeleteAction_ = nullptr;
+    QAction* listEditAction_ = nullptr;
+    QAction* calendarViewAction_ = nullptr;
+    QAction* listExitAction_ = nullptr;
+    ui::TdxDBGrid* entriesGrid_ = nullptr;
 };
 
 // The open calendar window, or null.

@@ -35,18 +35,20 @@ QString DiaryCounterText(const QString& storedText) {
         .arg(kDiaryContentBytes / 2 - typed);
 }
 
-DiaryBook::DiaryBook(engine::Dataset& diary, int userNum) : ds_(diary), userNum_(userNum) {
-    if (ds_.fieldIndex("RecID") < 0) {
-        ds_.addCalculatedField("RecID", engine::FieldType::Integer);
-        ds_.setOnCalcFields([](engine::Dataset& d) { d.field("RecID").setAsInteger(d.recNo()); });
+DiaryBook::DiaryBook(engine::Dataset& diary, int userNum) : diary_(diary), userNum_(userNum) {
+    if (diary_.fieldIndex("RecID") < 0) {
+        diary_.addCalculatedField("RecID", engine::FieldType::Integer);
+        diary_.setOnCalcFields(
+            [](engine::Dataset& d) { d.field("RecID").setAsInteger(d.recNo()); });
     }
 }
 
 bool DiaryBook::open() {
-    if (!storage::LoadTable(ds_, kDiaryTable, DiaryFilter(userNum_)) || !ds_.active()) return false;
-    ds_.addIndex(kDateIndex, "DiaryDate");
-    ds_.setIndexName(kDateIndex);
-    ds_.first();
+    if (!storage::LoadTable(diary_, kDiaryTable, DiaryFilter(userNum_)) || !diary_.active())
+        return false;
+    diary_.addIndex(kDateIndex, "DiaryDate");
+    diary_.setIndexName(kDateIndex);
+    diary_.first();
     return true;
 }
 
@@ -54,95 +56,95 @@ bool DiaryBook::find(const QDate& date) {
     if (!isOpen() || !date.isValid()) return false;
     const int pos = entryOn(date, -1);
     if (pos < 0) return false;
-    ds_.setRecNo(pos + 1);
+    diary_.setRecNo(pos + 1);
     return true;
 }
 
 bool DiaryBook::beginEntry(const QDate& date) {
     if (!isOpen()) return false;
-    ds_.cancel();  // nothing is pending while no editor is open
+    diary_.cancel();  // nothing is pending while no editor is open
     if (find(date)) {
-        ds_.edit();
+        diary_.edit();
         return true;
     }
-    ds_.append();
-    ds_.field("UserNum").setAsInteger(userNum_);
-    ds_.field("DiaryDate").setAsDate(date);
+    diary_.append();
+    diary_.field("UserNum").setAsInteger(userNum_);
+    diary_.field("DiaryDate").setAsDate(date);
     return true;
 }
 
 bool DiaryBook::beginEditCurrent() {
-    if (!isOpen() || ds_.isEmpty()) return false;
-    ds_.edit();
+    if (!isOpen() || diary_.isEmpty()) return false;
+    diary_.edit();
     return true;
 }
 
 int DiaryBook::entryOn(const QDate& date, int skip) {
-    const int dateField = ds_.fieldIndex("DiaryDate");
-    const int userField = ds_.fieldIndex("UserNum");
+    const int dateField = diary_.fieldIndex("DiaryDate");
+    const int userField = diary_.fieldIndex("UserNum");
     const engine::Value want = dayValue(date);
-    for (int pos = 0; pos < ds_.recordCount(); ++pos) {
-        if (pos != skip && ds_.valueAt(pos, dateField) == want &&
-            ds_.valueAt(pos, userField) == engine::Value(userNum_))
+    for (int pos = 0; pos < diary_.recordCount(); ++pos) {
+        if (pos != skip && diary_.valueAt(pos, dateField) == want &&
+            diary_.valueAt(pos, userField) == engine::Value(userNum_))
             return pos;
     }
     return -1;
 }
 
 DiaryBook::SaveResult DiaryBook::save() {
-    if (!isOpen() || !editing(ds_)) return SaveResult::NothingPending;
-    const QDate date = ds_.field("DiaryDate").asDate();
+    if (!isOpen() || !editing(diary_)) return SaveResult::NothingPending;
+    const QDate date = diary_.field("DiaryDate").asDate();
     if (!date.isValid()) {
         platform::prompter().information(kDiaryDateMissing);
         return SaveResult::DateMissing;
     }
     // The row being edited does not count against itself.
-    const int own = ds_.state() == engine::Dataset::State::Edit ? ds_.recNo() - 1 : -1;
+    const int own = diary_.state() == engine::Dataset::State::Edit ? diary_.recNo() - 1 : -1;
     const int taken = entryOn(date, own);
     if (taken >= 0) {
         if (!platform::prompter().confirm(kDiaryDateTaken)) return SaveResult::KeptEditing;
         // What the user typed is not lost: it goes after the text of the entry opened instead.
-        const engine::Field content = ds_.field("Content");
+        const engine::Field content = diary_.field("Content");
         const QString typed = content.asString();
         const bool wasTyped =
             !typed.trimmed().isEmpty() && (own < 0 || content.oldValue() != content.value());
-        ds_.cancel();
-        ds_.setRecNo(taken + 1);
-        ds_.edit();
+        diary_.cancel();
+        diary_.setRecNo(taken + 1);
+        diary_.edit();
         if (wasTyped) {
-            const QString before = ds_.field("Content").asString();
+            const QString before = diary_.field("Content").asString();
             QString joined = before.isEmpty() ? typed : before + QStringLiteral("\r\n") + typed;
             const bool fits = gbk::byteLength(joined) <= kDiaryContentBytes;
             if (!fits) joined = gbk::cutText(joined, kDiaryContentBytes);
-            ds_.field("Content").setAsString(joined);
+            diary_.field("Content").setAsString(joined);
             platform::prompter().information(fits ? kDiaryTextKept
                                                   : kDiaryTextKept + kDiaryTextCut);
         }
         return SaveResult::OpenedExisting;
     }
-    ds_.post();
-    return storage::SaveTable(ds_, kDiaryTable) ? SaveResult::Saved : SaveResult::NotWritten;
+    diary_.post();
+    return storage::SaveTable(diary_, kDiaryTable) ? SaveResult::Saved : SaveResult::NotWritten;
 }
 
 void DiaryBook::cancel() {
-    if (isOpen()) ds_.cancel();
+    if (isOpen()) diary_.cancel();
 }
 
 bool DiaryBook::deleteEntry() {
     if (!isOpen()) return false;
-    if (ds_.state() == engine::Dataset::State::Insert) {
-        ds_.cancel();
+    if (diary_.state() == engine::Dataset::State::Insert) {
+        diary_.cancel();
         return false;
     }
-    ds_.cancel();
-    if (ds_.isEmpty()) return false;
-    ds_.del();
-    return storage::SaveTable(ds_, kDiaryTable);
+    diary_.cancel();
+    if (diary_.isEmpty()) return false;
+    diary_.del();
+    return storage::SaveTable(diary_, kDiaryTable);
 }
 
 bool DiaryBook::deleteCurrentAsked() {
     if (!isOpen()) return false;
-    return storage::DeleteCurrentAndSave(ds_, kDiaryTable, true);
+    return storage::DeleteCurrentAndSave(diary_, kDiaryTable, true);
 }
 
 }  // namespace pelmora::tools

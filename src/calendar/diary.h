@@ -1,6 +1,6 @@
 #pragma once
 // The diary: at most one text per user and date, kept in the table Diary. DiaryBook holds the
-// rules of the calendar window and its editor over the window's dataset (CDS_Diary): loading
+// rules of the calendar window and its editor over the window's diary dataset: loading
 // the user's entries in date order, opening the entry of a date for editing or adding it,
 // saving, cancelling and deleting. Every write of Diary rows goes through it. It talks to the
 // user only through the prompter seam. Plain code without widgets.
@@ -39,14 +39,14 @@ public:
     // The dataset is not owned and must outlive the book.
     DiaryBook(engine::Dataset& diary, int userNum);
 
-    engine::Dataset& dataSet() { return ds_; }
+    engine::Dataset& dataSet() { return diary_; }
     int userNum() const { return userNum_; }
 
     // Loads the user's rows of Diary with the row position as the calculated field RecID and
     // the rows in DiaryDate order. When the table cannot be read ("文件打开出错!" was shown) or
     // the data file has none, the dataset stays closed and the diary is empty; false then.
     bool open();
-    bool isOpen() const { return ds_.active(); }
+    bool isOpen() const { return diary_.active(); }
 
     // Makes the first of the user's entries of the date (in date order) current; false, with
     // the cursor where it was, when there is none.
@@ -85,7 +85,7 @@ private:
     // position `skip`; -1 when none.
     int entryOn(const QDate& date, int skip);
 
-    engine::Dataset& ds_;
+    engine::Dataset& diary_;
     int userNum_;
 };
 

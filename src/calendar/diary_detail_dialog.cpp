@@ -22,58 +22,58 @@ TFm_DiaryDetail::TFm_DiaryDetail(DiaryBook& book, ui::DataSource* source, QWidge
     // Built without its parent: under the skin's style sheet of the main window the controls
     // would not take the form's font; the parent is set once they have it.
     setFont(ui::FormFont());
-    dateLabel = ui::Named(new QLabel(QStringLiteral("日期:"), this), "Label1");
-    dateEdit = ui::Named(new ui::DateEdit(source, "DiaryDate", this), "DBDateEdit1");
-    contentLabel = ui::Named(new QLabel(QStringLiteral("内容:"), this), "Label2");
-    contentMemo = ui::Named(new ui::DBMemo(source, "Content", this), "DBMemo1");
-    counterLabel = ui::Named(new QLabel(this), "Label3");
-    okButton = ui::Named(new QPushButton(QStringLiteral("确定(&O)"), this), "BitBtn1");
-    cancelButton = ui::Named(new QPushButton(QStringLiteral("取消(&C)"), this), "BitBtn2");
-    deleteButton = ui::Named(new QPushButton(QStringLiteral("删除(&D)"), this), "BitBtn3");
+    dateLabel_ = ui::Named(new QLabel(QStringLiteral("日期:"), this), "Label1");
+    dateEdit_ = ui::Named(new ui::DateEdit(source, "DiaryDate", this), "DBDateEdit1");
+    contentLabel_ = ui::Named(new QLabel(QStringLiteral("内容:"), this), "Label2");
+    contentMemo_ = ui::Named(new ui::DBMemo(source, "Content", this), "DBMemo1");
+    counterLabel_ = ui::Named(new QLabel(this), "Label3");
+    okButton_ = ui::Named(new QPushButton(QStringLiteral("确定(&O)"), this), "BitBtn1");
+    cancelButton_ = ui::Named(new QPushButton(QStringLiteral("取消(&C)"), this), "BitBtn2");
+    deleteButton_ = ui::Named(new QPushButton(QStringLiteral("删除(&D)"), this), "BitBtn3");
 
-    dateEdit->setFixedWidth(120);
-    contentMemo->setMaxBytes(kDiaryContentBytes);
-    contentMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    contentMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    contentMemo->setMinimumSize(420, 220);
-    QPalette blue = counterLabel->palette();
+    dateEdit_->setFixedWidth(120);
+    contentMemo_->setMaxBytes(kDiaryContentBytes);
+    contentMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    contentMemo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    contentMemo_->setMinimumSize(420, 220);
+    QPalette blue = counterLabel_->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    counterLabel->setPalette(blue);
+    counterLabel_->setPalette(blue);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(dateLabel, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
-    fields->addWidget(dateEdit, 0, 1, Qt::AlignLeft);
-    fields->addWidget(contentLabel, 1, 0, Qt::AlignRight | Qt::AlignTop);
-    fields->addWidget(contentMemo, 1, 1);
-    fields->addWidget(counterLabel, 2, 1);
+    fields->addWidget(dateLabel_, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    fields->addWidget(dateEdit_, 0, 1, Qt::AlignLeft);
+    fields->addWidget(contentLabel_, 1, 0, Qt::AlignRight | Qt::AlignTop);
+    fields->addWidget(contentMemo_, 1, 1);
+    fields->addWidget(counterLabel_, 2, 1);
     fields->setRowStretch(1, 1);
     fields->setColumnStretch(1, 1);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(deleteButton);
+    buttons->addWidget(deleteButton_);
     buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    for (QPushButton* b : {okButton, cancelButton, deleteButton}) b->setAutoDefault(false);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
+    for (QPushButton* b : {okButton_, cancelButton_, deleteButton_}) b->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 10);
     layout->addLayout(fields);
     layout->addLayout(buttons);
 
-    connect(okButton, &QPushButton::clicked, this, &TFm_DiaryDetail::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &TFm_DiaryDetail::reject);
-    connect(deleteButton, &QPushButton::clicked, this, &TFm_DiaryDetail::onDeleteClicked);
-    connect(contentMemo, &QPlainTextEdit::textChanged, this, &TFm_DiaryDetail::showCounter);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_DiaryDetail::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &TFm_DiaryDetail::reject);
+    connect(deleteButton_, &QPushButton::clicked, this, &TFm_DiaryDetail::onDeleteClicked);
+    connect(contentMemo_, &QPlainTextEdit::textChanged, this, &TFm_DiaryDetail::showCounter);
     showCounter();
     if (parent) setParent(parent, windowFlags());
-    contentMemo->setFocus();
+    contentMemo_->setFocus();
 }
 
 TFm_DiaryDetail::~TFm_DiaryDetail() = default;
 
 void TFm_DiaryDetail::showCounter() {
-    counterLabel->setText(DiaryCounterText(contentMemo->storedText()));
+    counterLabel_->setText(DiaryCounterText(contentMemo_->storedText()));
 }
 
 void TFm_DiaryDetail::onOkClicked() {
@@ -85,10 +85,10 @@ void TFm_DiaryDetail::onOkClicked() {
             return;
         case DiaryBook::SaveResult::DateMissing:
         case DiaryBook::SaveResult::KeptEditing:
-            dateEdit->setFocus();
+            dateEdit_->setFocus();
             return;
         case DiaryBook::SaveResult::OpenedExisting:
-            contentMemo->setFocus();
+            contentMemo_->setFocus();
             return;
     }
 }

@@ -37,14 +37,14 @@ private:
     void showCounter();
 
     DiaryBook& book_;
-    QLabel* dateLabel;
-    ui::DateEdit* dateEdit;
-    QLabel* contentLabel;
-    ui::DBMemo* contentMemo;
-    QLabel* counterLabel;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
-    QPushButton* deleteButton;
+    QLabel* dateLabel_;
+    ui::DateEdit* dateEdit_;
+    QLabel* contentLabel_;
+    ui::DBMemo* contentMemo_;
+    QLabel* counterLabel_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+    QPushButton* deleteButton_;
 };
 
 // Opens the editor modally over `parent` on the book's pending entry and frees it afterwards.

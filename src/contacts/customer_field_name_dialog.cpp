@@ -13,33 +13,31 @@
 namespace pelmora::contacts {
 
 TFm_CustomerFieldNameSet::TFm_CustomerFieldNameSet(AddressBook& book, QWidget* owner)
-    : QDialog(owner, ui::kDialogFlags),
-      book_(book),
-      DS_CustomerFieldName(new ui::DataSource(this)) {
+    : QDialog(owner, ui::kDialogFlags), book_(book), fieldNamesSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_CustomerFieldNameSet"));
     setWindowTitle(QStringLiteral("自定义字段名称设置"));
     setFont(ui::FormFont());
-    DS_CustomerFieldName->setDataSet(&book_.fieldNames());
+    fieldNamesSource_->setDataSet(&book_.fieldNames());
 
     auto* form = new QFormLayout;
     const QString captions[] = {QStringLiteral("自定义字段一"), QStringLiteral("自定义字段二"),
                                 QStringLiteral("自定义字段三"), QStringLiteral("自定义字段四")};
     for (int n = 1; n <= 4; ++n) {
-        auto* edit = new ui::DBEdit(DS_CustomerFieldName, "FieldName" + std::to_string(n), this);
+        auto* edit = new ui::DBEdit(fieldNamesSource_, "FieldName" + std::to_string(n), this);
         edit->setObjectName(QStringLiteral("Edt_FieldName%1").arg(n));
         form->addRow(captions[n - 1], edit);
     }
-    okButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    cancelButton = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    okButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
+    layout->addLayout(ui::ButtonRow({okButton_, cancelButton_}));
 
-    connect(okButton, &QPushButton::clicked, this, &TFm_CustomerFieldNameSet::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_CustomerFieldNameSet::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TFm_CustomerFieldNameSet::~TFm_CustomerFieldNameSet() { DS_CustomerFieldName->setDataSet(nullptr); }
+TFm_CustomerFieldNameSet::~TFm_CustomerFieldNameSet() { fieldNamesSource_->setDataSet(nullptr); }
 
 void TFm_CustomerFieldNameSet::onOkClicked() {
     if (book_.saveFieldNames()) accept();

@@ -26,9 +26,9 @@ private:
     void onOkClicked();
 
     AddressBook& book_;
-    ui::DataSource* DS_CustomerFieldName;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    ui::DataSource* fieldNamesSource_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 // Opens the dialog on the user's row; true when the names were saved.

@@ -67,8 +67,8 @@ TFm_CustomerInfoEdit::TFm_CustomerInfoEdit(AddressBook& book, ui::DataSource* co
         return box;
     };
 
-    nameEdit = edit("Edt_UserName", "UserName");
-    place(QStringLiteral("姓名"), nameEdit);
+    nameEdit_ = edit("Edt_UserName", "UserName");
+    place(QStringLiteral("姓名"), nameEdit_);
     auto* sex = ui::Named(new ui::DBLookupComboBox(contacts, "PersonSex", this), "Cmb_PersonSex");
     sex->setListSource(&book_.sexes(), "SexNum", "SexName");
     place(QStringLiteral("性别"), sex);
@@ -87,11 +87,12 @@ TFm_CustomerInfoEdit::TFm_CustomerInfoEdit(AddressBook& book, ui::DataSource* co
     place(QStringLiteral("单位电话2"), edit("Edt_CorpPhone2", "CorpPhone2"));
     place(QStringLiteral("传真"), edit("Edt_CorpFax", "CorpFax", kShortPhoneBytes));
     place(QStringLiteral("邮编"), edit("Edt_HomeZipCode", "HomeZipCode"));
-    place(QStringLiteral("EMail"), withLink(edit("Edt_EMail", "EMail"), "Btn_EMail", emailButton));
+    place(QStringLiteral("EMail"), withLink(edit("Edt_EMail", "EMail"), "Btn_EMail", emailButton_));
     place(QStringLiteral("单位名称"), edit("Edt_CorpName", "CorpName"), true);
     place(QStringLiteral("地址"), edit("Edt_CorpAddress", "CorpAddress"), true);
     place(QStringLiteral("主页"),
-          withLink(edit("Edt_CorpHomePage", "CorpHomePage"), "Btn_HomePage", homePageButton), true);
+          withLink(edit("Edt_CorpHomePage", "CorpHomePage"), "Btn_HomePage", homePageButton_),
+          true);
     for (int n = 1; n <= 4; ++n) {
         const std::string field = "CustomField" + std::to_string(n);
         auto* e = new ui::DBEdit(contacts, field, this);
@@ -101,30 +102,30 @@ TFm_CustomerInfoEdit::TFm_CustomerInfoEdit(AddressBook& book, ui::DataSource* co
     place(QStringLiteral("备注"),
           ui::Named(new ui::DBMemo(contacts, "Remark", this), "Memo_Remark"), true);
 
-    okButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    cancelButton = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
-    saveAndAddButton = ui::NamedButton(this, "BitBtn3", QStringLiteral("保存并添加(&A)"));
-    priorButton = ui::NamedButton(this, "BitBtn4", QStringLiteral("上一条(&P)"));
-    nextButton = ui::NamedButton(this, "BitBtn5", QStringLiteral("下一条(&N)"));
+    okButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    saveAndAddButton_ = ui::NamedButton(this, "BitBtn3", QStringLiteral("保存并添加(&A)"));
+    priorButton_ = ui::NamedButton(this, "BitBtn4", QStringLiteral("上一条(&P)"));
+    nextButton_ = ui::NamedButton(this, "BitBtn5", QStringLiteral("下一条(&N)"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(priorButton);
-    buttons->addWidget(nextButton);
+    buttons->addWidget(priorButton_);
+    buttons->addWidget(nextButton_);
     buttons->addStretch();
-    buttons->addWidget(saveAndAddButton);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    buttons->addWidget(saveAndAddButton_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    connect(okButton, &QPushButton::clicked, this, &TFm_CustomerInfoEdit::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(saveAndAddButton, &QPushButton::clicked, this,
+    connect(okButton_, &QPushButton::clicked, this, &TFm_CustomerInfoEdit::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveAndAddButton_, &QPushButton::clicked, this,
             &TFm_CustomerInfoEdit::onSaveAndAddClicked);
-    connect(priorButton, &QPushButton::clicked, this, &TFm_CustomerInfoEdit::onPriorClicked);
-    connect(nextButton, &QPushButton::clicked, this, &TFm_CustomerInfoEdit::onNextClicked);
-    connect(homePageButton, &QToolButton::clicked, this, [this] { book_.openHomePage(); });
-    connect(emailButton, &QToolButton::clicked, this, [this] { book_.sendMail(); });
+    connect(priorButton_, &QPushButton::clicked, this, &TFm_CustomerInfoEdit::onPriorClicked);
+    connect(nextButton_, &QPushButton::clicked, this, &TFm_CustomerInfoEdit::onNextClicked);
+    connect(homePageButton_, &QToolButton::clicked, this, [this] { book_.openHomePage(); });
+    connect(emailButton_, &QToolButton::clicked, this, [this] { book_.sendMail(); });
 }
 
 TFm_CustomerInfoEdit::~TFm_CustomerInfoEdit() = default;
@@ -134,7 +135,7 @@ void TFm_CustomerInfoEdit::onOkClicked() {
 }
 
 void TFm_CustomerInfoEdit::onSaveAndAddClicked() {
-    if (book_.saveAndAdd()) nameEdit->setFocus();
+    if (book_.saveAndAdd()) nameEdit_->setFocus();
 }
 
 void TFm_CustomerInfoEdit::onPriorClicked() { book_.step(-1); }

@@ -36,14 +36,14 @@ private:
     void onNextClicked();
 
     AddressBook& book_;
-    ui::DBEdit* nameEdit;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
-    QPushButton* saveAndAddButton;
-    QPushButton* priorButton;
-    QPushButton* nextButton;
-    QToolButton* homePageButton;
-    QToolButton* emailButton;
+    ui::DBEdit* nameEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+    QPushButton* saveAndAddButton_;
+    QPushButton* priorButton_;
+    QPushButton* nextButton_;
+    QToolButton* homePageButton_;
+    QToolButton* emailButton_;
 };
 
 }  // namespace pelmora::contacts

@@ -87,15 +87,15 @@ QToolButton* tool(QToolBar* bar, const char* name, const QString& caption,
 TFm_CustomerInfo::TFm_CustomerInfo(QWidget* parent)
     : QDialog(parent, ui::kSizableDialogFlags | Qt::WindowMaximizeButtonHint),
       book_(appState().CurrentUserNum),
-      DS_CustomerInfo(new ui::DataSource(this)),
-      DS_CustomerGroup(new ui::DataSource(this)) {
+      contactsSource_(new ui::DataSource(this)),
+      groupsSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_CustomerInfo"));
     setWindowTitle(QStringLiteral("通讯录管理"));
     setFont(ui::FormFont());
 
     book_.open();
-    DS_CustomerInfo->setDataSet(&book_.contacts());
-    DS_CustomerGroup->setDataSet(&book_.groups());
+    contactsSource_->setDataSet(&book_.contacts());
+    groupsSource_->setDataSet(&book_.groups());
 
     auto* splitter = ui::Named(new QSplitter(Qt::Horizontal, this), "Splitter1");
     auto* groupSide = new QWidget(splitter);
@@ -104,7 +104,7 @@ TFm_CustomerInfo::TFm_CustomerInfo(QWidget* parent)
     buildContactSide(contactSide);
     splitter->setStretchFactor(1, 1);
     // Wide enough for every letter tab, so that none hides behind the tab bar's arrows.
-    const int listWidth = std::max(690, letterTabs->sizeHint().width() + kTabBarSlack);
+    const int listWidth = std::max(690, letterTabs_->sizeHint().width() + kTabBarSlack);
     splitter->setSizes({kGroupSideWidth, listWidth});
     resize(kGroupSideWidth + splitter->handleWidth() + listWidth, 560);
 
@@ -117,11 +117,11 @@ TFm_CustomerInfo::TFm_CustomerInfo(QWidget* parent)
 }
 
 TFm_CustomerInfo::~TFm_CustomerInfo() {
-    if (shown_) dxDBGrid1->saveSysCfgLayout(QString::fromLatin1(kAddressBookLayoutFile));
-    dxDBGrid1->setDataSource(nullptr);
-    dxDBTreeView1->setDataSource(nullptr);
-    DS_CustomerInfo->setDataSet(nullptr);
-    DS_CustomerGroup->setDataSet(nullptr);
+    if (shown_) contactGrid_->saveSysCfgLayout(QString::fromLatin1(kAddressBookLayoutFile));
+    contactGrid_->setDataSource(nullptr);
+    groupTree_->setDataSource(nullptr);
+    contactsSource_->setDataSet(nullptr);
+    groupsSource_->setDataSet(nullptr);
 }
 
 void TFm_CustomerInfo::buildToolBar() {
@@ -142,12 +142,12 @@ void TFm_CustomerInfo::buildToolBar() {
             &TFm_CustomerInfo::onEditClicked);
     bar->addSeparator();
     QToolButton* import = tool(bar, "TB_Import", QStringLiteral("导入(&I)"));
-    PopupMenu3 = ui::Named(new QMenu(this), "PopupMenu3");
-    ui::AddNamedMenuItem(PopupMenu3, "N_ImportWab", QStringLiteral("导入Wab文件(*.Wab)"), this,
+    importMenu_ = ui::Named(new QMenu(this), "PopupMenu3");
+    ui::AddNamedMenuItem(importMenu_, "N_ImportWab", QStringLiteral("导入Wab文件(*.Wab)"), this,
                          &TFm_CustomerInfo::onImportWabClicked);
-    ui::AddNamedMenuItem(PopupMenu3, "N_ImportExcel", QStringLiteral("导入Excel文件(*.Xls)"), this,
+    ui::AddNamedMenuItem(importMenu_, "N_ImportExcel", QStringLiteral("导入Excel文件(*.Xls)"), this,
                          &TFm_CustomerInfo::onImportExcelClicked);
-    import->setMenu(PopupMenu3);
+    import->setMenu(importMenu_);
     import->setPopupMode(QToolButton::MenuButtonPopup);
     connect(import, &QToolButton::clicked, this, &TFm_CustomerInfo::onImportWabClicked);
     connect(tool(bar, "TB_Export", QStringLiteral("导出(&O)")), &QToolButton::clicked, this,
@@ -167,110 +167,110 @@ void TFm_CustomerInfo::buildToolBar() {
 
 void TFm_CustomerInfo::buildGroupSide(QWidget* side) {
     auto* header = ui::Named(new QLabel(QStringLiteral(" 通讯录分组"), side), "Label1");
-    dxDBTreeView1 = ui::Named(
-        new ui::DBTreeView(DS_CustomerGroup, "GroupID", "ParentGroupID", "GroupName", side),
-        "dxDBTreeView1");
-    dxDBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    dxDBTreeView1->installEventFilter(this);
-    dxDBTreeView1->expandAll();
-    dxDBTreeView1->setForeignDropHandler(
+    groupTree_ =
+        ui::Named(new ui::DBTreeView(groupsSource_, "GroupID", "ParentGroupID", "GroupName", side),
+                  "dxDBTreeView1");
+    groupTree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    groupTree_->installEventFilter(this);
+    groupTree_->expandAll();
+    groupTree_->setForeignDropHandler(
         [this](const QMimeData* data, const QString& key, bool dropping) {
             const std::vector<int> ids = ContactsFromMime(data);
             if (ids.empty()) return false;
             return !dropping || onContactsDropped(ids, key);
         });
 
-    PopupMenu2 = ui::Named(new QMenu(this), "PopupMenu2");
-    ui::AddNamedMenuItem(PopupMenu2, "N_AddSibling", QStringLiteral("添加同级分组"), this,
+    groupMenu_ = ui::Named(new QMenu(this), "PopupMenu2");
+    ui::AddNamedMenuItem(groupMenu_, "N_AddSibling", QStringLiteral("添加同级分组"), this,
                          &TFm_CustomerInfo::onAddGroupClicked);
-    ui::AddNamedMenuItem(PopupMenu2, "N_AddChild", QStringLiteral("添加下级分组"), this,
+    ui::AddNamedMenuItem(groupMenu_, "N_AddChild", QStringLiteral("添加下级分组"), this,
                          &TFm_CustomerInfo::onAddSubGroupClicked);
-    ui::AddNamedMenuItem(PopupMenu2, "N_Rename", QStringLiteral("重命名"), this,
+    ui::AddNamedMenuItem(groupMenu_, "N_Rename", QStringLiteral("重命名"), this,
                          &TFm_CustomerInfo::onRenameGroupClicked);
-    ui::AddNamedMenuItem(PopupMenu2, "N_DeleteGroup", QStringLiteral("删除组"), this,
+    ui::AddNamedMenuItem(groupMenu_, "N_DeleteGroup", QStringLiteral("删除组"), this,
                          &TFm_CustomerInfo::onDeleteGroupClicked);
-    ui::AddNamedMenuItem(PopupMenu2, "N_MoveToRoot", QStringLiteral("移到根组"), this,
+    ui::AddNamedMenuItem(groupMenu_, "N_MoveToRoot", QStringLiteral("移到根组"), this,
                          &TFm_CustomerInfo::onMoveToRootClicked);
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(header);
-    layout->addWidget(dxDBTreeView1);
+    layout->addWidget(groupTree_);
 
-    connect(dxDBTreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu2->popup(dxDBTreeView1->viewport()->mapToGlobal(at));
+    connect(groupTree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        groupMenu_->popup(groupTree_->viewport()->mapToGlobal(at));
     });
-    connect(dxDBTreeView1, &ui::DBTreeView::currentKeyChanged, this,
-            &TFm_CustomerInfo::onGroupChosen);
-    connect(dxDBTreeView1, &ui::DBTreeView::rowPosted, this, [this] { book_.saveGroups(); });
+    connect(groupTree_, &ui::DBTreeView::currentKeyChanged, this, &TFm_CustomerInfo::onGroupChosen);
+    connect(groupTree_, &ui::DBTreeView::rowPosted, this, [this] { book_.saveGroups(); });
 }
 
 void TFm_CustomerInfo::buildContactSide(QWidget* side) {
-    searchEdit = ui::Named(new QLineEdit(side), "Edt_Search");
-    searchButton = ui::NamedButton(side, "Btn_Search", QStringLiteral("快速检索"));
+    searchEdit_ = ui::Named(new QLineEdit(side), "Edt_Search");
+    searchButton_ = ui::NamedButton(side, "Btn_Search", QStringLiteral("快速检索"));
     auto* searchLine = new QHBoxLayout;
-    searchLine->addWidget(searchEdit, 1);
-    searchLine->addWidget(searchButton);
+    searchLine->addWidget(searchEdit_, 1);
+    searchLine->addWidget(searchButton_);
 
-    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(side), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_CustomerInfo);
+    contactGrid_ = ui::Named(new ui::TdxDBGrid(side), "dxDBGrid1");
+    contactGrid_->setDataSource(contactsSource_);
     for (const ListColumn& c : kListColumns)
-        dxDBGrid1->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
+        contactGrid_->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption),
+                                c.width);
     for (int n = 1; n <= 4; ++n)
-        dxDBGrid1->addColumn(QStringLiteral("CustomField%1").arg(n), {}, 100);
+        contactGrid_->addColumn(QStringLiteral("CustomField%1").arg(n), {}, 100);
     for (const char* hidden : kHiddenColumns)
-        dxDBGrid1->hideColumn(dxDBGrid1->addColumn(QString::fromLatin1(hidden)));
-    dxDBGrid1->setCellStyleHook([](int row, int, ui::CellStyle& style) {
+        contactGrid_->hideColumn(contactGrid_->addColumn(QString::fromLatin1(hidden)));
+    contactGrid_->setCellStyleHook([](int row, int, ui::CellStyle& style) {
         if (row % 2 == 1) style.background = kSecondRowColor;
     });
-    dxDBGrid1->view()->installEventFilter(this);
+    contactGrid_->view()->installEventFilter(this);
     new ContactDragSource(
-        dxDBGrid1, [this] { return selectedContacts(); }, [this](bool on) { dragging_ = on; });
+        contactGrid_, [this] { return selectedContacts(); }, [this](bool on) { dragging_ = on; });
 
-    PopupMenu1 = ui::Named(new QMenu(this), "PopupMenu1");
-    ui::AddNamedMenuItem(PopupMenu1, "N_Add", QStringLiteral("添加(&A)"), this,
+    contactMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
+    ui::AddNamedMenuItem(contactMenu_, "N_Add", QStringLiteral("添加(&A)"), this,
                          &TFm_CustomerInfo::onAddClicked);
-    ui::AddNamedMenuItem(PopupMenu1, "N_Delete", QStringLiteral("删除(&D)"), this,
+    ui::AddNamedMenuItem(contactMenu_, "N_Delete", QStringLiteral("删除(&D)"), this,
                          &TFm_CustomerInfo::onDeleteClicked);
-    ui::AddNamedMenuItem(PopupMenu1, "N_Edit", QStringLiteral("修改(&E)"), this,
+    ui::AddNamedMenuItem(contactMenu_, "N_Edit", QStringLiteral("修改(&E)"), this,
                          &TFm_CustomerInfo::onEditClicked);
-    PopupMenu1->addSeparator();
-    ui::AddNamedMenuItem(PopupMenu1, "N_OpenSite", QStringLiteral("打开网站"), this,
+    contactMenu_->addSeparator();
+    ui::AddNamedMenuItem(contactMenu_, "N_OpenSite", QStringLiteral("打开网站"), this,
                          [this] { book_.openHomePage(); });
-    ui::AddNamedMenuItem(PopupMenu1, "N_SendMail", QStringLiteral("发送邮件"), this,
+    ui::AddNamedMenuItem(contactMenu_, "N_SendMail", QStringLiteral("发送邮件"), this,
                          [this] { book_.sendMail(); });
-    PopupMenu1->addSeparator();
-    ui::AddNamedMenuItem(PopupMenu1, "N_Search", QStringLiteral("查询(&C)"), this,
+    contactMenu_->addSeparator();
+    ui::AddNamedMenuItem(contactMenu_, "N_Search", QStringLiteral("查询(&C)"), this,
                          &TFm_CustomerInfo::onSearchPromptClicked);
-    ui::AddNamedMenuItem(PopupMenu1, "N_Print", QStringLiteral("打印(&P)"), this,
+    ui::AddNamedMenuItem(contactMenu_, "N_Print", QStringLiteral("打印(&P)"), this,
                          &TFm_CustomerInfo::onPrintClicked);
-    dxDBGrid1->setUserPopupMenu(PopupMenu1);
+    contactGrid_->setUserPopupMenu(contactMenu_);
 
-    letterTabs = ui::Named(new QTabBar(side), "TabSet1");
-    letterTabs->setShape(QTabBar::TriangularSouth);
-    letterTabs->setExpanding(false);
-    letterTabs->setUsesScrollButtons(true);
-    for (const QString& tab : LetterTabs()) letterTabs->addTab(tab);
+    letterTabs_ = ui::Named(new QTabBar(side), "TabSet1");
+    letterTabs_->setShape(QTabBar::TriangularSouth);
+    letterTabs_->setExpanding(false);
+    letterTabs_->setUsesScrollButtons(true);
+    for (const QString& tab : LetterTabs()) letterTabs_->addTab(tab);
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(searchLine);
-    layout->addWidget(dxDBGrid1, 1);
-    layout->addWidget(letterTabs);
+    layout->addWidget(contactGrid_, 1);
+    layout->addWidget(letterTabs_);
 
-    connect(searchButton, &QPushButton::clicked, this, &TFm_CustomerInfo::onSearchClicked);
-    connect(searchEdit, &QLineEdit::returnPressed, this, &TFm_CustomerInfo::onSearchClicked);
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_CustomerInfo::onEditClicked);
-    connect(letterTabs, &QTabBar::tabBarClicked, this, &TFm_CustomerInfo::onLetterClicked);
+    connect(searchButton_, &QPushButton::clicked, this, &TFm_CustomerInfo::onSearchClicked);
+    connect(searchEdit_, &QLineEdit::returnPressed, this, &TFm_CustomerInfo::onSearchClicked);
+    connect(contactGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_CustomerInfo::onEditClicked);
+    connect(letterTabs_, &QTabBar::tabBarClicked, this, &TFm_CustomerInfo::onLetterClicked);
 }
 
 void TFm_CustomerInfo::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shown_ || event->spontaneous()) return;
     shown_ = true;
-    ui::ApplyGridColors(dxDBGrid1);
-    searchEdit->clear();
-    dxDBGrid1->loadSysCfgLayout(QString::fromLatin1(kAddressBookLayoutFile));
+    ui::ApplyGridColors(contactGrid_);
+    searchEdit_->clear();
+    contactGrid_->loadSysCfgLayout(QString::fromLatin1(kAddressBookLayoutFile));
     book_.showCurrentGroup();
     refreshOwnFieldCaptions();
 }
@@ -279,15 +279,15 @@ bool TFm_CustomerInfo::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // The Delete key in the tree deletes as "删除组" does, with its question and checks.
-        if (watched == dxDBTreeView1 && key == Qt::Key_Delete) {
+        if (watched == groupTree_ && key == Qt::Key_Delete) {
             onDeleteGroupClicked();
             return true;
         }
-        if (watched == dxDBGrid1->view() && key == Qt::Key_Insert) {
+        if (watched == contactGrid_->view() && key == Qt::Key_Insert) {
             onAddClicked();
             return true;
         }
-        if (watched == dxDBGrid1->view() && key == Qt::Key_Delete) {
+        if (watched == contactGrid_->view() && key == Qt::Key_Delete) {
             onDeleteClicked();
             return true;
         }
@@ -297,7 +297,7 @@ bool TFm_CustomerInfo::eventFilter(QObject* watched, QEvent* event) {
 
 std::vector<int> TFm_CustomerInfo::selectedContacts() {
     std::vector<int> ids;
-    for (int row : dxDBGrid1->selectedRows())
+    for (int row : contactGrid_->selectedRows())
         if (const int id = book_.recordIdAt(row)) ids.push_back(id);
     return ids;
 }
@@ -305,7 +305,7 @@ std::vector<int> TFm_CustomerInfo::selectedContacts() {
 void TFm_CustomerInfo::refreshOwnFieldCaptions() {
     for (int n = 1; n <= 4; ++n)
         if (ui::GridColumn* column =
-                dxDBGrid1->columnByField(QStringLiteral("CustomField%1").arg(n)))
+                contactGrid_->columnByField(QStringLiteral("CustomField%1").arg(n)))
             column->setCaption(book_.ownFieldCaption(n));
 }
 
@@ -318,12 +318,12 @@ void TFm_CustomerInfo::onGroupChosen(const QString& key) {
 
 void TFm_CustomerInfo::onLetterClicked(int index) {
     if (index < 0) return;
-    letterTabs->setCurrentIndex(index);
+    letterTabs_->setCurrentIndex(index);
     ui::BusyCursor busy;
-    book_.showLetter(letterTabs->tabText(index));
+    book_.showLetter(letterTabs_->tabText(index));
 }
 
-void TFm_CustomerInfo::onSearchClicked() { book_.quickSearch(searchEdit->text()); }
+void TFm_CustomerInfo::onSearchClicked() { book_.quickSearch(searchEdit_->text()); }
 
 void TFm_CustomerInfo::onSearchPromptClicked() {
     QString key;
@@ -340,24 +340,23 @@ void TFm_CustomerInfo::addGroup(AddressBook::GroupLevel level) {
     if (!ui::InputQueryEx(QStringLiteral("添加新组"), QStringLiteral("请输入新组名"), name, false,
                           storage::textFieldSize(kCustomerGroupTable, "GroupName")))
         return;
-    if (book_.addGroup(level, name))
-        dxDBTreeView1->selectKey(QString::number(book_.currentGroupId()));
+    if (book_.addGroup(level, name)) groupTree_->selectKey(QString::number(book_.currentGroupId()));
 }
 
 void TFm_CustomerInfo::onAddGroupClicked() { addGroup(AddressBook::GroupLevel::Sibling); }
 
 void TFm_CustomerInfo::onAddSubGroupClicked() { addGroup(AddressBook::GroupLevel::Child); }
 
-void TFm_CustomerInfo::onRenameGroupClicked() { dxDBTreeView1->startRename(); }
+void TFm_CustomerInfo::onRenameGroupClicked() { groupTree_->startRename(); }
 
 void TFm_CustomerInfo::onDeleteGroupClicked() {
-    const QString key = dxDBTreeView1->currentKey();
+    const QString key = groupTree_->currentKey();
     if (key.isEmpty()) return;
     if (book_.deleteGroup(key.toInt())) book_.showCurrentGroup();
 }
 
 void TFm_CustomerInfo::onMoveToRootClicked() {
-    const QString key = dxDBTreeView1->currentKey();
+    const QString key = groupTree_->currentKey();
     if (!key.isEmpty()) book_.moveGroupToRoot(key.toInt());
 }
 
@@ -366,7 +365,7 @@ bool TFm_CustomerInfo::onContactsDropped(const std::vector<int>& recordIds,
     if (!book_.moveContactsToGroup(recordIds, groupKey.toInt())) return false;
     // The list shows the group dropped on; choosing its node must not load it again.
     dragging_ = true;
-    dxDBTreeView1->selectKey(groupKey);
+    groupTree_->selectKey(groupKey);
     dragging_ = false;
     return true;
 }
@@ -374,7 +373,7 @@ bool TFm_CustomerInfo::onContactsDropped(const std::vector<int>& recordIds,
 // ---------------------------------------------------------------- contacts
 
 void TFm_CustomerInfo::openEditor() {
-    TFm_CustomerInfoEdit editor(book_, DS_CustomerInfo, DS_CustomerGroup, this);
+    TFm_CustomerInfoEdit editor(book_, contactsSource_, groupsSource_, this);
     editor.exec();
 }
 
@@ -383,7 +382,7 @@ void TFm_CustomerInfo::onAddClicked() {
 }
 
 void TFm_CustomerInfo::onEditClicked() {
-    if (book_.beginEdit(dxDBGrid1->selectedCount())) openEditor();
+    if (book_.beginEdit(contactGrid_->selectedCount())) openEditor();
 }
 
 void TFm_CustomerInfo::onDeleteClicked() { book_.deleteContacts(selectedContacts()); }

@@ -45,8 +45,8 @@ public:
     ~TFm_CustomerInfo() override;
 
     AddressBook& book() { return book_; }
-    ui::DBTreeView* groupTree() const { return dxDBTreeView1; }
-    ui::TdxDBGrid* contactGrid() const { return dxDBGrid1; }
+    ui::DBTreeView* groupTree() const { return groupTree_; }
+    ui::TdxDBGrid* contactGrid() const { return contactGrid_; }
     // The RecordIDs of the selected contacts, in the order they were selected.
     std::vector<int> selectedContacts();
 
@@ -83,17 +83,17 @@ private:
     void onPrintClicked();
 
     AddressBook book_;
-    ui::DataSource* DS_CustomerInfo;
-    ui::DataSource* DS_CustomerGroup;
-    ui::DBTreeView* dxDBTreeView1 = nullptr;
-    ui::TdxDBGrid* dxDBGrid1 = nullptr;
-    QLineEdit* searchEdit = nullptr;
-    QPushButton* searchButton = nullptr;
-    QTabBar* letterTabs = nullptr;
-    QMenu* PopupMenu1 = nullptr;  // the list's
-    QMenu* PopupMenu2 = nullptr;  // the tree's
-    QMenu* PopupMenu3 = nullptr;  // the import button's
-    bool dragging_ = false;       // contacts are being dragged: choosing groups lists nothing
+    ui::DataSource* contactsSource_;
+    ui::DataSource* groupsSource_;
+    ui::DBTreeView* groupTree_ = nullptr;
+    ui::TdxDBGrid* contactGrid_ = nullptr;
+    QLineEdit* searchEdit_ = nullptr;
+    QPushButton* searchButton_ = nullptr;
+    QTabBar* letterTabs_ = nullptr;
+    QMenu* contactMenu_ = nullptr;
+    QMenu* groupMenu_ = nullptr;
+    QMenu* importMenu_ = nullptr;
+    bool dragging_ = false;  // contacts are being dragged: choosing groups lists nothing
     bool shown_ = false;
 };
 

@@ -7,21 +7,21 @@ namespace pelmora::liabilities {
 
 TFm_AccrualCalc::TFm_AccrualCalc(QWidget* parent)
     : DepositCalcDialog(QStringLiteral("存款计算器"), QStringLiteral("关闭(&Q)"), 1, parent),
-      termCombo(new QComboBox(this)) {
+      termCombo_(new QComboBox(this)) {
     setObjectName(QStringLiteral("Fm_AccrualCalc"));
-    termCombo->setObjectName(QStringLiteral("ComboBox1"));
-    for (const DepositTerm& term : DepositTerms()) termCombo->addItem(term.caption);
-    termCombo->setCurrentIndex(-1);
-    addOwnRow(0, "Label7", QStringLiteral("储蓄存期"), termCombo);
-    connect(termCombo, &QComboBox::activated, this, &TFm_AccrualCalc::onTermChosen);
+    termCombo_->setObjectName(QStringLiteral("ComboBox1"));
+    for (const DepositTerm& term : DepositTerms()) termCombo_->addItem(term.caption);
+    termCombo_->setCurrentIndex(-1);
+    addOwnRow(0, "Label7", QStringLiteral("储蓄存期"), termCombo_);
+    connect(termCombo_, &QComboBox::activated, this, &TFm_AccrualCalc::onTermChosen);
 }
 
 void TFm_AccrualCalc::onTermChosen(int index) {
-    if (index >= 0) rateEdit->setText(DepositTerms()[static_cast<size_t>(index)].presetRate);
+    if (index >= 0) rateEdit_->setText(DepositTerms()[static_cast<size_t>(index)].presetRate);
 }
 
 DepositResult TFm_AccrualCalc::compute(double principal, double ratePercent) const {
-    const int index = termCombo->currentIndex();
+    const int index = termCombo_->currentIndex();
     const double years = index >= 0 ? DepositTerms()[static_cast<size_t>(index)].years : 0;
     return TimeDepositInterest(principal, ratePercent, years);
 }

@@ -20,7 +20,7 @@ protected:
 private:
     void onTermChosen(int index);
 
-    QComboBox* termCombo;
+    QComboBox* termCombo_;
 };
 
 // Creates the calculator, shows it modally over `parent` and frees it.

@@ -10,22 +10,22 @@ namespace pelmora::liabilities {
 
 TFm_ActiveAccrualCalc::TFm_ActiveAccrualCalc(QWidget* parent)
     : DepositCalcDialog(QStringLiteral("活期储蓄计算器"), QStringLiteral("关闭(&C)"), 2, parent),
-      depositDateEdit(new ui::DateEdit(this)),
-      withdrawalDateEdit(new ui::DateEdit(this)) {
+      depositDateEdit_(new ui::DateEdit(this)),
+      withdrawalDateEdit_(new ui::DateEdit(this)) {
     setObjectName(QStringLiteral("Fm_ActiveAccrualCalc"));
-    rateEdit->setText(QStringLiteral("0.36"));
-    depositDateEdit->setObjectName(QStringLiteral("DateEdit1"));
-    withdrawalDateEdit->setObjectName(QStringLiteral("DateEdit2"));
+    rateEdit_->setText(QStringLiteral("0.36"));
+    depositDateEdit_->setObjectName(QStringLiteral("DateEdit1"));
+    withdrawalDateEdit_->setObjectName(QStringLiteral("DateEdit2"));
     const QDate today = platform::clock().today();
-    depositDateEdit->setDate(today);
-    withdrawalDateEdit->setDate(today);
-    addOwnRow(0, "Label7", QStringLiteral("存入日期"), depositDateEdit);
-    addOwnRow(1, "Label8", QStringLiteral("支取日期"), withdrawalDateEdit);
+    depositDateEdit_->setDate(today);
+    withdrawalDateEdit_->setDate(today);
+    addOwnRow(0, "Label7", QStringLiteral("存入日期"), depositDateEdit_);
+    addOwnRow(1, "Label8", QStringLiteral("支取日期"), withdrawalDateEdit_);
 }
 
 DepositResult TFm_ActiveAccrualCalc::compute(double principal, double ratePercent) const {
-    const int days = DemandDepositDays(TextToDate(depositDateEdit->text()),
-                                       TextToDate(withdrawalDateEdit->text()));
+    const int days = DemandDepositDays(TextToDate(depositDateEdit_->text()),
+                                       TextToDate(withdrawalDateEdit_->text()));
     return DemandDepositInterest(principal, ratePercent, days);
 }
 

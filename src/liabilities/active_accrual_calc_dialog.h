@@ -21,8 +21,8 @@ protected:
     DepositResult compute(double principal, double ratePercent) const override;
 
 private:
-    ui::DateEdit* depositDateEdit;
-    ui::DateEdit* withdrawalDateEdit;
+    ui::DateEdit* depositDateEdit_;
+    ui::DateEdit* withdrawalDateEdit_;
 };
 
 // Creates the calculator, shows it modally over `parent` and frees it.

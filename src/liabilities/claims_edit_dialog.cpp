@@ -30,12 +30,12 @@ RowEditorBase::RowEditorBase(Dataset& rows, QWidget* owner)
 }
 
 void RowEditorBase::finish(QLayout* form, const QString& okCaption, const QString& cancelCaption) {
-    okButton = ui::NamedButton(this, "BitBtn1", okCaption);
-    cancelButton = ui::NamedButton(this, "BitBtn2", cancelCaption);
+    okButton_ = ui::NamedButton(this, "BitBtn1", okCaption);
+    cancelButton_ = ui::NamedButton(this, "BitBtn2", cancelCaption);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
-    connect(cancelButton, &QPushButton::clicked, this, [this] { done(-1); });
+    layout->addLayout(ui::ButtonRow({okButton_, cancelButton_}));
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { done(-1); });
     ui::EnterMovesFocus(this);
 }
 
@@ -90,7 +90,7 @@ ClaimEditDialog::ClaimEditDialog(ClaimBook& book, QWidget* owner)
     form->addRow(QStringLiteral("备注"),
                  ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
     finish(form, QStringLiteral("确定"), QStringLiteral("取消"));
-    connect(okButton, &QPushButton::clicked, this, &ClaimEditDialog::onOkClicked);
+    connect(okButton_, &QPushButton::clicked, this, &ClaimEditDialog::onOkClicked);
 }
 
 void ClaimEditDialog::onOkClicked() {
@@ -126,7 +126,7 @@ ClaimDetailEditDialog::ClaimDetailEditDialog(ClaimBook& book, QWidget* owner)
     form->addRow(QStringLiteral("备注"),
                  ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
     finish(form, QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)"));
-    connect(okButton, &QPushButton::clicked, this, &ClaimDetailEditDialog::onOkClicked);
+    connect(okButton_, &QPushButton::clicked, this, &ClaimDetailEditDialog::onOkClicked);
 }
 
 void ClaimDetailEditDialog::onOkClicked() {
@@ -161,7 +161,7 @@ ClaimPlanEditDialog::ClaimPlanEditDialog(ClaimBook& book, QWidget* owner)
                  ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
     finish(form, QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)"));
     connect(percentEdit_, &QLineEdit::editingFinished, this, &ClaimPlanEditDialog::onPercentLeft);
-    connect(okButton, &QPushButton::clicked, this, &ClaimPlanEditDialog::onOkClicked);
+    connect(okButton_, &QPushButton::clicked, this, &ClaimPlanEditDialog::onOkClicked);
 }
 
 void ClaimPlanEditDialog::onPercentLeft() {

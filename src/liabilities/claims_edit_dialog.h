@@ -37,7 +37,7 @@ public:
 
 protected:
     RowEditorBase(engine::Dataset& rows, QWidget* owner);
-    // Lays out the form above the buttons "确定" (okButton, connected by the editor) and "取消",
+    // Lays out the form above the buttons "确定" (okButton_, connected by the editor) and "取消",
     // with these captions.
     void finish(QLayout* form, const QString& okCaption, const QString& cancelCaption);
     // A list-only box "DBLkCmb_Account" on the field, offering the AccountAlias of `accounts`.
@@ -49,8 +49,8 @@ protected:
 
     engine::Dataset& rows_;
     ui::DataSource* source_;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 class ClaimEditDialog : public RowEditorBase {

@@ -135,53 +135,53 @@ ClaimWindow::ClaimWindow(ClaimSide side, QWidget* parent)
     QToolBar* toolBar = ListToolBar(this, side == ClaimSide::Credit ? creditTools : debtTools,
                                     claimCommands, [this] { closeWindow(); });
 
-    dxDBGrid1 = ListGrid(this, "dxDBGrid1", claimSource_);
-    addClaimColumns(dxDBGrid1, t);
+    claimGrid_ = ListGrid(this, "dxDBGrid1", claimSource_);
+    addClaimColumns(claimGrid_, t);
 
-    dxDBGrid2 = ListGrid(this, "dxDBGrid2", movementSource_);
-    addMovementColumns(dxDBGrid2, t);
+    movementGrid_ = ListGrid(this, "dxDBGrid2", movementSource_);
+    addMovementColumns(movementGrid_, t);
 
-    dxDBGrid3 = ListGrid(this, "dxDBGrid3", planSource_);
-    addPlanColumns(dxDBGrid3);
+    planGrid_ = ListGrid(this, "dxDBGrid3", planSource_);
+    addPlanColumns(planGrid_);
 
     const bool credit = side == ClaimSide::Credit;
-    claimMenu_ = ListPopup(this, credit ? "PM_Credit" : "PM_Debt", dxDBGrid1, claimCommands, true);
+    claimMenu_ = ListPopup(this, credit ? "PM_Credit" : "PM_Debt", claimGrid_, claimCommands, true);
     movementMenu_ = ListPopup(
-        this, credit ? "PM_CreditDetail" : "PM_DebtDetail", dxDBGrid2,
+        this, credit ? "PM_CreditDetail" : "PM_DebtDetail", movementGrid_,
         {[this] { addMovement(); }, [this] { editMovement(); }, [this] { deleteMovement(); }},
         false);
     planMenu_ =
-        ListPopup(this, credit ? "PM_CreditPlan" : "PM_DebtPlan", dxDBGrid3,
+        ListPopup(this, credit ? "PM_CreditPlan" : "PM_DebtPlan", planGrid_,
                   {[this] { addPlan(); }, [this] { editPlan(); }, [this] { deletePlan(); }}, false);
 
-    PageControl1 = ui::Named(new QTabWidget(this), "PageControl1");
+    detailTabs_ = ui::Named(new QTabWidget(this), "PageControl1");
     auto sheet = [this](const char* name, ui::TdxDBGrid* grid, const QString& caption) {
-        auto* page = ui::Named(new QWidget(PageControl1), name);
+        auto* page = ui::Named(new QWidget(detailTabs_), name);
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
         pageLayout->addWidget(grid);
-        PageControl1->addTab(page, caption);
+        detailTabs_->addTab(page, caption);
     };
-    sheet("TabSheet1", dxDBGrid2, t.movementTab);
-    sheet("TabSheet2", dxDBGrid3, t.planTab);
+    sheet("TabSheet1", movementGrid_, t.movementTab);
+    sheet("TabSheet2", planGrid_, t.planTab);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
-    layout->addWidget(dxDBGrid1, 3);
-    layout->addWidget(PageControl1, 2);
+    layout->addWidget(claimGrid_, 3);
+    layout->addWidget(detailTabs_, 2);
 
     connect(claimSource_, &ui::DataSource::recordChanged, this,
             [this] { book_.followCurrentClaim(); });
     if (t.claimGridEdits)
-        connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editClaim);
-    connect(dxDBGrid2, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editMovement);
+        connect(claimGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editClaim);
+    connect(movementGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editMovement);
     if (t.planGridEdits)
-        connect(dxDBGrid3, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editPlan);
+        connect(planGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &ClaimWindow::editPlan);
 }
 
 ClaimWindow::~ClaimWindow() {
-    for (ui::TdxDBGrid* grid : {dxDBGrid1, dxDBGrid2, dxDBGrid3}) grid->setDataSource(nullptr);
+    for (ui::TdxDBGrid* grid : {claimGrid_, movementGrid_, planGrid_}) grid->setDataSource(nullptr);
     for (ui::DataSource* source : {claimSource_, movementSource_, planSource_})
         source->setDataSet(nullptr);
 }
@@ -190,10 +190,10 @@ void ClaimWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous() || shown_) return;
     shown_ = true;
-    for (ui::TdxDBGrid* grid : {dxDBGrid1, dxDBGrid2, dxDBGrid3}) ui::ApplyGridColors(grid);
-    dxDBGrid1->setFooterVisible(true);
-    dxDBGrid2->setFooterVisible(true);
-    PageControl1->setCurrentIndex(0);
+    for (ui::TdxDBGrid* grid : {claimGrid_, movementGrid_, planGrid_}) ui::ApplyGridColors(grid);
+    claimGrid_->setFooterVisible(true);
+    movementGrid_->setFooterVisible(true);
+    detailTabs_->setCurrentIndex(0);
 }
 
 void ClaimWindow::RecalcBalance() { book_.recalcBalance(); }

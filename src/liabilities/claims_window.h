@@ -64,9 +64,9 @@ public:
     ~ClaimWindow() override;
 
     ClaimBook& book() { return book_; }
-    ui::TdxDBGrid* claimGrid() const { return dxDBGrid1; }
-    ui::TdxDBGrid* movementGrid() const { return dxDBGrid2; }
-    ui::TdxDBGrid* planGrid() const { return dxDBGrid3; }
+    ui::TdxDBGrid* claimGrid() const { return claimGrid_; }
+    ui::TdxDBGrid* movementGrid() const { return movementGrid_; }
+    ui::TdxDBGrid* planGrid() const { return planGrid_; }
     QMenu* claimMenu() const { return claimMenu_; }
     QMenu* movementMenu() const { return movementMenu_; }
     QMenu* planMenu() const { return planMenu_; }
@@ -100,10 +100,10 @@ private:
     ui::DataSource* claimSource_;
     ui::DataSource* movementSource_;
     ui::DataSource* planSource_;
-    ui::TdxDBGrid* dxDBGrid1;
-    ui::TdxDBGrid* dxDBGrid2;
-    ui::TdxDBGrid* dxDBGrid3;
-    QTabWidget* PageControl1;
+    ui::TdxDBGrid* claimGrid_;
+    ui::TdxDBGrid* movementGrid_;
+    ui::TdxDBGrid* planGrid_;
+    QTabWidget* detailTabs_;
     QMenu* claimMenu_;
     QMenu* movementMenu_;
     QMenu* planMenu_;

@@ -30,24 +30,24 @@ protected:
     // input of the calculator's own cannot be read.
     virtual DepositResult compute(double principal, double ratePercent) const = 0;
 
-    QLineEdit* principalEdit;
-    QLineEdit* rateEdit;
+    QLineEdit* principalEdit_;
+    QLineEdit* rateEdit_;
 
 private:
     // "计算(&C)": empty principal or rate texts get their information box; a text that cannot be
     // read gets the conversion error and leaves the results as they were.
     void onCalculateClicked();
 
-    QTabWidget* PageControl1;
-    QWidget* TabSheet1;
+    QTabWidget* tabs_;
+    QWidget* calculatorTab_;
     QGridLayout* rows_;
     // The input that the next own row follows in the tab order.
     QWidget* lastInput_;
-    QLineEdit* interestEdit;
-    QLineEdit* interestTaxEdit;
-    QLineEdit* totalEdit;
-    QPushButton* calculateButton;
-    QPushButton* closeButton;
+    QLineEdit* interestEdit_;
+    QLineEdit* interestTaxEdit_;
+    QLineEdit* totalEdit_;
+    QPushButton* calculateButton_;
+    QPushButton* closeButton_;
 };
 
 }  // namespace pelmora::liabilities

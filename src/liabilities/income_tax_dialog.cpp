@@ -29,16 +29,16 @@ QLineEdit* numberField(const char* name, bool readOnly, QWidget* parent) {
 TFm_IncomeTax::TFm_IncomeTax(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      Label1(new QLabel(QStringLiteral("月收入："), this)),
-      Label2(new QLabel(QStringLiteral("所得税起征额："), this)),
-      Label3(new QLabel(QStringLiteral("应缴所得税："), this)),
-      Label4(new QLabel(QStringLiteral("结余："), this)),
-      incomeEdit(numberField("Edt_Income", false, this)),
-      thresholdEdit(numberField("Edt_Threshold", false, this)),
-      taxEdit(numberField("Edt_Tax", true, this)),
-      remainderEdit(numberField("Edt_Remainder", true, this)),
-      calculateButton(new QPushButton(QStringLiteral("计算(&C)"), this)),
-      closeButton(new QPushButton(QStringLiteral("关闭(&X)"), this)) {
+      incomeLabel_(new QLabel(QStringLiteral("月收入："), this)),
+      thresholdLabel_(new QLabel(QStringLiteral("所得税起征额："), this)),
+      taxLabel_(new QLabel(QStringLiteral("应缴所得税："), this)),
+      remainderLabel_(new QLabel(QStringLiteral("结余："), this)),
+      incomeEdit_(numberField("Edt_Income", false, this)),
+      thresholdEdit_(numberField("Edt_Threshold", false, this)),
+      taxEdit_(numberField("Edt_Tax", true, this)),
+      remainderEdit_(numberField("Edt_Remainder", true, this)),
+      calculateButton_(new QPushButton(QStringLiteral("计算(&C)"), this)),
+      closeButton_(new QPushButton(QStringLiteral("关闭(&X)"), this)) {
     setObjectName(QStringLiteral("Fm_IncomeTax"));
     setWindowTitle(QStringLiteral("个人所得税计算"));
     setFont(ui::FormFont());
@@ -48,10 +48,10 @@ TFm_IncomeTax::TFm_IncomeTax(QWidget* parent)
         QLabel* label;
         const char* name;
         QLineEdit* edit;
-    } rows[] = {{Label1, "Label1", incomeEdit},
-                {Label2, "Label2", thresholdEdit},
-                {Label3, "Label3", taxEdit},
-                {Label4, "Label4", remainderEdit}};
+    } rows[] = {{incomeLabel_, "Label1", incomeEdit_},
+                {thresholdLabel_, "Label2", thresholdEdit_},
+                {taxLabel_, "Label3", taxEdit_},
+                {remainderLabel_, "Label4", remainderEdit_}};
     int row = 0;
     for (const auto& r : rows) {
         r.label->setObjectName(QString::fromLatin1(r.name));
@@ -61,13 +61,13 @@ TFm_IncomeTax::TFm_IncomeTax(QWidget* parent)
         ++row;
     }
 
-    calculateButton->setObjectName(QStringLiteral("BitBtn1"));
-    calculateButton->setDefault(true);
-    closeButton->setObjectName(QStringLiteral("BitBtn2"));
+    calculateButton_->setObjectName(QStringLiteral("BitBtn1"));
+    calculateButton_->setDefault(true);
+    closeButton_->setObjectName(QStringLiteral("BitBtn2"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(calculateButton);
-    buttons->addWidget(closeButton);
+    buttons->addWidget(calculateButton_);
+    buttons->addWidget(closeButton_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);
@@ -76,26 +76,26 @@ TFm_IncomeTax::TFm_IncomeTax(QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(calculateButton, &QPushButton::clicked, this, &TFm_IncomeTax::onCalculateClicked);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(calculateButton_, &QPushButton::clicked, this, &TFm_IncomeTax::onCalculateClicked);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFm_IncomeTax::onCalculateClicked() {
-    const auto income = TextToNumber(incomeEdit->text());
+    const auto income = TextToNumber(incomeEdit_->text());
     if (!income) {
         platform::prompter().information(kEnterNumber);
-        incomeEdit->setFocus();
+        incomeEdit_->setFocus();
         return;
     }
-    const auto threshold = TextToNumber(thresholdEdit->text());
+    const auto threshold = TextToNumber(thresholdEdit_->text());
     if (!threshold) {
         platform::prompter().information(kEnterNumber);
-        thresholdEdit->setFocus();
+        thresholdEdit_->setFocus();
         return;
     }
     const IncomeTaxResult result = CalculateIncomeTax(*income, *threshold);
-    taxEdit->setText(result.taxText);
-    remainderEdit->setText(result.remainderText);
+    taxEdit_->setText(result.taxText);
+    remainderEdit_->setText(result.remainderText);
     if (!result.taxDue) platform::prompter().information(kNoTaxDue);
 }
 

@@ -21,16 +21,16 @@ private:
     // tax and the remainder, or "0" in both and "您无需交税！" when nothing is taxable.
     void onCalculateClicked();
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLineEdit* incomeEdit;
-    QLineEdit* thresholdEdit;
-    QLineEdit* taxEdit;
-    QLineEdit* remainderEdit;
-    QPushButton* calculateButton;
-    QPushButton* closeButton;
+    QLabel* incomeLabel_;
+    QLabel* thresholdLabel_;
+    QLabel* taxLabel_;
+    QLabel* remainderLabel_;
+    QLineEdit* incomeEdit_;
+    QLineEdit* thresholdEdit_;
+    QLineEdit* taxEdit_;
+    QLineEdit* remainderEdit_;
+    QPushButton* calculateButton_;
+    QPushButton* closeButton_;
 };
 
 // Creates the calculator, shows it modally over `parent` and frees it.

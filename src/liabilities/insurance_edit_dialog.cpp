@@ -54,7 +54,7 @@ TFM_InsuranceEdit::TFM_InsuranceEdit(InsuranceBook& book, QWidget* owner)
     finish(form, QStringLiteral("确定"), QStringLiteral("取消"));
     connect(startEdit_, &ui::DateEdit::dateChanged, this, &TFM_InsuranceEdit::recomputeEndDate);
     connect(yearsEdit_, &ui::SpinEdit::valueChanged, this, &TFM_InsuranceEdit::recomputeEndDate);
-    connect(okButton, &QPushButton::clicked, this, &TFM_InsuranceEdit::onOkClicked);
+    connect(okButton_, &QPushButton::clicked, this, &TFM_InsuranceEdit::onOkClicked);
 }
 
 QDate TFM_InsuranceEdit::endDate() const { return endEdit_->date(); }
@@ -93,7 +93,7 @@ TFM_InsuranceDetailEdit::TFM_InsuranceDetailEdit(InsuranceBook& book, QWidget* o
     form->addRow(QStringLiteral("备注"),
                  ui::Named(new ui::DBMemo(source_, "Remark", this), "DBMemo1"));
     finish(form, QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)"));
-    connect(okButton, &QPushButton::clicked, this, &TFM_InsuranceDetailEdit::onOkClicked);
+    connect(okButton_, &QPushButton::clicked, this, &TFM_InsuranceDetailEdit::onOkClicked);
 }
 
 void TFM_InsuranceDetailEdit::onOkClicked() {

@@ -48,60 +48,62 @@ TFM_Insurance::TFM_Insurance(QWidget* parent)
                                       [this] { deletePolicy(); }};
     QToolBar* toolBar = ListToolBar(this, tools, policyCommands, [this] { closeWindow(); });
 
-    dxDBGrid1 = ListGrid(this, "dxDBGrid1", policySource_);
-    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("InsuranceName"), QStringLiteral("账户名称"), 110);
-    dxDBGrid1->addColumn(QStringLiteral("InsuranceCompany"), QStringLiteral("保险公司"), 120);
-    dxDBGrid1->addColumn(QStringLiteral("PolicyNumber"), QStringLiteral("保单号"), 90);
-    dxDBGrid1->addColumn(QStringLiteral("PolicyHolder"), QStringLiteral("投保人"), 70);
-    dxDBGrid1->addColumn(QStringLiteral("WayName"), QStringLiteral("缴费方式"), 60);
-    dxDBGrid1->addColumn(QStringLiteral("StartDate"), QStringLiteral("起缴日期"), 80)
+    policyGrid_ = ListGrid(this, "dxDBGrid1", policySource_);
+    policyGrid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    policyGrid_->addColumn(QStringLiteral("InsuranceName"), QStringLiteral("账户名称"), 110);
+    policyGrid_->addColumn(QStringLiteral("InsuranceCompany"), QStringLiteral("保险公司"), 120);
+    policyGrid_->addColumn(QStringLiteral("PolicyNumber"), QStringLiteral("保单号"), 90);
+    policyGrid_->addColumn(QStringLiteral("PolicyHolder"), QStringLiteral("投保人"), 70);
+    policyGrid_->addColumn(QStringLiteral("WayName"), QStringLiteral("缴费方式"), 60);
+    policyGrid_->addColumn(QStringLiteral("StartDate"), QStringLiteral("起缴日期"), 80)
         ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dxDBGrid1->addColumn(QStringLiteral("Years"), QStringLiteral("缴费年限"), 60);
-    dxDBGrid1->addColumn(QStringLiteral("EndDay"), QStringLiteral("结束日期"), 80)
+    policyGrid_->addColumn(QStringLiteral("Years"), QStringLiteral("缴费年限"), 60);
+    policyGrid_->addColumn(QStringLiteral("EndDay"), QStringLiteral("结束日期"), 80)
         ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    AmountColumn(dxDBGrid1, "PreCharge", QStringLiteral("每期保费"));
-    dxDBGrid1->addColumn(QStringLiteral("AccountText"), QStringLiteral("关联帐户"), 100);
-    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 150);
+    AmountColumn(policyGrid_, "PreCharge", QStringLiteral("每期保费"));
+    policyGrid_->addColumn(QStringLiteral("AccountText"), QStringLiteral("关联帐户"), 100);
+    policyGrid_->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 150);
 
-    dxDBGrid2 = ListGrid(this, "dxDBGrid2", paymentSource_);
-    dxDBGrid2->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid2->addColumn(QStringLiteral("KindName"), QStringLiteral("类别"), 70);
-    AmountColumn(dxDBGrid2, "PaidMoney", QStringLiteral("支出金额"))->setFooterSum(kAmountFormat);
-    AmountColumn(dxDBGrid2, "RefundMoney", QStringLiteral("收入金额"))->setFooterSum(kAmountFormat);
-    dxDBGrid2->addColumn(QStringLiteral("ChargeDate"), QStringLiteral("发生日期"), 80);
-    dxDBGrid2->addColumn(QStringLiteral("AccountText"), QStringLiteral("所属帐户"), 100);
-    dxDBGrid2->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
+    paymentGrid_ = ListGrid(this, "dxDBGrid2", paymentSource_);
+    paymentGrid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    paymentGrid_->addColumn(QStringLiteral("KindName"), QStringLiteral("类别"), 70);
+    AmountColumn(paymentGrid_, "PaidMoney", QStringLiteral("支出金额"))
+        ->setFooterSum(kAmountFormat);
+    AmountColumn(paymentGrid_, "RefundMoney", QStringLiteral("收入金额"))
+        ->setFooterSum(kAmountFormat);
+    paymentGrid_->addColumn(QStringLiteral("ChargeDate"), QStringLiteral("发生日期"), 80);
+    paymentGrid_->addColumn(QStringLiteral("AccountText"), QStringLiteral("所属帐户"), 100);
+    paymentGrid_->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200);
 
-    ListPopup(this, "PM_Insurance", dxDBGrid1, policyCommands, true);
-    ListPopup(this, "PM_InsuranceDetail", dxDBGrid2,
+    ListPopup(this, "PM_Insurance", policyGrid_, policyCommands, true);
+    ListPopup(this, "PM_InsuranceDetail", paymentGrid_,
               {[this] { addPayment(); }, [this] { editPayment(); }, [this] { deletePayment(); }},
               true);
 
-    PageControl1 = ui::Named(new QTabWidget(this), "PageControl1");
-    auto* page = ui::Named(new QWidget(PageControl1), "TabSheet1");
+    detailTabs_ = ui::Named(new QTabWidget(this), "PageControl1");
+    auto* page = ui::Named(new QWidget(detailTabs_), "TabSheet1");
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(dxDBGrid2);
-    PageControl1->addTab(page, QStringLiteral("明细记录"));
+    pageLayout->addWidget(paymentGrid_);
+    detailTabs_->addTab(page, QStringLiteral("明细记录"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
-    layout->addWidget(dxDBGrid1, 3);
-    layout->addWidget(PageControl1, 2);
+    layout->addWidget(policyGrid_, 3);
+    layout->addWidget(detailTabs_, 2);
 
     // The payments follow the current policy.
     connect(policySource_, &ui::DataSource::recordChanged, this,
             [this] { book_.followCurrentPolicy(); });
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFM_Insurance::editPolicy);
-    connect(dxDBGrid2, &ui::TdxDBGrid::rowDoubleClicked, this, &TFM_Insurance::editPayment);
+    connect(policyGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFM_Insurance::editPolicy);
+    connect(paymentGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFM_Insurance::editPayment);
 }
 
 TFM_Insurance::~TFM_Insurance() {
     if (openInsurance == this) openInsurance = nullptr;
-    dxDBGrid1->setDataSource(nullptr);
-    dxDBGrid2->setDataSource(nullptr);
+    policyGrid_->setDataSource(nullptr);
+    paymentGrid_->setDataSource(nullptr);
     policySource_->setDataSet(nullptr);
     paymentSource_->setDataSet(nullptr);
 }
@@ -110,11 +112,11 @@ void TFM_Insurance::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous() || shown_) return;
     shown_ = true;
-    ui::ApplyGridColors(dxDBGrid1);
-    ui::ApplyGridColors(dxDBGrid2);
-    dxDBGrid1->setFooterVisible(true);
-    dxDBGrid2->setFooterVisible(true);
-    PageControl1->setCurrentIndex(0);
+    ui::ApplyGridColors(policyGrid_);
+    ui::ApplyGridColors(paymentGrid_);
+    policyGrid_->setFooterVisible(true);
+    paymentGrid_->setFooterVisible(true);
+    detailTabs_->setCurrentIndex(0);
 }
 
 bool TFM_Insurance::editUntilSaved(engine::Dataset& rows, bool policy,

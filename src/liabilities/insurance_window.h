@@ -26,8 +26,8 @@ public:
     ~TFM_Insurance() override;
 
     InsuranceBook& book() { return book_; }
-    ui::TdxDBGrid* policyGrid() const { return dxDBGrid1; }
-    ui::TdxDBGrid* paymentGrid() const { return dxDBGrid2; }
+    ui::TdxDBGrid* policyGrid() const { return policyGrid_; }
+    ui::TdxDBGrid* paymentGrid() const { return paymentGrid_; }
 
     void addPolicy();
     void editPolicy();
@@ -46,9 +46,9 @@ private:
     InsuranceBook book_;
     ui::DataSource* policySource_;
     ui::DataSource* paymentSource_;
-    ui::TdxDBGrid* dxDBGrid1;
-    ui::TdxDBGrid* dxDBGrid2;
-    QTabWidget* PageControl1;
+    ui::TdxDBGrid* policyGrid_;
+    ui::TdxDBGrid* paymentGrid_;
+    QTabWidget* detailTabs_;
     bool shown_ = false;
 };
 

@@ -48,47 +48,47 @@ TFm_OnLoanManageEdit::TFm_OnLoanManageEdit(LoanBook& book, int loanId, QWidget* 
     if (adding) updateMaturity();
     // Changing a loan never touches its schedule: what the schedule was computed from stays.
     for (QWidget* w :
-         std::initializer_list<QWidget*>{Edt_AssetMaybeValue, Edt_OnLoanMoney, Edt_StartDate,
-                                         Cmb_Months, Btn_Months, Edt_Rate, Cmb_ReturnMode})
+         std::initializer_list<QWidget*>{assetValueEdit_, principalEdit_, startDateEdit_, termBox_,
+                                         termsButton_, rateEdit_, methodBox_})
         w->setEnabled(adding);
 }
 
 TFm_OnLoanManageEdit::~TFm_OnLoanManageEdit() = default;
 
 void TFm_OnLoanManageEdit::buildControls() {
-    Edt_AssetName = ui::Named(new ui::DBEdit(this), "Edt_AssetName");
-    Edt_AssetName->setMaxBytes(20);
-    Edt_AcountName = ui::Named(new ui::DBEdit(this), "Edt_AcountName");
-    Edt_AcountName->setMaxBytes(50);
-    Cmb_OnLoanType = ui::Named(new ui::DBComboBox(this), "Cmb_OnLoanType");
-    Cmb_OnLoanType->setMaxBytes(50);
-    Cmb_OnLoanType->addItems(LoanKinds());
-    Edt_BargainNo = ui::Named(new ui::DBEdit(this), "Edt_BargainNo");
-    Edt_BargainNo->setMaxBytes(20);
-    Cmb_BankName = ui::Named(new ui::DBComboBox(this), "Cmb_BankName");
-    Cmb_BankName->setMaxBytes(50);
-    Cmb_AssetType = ui::Named(new QComboBox(this), "Cmb_AssetType");
-    Cmb_Debtor = ui::Named(new QComboBox(this), "Cmb_Debtor");
-    Btn_AddMember = ui::Named(new QToolButton(this), "Btn_AddMember");
-    Btn_AddMember->setText(QStringLiteral("…"));
-    Btn_AddMember->setToolTip(QStringLiteral("添加家庭成员"));
-    Btn_AddMember->setVisible(false);
-    Edt_AssetMaybeValue = ui::Named(new ui::CalcEdit(this), "Edt_AssetMaybeValue");
-    Edt_OnLoanMoney = ui::Named(new ui::CalcEdit(this), "Edt_OnLoanMoney");
-    Edt_StartDate = ui::Named(new ui::DateEdit(this), "Edt_StartDate");
-    Cmb_Months = ui::Named(new QComboBox(this), "Cmb_Months");
-    Btn_Months = ui::Named(new QToolButton(this), "Btn_Months");
-    Btn_Months->setText(QStringLiteral("…"));
-    Btn_Months->setToolTip(QStringLiteral("期限维护"));
-    Edt_AtTermDate = ui::Named(new ui::DateEdit(this), "Edt_AtTermDate");
-    Edt_AtTermDate->setEnabled(false);
-    Edt_Rate = ui::Named(new ui::CalcEdit(this), "Edt_Rate");
-    Cmb_ReturnMode = ui::Named(new QComboBox(this), "Cmb_ReturnMode");
-    Cmb_BankAccount = ui::Named(new QComboBox(this), "Cmb_BankAccount");
-    Memo_Remark = ui::Named(new ui::DBMemo(this), "Memo_Remark");
-    Memo_Remark->setMaxBytes(200);
-    Memo_Remark->setTabChangesFocus(true);
-    Memo_Remark->setFixedHeight(60);
+    assetNameEdit_ = ui::Named(new ui::DBEdit(this), "Edt_AssetName");
+    assetNameEdit_->setMaxBytes(20);
+    accountNameEdit_ = ui::Named(new ui::DBEdit(this), "Edt_AcountName");
+    accountNameEdit_->setMaxBytes(50);
+    loanTypeBox_ = ui::Named(new ui::DBComboBox(this), "Cmb_OnLoanType");
+    loanTypeBox_->setMaxBytes(50);
+    loanTypeBox_->addItems(LoanKinds());
+    bargainNoEdit_ = ui::Named(new ui::DBEdit(this), "Edt_BargainNo");
+    bargainNoEdit_->setMaxBytes(20);
+    bankNameBox_ = ui::Named(new ui::DBComboBox(this), "Cmb_BankName");
+    bankNameBox_->setMaxBytes(50);
+    assetTypeBox_ = ui::Named(new QComboBox(this), "Cmb_AssetType");
+    debtorBox_ = ui::Named(new QComboBox(this), "Cmb_Debtor");
+    addMemberButton_ = ui::Named(new QToolButton(this), "Btn_AddMember");
+    addMemberButton_->setText(QStringLiteral("…"));
+    addMemberButton_->setToolTip(QStringLiteral("添加家庭成员"));
+    addMemberButton_->setVisible(false);
+    assetValueEdit_ = ui::Named(new ui::CalcEdit(this), "Edt_AssetMaybeValue");
+    principalEdit_ = ui::Named(new ui::CalcEdit(this), "Edt_OnLoanMoney");
+    startDateEdit_ = ui::Named(new ui::DateEdit(this), "Edt_StartDate");
+    termBox_ = ui::Named(new QComboBox(this), "Cmb_Months");
+    termsButton_ = ui::Named(new QToolButton(this), "Btn_Months");
+    termsButton_->setText(QStringLiteral("…"));
+    termsButton_->setToolTip(QStringLiteral("期限维护"));
+    maturityEdit_ = ui::Named(new ui::DateEdit(this), "Edt_AtTermDate");
+    maturityEdit_->setEnabled(false);
+    rateEdit_ = ui::Named(new ui::CalcEdit(this), "Edt_Rate");
+    methodBox_ = ui::Named(new QComboBox(this), "Cmb_ReturnMode");
+    bankAccountBox_ = ui::Named(new QComboBox(this), "Cmb_BankAccount");
+    remarkEdit_ = ui::Named(new ui::DBMemo(this), "Memo_Remark");
+    remarkEdit_->setMaxBytes(200);
+    remarkEdit_->setTabChangesFocus(true);
+    remarkEdit_->setFixedHeight(60);
 
     auto* grid = new QGridLayout;
     auto row = [grid](int r, int c, const QString& caption, QWidget* w, QWidget* extra = nullptr) {
@@ -103,119 +103,120 @@ void TFm_OnLoanManageEdit::buildControls() {
         box->addWidget(extra);
         grid->addLayout(box, r, c * 2 + 1);
     };
-    row(0, 0, QStringLiteral("资产名称"), Edt_AssetName);
-    row(0, 1, QStringLiteral("帐户名称"), Edt_AcountName);
-    row(1, 0, QStringLiteral("贷款类型"), Cmb_OnLoanType);
-    row(1, 1, QStringLiteral("合同号"), Edt_BargainNo);
-    row(2, 0, QStringLiteral("贷款机构"), Cmb_BankName);
-    row(2, 1, QStringLiteral("资产类型"), Cmb_AssetType);
-    row(3, 0, QStringLiteral("债务人"), Cmb_Debtor, Btn_AddMember);
-    row(3, 1, QStringLiteral("资产总额"), Edt_AssetMaybeValue);
-    row(4, 0, QStringLiteral("贷款金额"), Edt_OnLoanMoney);
-    row(4, 1, QStringLiteral("贷款日期"), Edt_StartDate);
-    row(5, 0, QStringLiteral("期限"), Cmb_Months, Btn_Months);
-    row(5, 1, QStringLiteral("到期日期"), Edt_AtTermDate);
-    row(6, 0, QStringLiteral("年利率(%)"), Edt_Rate);
-    row(6, 1, QStringLiteral("还贷方法"), Cmb_ReturnMode);
-    row(7, 0, QStringLiteral("还款帐户"), Cmb_BankAccount);
+    row(0, 0, QStringLiteral("资产名称"), assetNameEdit_);
+    row(0, 1, QStringLiteral("帐户名称"), accountNameEdit_);
+    row(1, 0, QStringLiteral("贷款类型"), loanTypeBox_);
+    row(1, 1, QStringLiteral("合同号"), bargainNoEdit_);
+    row(2, 0, QStringLiteral("贷款机构"), bankNameBox_);
+    row(2, 1, QStringLiteral("资产类型"), assetTypeBox_);
+    row(3, 0, QStringLiteral("债务人"), debtorBox_, addMemberButton_);
+    row(3, 1, QStringLiteral("资产总额"), assetValueEdit_);
+    row(4, 0, QStringLiteral("贷款金额"), principalEdit_);
+    row(4, 1, QStringLiteral("贷款日期"), startDateEdit_);
+    row(5, 0, QStringLiteral("期限"), termBox_, termsButton_);
+    row(5, 1, QStringLiteral("到期日期"), maturityEdit_);
+    row(6, 0, QStringLiteral("年利率(%)"), rateEdit_);
+    row(6, 1, QStringLiteral("还贷方法"), methodBox_);
+    row(7, 0, QStringLiteral("还款帐户"), bankAccountBox_);
     grid->addWidget(new QLabel(QStringLiteral("备注")), 8, 0);
-    grid->addWidget(Memo_Remark, 8, 1, 1, 3);
+    grid->addWidget(remarkEdit_, 8, 1, 1, 3);
 
-    okButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    cancelButton = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    okButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
+    layout->addLayout(ui::ButtonRow({okButton_, cancelButton_}));
 
-    connect(okButton, &QPushButton::clicked, this, &TFm_OnLoanManageEdit::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Btn_Months, &QToolButton::clicked, this, &TFm_OnLoanManageEdit::onTermButtonClicked);
-    connect(Edt_StartDate, &ui::DateEdit::dateChanged, this, &TFm_OnLoanManageEdit::updateMaturity);
-    connect(Cmb_Months, &QComboBox::activated, this, &TFm_OnLoanManageEdit::updateMaturity);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_OnLoanManageEdit::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(termsButton_, &QToolButton::clicked, this, &TFm_OnLoanManageEdit::onTermButtonClicked);
+    connect(startDateEdit_, &ui::DateEdit::dateChanged, this,
+            &TFm_OnLoanManageEdit::updateMaturity);
+    connect(termBox_, &QComboBox::activated, this, &TFm_OnLoanManageEdit::updateMaturity);
     ui::EnterMovesFocus(this);
 }
 
 void TFm_OnLoanManageEdit::fillLists() {
     const QString userFilter = QStringLiteral("UserNum=%1").arg(book_.userNum());
-    ui::FillDBComboFromTable(Cmb_BankName, ledger::kBankInfoTable, userFilter, "BankName");
-    ui::FillComboWithIds(Cmb_AssetType, kGoodTypeTable, "RecordID", "", goodTypes_, "GoodTypeName");
-    ui::FillComboWithIds(Cmb_Debtor, ledger::kFamilyMemberTable, "RecordID", "", members_,
+    ui::FillDBComboFromTable(bankNameBox_, ledger::kBankInfoTable, userFilter, "BankName");
+    ui::FillComboWithIds(assetTypeBox_, kGoodTypeTable, "RecordID", "", goodTypes_, "GoodTypeName");
+    ui::FillComboWithIds(debtorBox_, ledger::kFamilyMemberTable, "RecordID", "", members_,
                          "MemberName");
-    ui::FillComboWithIds(Cmb_BankAccount, ledger::kAccountTable, "RecordID", "OrderNum", accounts_,
+    ui::FillComboWithIds(bankAccountBox_, ledger::kAccountTable, "RecordID", "OrderNum", accounts_,
                          "AccountAlias");
     fillTerms(0);
     // The repayment methods are the same for every user.
-    Cmb_ReturnMode->addItem(QStringLiteral("   "), ui::kNoComboId);
+    methodBox_->addItem(QStringLiteral("   "), ui::kNoComboId);
     Dataset modes;
     if (storage::LoadTable(modes, kReturnModeTable, QString()) && modes.active())
         for (modes.first(); !modes.eof(); modes.next())
-            Cmb_ReturnMode->addItem(modes.field("ReturnModeName").asString(),
-                                    modes.field("ReturnModeID").asString());
+            methodBox_->addItem(modes.field("ReturnModeName").asString(),
+                                modes.field("ReturnModeID").asString());
 }
 
 void TFm_OnLoanManageEdit::fillTerms(int termType) {
-    Cmb_Months->clear();
-    ui::FillComboWithIds(Cmb_Months, kLoanTermTable, "MonthsType", "", terms_, "MonthsName");
-    ui::ChooseComboId(Cmb_Months, termType);
+    termBox_->clear();
+    ui::FillComboWithIds(termBox_, kLoanTermTable, "MonthsType", "", terms_, "MonthsName");
+    ui::ChooseComboId(termBox_, termType);
 }
 
 void TFm_OnLoanManageEdit::showInput(const LoanInput& in) {
-    Edt_AssetName->setText(in.assetName);
-    Edt_AcountName->setText(in.accountName);
-    Cmb_OnLoanType->setEditText(in.loanType);
-    Edt_BargainNo->setText(in.bargainNo);
-    Cmb_BankName->setEditText(in.bankName);
-    ui::ChooseComboId(Cmb_AssetType, in.assetType);
-    ui::ChooseComboId(Cmb_Debtor, in.familyMember);
-    Edt_AssetMaybeValue->setValue(in.assetValue);
-    Edt_OnLoanMoney->setValue(in.principal);
-    Edt_StartDate->setDate(in.startDate.date());
-    ui::ChooseComboId(Cmb_Months, in.termType);
-    Edt_AtTermDate->setDate(in.maturity);
-    Edt_Rate->setValue(in.rate);
-    ui::ChooseComboId(Cmb_ReturnMode, in.method);
-    ui::ChooseComboId(Cmb_BankAccount, in.bankAccount);
-    Memo_Remark->setPlainText(
+    assetNameEdit_->setText(in.assetName);
+    accountNameEdit_->setText(in.accountName);
+    loanTypeBox_->setEditText(in.loanType);
+    bargainNoEdit_->setText(in.bargainNo);
+    bankNameBox_->setEditText(in.bankName);
+    ui::ChooseComboId(assetTypeBox_, in.assetType);
+    ui::ChooseComboId(debtorBox_, in.familyMember);
+    assetValueEdit_->setValue(in.assetValue);
+    principalEdit_->setValue(in.principal);
+    startDateEdit_->setDate(in.startDate.date());
+    ui::ChooseComboId(termBox_, in.termType);
+    maturityEdit_->setDate(in.maturity);
+    rateEdit_->setValue(in.rate);
+    ui::ChooseComboId(methodBox_, in.method);
+    ui::ChooseComboId(bankAccountBox_, in.bankAccount);
+    remarkEdit_->setPlainText(
         QString(in.remark).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 LoanInput TFm_OnLoanManageEdit::input() const {
     LoanInput in;
-    in.assetName = Edt_AssetName->text();
-    in.accountName = Edt_AcountName->text();
-    in.loanType = Cmb_OnLoanType->currentText();
-    in.bargainNo = Edt_BargainNo->text();
-    in.bankName = Cmb_BankName->currentText();
-    in.assetType = ui::ChosenComboId(Cmb_AssetType);
-    in.familyMember = ui::ChosenComboId(Cmb_Debtor);
-    in.assetValue = Edt_AssetMaybeValue->value();
-    in.principal = Edt_OnLoanMoney->value();
+    in.assetName = assetNameEdit_->text();
+    in.accountName = accountNameEdit_->text();
+    in.loanType = loanTypeBox_->currentText();
+    in.bargainNo = bargainNoEdit_->text();
+    in.bankName = bankNameBox_->currentText();
+    in.assetType = ui::ChosenComboId(assetTypeBox_);
+    in.familyMember = ui::ChosenComboId(debtorBox_);
+    in.assetValue = assetValueEdit_->value();
+    in.principal = principalEdit_->value();
     // The time of day the loan was started at stays while the day does.
-    const QDate start = Edt_StartDate->date();
+    const QDate start = startDateEdit_->date();
     in.startDate = start == shown_.startDate.date() ? shown_.startDate
                    : start.isValid()                ? QDateTime(start, QTime(0, 0))
                                                     : QDateTime();
-    in.termType = ui::ChosenComboId(Cmb_Months);
-    in.maturity = Edt_AtTermDate->date();
-    in.rate = Edt_Rate->value();
-    in.method = ui::ChosenComboId(Cmb_ReturnMode);
-    in.bankAccount = ui::ChosenComboId(Cmb_BankAccount);
-    in.remark = Memo_Remark->storedText();
+    in.termType = ui::ChosenComboId(termBox_);
+    in.maturity = maturityEdit_->date();
+    in.rate = rateEdit_->value();
+    in.method = ui::ChosenComboId(methodBox_);
+    in.bankAccount = ui::ChosenComboId(bankAccountBox_);
+    in.remark = remarkEdit_->storedText();
     return in;
 }
 
 void TFm_OnLoanManageEdit::updateMaturity() {
     if (loanId_ > 0) return;
-    const QDate start = Edt_StartDate->date();
-    const int type = ui::ChosenComboId(Cmb_Months);
+    const QDate start = startDateEdit_->date();
+    const int type = ui::ChosenComboId(termBox_);
     if (!start.isValid() || type <= 0) return;
-    Edt_AtTermDate->setDate(LoanMaturity(start, LoanTermMonths(terms_, type)));
+    maturityEdit_->setDate(LoanMaturity(start, LoanTermMonths(terms_, type)));
 }
 
 void TFm_OnLoanManageEdit::onTermButtonClicked() {
     ShowLoanTerms(this);
     // The list may have changed: the editor and the loan window show it as stored now.
-    fillTerms(ui::ChosenComboId(Cmb_Months));
+    fillTerms(ui::ChosenComboId(termBox_));
     book_.reloadTerms();
     updateMaturity();
 }
@@ -224,31 +225,31 @@ void TFm_OnLoanManageEdit::focusOn(LoanField field) {
     QWidget* target = nullptr;
     switch (field) {
         case LoanField::AccountName:
-            target = Edt_AcountName;
+            target = accountNameEdit_;
             break;
         case LoanField::LoanType:
-            target = Cmb_OnLoanType;
+            target = loanTypeBox_;
             break;
         case LoanField::AssetType:
-            target = Cmb_AssetType;
+            target = assetTypeBox_;
             break;
         case LoanField::AssetValue:
-            target = Edt_AssetMaybeValue;
+            target = assetValueEdit_;
             break;
         case LoanField::Principal:
-            target = Edt_OnLoanMoney;
+            target = principalEdit_;
             break;
         case LoanField::Rate:
-            target = Edt_Rate;
+            target = rateEdit_;
             break;
         case LoanField::Method:
-            target = Cmb_ReturnMode;
+            target = methodBox_;
             break;
         case LoanField::StartDate:
-            target = Edt_StartDate;
+            target = startDateEdit_;
             break;
         case LoanField::Term:
-            target = Cmb_Months;
+            target = termBox_;
             break;
         case LoanField::None:
             break;

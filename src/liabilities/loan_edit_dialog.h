@@ -53,26 +53,26 @@ private:
     LoanInput shown_;  // what the editor started from
     engine::Dataset terms_, members_, goodTypes_, accounts_;
 
-    ui::DBEdit* Edt_AssetName;
-    ui::DBEdit* Edt_AcountName;
-    ui::DBComboBox* Cmb_OnLoanType;
-    ui::DBEdit* Edt_BargainNo;
-    ui::DBComboBox* Cmb_BankName;
-    QComboBox* Cmb_AssetType;
-    QComboBox* Cmb_Debtor;
-    QToolButton* Btn_AddMember;
-    ui::CalcEdit* Edt_AssetMaybeValue;
-    ui::CalcEdit* Edt_OnLoanMoney;
-    ui::DateEdit* Edt_StartDate;
-    QComboBox* Cmb_Months;
-    QToolButton* Btn_Months;
-    ui::DateEdit* Edt_AtTermDate;
-    ui::CalcEdit* Edt_Rate;
-    QComboBox* Cmb_ReturnMode;
-    QComboBox* Cmb_BankAccount;
-    ui::DBMemo* Memo_Remark;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    ui::DBEdit* assetNameEdit_;
+    ui::DBEdit* accountNameEdit_;
+    ui::DBComboBox* loanTypeBox_;
+    ui::DBEdit* bargainNoEdit_;
+    ui::DBComboBox* bankNameBox_;
+    QComboBox* assetTypeBox_;
+    QComboBox* debtorBox_;
+    QToolButton* addMemberButton_;
+    ui::CalcEdit* assetValueEdit_;
+    ui::CalcEdit* principalEdit_;
+    ui::DateEdit* startDateEdit_;
+    QComboBox* termBox_;
+    QToolButton* termsButton_;
+    ui::DateEdit* maturityEdit_;
+    ui::CalcEdit* rateEdit_;
+    QComboBox* methodBox_;
+    QComboBox* bankAccountBox_;
+    ui::DBMemo* remarkEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 }  // namespace pelmora::liabilities

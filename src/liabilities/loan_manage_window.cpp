@@ -58,8 +58,8 @@ TFm_OnLoanManage* Fm_OnLoanManage() { return openLoans; }
 TFm_OnLoanManage::TFm_OnLoanManage(QWidget* parent)
     : QWidget(parent),
       book_(appState().CurrentUserNum),
-      DS_OnLoanAccount(new ui::DataSource(this)),
-      DS_OnLoanDetail(new ui::DataSource(this)) {
+      loansSource_(new ui::DataSource(this)),
+      scheduleSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_OnLoanManage"));
     setWindowTitle(QStringLiteral("个人贷款"));
     setFont(ui::FormFont());
@@ -67,8 +67,8 @@ TFm_OnLoanManage::TFm_OnLoanManage(QWidget* parent)
     openLoans = this;
 
     book_.load();
-    DS_OnLoanAccount->setDataSet(&book_.loans());
-    DS_OnLoanDetail->setDataSet(&book_.schedule());
+    loansSource_->setDataSet(&book_.loans());
+    scheduleSource_->setDataSet(&book_.schedule());
 
     auto* splitter = ui::Named(new QSplitter(Qt::Vertical, this), "Splitter1");
     auto* loanPart = new QWidget(splitter);
@@ -81,18 +81,18 @@ TFm_OnLoanManage::TFm_OnLoanManage(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
 
-    connect(DS_OnLoanAccount, &ui::DataSource::recordChanged, this,
+    connect(loansSource_, &ui::DataSource::recordChanged, this,
             &TFm_OnLoanManage::dxDBGrid1ChangeNode);
-    connect(DS_OnLoanAccount, &ui::DataSource::dataSetChanged, this,
+    connect(loansSource_, &ui::DataSource::dataSetChanged, this,
             &TFm_OnLoanManage::dxDBGrid1ChangeNode);
 }
 
 TFm_OnLoanManage::~TFm_OnLoanManage() {
     if (openLoans == this) openLoans = nullptr;
-    dxDBGrid1->setDataSource(nullptr);
-    dxDBGrid2->setDataSource(nullptr);
-    DS_OnLoanAccount->setDataSet(nullptr);
-    DS_OnLoanDetail->setDataSet(nullptr);
+    loanGrid_->setDataSource(nullptr);
+    scheduleGrid_->setDataSource(nullptr);
+    loansSource_->setDataSet(nullptr);
+    scheduleSource_->setDataSet(nullptr);
 }
 
 void TFm_OnLoanManage::buildLoanPart(QWidget* part) {
@@ -109,10 +109,10 @@ void TFm_OnLoanManage::buildLoanPart(QWidget* part) {
     tool("TB_AdjustRate", QStringLiteral("调整利率"), &TFm_OnLoanManage::onAdjustRateClicked);
     tool("TB_Exit", QStringLiteral("退出(&X)"), &TFm_OnLoanManage::closeWindow);
 
-    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(part), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_OnLoanAccount);
+    loanGrid_ = ui::Named(new ui::TdxDBGrid(part), "dxDBGrid1");
+    loanGrid_->setDataSource(loansSource_);
     auto col = [this](const char* field, const QString& caption, int width) {
-        return dxDBGrid1->addColumn(QString::fromLatin1(field), caption, width);
+        return loanGrid_->addColumn(QString::fromLatin1(field), caption, width);
     };
     col("RecID", QStringLiteral("序号"), 40);
     col("AcountName", QStringLiteral("帐户名称"), 100);
@@ -131,22 +131,22 @@ void TFm_OnLoanManage::buildLoanPart(QWidget* part) {
     col("Rate", QStringLiteral("年利率(%)"), 70);
     col("MethodName", QStringLiteral("还款方式"), 60);
 
-    PM_OnLoan = ui::Named(new QMenu(this), "PM_OnLoan");
-    ui::AddNamedMenuItem(PM_OnLoan, "N_Add", QStringLiteral("添加(&A)"), this,
+    loanMenu_ = ui::Named(new QMenu(this), "PM_OnLoan");
+    ui::AddNamedMenuItem(loanMenu_, "N_Add", QStringLiteral("添加(&A)"), this,
                          &TFm_OnLoanManage::onAddClicked);
-    ui::AddNamedMenuItem(PM_OnLoan, "N_Delete", QStringLiteral("删除(&D)"), this,
+    ui::AddNamedMenuItem(loanMenu_, "N_Delete", QStringLiteral("删除(&D)"), this,
                          &TFm_OnLoanManage::onDeleteClicked);
-    ui::AddNamedMenuItem(PM_OnLoan, "N_Edit", QStringLiteral("修改(&E)"), this,
+    ui::AddNamedMenuItem(loanMenu_, "N_Edit", QStringLiteral("修改(&E)"), this,
                          &TFm_OnLoanManage::onEditClicked);
-    ui::AddNamedMenuItem(PM_OnLoan, "N_AdjustRate", QStringLiteral("调整利率"), this,
+    ui::AddNamedMenuItem(loanMenu_, "N_AdjustRate", QStringLiteral("调整利率"), this,
                          &TFm_OnLoanManage::onAdjustRateClicked);
-    dxDBGrid1->setUserPopupMenu(PM_OnLoan);
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_OnLoanManage::onEditClicked);
+    loanGrid_->setUserPopupMenu(loanMenu_);
+    connect(loanGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_OnLoanManage::onEditClicked);
 
     auto* layout = new QVBoxLayout(part);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
-    layout->addWidget(dxDBGrid1);
+    layout->addWidget(loanGrid_);
 }
 
 void TFm_OnLoanManage::buildSchedulePart(QWidget* part) {
@@ -162,10 +162,10 @@ void TFm_OnLoanManage::buildSchedulePart(QWidget* part) {
     tool("TB_Remark", QStringLiteral("修改备注(&M)"), &TFm_OnLoanManage::onRemarkClicked);
     tool("TB_DeleteRow", QStringLiteral("删除(&R)"), &TFm_OnLoanManage::onDeleteRowClicked);
 
-    dxDBGrid2 = ui::Named(new ui::TdxDBGrid(part), "dxDBGrid2");
-    dxDBGrid2->setDataSource(DS_OnLoanDetail);
+    scheduleGrid_ = ui::Named(new ui::TdxDBGrid(part), "dxDBGrid2");
+    scheduleGrid_->setDataSource(scheduleSource_);
     auto col = [this](const char* field, const QString& caption, int width) {
-        return dxDBGrid2->addColumn(QString::fromLatin1(field), caption, width);
+        return scheduleGrid_->addColumn(QString::fromLatin1(field), caption, width);
     };
     col("RecID", QStringLiteral("序号"), 40);
     col("PayDate", QStringLiteral("付款日期"), 80);
@@ -180,30 +180,30 @@ void TFm_OnLoanManage::buildSchedulePart(QWidget* part) {
     col("BGiveBack", QStringLiteral("是否归还"), 60)->setCheckedValue(QStringLiteral("1"));
     col("Remark", QStringLiteral("备注"), 160);
 
-    PM_OnloadDetail = ui::Named(new QMenu(this), "PM_OnloadDetail");
-    ui::AddNamedMenuItem(PM_OnloadDetail, "N_Pay", QStringLiteral("还款"), this,
+    scheduleMenu_ = ui::Named(new QMenu(this), "PM_OnloadDetail");
+    ui::AddNamedMenuItem(scheduleMenu_, "N_Pay", QStringLiteral("还款"), this,
                          &TFm_OnLoanManage::onPayClicked);
-    ui::AddNamedMenuItem(PM_OnloadDetail, "N_Mark", QStringLiteral("标记为已归还"), this,
+    ui::AddNamedMenuItem(scheduleMenu_, "N_Mark", QStringLiteral("标记为已归还"), this,
                          &TFm_OnLoanManage::onMarkClicked);
-    ui::AddNamedMenuItem(PM_OnloadDetail, "N_Unmark", QStringLiteral("取消标记"), this,
+    ui::AddNamedMenuItem(scheduleMenu_, "N_Unmark", QStringLiteral("取消标记"), this,
                          &TFm_OnLoanManage::onUnmarkClicked);
-    ui::AddNamedMenuItem(PM_OnloadDetail, "N_Remark", QStringLiteral("修改备注"), this,
+    ui::AddNamedMenuItem(scheduleMenu_, "N_Remark", QStringLiteral("修改备注"), this,
                          &TFm_OnLoanManage::onRemarkClicked);
-    dxDBGrid2->setUserPopupMenu(PM_OnloadDetail);
+    scheduleGrid_->setUserPopupMenu(scheduleMenu_);
 
     auto* layout = new QVBoxLayout(part);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
-    layout->addWidget(dxDBGrid2);
+    layout->addWidget(scheduleGrid_);
 }
 
 void TFm_OnLoanManage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous() || coloured_) return;
     coloured_ = true;
-    ui::ApplyGridColors(dxDBGrid1);
-    ui::ApplyGridColors(dxDBGrid2);
-    dxDBGrid2->setFooterVisible(true);
+    ui::ApplyGridColors(loanGrid_);
+    ui::ApplyGridColors(scheduleGrid_);
+    scheduleGrid_->setFooterVisible(true);
 }
 
 void TFm_OnLoanManage::dxDBGrid1ChangeNode() {

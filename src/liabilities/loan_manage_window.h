@@ -28,8 +28,8 @@ public:
     ~TFm_OnLoanManage() override;
 
     LoanBook& book() { return book_; }
-    ui::TdxDBGrid* loanGrid() const { return dxDBGrid1; }
-    ui::TdxDBGrid* scheduleGrid() const { return dxDBGrid2; }
+    ui::TdxDBGrid* loanGrid() const { return loanGrid_; }
+    ui::TdxDBGrid* scheduleGrid() const { return scheduleGrid_; }
 
     // Shows the schedule of the current loan (when another loan became current).
     void dxDBGrid1ChangeNode();
@@ -59,12 +59,12 @@ private:
     void openEditor(bool adding);
 
     LoanBook book_;
-    ui::DataSource* DS_OnLoanAccount;
-    ui::DataSource* DS_OnLoanDetail;
-    ui::TdxDBGrid* dxDBGrid1 = nullptr;
-    ui::TdxDBGrid* dxDBGrid2 = nullptr;
-    QMenu* PM_OnLoan = nullptr;
-    QMenu* PM_OnloadDetail = nullptr;
+    ui::DataSource* loansSource_;
+    ui::DataSource* scheduleSource_;
+    ui::TdxDBGrid* loanGrid_ = nullptr;
+    ui::TdxDBGrid* scheduleGrid_ = nullptr;
+    QMenu* loanMenu_ = nullptr;
+    QMenu* scheduleMenu_ = nullptr;
     bool reloading_ = false;
     bool coloured_ = false;
 };

@@ -54,122 +54,122 @@ TFm_AheadGiveBack::~TFm_AheadGiveBack() = default;
 
 void TFm_AheadGiveBack::buildControls() {
     auto* payment = ui::Named(new QGroupBox(QStringLiteral("提前还款额"), this), "GroupBox1");
-    Edt_PayDate = ui::Named(new ui::DateEdit(payment), "Edt_PayDate");
-    Edt_LastDate = ui::Named(new ui::DateEdit(payment), "Edt_LastDate");
-    Edt_LastDate->setEnabled(false);
-    Edt_Corpus = ui::Named(new ui::CalcEdit(payment), "Edt_Corpus");
-    Edt_LastRemain = shownOnly(payment, "Edt_LastRemain");
-    Edt_Accrual = ui::Named(new ui::CalcEdit(payment), "Edt_Accrual");
-    Edt_Money = shownOnly(payment, "Edt_Money");
-    Cmb_Source = ui::Named(new ledger::CategoryDropDown(payment), "Cmb_Source");
-    Cmb_Member = ui::Named(new QComboBox(payment), "Cmb_Member");
-    Cmb_Account = ui::Named(new QComboBox(payment), "Cmb_Account");
+    payDateEdit_ = ui::Named(new ui::DateEdit(payment), "Edt_PayDate");
+    previousDateEdit_ = ui::Named(new ui::DateEdit(payment), "Edt_LastDate");
+    previousDateEdit_->setEnabled(false);
+    corpusEdit_ = ui::Named(new ui::CalcEdit(payment), "Edt_Corpus");
+    previousRemainEdit_ = shownOnly(payment, "Edt_LastRemain");
+    accrualEdit_ = ui::Named(new ui::CalcEdit(payment), "Edt_Accrual");
+    payMoneyEdit_ = shownOnly(payment, "Edt_Money");
+    categoryBox_ = ui::Named(new ledger::CategoryDropDown(payment), "Cmb_Source");
+    memberBox_ = ui::Named(new QComboBox(payment), "Cmb_Member");
+    accountBox_ = ui::Named(new QComboBox(payment), "Cmb_Account");
     auto* paymentForm = new QFormLayout(payment);
-    paymentForm->addRow(QStringLiteral("还款日期"), Edt_PayDate);
-    paymentForm->addRow(QStringLiteral("上次日期"), Edt_LastDate);
-    paymentForm->addRow(QStringLiteral("当期本金"), Edt_Corpus);
-    paymentForm->addRow(QStringLiteral("上次余本"), Edt_LastRemain);
-    paymentForm->addRow(QStringLiteral("当期利息"), Edt_Accrual);
-    paymentForm->addRow(QStringLiteral("本次合计"), Edt_Money);
-    paymentForm->addRow(QStringLiteral("收支分类"), Cmb_Source);
-    paymentForm->addRow(QStringLiteral("收支人员"), Cmb_Member);
-    paymentForm->addRow(QStringLiteral("还款帐户"), Cmb_Account);
+    paymentForm->addRow(QStringLiteral("还款日期"), payDateEdit_);
+    paymentForm->addRow(QStringLiteral("上次日期"), previousDateEdit_);
+    paymentForm->addRow(QStringLiteral("当期本金"), corpusEdit_);
+    paymentForm->addRow(QStringLiteral("上次余本"), previousRemainEdit_);
+    paymentForm->addRow(QStringLiteral("当期利息"), accrualEdit_);
+    paymentForm->addRow(QStringLiteral("本次合计"), payMoneyEdit_);
+    paymentForm->addRow(QStringLiteral("收支分类"), categoryBox_);
+    paymentForm->addRow(QStringLiteral("收支人员"), memberBox_);
+    paymentForm->addRow(QStringLiteral("还款帐户"), accountBox_);
 
     auto* progress = ui::Named(new QGroupBox(QStringLiteral("后期还款进度"), this), "GroupBox2");
-    Edt_RemainCorpus = shownOnly(progress, "Edt_RemainCorpus");
-    Edt_Rate = shownOnly(progress, "Edt_Rate");
-    Edt_Months = ui::Named(new ui::SpinEdit(progress), "Edt_Months");
-    Edt_Months->setRange(0, 1200);
-    Edt_StartDate = ui::Named(new ui::DateEdit(progress), "Edt_StartDate");
+    remainCorpusEdit_ = shownOnly(progress, "Edt_RemainCorpus");
+    rateEdit_ = shownOnly(progress, "Edt_Rate");
+    remainMonthsEdit_ = ui::Named(new ui::SpinEdit(progress), "Edt_Months");
+    remainMonthsEdit_->setRange(0, 1200);
+    startDateEdit_ = ui::Named(new ui::DateEdit(progress), "Edt_StartDate");
     auto* progressForm = new QFormLayout(progress);
-    progressForm->addRow(QStringLiteral("剩余本金"), Edt_RemainCorpus);
-    progressForm->addRow(QStringLiteral("年利率"), Edt_Rate);
-    progressForm->addRow(QStringLiteral("剩余月数"), Edt_Months);
-    progressForm->addRow(QStringLiteral("开始日期"), Edt_StartDate);
+    progressForm->addRow(QStringLiteral("剩余本金"), remainCorpusEdit_);
+    progressForm->addRow(QStringLiteral("年利率"), rateEdit_);
+    progressForm->addRow(QStringLiteral("剩余月数"), remainMonthsEdit_);
+    progressForm->addRow(QStringLiteral("开始日期"), startDateEdit_);
 
-    okButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    cancelButton = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    okButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* groups = new QHBoxLayout;
     groups->addWidget(payment);
     groups->addWidget(progress, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
-    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
+    layout->addLayout(ui::ButtonRow({okButton_, cancelButton_}));
 
-    connect(Edt_Corpus, &ui::CalcEdit::valueChanged, this, &TFm_AheadGiveBack::onAmountChanged);
-    connect(Edt_Accrual, &ui::CalcEdit::valueChanged, this, &TFm_AheadGiveBack::onAmountChanged);
-    connect(okButton, &QPushButton::clicked, this, &TFm_AheadGiveBack::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(corpusEdit_, &ui::CalcEdit::valueChanged, this, &TFm_AheadGiveBack::onAmountChanged);
+    connect(accrualEdit_, &ui::CalcEdit::valueChanged, this, &TFm_AheadGiveBack::onAmountChanged);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_AheadGiveBack::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     ui::EnterMovesFocus(this);
 }
 
 void TFm_AheadGiveBack::showView() {
-    ui::FillComboWithIds(Cmb_Account, ledger::kAccountTable, "RecordID", "OrderNum", accounts_,
+    ui::FillComboWithIds(accountBox_, ledger::kAccountTable, "RecordID", "OrderNum", accounts_,
                          "AccountAlias");
-    ui::FillComboWithIds(Cmb_Member, ledger::kFamilyMemberTable, "RecordID", "", members_,
+    ui::FillComboWithIds(memberBox_, ledger::kFamilyMemberTable, "RecordID", "", members_,
                          "MemberName");
     ledger::CategoryTreeOptions options;
     options.roots = {ledger::kPayout};
     options.levels = 2;
     const std::vector<ledger::CategoryNode> roots =
         ledger::LoadCategoryTree(appState().CurrentUserNum, options);
-    Cmb_Source->setNodes(roots.empty() ? std::vector<ledger::CategoryNode>{}
-                                       : roots.front().children);
+    categoryBox_->setNodes(roots.empty() ? std::vector<ledger::CategoryNode>{}
+                                         : roots.front().children);
 
     const PrepaymentStart& s = view_.start;
-    Edt_PayDate->setDate(s.payDate);
-    Edt_LastDate->setDate(s.previousDate);
-    Edt_LastRemain->setText(amountText(s.previousRemain));
-    Edt_Corpus->setText(amountText(s.corpus));
-    Edt_Accrual->setText(amountText(s.accrual));
-    Edt_Money->setText(amountText(s.payMoney));
-    Edt_RemainCorpus->setText(amountText(s.remain));
-    Edt_Rate->setText(FloatToStr(view_.annualRate));
-    Edt_Months->setValue(s.remainMonths);
-    Edt_StartDate->setDate(s.payDate);
-    ui::ChooseComboId(Cmb_Account, view_.account);
-    ui::ChooseComboId(Cmb_Member, view_.familyMember);
+    payDateEdit_->setDate(s.payDate);
+    previousDateEdit_->setDate(s.previousDate);
+    previousRemainEdit_->setText(amountText(s.previousRemain));
+    corpusEdit_->setText(amountText(s.corpus));
+    accrualEdit_->setText(amountText(s.accrual));
+    payMoneyEdit_->setText(amountText(s.payMoney));
+    remainCorpusEdit_->setText(amountText(s.remain));
+    rateEdit_->setText(FloatToStr(view_.annualRate));
+    remainMonthsEdit_->setValue(s.remainMonths);
+    startDateEdit_->setDate(s.payDate);
+    ui::ChooseComboId(accountBox_, view_.account);
+    ui::ChooseComboId(memberBox_, view_.familyMember);
     // The category this loan's instalments were last booked under.
     const QString source =
         storage::ReadUserSetting(ledger::LinkedSourceKey(ledger::kLinkedOnLoan, view_.loanId));
     if (const int id = source.trimmed().toInt(); id > 0) {
-        const QTreeWidgetItem* item = ledger::FindCategoryItem(Cmb_Source->tree(), id);
-        Cmb_Source->setChoice(id, item ? item->text(0) : QString());
+        const QTreeWidgetItem* item = ledger::FindCategoryItem(categoryBox_->tree(), id);
+        categoryBox_->setChoice(id, item ? item->text(0) : QString());
     }
 }
 
 void TFm_AheadGiveBack::onAmountChanged() {
-    const std::optional<double> corpus = Edt_Corpus->value();
-    const std::optional<double> accrual = Edt_Accrual->value();
-    Edt_Money->setText(corpus && accrual ? amountText(PrepaymentAmount(*corpus, *accrual))
-                                         : QString());
-    if (corpus) Edt_RemainCorpus->setText(amountText(view_.start.previousRemain - *corpus));
+    const std::optional<double> corpus = corpusEdit_->value();
+    const std::optional<double> accrual = accrualEdit_->value();
+    payMoneyEdit_->setText(corpus && accrual ? amountText(PrepaymentAmount(*corpus, *accrual))
+                                             : QString());
+    if (corpus) remainCorpusEdit_->setText(amountText(view_.start.previousRemain - *corpus));
 }
 
 void TFm_AheadGiveBack::focusOn(PrepaymentField field) {
     QWidget* target = nullptr;
     switch (field) {
         case PrepaymentField::Category:
-            target = Cmb_Source;
+            target = categoryBox_;
             break;
         case PrepaymentField::Account:
-            target = Cmb_Account;
+            target = accountBox_;
             break;
         case PrepaymentField::Amount:
         case PrepaymentField::Corpus:
-            target = Edt_Corpus;
+            target = corpusEdit_;
             break;
         case PrepaymentField::Accrual:
-            target = Edt_Accrual;
+            target = accrualEdit_;
             break;
         case PrepaymentField::Months:
-            target = Edt_Months;
+            target = remainMonthsEdit_;
             break;
         case PrepaymentField::PayDate:
-            target = Edt_PayDate;
+            target = payDateEdit_;
             break;
         case PrepaymentField::StartDate:
-            target = Edt_StartDate;
+            target = startDateEdit_;
             break;
         case PrepaymentField::Rate:
         case PrepaymentField::None:
@@ -180,21 +180,21 @@ void TFm_AheadGiveBack::focusOn(PrepaymentField field) {
 
 void TFm_AheadGiveBack::onOkClicked() {
     PrepaymentInput in;
-    in.payDate = Edt_PayDate->date();
-    in.corpus = Edt_Corpus->value();
-    in.accrual = Edt_Accrual->value();
+    in.payDate = payDateEdit_->date();
+    in.corpus = corpusEdit_->value();
+    in.accrual = accrualEdit_->value();
     in.annualRate = view_.annualRate;
-    in.remainMonths = Edt_Months->value();
-    in.startDate = Edt_StartDate->date();
+    in.remainMonths = remainMonthsEdit_->value();
+    in.startDate = startDateEdit_->date();
 
     ledger::LedgerEntry entry;
     entry.date = in.payDate;
     entry.type = ledger::kPayout;
     if (in.corpus && in.accrual) entry.money = PrepaymentAmount(*in.corpus, *in.accrual);
-    entry.source = Cmb_Source->categoryText();
-    entry.happenTypeNum = Cmb_Source->categoryId();
-    entry.account = ui::ChosenComboId(Cmb_Account);
-    entry.familyMember = ui::ChosenComboId(Cmb_Member);
+    entry.source = categoryBox_->categoryText();
+    entry.happenTypeNum = categoryBox_->categoryId();
+    entry.account = ui::ChosenComboId(accountBox_);
+    entry.familyMember = ui::ChosenComboId(memberBox_);
 
     PrepaymentField field = PrepaymentField::None;
     spreadsheets::ProgressWindowSink progress(kScheduleProgressTitle);

@@ -33,7 +33,7 @@ public:
     TFm_AheadGiveBack(const PrepaymentView& view, QWidget* owner = nullptr);
     ~TFm_AheadGiveBack() override;
 
-    ledger::CategoryDropDown* categoryBox() const { return Cmb_Source; }
+    ledger::CategoryDropDown* categoryBox() const { return categoryBox_; }
 
 private:
     void buildControls();
@@ -44,21 +44,21 @@ private:
 
     PrepaymentView view_;
     engine::Dataset accounts_, members_;
-    ui::DateEdit* Edt_PayDate;
-    ui::DateEdit* Edt_LastDate;
-    ui::CalcEdit* Edt_Corpus;
-    QLineEdit* Edt_LastRemain;
-    ui::CalcEdit* Edt_Accrual;
-    QLineEdit* Edt_Money;
-    ledger::CategoryDropDown* Cmb_Source;
-    QComboBox* Cmb_Member;
-    QComboBox* Cmb_Account;
-    QLineEdit* Edt_RemainCorpus;
-    QLineEdit* Edt_Rate;
-    ui::SpinEdit* Edt_Months;
-    ui::DateEdit* Edt_StartDate;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    ui::DateEdit* payDateEdit_;
+    ui::DateEdit* previousDateEdit_;
+    ui::CalcEdit* corpusEdit_;
+    QLineEdit* previousRemainEdit_;
+    ui::CalcEdit* accrualEdit_;
+    QLineEdit* payMoneyEdit_;
+    ledger::CategoryDropDown* categoryBox_;
+    QComboBox* memberBox_;
+    QComboBox* accountBox_;
+    QLineEdit* remainCorpusEdit_;
+    QLineEdit* rateEdit_;
+    ui::SpinEdit* remainMonthsEdit_;
+    ui::DateEdit* startDateEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 }  // namespace pelmora::liabilities

@@ -30,42 +30,42 @@ TFm_AddRate::TFm_AddRate(int userNum, int loanId, QWidget* owner)
     setObjectName(QStringLiteral("Fm_AddRate"));
     setWindowTitle(QStringLiteral("调整税率"));
     setFont(ui::FormFont());
-    Edt_Rate = ui::Named(new ui::CalcEdit(this), "Edt_Rate");
-    Edt_AdjustDate = ui::Named(new ui::DateEdit(this), "Edt_AdjustDate");
+    rateEdit_ = ui::Named(new ui::CalcEdit(this), "Edt_Rate");
+    adjustDateEdit_ = ui::Named(new ui::DateEdit(this), "Edt_AdjustDate");
     auto* remark = ui::Named(new ui::DBMemo(this), "Memo_Remark");
     remark->setMaxBytes(storage::textFieldSize(kAdjustRateTable, "Remark"));
-    Memo_Remark = remark;
-    Memo_Remark->setTabChangesFocus(true);
-    Memo_Remark->setFixedHeight(60);
+    remarkEdit_ = remark;
+    remarkEdit_->setTabChangesFocus(true);
+    remarkEdit_->setFixedHeight(60);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("新的贷款年利率(%)"), Edt_Rate);
-    form->addRow(QStringLiteral("开始生效日期"), Edt_AdjustDate);
-    form->addRow(QStringLiteral("说明"), Memo_Remark);
-    okButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    cancelButton = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    form->addRow(QStringLiteral("新的贷款年利率(%)"), rateEdit_);
+    form->addRow(QStringLiteral("开始生效日期"), adjustDateEdit_);
+    form->addRow(QStringLiteral("说明"), remarkEdit_);
+    okButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
-    connect(okButton, &QPushButton::clicked, this, &TFm_AddRate::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(ui::ButtonRow({okButton_, cancelButton_}));
+    connect(okButton_, &QPushButton::clicked, this, &TFm_AddRate::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     ui::EnterMovesFocus(this);
 }
 
 void TFm_AddRate::onOkClicked() {
-    const std::optional<double> rate = Edt_Rate->value();
-    const QDate from = Edt_AdjustDate->date();
+    const std::optional<double> rate = rateEdit_->value();
+    const QDate from = adjustDateEdit_->date();
     RateField field = RateField::None;
     const QString problem = CheckRateInput(rate, from, field);
     if (!problem.isEmpty()) {
         platform::prompter().information(problem);
         if (field == RateField::Date)
-            Edt_AdjustDate->setFocus();
+            adjustDateEdit_->setFocus();
         else
-            Edt_Rate->setFocus();
+            rateEdit_->setFocus();
         return;
     }
     spreadsheets::ProgressWindowSink progress(kScheduleProgressTitle);
-    saved_ = AddLoanRate(userNum_, loanId_, from, *rate, Memo_Remark->toPlainText(), progress);
+    saved_ = AddLoanRate(userNum_, loanId_, from, *rate, remarkEdit_->toPlainText(), progress);
     if (saved_ > 0) accept();
 }
 
@@ -77,26 +77,26 @@ TFm_AdjustRate::TFm_AdjustRate(int loanId, const QDate& loanStart, double loanRa
       loanId_(loanId),
       loanStart_(loanStart),
       loanRate_(loanRate),
-      DS_AdjustRate(new ui::DataSource(this)) {
+      ratesSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_AdjustRate"));
     setWindowTitle(QStringLiteral("调整利率"));
     setFont(ui::FormFont());
     resize(420, 300);
     loadRates();
-    DS_AdjustRate->setDataSet(&rates_);
+    ratesSource_->setDataSet(&rates_);
 
-    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_AdjustRate);
-    dxDBGrid1->addColumn(QStringLiteral("AdjustDate"), QStringLiteral("调整时间"), 90);
-    dxDBGrid1->addColumn(QStringLiteral("Rate"), QStringLiteral("贷款年利率(%)"), 100);
-    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("说明"), 180);
-    ui::ApplyGridColors(dxDBGrid1);
+    ratesGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    ratesGrid_->setDataSource(ratesSource_);
+    ratesGrid_->addColumn(QStringLiteral("AdjustDate"), QStringLiteral("调整时间"), 90);
+    ratesGrid_->addColumn(QStringLiteral("Rate"), QStringLiteral("贷款年利率(%)"), 100);
+    ratesGrid_->addColumn(QStringLiteral("Remark"), QStringLiteral("说明"), 180);
+    ui::ApplyGridColors(ratesGrid_);
 
     auto* addButton = ui::NamedButton(this, "Btn_AddRate", QStringLiteral("调整利率"));
     auto* deleteButton = ui::NamedButton(this, "Btn_Delete", QStringLiteral("删除"));
     auto* exitButton = ui::NamedButton(this, "Btn_Exit", QStringLiteral("退出"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(dxDBGrid1);
+    layout->addWidget(ratesGrid_);
     layout->addLayout(ui::ButtonRow({addButton, deleteButton, exitButton}));
     connect(addButton, &QPushButton::clicked, this, &TFm_AdjustRate::onAddClicked);
     connect(deleteButton, &QPushButton::clicked, this, &TFm_AdjustRate::onDeleteClicked);
@@ -104,8 +104,8 @@ TFm_AdjustRate::TFm_AdjustRate(int loanId, const QDate& loanStart, double loanRa
 }
 
 TFm_AdjustRate::~TFm_AdjustRate() {
-    dxDBGrid1->setDataSource(nullptr);
-    DS_AdjustRate->setDataSet(nullptr);
+    ratesGrid_->setDataSource(nullptr);
+    ratesSource_->setDataSet(nullptr);
 }
 
 void TFm_AdjustRate::loadRates() { LoadLoanRates(rates_, loanId_, loanStart_, loanRate_); }

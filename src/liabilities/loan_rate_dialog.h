@@ -36,11 +36,11 @@ private:
     int userNum_;
     int loanId_;
     int saved_ = 0;
-    ui::CalcEdit* Edt_Rate;
-    ui::DateEdit* Edt_AdjustDate;
-    QPlainTextEdit* Memo_Remark;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    ui::CalcEdit* rateEdit_;
+    ui::DateEdit* adjustDateEdit_;
+    QPlainTextEdit* remarkEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 class TFm_AdjustRate final : public QDialog {
@@ -52,7 +52,7 @@ public:
     ~TFm_AdjustRate() override;
 
     engine::Dataset& rates() { return rates_; }
-    ui::TdxDBGrid* grid() const { return dxDBGrid1; }
+    ui::TdxDBGrid* grid() const { return ratesGrid_; }
 
 private:
     void loadRates();
@@ -64,8 +64,8 @@ private:
     QDate loanStart_;
     double loanRate_;
     engine::Dataset rates_;
-    ui::DataSource* DS_AdjustRate;
-    ui::TdxDBGrid* dxDBGrid1;
+    ui::DataSource* ratesSource_;
+    ui::TdxDBGrid* ratesGrid_;
 };
 
 // Shows the rate list of the loan modally (ShowLoanRateAdjustments of the loan window's

@@ -26,20 +26,20 @@ TFm_MonthsManageEdit::TFm_MonthsManageEdit(LoanTerms& terms, ui::DataSource* sou
     setFont(ui::FormFont());
     auto* code = ui::Named(new ui::DBEdit(source, "MonthsType", this), "Edt_MonthsType");
     code->setReadOnly(true);
-    Edt_MonthsName = ui::Named(new ui::DBEdit(source, "MonthsName", this), "Edt_MonthsName");
-    Edt_Months = ui::Named(new ui::SpinEdit(source, "Months", this), "Edt_Months");
-    Edt_Months->setRange(0, 1200);
+    nameEdit_ = ui::Named(new ui::DBEdit(source, "MonthsName", this), "Edt_MonthsName");
+    monthsEdit_ = ui::Named(new ui::SpinEdit(source, "Months", this), "Edt_Months");
+    monthsEdit_->setRange(0, 1200);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("编号"), code);
-    form->addRow(QStringLiteral("类别名称"), Edt_MonthsName);
-    form->addRow(QStringLiteral("期限(月)"), Edt_Months);
-    okButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定"));
-    cancelButton = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消"));
+    form->addRow(QStringLiteral("类别名称"), nameEdit_);
+    form->addRow(QStringLiteral("期限(月)"), monthsEdit_);
+    okButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定"));
+    cancelButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
-    connect(okButton, &QPushButton::clicked, this, &TFm_MonthsManageEdit::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(ui::ButtonRow({okButton_, cancelButton_}));
+    connect(okButton_, &QPushButton::clicked, this, &TFm_MonthsManageEdit::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     ui::EnterMovesFocus(this);
 }
 
@@ -49,9 +49,9 @@ void TFm_MonthsManageEdit::onOkClicked() {
         return;
     }
     if (terms_.terms().field("MonthsName").asString().trimmed().isEmpty())
-        Edt_MonthsName->setFocus();
+        nameEdit_->setFocus();
     else
-        Edt_Months->setFocus();
+        monthsEdit_->setFocus();
 }
 
 void TFm_MonthsManageEdit::done(int result) {
@@ -64,13 +64,13 @@ void TFm_MonthsManageEdit::done(int result) {
 TFM_MonthManage::TFM_MonthManage(QWidget* owner)
     : QDialog(owner, ui::kSizableDialogFlags),
       terms_(appState().CurrentUserNum),
-      DS_Months(new ui::DataSource(this)) {
+      termsSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("FM_MonthManage"));
     setWindowTitle(QStringLiteral("期限维护"));
     setFont(ui::FormFont());
     resize(460, 360);
     terms_.load();
-    DS_Months->setDataSet(&terms_.terms());
+    termsSource_->setDataSet(&terms_.terms());
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, toolBar](const char* name, const QString& caption,
@@ -83,36 +83,36 @@ TFM_MonthManage::TFM_MonthManage(QWidget* owner)
     connect(ui::AddNamedToolButton(toolBar, "TB_Exit", QStringLiteral("退出(&X)")),
             &QToolButton::clicked, this, &QDialog::accept);
 
-    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_Months);
-    dxDBGrid1->addColumn(QStringLiteral("MonthsType"), QStringLiteral("编号"), 50);
-    dxDBGrid1->addColumn(QStringLiteral("MonthsName"), QStringLiteral("类别名称"), 140);
-    dxDBGrid1->addColumn(QStringLiteral("Months"), QStringLiteral("期限(月)"), 70);
-    dxDBGrid1->addColumn(QStringLiteral("Explain"), QStringLiteral("说明"), 90);
+    termsGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    termsGrid_->setDataSource(termsSource_);
+    termsGrid_->addColumn(QStringLiteral("MonthsType"), QStringLiteral("编号"), 50);
+    termsGrid_->addColumn(QStringLiteral("MonthsName"), QStringLiteral("类别名称"), 140);
+    termsGrid_->addColumn(QStringLiteral("Months"), QStringLiteral("期限(月)"), 70);
+    termsGrid_->addColumn(QStringLiteral("Explain"), QStringLiteral("说明"), 90);
     // System terms in grey, the user's own in black.
     engine::Dataset& ds = terms_.terms();
     const int isSys = ds.fieldIndex("IsSys");
-    dxDBGrid1->setCellStyleHook([&ds, isSys](int row, int, ui::CellStyle& style) {
+    termsGrid_->setCellStyleHook([&ds, isSys](int row, int, ui::CellStyle& style) {
         const engine::Value v = ds.valueAt(row, isSys);
         style.foreground =
             v.isInt() && v.intValue() == 1 ? QColor(128, 128, 128) : QColor(Qt::black);
     });
-    ui::ApplyGridColors(dxDBGrid1);
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFM_MonthManage::onEditClicked);
+    ui::ApplyGridColors(termsGrid_);
+    connect(termsGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFM_MonthManage::onEditClicked);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
-    layout->addWidget(dxDBGrid1);
+    layout->addWidget(termsGrid_);
 }
 
 TFM_MonthManage::~TFM_MonthManage() {
-    dxDBGrid1->setDataSource(nullptr);
-    DS_Months->setDataSet(nullptr);
+    termsGrid_->setDataSource(nullptr);
+    termsSource_->setDataSet(nullptr);
 }
 
 void TFM_MonthManage::openEditor() {
-    TFm_MonthsManageEdit editor(terms_, DS_Months, this);
+    TFm_MonthsManageEdit editor(terms_, termsSource_, this);
     editor.exec();
 }
 

@@ -30,10 +30,10 @@ private:
     void onOkClicked();
 
     LoanTerms& terms_;
-    ui::DBEdit* Edt_MonthsName;
-    ui::SpinEdit* Edt_Months;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    ui::DBEdit* nameEdit_;
+    ui::SpinEdit* monthsEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 class TFM_MonthManage final : public QDialog {
@@ -44,7 +44,7 @@ public:
     ~TFM_MonthManage() override;
 
     LoanTerms& terms() { return terms_; }
-    ui::TdxDBGrid* grid() const { return dxDBGrid1; }
+    ui::TdxDBGrid* grid() const { return termsGrid_; }
 
 private:
     void onAddClicked();
@@ -53,8 +53,8 @@ private:
     void openEditor();
 
     LoanTerms terms_;
-    ui::DataSource* DS_Months;
-    ui::TdxDBGrid* dxDBGrid1;
+    ui::DataSource* termsSource_;
+    ui::TdxDBGrid* termsGrid_;
 };
 
 // Shows the term list modally.

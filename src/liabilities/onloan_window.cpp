@@ -59,7 +59,7 @@ TFm_OnloanEdit::TFm_OnloanEdit(OnloanRegister& list, QWidget* owner)
     auto* body = new QVBoxLayout;
     body->addWidget(tabs);
     finish(body, QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)"));
-    connect(okButton, &QPushButton::clicked, this, &TFm_OnloanEdit::onOkClicked);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_OnloanEdit::onOkClicked);
 }
 
 void TFm_OnloanEdit::onOkClicked() {
@@ -75,14 +75,14 @@ void TFm_OnloanEdit::onOkClicked() {
 TFm_Onloan* Fm_Onloan() { return openRegister; }
 
 TFm_Onloan::TFm_Onloan(QWidget* parent)
-    : QWidget(parent), list_(appState().CurrentUserNum), DS_Onloan(new ui::DataSource(this)) {
+    : QWidget(parent), list_(appState().CurrentUserNum), listSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_Onloan"));
     setWindowTitle(QStringLiteral("个人借贷管理"));
     setFont(ui::FormFont());
     resize(760, 420);
     openRegister = this;
     list_.load();
-    DS_Onloan->setDataSet(&list_.rows());
+    listSource_->setDataSet(&list_.rows());
 
     auto* bar = ui::Named(new QToolBar(this), "ToolBar1");
     auto tool = [this, bar](const char* name, const QString& caption, void (TFm_Onloan::*slot)()) {
@@ -94,24 +94,24 @@ TFm_Onloan::TFm_Onloan(QWidget* parent)
     tool("TB_Print", QStringLiteral("打印(&P)"), &TFm_Onloan::printList);
     tool("TB_Exit", QStringLiteral("退出(&X)"), &TFm_Onloan::closeWindow);
 
-    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_Onloan);
-    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("HappenDate"), QStringLiteral("时间"), 80)
+    listGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    listGrid_->setDataSource(listSource_);
+    listGrid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    listGrid_->addColumn(QStringLiteral("HappenDate"), QStringLiteral("时间"), 80)
         ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dxDBGrid1->addColumn(QStringLiteral("Actor"), QStringLiteral("姓名"), 80);
-    dxDBGrid1->addColumn(QStringLiteral("Source"), QStringLiteral("原因"), 160);
-    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 180)
+    listGrid_->addColumn(QStringLiteral("Actor"), QStringLiteral("姓名"), 80);
+    listGrid_->addColumn(QStringLiteral("Source"), QStringLiteral("原因"), 160);
+    listGrid_->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 180)
         ->setFooterText(QStringLiteral("合计："));
     for (const auto& [field, caption] : {std::pair{"borrow", "借入"}, std::pair{"Loan", "借出"}}) {
         ui::GridColumn* c =
-            dxDBGrid1->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 100);
+            listGrid_->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 100);
         c->setDisplayFormat(QStringLiteral(",0.00"));
         c->setFooterSum(kTotalFormat);
     }
     // The amounts are drawn in blue.
-    dxDBGrid1->setCellStyleHook([this](int, int column, ui::CellStyle& style) {
-        const QString field = dxDBGrid1->column(column)->fieldName();
+    listGrid_->setCellStyleHook([this](int, int column, ui::CellStyle& style) {
+        const QString field = listGrid_->column(column)->fieldName();
         if (field == QLatin1String("borrow") || field == QLatin1String("Loan"))
             style.foreground = Qt::blue;
     });
@@ -119,23 +119,23 @@ TFm_Onloan::TFm_Onloan(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
-    layout->addWidget(dxDBGrid1);
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_Onloan::editRow);
+    layout->addWidget(listGrid_);
+    connect(listGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_Onloan::editRow);
 }
 
 TFm_Onloan::~TFm_Onloan() {
     if (openRegister == this) openRegister = nullptr;
-    dxDBGrid1->setDataSource(nullptr);
-    DS_Onloan->setDataSet(nullptr);
+    listGrid_->setDataSource(nullptr);
+    listSource_->setDataSet(nullptr);
 }
 
 void TFm_Onloan::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous() || shown_) return;
     shown_ = true;
-    ui::ApplyGridColors(dxDBGrid1);
-    dxDBGrid1->setFooterBold(true);
-    dxDBGrid1->setFooterVisible(true);
+    ui::ApplyGridColors(listGrid_);
+    listGrid_->setFooterBold(true);
+    listGrid_->setFooterVisible(true);
 }
 
 bool TFm_Onloan::editUntilSaved() {

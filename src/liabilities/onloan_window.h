@@ -38,7 +38,7 @@ public:
     ~TFm_Onloan() override;
 
     OnloanRegister& list() { return list_; }
-    ui::TdxDBGrid* grid() const { return dxDBGrid1; }
+    ui::TdxDBGrid* grid() const { return listGrid_; }
 
     void addRow();
     void editRow();
@@ -53,8 +53,8 @@ private:
     void closeWindow();
 
     OnloanRegister list_;
-    ui::DataSource* DS_Onloan;
-    ui::TdxDBGrid* dxDBGrid1;
+    ui::DataSource* listSource_;
+    ui::TdxDBGrid* listGrid_;
     bool shown_ = false;
 };
 

@@ -70,10 +70,10 @@ void TTeePreviewPage::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(paper.right() + 1, paper.top() + 5, 5, paper.height()), Qt::black);
     p.fillRect(QRect(paper.left() + 5, paper.bottom() + 1, paper.width(), 4), Qt::black);
     p.setPen(Qt::black);
-    p.setBrush(paperColor);
+    p.setBrush(paperColor_);
     p.drawRect(paper.adjusted(0, 0, -1, -1));
 
-    if (chart_ && showImage && chartRect_.width() > 0 && chartRect_.height() > 0) {
+    if (chart_ && showImage_ && chartRect_.width() > 0 && chartRect_.height() > 0) {
         // As printed: the scale the printer would use, shrunk from its dots to this sheet.
         const QSize page = printerPage();
         const double shrink = page.width() > 0 ? static_cast<double>(paper_.width()) / page.width() : 1.0;
@@ -83,8 +83,9 @@ void TTeePreviewPage::paintEvent(QPaintEvent*) {
         chart::DrawChart(*chart_, p, QRectF(chartRect_.toQRect()), scale);
         p.restore();
     }
-    if (showMargins) {
-        const bool greyPaper = paperColor == QColor(Qt::lightGray) || paperColor == QColor(Qt::gray);
+    if (showMargins_) {
+        const bool greyPaper =
+            paperColor_ == QColor(Qt::lightGray) || paperColor_ == QColor(Qt::gray);
         p.setPen(QPen(greyPaper ? Qt::white : QColor(Qt::lightGray), 1, Qt::DotLine));
         const int left = chartRect_.left - 1, right = chartRect_.right;
         const int top = chartRect_.top - 1, bottom = chartRect_.bottom;
@@ -97,7 +98,7 @@ void TTeePreviewPage::paintEvent(QPaintEvent*) {
 
 void TTeePreviewPage::mousePressEvent(QMouseEvent* event) {
     layoutSheet();
-    dragMode_ = HitTest(event->position().toPoint(), chartRect_, allowMove, allowResize);
+    dragMode_ = HitTest(event->position().toPoint(), chartRect_, allowMove_, allowResize_);
     if (dragMode_ == DragMode::Move) {
         dragStart_ = event->position().toPoint();
         dragStartRect_ = chartRect_;
@@ -108,7 +109,7 @@ void TTeePreviewPage::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (dragMode_ == DragMode::None) {
         layoutSheet();
-        setCursor(paper_.contains(at) ? cursorOf(HitTest(at, chartRect_, allowMove, allowResize))
+        setCursor(paper_.contains(at) ? cursorOf(HitTest(at, chartRect_, allowMove_, allowResize_))
                                       : Qt::ArrowCursor);
         return;
     }
@@ -132,117 +133,122 @@ TFM4ChartPreview::TFM4ChartPreview(QWidget* owner) : QDialog(owner) {
     setFont(ui::FormFont());
     resize(760, 520);
 
-    printerLabel = new QLabel(QStringLiteral("打印机"), this);
-    printerLabel->setObjectName(QStringLiteral("Label1"));
-    printerCombo = new QComboBox(this);
-    printerCombo->setObjectName(QStringLiteral("CBPrinters"));
-    printerCombo->setMinimumWidth(220);
-    printerSetupButton = new QPushButton(QStringLiteral("打印设置"), this);
-    printerSetupButton->setObjectName(QStringLiteral("BSetupPrinter"));
-    printButton = new QPushButton(QStringLiteral("打印"), this);
-    printButton->setObjectName(QStringLiteral("BPrint"));
-    closeButton = new QPushButton(QStringLiteral("退出"), this);
-    closeButton->setObjectName(QStringLiteral("BClose"));
-    closeButton->setDefault(true);
+    printerLabel_ = new QLabel(QStringLiteral("打印机"), this);
+    printerLabel_->setObjectName(QStringLiteral("Label1"));
+    printerCombo_ = new QComboBox(this);
+    printerCombo_->setObjectName(QStringLiteral("CBPrinters"));
+    printerCombo_->setMinimumWidth(220);
+    printerSetupButton_ = new QPushButton(QStringLiteral("打印设置"), this);
+    printerSetupButton_->setObjectName(QStringLiteral("BSetupPrinter"));
+    printButton_ = new QPushButton(QStringLiteral("打印"), this);
+    printButton_->setObjectName(QStringLiteral("BPrint"));
+    closeButton_ = new QPushButton(QStringLiteral("退出"), this);
+    closeButton_->setObjectName(QStringLiteral("BClose"));
+    closeButton_->setDefault(true);
     auto* top = new QHBoxLayout;
-    top->addWidget(printerLabel);
-    top->addWidget(printerCombo, 1);
-    top->addWidget(printerSetupButton);
-    top->addWidget(printButton);
-    top->addWidget(closeButton);
+    top->addWidget(printerLabel_);
+    top->addWidget(printerCombo_, 1);
+    top->addWidget(printerSetupButton_);
+    top->addWidget(printButton_);
+    top->addWidget(closeButton_);
 
-    orientationGroup = new QGroupBox(QStringLiteral("纸张方向"), this);
-    orientationGroup->setObjectName(QStringLiteral("Orientation"));
-    portraitRadio = new QRadioButton(QStringLiteral("竖排"), orientationGroup);
-    portraitRadio->setObjectName(QStringLiteral("RBPortrait"));
-    landscapeRadio = new QRadioButton(QStringLiteral("横排"), orientationGroup);
-    landscapeRadio->setObjectName(QStringLiteral("RBLandscape"));
-    auto* orientationLayout = new QVBoxLayout(orientationGroup);
-    orientationLayout->addWidget(portraitRadio);
-    orientationLayout->addWidget(landscapeRadio);
+    orientationGroup_ = new QGroupBox(QStringLiteral("纸张方向"), this);
+    orientationGroup_->setObjectName(QStringLiteral("Orientation"));
+    portraitRadio_ = new QRadioButton(QStringLiteral("竖排"), orientationGroup_);
+    portraitRadio_->setObjectName(QStringLiteral("RBPortrait"));
+    landscapeRadio_ = new QRadioButton(QStringLiteral("横排"), orientationGroup_);
+    landscapeRadio_->setObjectName(QStringLiteral("RBLandscape"));
+    auto* orientationLayout = new QVBoxLayout(orientationGroup_);
+    orientationLayout->addWidget(portraitRadio_);
+    orientationLayout->addWidget(landscapeRadio_);
 
-    marginsGroup = new QGroupBox(QStringLiteral("边距"), this);
-    marginsGroup->setObjectName(QStringLiteral("GBMargins"));
+    marginsGroup_ = new QGroupBox(QStringLiteral("边距"), this);
+    marginsGroup_->setObjectName(QStringLiteral("GBMargins"));
     auto marginEdit = [this](const char* name) {
-        auto* e = new ui::NumberSpinBox(marginsGroup);
+        auto* e = new ui::NumberSpinBox(marginsGroup_);
         e->setObjectName(QString::fromLatin1(name));
         e->setRange(0, 100);
         e->setKeyboardTracking(false);
         connect(e, &QSpinBox::valueChanged, this, [this, e] { onMarginEdited(e); });
         return e;
     };
-    topMarginEdit = marginEdit("SETopMa");
-    leftMarginEdit = marginEdit("SELeftMa");
-    rightMarginEdit = marginEdit("SERightMa");
-    bottomMarginEdit = marginEdit("SEBotMa");
-    resetMarginsButton = new QPushButton(QStringLiteral("恢复边距"), marginsGroup);
-    resetMarginsButton->setObjectName(QStringLiteral("BReset"));
-    showMarginsCheck = new QCheckBox(QStringLiteral("边距浏览"), marginsGroup);
-    showMarginsCheck->setObjectName(QStringLiteral("ShowMarginsCB"));
-    showMarginsCheck->setChecked(true);
+    topMarginEdit_ = marginEdit("SETopMa");
+    leftMarginEdit_ = marginEdit("SELeftMa");
+    rightMarginEdit_ = marginEdit("SERightMa");
+    bottomMarginEdit_ = marginEdit("SEBotMa");
+    resetMarginsButton_ = new QPushButton(QStringLiteral("恢复边距"), marginsGroup_);
+    resetMarginsButton_->setObjectName(QStringLiteral("BReset"));
+    showMarginsCheck_ = new QCheckBox(QStringLiteral("边距浏览"), marginsGroup_);
+    showMarginsCheck_->setObjectName(QStringLiteral("ShowMarginsCB"));
+    showMarginsCheck_->setChecked(true);
     // The four boxes stand where their margins are: top above, bottom below.
-    auto* marginsLayout = new QGridLayout(marginsGroup);
-    marginsLayout->addWidget(topMarginEdit, 0, 1);
-    marginsLayout->addWidget(leftMarginEdit, 1, 0);
-    marginsLayout->addWidget(rightMarginEdit, 1, 2);
-    marginsLayout->addWidget(bottomMarginEdit, 2, 1);
-    marginsLayout->addWidget(resetMarginsButton, 3, 0, 1, 3);
-    marginsLayout->addWidget(showMarginsCheck, 4, 0, 1, 3);
+    auto* marginsLayout = new QGridLayout(marginsGroup_);
+    marginsLayout->addWidget(topMarginEdit_, 0, 1);
+    marginsLayout->addWidget(leftMarginEdit_, 1, 0);
+    marginsLayout->addWidget(rightMarginEdit_, 1, 2);
+    marginsLayout->addWidget(bottomMarginEdit_, 2, 1);
+    marginsLayout->addWidget(resetMarginsButton_, 3, 0, 1, 3);
+    marginsLayout->addWidget(showMarginsCheck_, 4, 0, 1, 3);
 
-    resolutionGroup = new QGroupBox(QStringLiteral("调整"), this);
-    resolutionGroup->setObjectName(QStringLiteral("ChangeDetailGroup"));
-    resolutionBar = new QScrollBar(Qt::Horizontal, resolutionGroup);
-    resolutionBar->setObjectName(QStringLiteral("ChangeDetail"));
-    resolutionBar->setRange(-100, 0);
-    resolutionBar->setPageStep(10);
-    auto* fine = new QLabel(QStringLiteral("细微"), resolutionGroup);
+    resolutionGroup_ = new QGroupBox(QStringLiteral("调整"), this);
+    resolutionGroup_->setObjectName(QStringLiteral("ChangeDetailGroup"));
+    resolutionBar_ = new QScrollBar(Qt::Horizontal, resolutionGroup_);
+    resolutionBar_->setObjectName(QStringLiteral("ChangeDetail"));
+    resolutionBar_->setRange(-100, 0);
+    resolutionBar_->setPageStep(10);
+    auto* fine = new QLabel(QStringLiteral("细微"), resolutionGroup_);
     fine->setObjectName(QStringLiteral("Label2"));
-    auto* normal = new QLabel(QStringLiteral("普通"), resolutionGroup);
+    auto* normal = new QLabel(QStringLiteral("普通"), resolutionGroup_);
     normal->setObjectName(QStringLiteral("Label3"));
-    auto* resolutionLayout = new QGridLayout(resolutionGroup);
-    resolutionLayout->addWidget(resolutionBar, 0, 0, 1, 2);
+    auto* resolutionLayout = new QGridLayout(resolutionGroup_);
+    resolutionLayout->addWidget(resolutionBar_, 0, 0, 1, 2);
     resolutionLayout->addWidget(fine, 1, 0, Qt::AlignLeft);
     resolutionLayout->addWidget(normal, 1, 1, Qt::AlignRight);
 
-    proportionalCheck = new QCheckBox(QStringLiteral("成比例"), this);
-    proportionalCheck->setObjectName(QStringLiteral("CBProp"));
-    proportionalCheck->setChecked(true);
+    proportionalCheck_ = new QCheckBox(QStringLiteral("成比例"), this);
+    proportionalCheck_->setObjectName(QStringLiteral("CBProp"));
+    proportionalCheck_->setChecked(true);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(orientationGroup);
-    left->addWidget(marginsGroup);
-    left->addWidget(resolutionGroup);
-    left->addWidget(proportionalCheck);
+    left->addWidget(orientationGroup_);
+    left->addWidget(marginsGroup_);
+    left->addWidget(resolutionGroup_);
+    left->addWidget(proportionalCheck_);
     left->addStretch(1);
 
-    previewPage = new TTeePreviewPage(this);
-    previewPage->setObjectName(QStringLiteral("PreviewPage"));
+    previewPage_ = new TTeePreviewPage(this);
+    previewPage_->setObjectName(QStringLiteral("PreviewPage"));
     auto* body = new QHBoxLayout;
     body->addLayout(left);
-    body->addWidget(previewPage, 1);
+    body->addWidget(previewPage_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(body, 1);
 
-    connect(printerCombo, &QComboBox::activated, this, &TFM4ChartPreview::onPrinterChosen);
-    connect(printerSetupButton, &QPushButton::clicked, this, &TFM4ChartPreview::onPrinterSetupClicked);
-    connect(printButton, &QPushButton::clicked, this, &TFM4ChartPreview::onPrintClicked);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(resetMarginsButton, &QPushButton::clicked, this, &TFM4ChartPreview::onResetMarginsClicked);
-    connect(showMarginsCheck, &QCheckBox::toggled, this, [this](bool on) {
-        previewPage->showMargins = on;
-        previewPage->update();
+    connect(printerCombo_, &QComboBox::activated, this, &TFM4ChartPreview::onPrinterChosen);
+    connect(printerSetupButton_, &QPushButton::clicked, this,
+            &TFM4ChartPreview::onPrinterSetupClicked);
+    connect(printButton_, &QPushButton::clicked, this, &TFM4ChartPreview::onPrintClicked);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(resetMarginsButton_, &QPushButton::clicked, this,
+            &TFM4ChartPreview::onResetMarginsClicked);
+    connect(showMarginsCheck_, &QCheckBox::toggled, this, [this](bool on) {
+        previewPage_->setShowMargins(on);
+        previewPage_->update();
     });
-    connect(proportionalCheck, &QCheckBox::toggled, this, &TFM4ChartPreview::onProportionalToggled);
-    connect(resolutionBar, &QScrollBar::valueChanged, this, &TFM4ChartPreview::onResolutionChanged);
-    connect(portraitRadio, &QRadioButton::clicked, this, &TFM4ChartPreview::onOrientationClicked);
-    connect(landscapeRadio, &QRadioButton::clicked, this, &TFM4ChartPreview::onOrientationClicked);
-    connect(previewPage, &TTeePreviewPage::marginsChanged, this, &TFM4ChartPreview::onMarginsDragged);
+    connect(proportionalCheck_, &QCheckBox::toggled, this,
+            &TFM4ChartPreview::onProportionalToggled);
+    connect(resolutionBar_, &QScrollBar::valueChanged, this,
+            &TFM4ChartPreview::onResolutionChanged);
+    connect(portraitRadio_, &QRadioButton::clicked, this, &TFM4ChartPreview::onOrientationClicked);
+    connect(landscapeRadio_, &QRadioButton::clicked, this, &TFM4ChartPreview::onOrientationClicked);
+    connect(previewPage_, &TTeePreviewPage::marginsChanged, this,
+            &TFM4ChartPreview::onMarginsDragged);
 }
 
 void TFM4ChartPreview::setChart(chart::Chart* chart) {
     chart_ = chart;
-    previewPage->setChart(chart);
+    previewPage_->setChart(chart);
 }
 
 void TFM4ChartPreview::showEvent(QShowEvent* event) {
@@ -253,8 +259,8 @@ void TFM4ChartPreview::showEvent(QShowEvent* event) {
     fillPrinterList();
     ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
     if (chart_) {
-        proportionalCheck->setChecked(chart_->printProportional());
-        resolutionBar->setValue(chart_->printResolution());
+        proportionalCheck_->setChecked(chart_->printProportional());
+        resolutionBar_->setValue(chart_->printResolution());
         openingMargins_ = chart_->printMargins();
     }
     prepare(true);
@@ -263,9 +269,9 @@ void TFM4ChartPreview::showEvent(QShowEvent* event) {
 }
 
 void TFM4ChartPreview::fillPrinterList() {
-    printerCombo->clear();
-    printerCombo->addItems(printers().names());
-    printerCombo->setCurrentIndex(printerCombo->findText(CurrentPrinterName()));
+    printerCombo_->clear();
+    printerCombo_->addItems(printers().names());
+    printerCombo_->setCurrentIndex(printerCombo_->findText(CurrentPrinterName()));
 }
 
 void TFM4ChartPreview::prepare(bool withOrientation) {
@@ -278,7 +284,7 @@ void TFM4ChartPreview::prepare(bool withOrientation) {
     }
     if (withOrientation) syncOrientationFromPrinter();
     fillMarginEdits();
-    previewPage->update();
+    previewPage_->update();
     updateResetButton();
 }
 
@@ -286,25 +292,25 @@ void TFM4ChartPreview::fillMarginEdits() {
     if (!chart_) return;
     updating_ = true;
     const chart::PrintMargins& m = chart_->printMargins();
-    topMarginEdit->setValue(m.top);
-    leftMarginEdit->setValue(m.left);
-    rightMarginEdit->setValue(m.right);
-    bottomMarginEdit->setValue(m.bottom);
+    topMarginEdit_->setValue(m.top);
+    leftMarginEdit_->setValue(m.left);
+    rightMarginEdit_->setValue(m.right);
+    bottomMarginEdit_->setValue(m.bottom);
     updating_ = false;
 }
 
 void TFM4ChartPreview::syncOrientationFromPrinter() {
     const bool landscape = ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape;
-    (landscape ? landscapeRadio : portraitRadio)->setChecked(true);
+    (landscape ? landscapeRadio_ : portraitRadio_)->setChecked(true);
 }
 
 void TFM4ChartPreview::applyOrientationToPrinter() {
-    ProgramPrinter().setPageOrientation(landscapeRadio->isChecked() ? QPageLayout::Landscape
-                                                                    : QPageLayout::Portrait);
+    ProgramPrinter().setPageOrientation(landscapeRadio_->isChecked() ? QPageLayout::Landscape
+                                                                     : QPageLayout::Portrait);
 }
 
 void TFM4ChartPreview::updateResetButton() {
-    resetMarginsButton->setEnabled(chart_ && !(chart_->printMargins() == openingMargins_));
+    resetMarginsButton_->setEnabled(chart_ && !(chart_->printMargins() == openingMargins_));
 }
 
 void TFM4ChartPreview::onMarginEdited(QSpinBox* edit) {
@@ -313,13 +319,13 @@ void TFM4ChartPreview::onMarginEdited(QSpinBox* edit) {
     const int v = edit->value();
     int* own = &m.top;
     int opposite = m.bottom;
-    if (edit == leftMarginEdit) {
+    if (edit == leftMarginEdit_) {
         own = &m.left;
         opposite = m.right;
-    } else if (edit == rightMarginEdit) {
+    } else if (edit == rightMarginEdit_) {
         own = &m.right;
         opposite = m.left;
-    } else if (edit == bottomMarginEdit) {
+    } else if (edit == bottomMarginEdit_) {
         own = &m.bottom;
         opposite = m.top;
     }
@@ -331,7 +337,7 @@ void TFM4ChartPreview::onMarginEdited(QSpinBox* edit) {
     }
     *own = v;
     chart_->setPrintMargins(m);
-    previewPage->update();
+    previewPage_->update();
     updateResetButton();
 }
 
@@ -339,25 +345,25 @@ void TFM4ChartPreview::onMarginsDragged() {
     fillMarginEdits();
     clearingProportional_ = true;
     if (chart_) chart_->setPrintProportional(false);
-    proportionalCheck->setChecked(false);
+    proportionalCheck_->setChecked(false);
     clearingProportional_ = false;
     updateResetButton();
-    previewPage->update();
+    previewPage_->update();
 }
 
 void TFM4ChartPreview::onPrinterChosen(int index) {
     if (index < 0) return;
-    SelectPrinter(printerCombo->itemText(index));
+    SelectPrinter(printerCombo_->itemText(index));
     syncOrientationFromPrinter();
     applyOrientationToPrinter();
-    previewPage->update();
+    previewPage_->update();
 }
 
 void TFM4ChartPreview::onPrinterSetupClicked() {
     printers().setup(ProgramPrinter(), this);
     fillPrinterList();
     syncOrientationFromPrinter();
-    previewPage->update();
+    previewPage_->update();
 }
 
 void TFM4ChartPreview::onPrintClicked() {
@@ -374,7 +380,7 @@ void TFM4ChartPreview::onResetMarginsClicked() {
     if (!chart_) return;
     chart_->setPrintMargins(openingMargins_);
     fillMarginEdits();
-    previewPage->update();
+    previewPage_->update();
     updateResetButton();
 }
 
@@ -387,7 +393,7 @@ void TFM4ChartPreview::onProportionalToggled(bool on) {
 void TFM4ChartPreview::onResolutionChanged(int value) {
     if (initialising_ || !chart_) return;
     chart_->setPrintResolution(value);
-    previewPage->update();
+    previewPage_->update();
     syncOrientationFromPrinter();
 }
 

@@ -31,11 +31,7 @@ public:
     void setChart(chart::Chart* chart);
     chart::Chart* chart() const { return chart_; }
 
-    bool showMargins = true;
-    bool showImage = true;
-    QColor paperColor = Qt::white;
-    bool allowMove = true;
-    bool allowResize = true;
+    void setShowMargins(bool on) { showMargins_ = on; }
 
     // The rectangles of the last paint (or of the drag under way).
     const SheetRect& paperRect() const { return paper_; }
@@ -55,6 +51,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    bool showMargins_ = true;
+    bool showImage_ = true;
+    QColor paperColor_ = Qt::white;
+    bool allowMove_ = true;
+    bool allowResize_ = true;
     chart::Chart* chart_ = nullptr;
     SheetRect paper_;
     SheetRect chartRect_;
@@ -70,7 +71,7 @@ public:
 
     // The chart shown and printed; it must outlive the window.
     void setChart(chart::Chart* chart);
-    TTeePreviewPage* page() const { return previewPage; }
+    TTeePreviewPage* page() const { return previewPage_; }
     const chart::PrintMargins& openingMargins() const { return openingMargins_; }
 
 protected:
@@ -100,25 +101,25 @@ private:
     bool clearingProportional_ = false;
     bool shown_ = false;
 
-    QLabel* printerLabel;
-    QComboBox* printerCombo;
-    QPushButton* printerSetupButton;
-    QPushButton* printButton;
-    QPushButton* closeButton;
-    QGroupBox* orientationGroup;
-    QRadioButton* portraitRadio;
-    QRadioButton* landscapeRadio;
-    QGroupBox* marginsGroup;
-    QSpinBox* topMarginEdit;
-    QSpinBox* leftMarginEdit;
-    QSpinBox* rightMarginEdit;
-    QSpinBox* bottomMarginEdit;
-    QPushButton* resetMarginsButton;
-    QCheckBox* showMarginsCheck;
-    QGroupBox* resolutionGroup;
-    QScrollBar* resolutionBar;
-    QCheckBox* proportionalCheck;
-    TTeePreviewPage* previewPage;
+    QLabel* printerLabel_;
+    QComboBox* printerCombo_;
+    QPushButton* printerSetupButton_;
+    QPushButton* printButton_;
+    QPushButton* closeButton_;
+    QGroupBox* orientationGroup_;
+    QRadioButton* portraitRadio_;
+    QRadioButton* landscapeRadio_;
+    QGroupBox* marginsGroup_;
+    QSpinBox* topMarginEdit_;
+    QSpinBox* leftMarginEdit_;
+    QSpinBox* rightMarginEdit_;
+    QSpinBox* bottomMarginEdit_;
+    QPushButton* resetMarginsButton_;
+    QCheckBox* showMarginsCheck_;
+    QGroupBox* resolutionGroup_;
+    QScrollBar* resolutionBar_;
+    QCheckBox* proportionalCheck_;
+    TTeePreviewPage* previewPage_;
 };
 
 // Shows the preview of `chart` modally with that owner, frees it and has the chart drawn again,

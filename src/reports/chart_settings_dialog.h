@@ -26,7 +26,8 @@ public:
 
     // The colour dialog behind the three swatches: the colour chosen, or nothing when the
     // user cancelled. Shows the system's colour dialog unless replaced (tests script it).
-    std::function<std::optional<QColor>(const QColor& initial)> chooseColor;
+    using ColorChooser = std::function<std::optional<QColor>(const QColor& initial)>;
+    void setColorChooser(ColorChooser chooser) { colorChooser_ = std::move(chooser); }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -40,25 +41,26 @@ private:
     static void paintSwatch(QPushButton* swatch, const QColor& color);
 
     chart::Chart& chart_;
+    ColorChooser colorChooser_;
     bool reading_ = false;
 
-    QTabWidget* pages;
-    QGroupBox* colourGroup;
-    QPushButton* chartColorSwatch;
-    QPushButton* gradientStartSwatch;
-    QPushButton* gradientEndSwatch;
-    QCheckBox* gradientCheck;
-    QCheckBox* legendCheck;
-    QGroupBox* moveGroup;
-    QScrollBar* horizontalOffsetBar;
-    QScrollBar* verticalOffsetBar;
-    QGroupBox* sizeGroup;
-    QScrollBar* zoomBar;
-    QPushButton* zoomResetButton;
-    QGroupBox* angleGroup;
-    QScrollBar* elevationBar;
-    QScrollBar* rotationBar;
-    QCheckBox* view3DCheck;
+    QTabWidget* pages_;
+    QGroupBox* colourGroup_;
+    QPushButton* chartColorSwatch_;
+    QPushButton* gradientStartSwatch_;
+    QPushButton* gradientEndSwatch_;
+    QCheckBox* gradientCheck_;
+    QCheckBox* legendCheck_;
+    QGroupBox* moveGroup_;
+    QScrollBar* horizontalOffsetBar_;
+    QScrollBar* verticalOffsetBar_;
+    QGroupBox* sizeGroup_;
+    QScrollBar* zoomBar_;
+    QPushButton* zoomResetButton_;
+    QGroupBox* angleGroup_;
+    QScrollBar* elevationBar_;
+    QScrollBar* rotationBar_;
+    QCheckBox* view3DCheck_;
 };
 
 // Shows the settings dialog of `chart` modally with that owner and frees it.

@@ -27,8 +27,8 @@ TFM_PageMarginSet::TFM_PageMarginSet(QWidget* parent)
     grid->setVerticalSpacing(10);
     const QString captions[] = {QStringLiteral("上边距"), QStringLiteral("左边距"),
                                 QStringLiteral("右边距"), QStringLiteral("下边距")};
-    QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4};
-    QLineEdit** edits[] = {&Edit1, &Edit2, &Edit3, &Edit4};
+    QLabel** labels[] = {&topLabel_, &leftLabel_, &rightLabel_, &bottomLabel_};
+    QLineEdit** edits[] = {&topEdit_, &leftEdit_, &rightEdit_, &bottomEdit_};
     // Digits with at most one decimal point; signs and exponents are refused as they are typed.
     const QRegularExpression decimal(QStringLiteral("[0-9]*\\.?[0-9]*"));
     for (int i = 0; i < 4; ++i) {
@@ -44,19 +44,19 @@ TFM_PageMarginSet::TFM_PageMarginSet(QWidget* parent)
         grid->addWidget(edit, i, 1);
     }
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFM_PageMarginSet::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    okButton_ = new QPushButton(QStringLiteral("确定(&O)"), this);
+    okButton_->setObjectName(QStringLiteral("BitBtn1"));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancelButton_->setObjectName(QStringLiteral("BitBtn2"));
+    cancelButton_->setAutoDefault(false);
+    connect(okButton_, &QPushButton::clicked, this, &TFM_PageMarginSet::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     buttons->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -70,15 +70,15 @@ TFM_PageMarginSet::TFM_PageMarginSet(QWidget* parent)
 }
 
 void TFM_PageMarginSet::showEvent(QShowEvent* event) {
-    QLineEdit* const edits[] = {Edit1, Edit2, Edit3, Edit4};
+    QLineEdit* const edits[] = {topEdit_, leftEdit_, rightEdit_, bottomEdit_};
     for (size_t i = 0; i < kPageMarginSettings.size(); ++i) {
         edits[i]->setText(PageMarginText(kPageMarginSettings[i]));
     }
     QDialog::showEvent(event);
 }
 
-void TFM_PageMarginSet::BitBtn1Click() {
-    const QLineEdit* const edits[] = {Edit1, Edit2, Edit3, Edit4};
+void TFM_PageMarginSet::onOkClicked() {
+    const QLineEdit* const edits[] = {topEdit_, leftEdit_, rightEdit_, bottomEdit_};
     for (size_t i = 0; i < kPageMarginSettings.size(); ++i) {
         platform::WriteRegSetting(kPageMarginSettings[i], edits[i]->text());
     }

@@ -26,18 +26,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void BitBtn1Click();
+    void onOkClicked();
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QLineEdit* Edit4;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    QLabel* topLabel_;
+    QLabel* leftLabel_;
+    QLabel* rightLabel_;
+    QLabel* bottomLabel_;
+    QLineEdit* topEdit_;
+    QLineEdit* leftEdit_;
+    QLineEdit* rightEdit_;
+    QLineEdit* bottomEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 }  // namespace pelmora::reports

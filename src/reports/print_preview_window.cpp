@@ -30,77 +30,85 @@ TrbPrintPreview::TrbPrintPreview(Report report, QWidget* parent)
 
     ApplyPageSetup(report_.page, *printer_);
     printer_->setDocName(report_.title);
-    Viewer = new QPrintPreviewWidget(printer_.get(), this);
-    Viewer->setObjectName(QStringLiteral("Viewer"));
-    Viewer->setZoomFactor(1.0);
-    Viewer->setZoomMode(QPrintPreviewWidget::FitInView);
-    setCentralWidget(Viewer);
-    connect(Viewer, &QPrintPreviewWidget::paintRequested, this, &TrbPrintPreview::paintPages);
-    connect(Viewer, &QPrintPreviewWidget::previewChanged, this, &TrbPrintPreview::showPageStatus);
+    viewer_ = new QPrintPreviewWidget(printer_.get(), this);
+    viewer_->setObjectName(QStringLiteral("Viewer"));
+    viewer_->setZoomFactor(1.0);
+    viewer_->setZoomMode(QPrintPreviewWidget::FitInView);
+    setCentralWidget(viewer_);
+    connect(viewer_, &QPrintPreviewWidget::paintRequested, this, &TrbPrintPreview::paintPages);
+    connect(viewer_, &QPrintPreviewWidget::previewChanged, this, &TrbPrintPreview::showPageStatus);
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar1->toggleViewAction()->setEnabled(false);
-    addToolBar(Qt::TopToolBarArea, ToolBar1);
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar_->toggleViewAction()->setEnabled(false);
+    addToolBar(Qt::TopToolBarArea, toolBar_);
 
     QStyle* s = style();
     auto button = [&](int number, const char* caption, const char* hint, const char* theme,
                       QStyle::StandardPixmap fallback) {
-        auto* b = new QToolButton(ToolBar1);
+        auto* b = new QToolButton(toolBar_);
         b->setObjectName(QStringLiteral("ToolButton%1").arg(number));
         b->setText(QString::fromUtf8(caption));
         b->setToolTip(QString::fromUtf8(hint));
         b->setIcon(QIcon::fromTheme(QString::fromLatin1(theme), s->standardIcon(fallback)));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
-        ToolBar1->addWidget(b);
+        toolBar_->addWidget(b);
         return b;
     };
-    ToolButton1 = button(1, "打 印", "打印报表", "document-print", QStyle::SP_DialogSaveButton);
-    ToolButton2 = button(2, "全 页", "整页预览报表", "zoom-fit-best", QStyle::SP_FileDialogContentsView);
-    ToolButton3 = button(3, "全 窗", "按窗口大小预览报表", "zoom-fit-width", QStyle::SP_FileDialogDetailedView);
-    ToolButton4 = button(4, "100%", "按100%比例预览报表", "zoom-original", QStyle::SP_FileDialogInfoView);
-    ToolBar1->addSeparator();
-    ToolButton5 = button(5, "首 页", "第一页", "go-first", QStyle::SP_MediaSkipBackward);
-    ToolButton6 = button(6, "前 页", "前一页", "go-previous", QStyle::SP_ArrowLeft);
-    ToolButton7 = button(7, "后 页", "下一页", "go-next", QStyle::SP_ArrowRight);
-    ToolButton8 = button(8, "末 页", "最后一页", "go-last", QStyle::SP_MediaSkipForward);
-    ToolBar1->addSeparator();
-    ToolButton9 = button(9, "页边距设置", "", "document-properties", QStyle::SP_FileDialogListView);
-    ToolBar1->addSeparator();
-    ToolButton10 = button(10, " 关 闭 ", "", "window-close", QStyle::SP_DialogCloseButton);
-    ToolButton10->setCursor(Qt::ArrowCursor);
-    for (QToolButton* zoom : {ToolButton2, ToolButton3, ToolButton4}) zoom->setCheckable(true);
+    printButton_ = button(1, "打 印", "打印报表", "document-print", QStyle::SP_DialogSaveButton);
+    wholePageButton_ =
+        button(2, "全 页", "整页预览报表", "zoom-fit-best", QStyle::SP_FileDialogContentsView);
+    pageWidthButton_ = button(3, "全 窗", "按窗口大小预览报表", "zoom-fit-width",
+                              QStyle::SP_FileDialogDetailedView);
+    actualSizeButton_ =
+        button(4, "100%", "按100%比例预览报表", "zoom-original", QStyle::SP_FileDialogInfoView);
+    toolBar_->addSeparator();
+    firstPageButton_ = button(5, "首 页", "第一页", "go-first", QStyle::SP_MediaSkipBackward);
+    previousPageButton_ = button(6, "前 页", "前一页", "go-previous", QStyle::SP_ArrowLeft);
+    nextPageButton_ = button(7, "后 页", "下一页", "go-next", QStyle::SP_ArrowRight);
+    lastPageButton_ = button(8, "末 页", "最后一页", "go-last", QStyle::SP_MediaSkipForward);
+    toolBar_->addSeparator();
+    marginsButton_ =
+        button(9, "页边距设置", "", "document-properties", QStyle::SP_FileDialogListView);
+    toolBar_->addSeparator();
+    closeButton_ = button(10, " 关 闭 ", "", "window-close", QStyle::SP_DialogCloseButton);
+    closeButton_->setCursor(Qt::ArrowCursor);
+    for (QToolButton* zoom : {wholePageButton_, pageWidthButton_, actualSizeButton_})
+        zoom->setCheckable(true);
 
-    connect(ToolButton1, &QToolButton::clicked, this, &TrbPrintPreview::Print);
-    connect(ToolButton2, &QToolButton::clicked, this, [this] {
-        Viewer->fitInView();
+    connect(printButton_, &QToolButton::clicked, this, &TrbPrintPreview::onPrintClicked);
+    connect(wholePageButton_, &QToolButton::clicked, this, [this] {
+        viewer_->fitInView();
         syncZoomButtons();
     });
-    connect(ToolButton3, &QToolButton::clicked, this, [this] {
-        Viewer->fitToWidth();
+    connect(pageWidthButton_, &QToolButton::clicked, this, [this] {
+        viewer_->fitToWidth();
         syncZoomButtons();
     });
-    connect(ToolButton4, &QToolButton::clicked, this, [this] {
-        Viewer->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        Viewer->setZoomFactor(1.0);
+    connect(actualSizeButton_, &QToolButton::clicked, this, [this] {
+        viewer_->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        viewer_->setZoomFactor(1.0);
         syncZoomButtons();
     });
-    connect(ToolButton5, &QToolButton::clicked, this, [this] { goToPage(1); });
-    connect(ToolButton6, &QToolButton::clicked, this, [this] { goToPage(Viewer->currentPage() - 1); });
-    connect(ToolButton7, &QToolButton::clicked, this, [this] { goToPage(Viewer->currentPage() + 1); });
-    connect(ToolButton8, &QToolButton::clicked, this, [this] { goToPage(Viewer->pageCount()); });
-    connect(ToolButton9, &QToolButton::clicked, this, &TrbPrintPreview::MarginSet);
-    connect(ToolButton10, &QToolButton::clicked, this, &QWidget::close);
+    connect(firstPageButton_, &QToolButton::clicked, this, [this] { goToPage(1); });
+    connect(previousPageButton_, &QToolButton::clicked, this,
+            [this] { goToPage(viewer_->currentPage() - 1); });
+    connect(nextPageButton_, &QToolButton::clicked, this,
+            [this] { goToPage(viewer_->currentPage() + 1); });
+    connect(lastPageButton_, &QToolButton::clicked, this,
+            [this] { goToPage(viewer_->pageCount()); });
+    connect(marginsButton_, &QToolButton::clicked, this, &TrbPrintPreview::onMarginsClicked);
+    connect(closeButton_, &QToolButton::clicked, this, &QWidget::close);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    setStatusBar(StatusBar1);
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(statusBar_);
 
-    choosePrinter = [this](QPrinter& printer) { return showPrintDialog(printer); };
+    printerChooser_ = [this](QPrinter& printer) { return showPrintDialog(printer); };
     syncZoomButtons();
 }
 
@@ -138,16 +146,16 @@ void TrbPrintPreview::paintPages(QPrinter* printer) {
 bool TrbPrintPreview::showPrintDialog(QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
-    dialog.setMinMax(1, std::max(1, Viewer->pageCount()));
+    dialog.setMinMax(1, std::max(1, viewer_->pageCount()));
     return dialog.exec() == QDialog::Accepted;
 }
 
-void TrbPrintPreview::Print() {
+void TrbPrintPreview::onPrintClicked() {
     if (printing_) return;
     QPrinter printer(QPrinter::HighResolution);
     ApplyPageSetup(report_.page, printer);
     printer.setDocName(report_.title);
-    if (!choosePrinter || !choosePrinter(printer)) return;
+    if (!printerChooser_ || !printerChooser_(printer)) return;
 
     printing_ = true;
     setBusy(true);
@@ -156,7 +164,7 @@ void TrbPrintPreview::Print() {
         report_, printer,
         [this](int page, int) {
             showStatus(QStringLiteral("正在打印第 %1 页").arg(page));
-            if (pagePrinted) pagePrinted(page);
+            if (pagePrintedHook_) pagePrintedHook_(page);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         },
         range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
@@ -165,7 +173,7 @@ void TrbPrintPreview::Print() {
     showPageStatus();
 }
 
-void TrbPrintPreview::MarginSet() {
+void TrbPrintPreview::onMarginsClicked() {
     TFM_PageMarginSet dialog(this);
     if (dialog.exec() != QDialog::Accepted) return;
     platform::prompter().information(QStringLiteral("设置已修改，将在下次进入打印预览窗口时生效!"));
@@ -173,37 +181,38 @@ void TrbPrintPreview::MarginSet() {
 }
 
 void TrbPrintPreview::goToPage(int page) {
-    if (page < 1 || page > Viewer->pageCount()) return;
-    Viewer->setCurrentPage(page);
+    if (page < 1 || page > viewer_->pageCount()) return;
+    viewer_->setCurrentPage(page);
     showPageStatus();
 }
 
 void TrbPrintPreview::syncZoomButtons() {
-    const QPrintPreviewWidget::ZoomMode mode = Viewer->zoomMode();
-    ToolButton2->setChecked(mode == QPrintPreviewWidget::FitInView);
-    ToolButton3->setChecked(mode == QPrintPreviewWidget::FitToWidth);
-    ToolButton4->setChecked(mode == QPrintPreviewWidget::CustomZoom);
+    const QPrintPreviewWidget::ZoomMode mode = viewer_->zoomMode();
+    wholePageButton_->setChecked(mode == QPrintPreviewWidget::FitInView);
+    pageWidthButton_->setChecked(mode == QPrintPreviewWidget::FitToWidth);
+    actualSizeButton_->setChecked(mode == QPrintPreviewWidget::CustomZoom);
 }
 
-void TrbPrintPreview::showStatus(const QString& text) { StatusBar1->showMessage(text); }
+void TrbPrintPreview::showStatus(const QString& text) { statusBar_->showMessage(text); }
 
 void TrbPrintPreview::showPageStatus() {
     if (printing_) return;
-    const int count = Viewer->pageCount();
-    showStatus(count > 0 ? QStringLiteral("第 %1 页 共 %2 页").arg(Viewer->currentPage()).arg(count)
-                         : QString());
+    const int count = viewer_->pageCount();
+    showStatus(count > 0
+                   ? QStringLiteral("第 %1 页 共 %2 页").arg(viewer_->currentPage()).arg(count)
+                   : QString());
 }
 
 void TrbPrintPreview::setBusy(bool busy) {
-    ToolBar1->setEnabled(!busy);
-    ToolButton2->setEnabled(!busy);
-    ToolButton3->setEnabled(!busy);
+    toolBar_->setEnabled(!busy);
+    wholePageButton_->setEnabled(!busy);
+    pageWidthButton_->setEnabled(!busy);
     if (busy) {
-        Viewer->setCursor(Qt::WaitCursor);
-        StatusBar1->setCursor(Qt::WaitCursor);
+        viewer_->setCursor(Qt::WaitCursor);
+        statusBar_->setCursor(Qt::WaitCursor);
     } else {
-        Viewer->unsetCursor();
-        StatusBar1->unsetCursor();
+        viewer_->unsetCursor();
+        statusBar_->unsetCursor();
     }
     // Putting the mouse back where it is makes the new shape show at once.
     QCursor::setPos(QCursor::pos());

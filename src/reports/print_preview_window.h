@@ -38,14 +38,16 @@ public:
     ~TrbPrintPreview() override;
 
     const Report& report() const { return report_; }
-    QPrintPreviewWidget* viewer() const { return Viewer; }
+    QPrintPreviewWidget* viewer() const { return viewer_; }
     bool printing() const { return printing_; }
 
     // Lets the user choose the printer and pages before printing; false cancels. Shows the
     // system's print dialog unless replaced (tests point the printer at a PDF file instead).
-    std::function<bool(QPrinter&)> choosePrinter;
+    using PrinterChooser = std::function<bool(QPrinter&)>;
+    void setPrinterChooser(PrinterChooser chooser) { printerChooser_ = std::move(chooser); }
     // Called after each printed page, while the window is in its print state.
-    std::function<void(int page)> pagePrinted;
+    using PagePrintedHook = std::function<void(int page)>;
+    void setPagePrintedHook(PagePrintedHook hook) { pagePrintedHook_ = std::move(hook); }
 
     void setVisible(bool visible) override;
 
@@ -55,8 +57,8 @@ protected:
 
 private:
     void paintPages(QPrinter* printer);
-    void Print();
-    void MarginSet();
+    void onPrintClicked();
+    void onMarginsClicked();
     void goToPage(int page);
     void syncZoomButtons();
     void showStatus(const QString& text);
@@ -68,20 +70,22 @@ private:
     std::unique_ptr<QPrinter> printer_;
     bool shown_ = false;
     bool printing_ = false;
+    PrinterChooser printerChooser_;
+    PagePrintedHook pagePrintedHook_;
 
-    QPrintPreviewWidget* Viewer;
-    QToolBar* ToolBar1;
-    QToolButton* ToolButton1;
-    QToolButton* ToolButton2;
-    QToolButton* ToolButton3;
-    QToolButton* ToolButton4;
-    QToolButton* ToolButton5;
-    QToolButton* ToolButton6;
-    QToolButton* ToolButton7;
-    QToolButton* ToolButton8;
-    QToolButton* ToolButton9;
-    QToolButton* ToolButton10;
-    QStatusBar* StatusBar1;
+    QPrintPreviewWidget* viewer_;
+    QToolBar* toolBar_;
+    QToolButton* printButton_;
+    QToolButton* wholePageButton_;
+    QToolButton* pageWidthButton_;
+    QToolButton* actualSizeButton_;
+    QToolButton* firstPageButton_;
+    QToolButton* previousPageButton_;
+    QToolButton* nextPageButton_;
+    QToolButton* lastPageButton_;
+    QToolButton* marginsButton_;
+    QToolButton* closeButton_;
+    QStatusBar* statusBar_;
 };
 
 // Shows the report in a new TrbPrintPreview, modal for the application, and returns when the

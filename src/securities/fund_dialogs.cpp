@@ -72,52 +72,53 @@ FundOrderDialog::FundOrderDialog(JournalKind kind, int stockAccountId, QWidget* 
     : QDialog(owner, ui::kDialogFlags),
       kind_(kind),
       accountId_(stockAccountId),
-      codeEdit(ui::Named(new QLineEdit(this), "Edt_Code")),
-      watchList(ui::Named(new QComboBox(this), "ComboBox1")),
-      nameEdit(ui::Named(new ui::DBEdit(this), "Edt_Name")),
-      dateEdit(ui::Named(new ui::DateEdit(this), "DateEdit1")),
-      accountCombo(ui::Named(new QComboBox(this), "Cmb_Account")),
-      remarkEdit(ui::Named(new ui::DBEdit(this), "Edt_Remark")),
-      okButton(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
-      cancelButton(ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"))),
-      codeRow(new QHBoxLayout),
+      codeEdit_(ui::Named(new QLineEdit(this), "Edt_Code")),
+      watchList_(ui::Named(new QComboBox(this), "ComboBox1")),
+      nameEdit_(ui::Named(new ui::DBEdit(this), "Edt_Name")),
+      dateEdit_(ui::Named(new ui::DateEdit(this), "DateEdit1")),
+      accountCombo_(ui::Named(new QComboBox(this), "Cmb_Account")),
+      remarkEdit_(ui::Named(new ui::DBEdit(this), "Edt_Remark")),
+      okButton_(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
+      cancelButton_(ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"))),
+      codeRow_(new QHBoxLayout),
       form_(new QFormLayout) {
     setFont(ui::FormFont());
-    codeEdit->setMaxLength(8);
-    watchList->setToolTip(QStringLiteral("从自选股中选择"));
-    watchList->setMinimumWidth(140);
+    codeEdit_->setMaxLength(8);
+    watchList_->setToolTip(QStringLiteral("从自选股中选择"));
+    watchList_->setMinimumWidth(140);
     fillWatchList();
     // The name goes into the journal, the holding and the watch list; the holding's field is
     // the shortest.
-    nameEdit->setMaxBytes(std::min({storage::textFieldSize(kStockHistoryTable, "StockName"),
-                                    storage::textFieldSize(kFundHoldTable, "StockName"),
-                                    storage::textFieldSize(kCustomFundTable, "FundName")}));
+    nameEdit_->setMaxBytes(std::min({storage::textFieldSize(kStockHistoryTable, "StockName"),
+                                     storage::textFieldSize(kFundHoldTable, "StockName"),
+                                     storage::textFieldSize(kCustomFundTable, "FundName")}));
     SetDateTimeFormats();
-    dateEdit->setDate(platform::clock().today());
-    ui::FillComboWithIds(accountCombo, kStockAccountTable, "RecordID", "", accounts_, "AcountName");
-    ui::ChooseComboId(accountCombo, accountId_);
-    accountCombo->setEnabled(false);
-    remarkEdit->setMaxBytes(100);
+    dateEdit_->setDate(platform::clock().today());
+    ui::FillComboWithIds(accountCombo_, kStockAccountTable, "RecordID", "", accounts_,
+                         "AcountName");
+    ui::ChooseComboId(accountCombo_, accountId_);
+    accountCombo_->setEnabled(false);
+    remarkEdit_->setMaxBytes(100);
 
-    codeRow->addWidget(codeEdit);
-    codeRow->addWidget(watchList);
-    form_->addRow(QStringLiteral("基金代码"), codeRow);
-    form_->addRow(QStringLiteral("基金名称"), nameEdit);
-    form_->addRow(QStringLiteral("交易日期"), dateEdit);
-    form_->addRow(QStringLiteral("交易帐户"), accountCombo);
+    codeRow_->addWidget(codeEdit_);
+    codeRow_->addWidget(watchList_);
+    form_->addRow(QStringLiteral("基金代码"), codeRow_);
+    form_->addRow(QStringLiteral("基金名称"), nameEdit_);
+    form_->addRow(QStringLiteral("交易日期"), dateEdit_);
+    form_->addRow(QStringLiteral("交易帐户"), accountCombo_);
 
-    connect(codeEdit, &QLineEdit::textEdited, this, &FundOrderDialog::onCodeEdited);
-    connect(watchList, qOverload<int>(&QComboBox::activated), this,
+    connect(codeEdit_, &QLineEdit::textEdited, this, &FundOrderDialog::onCodeEdited);
+    connect(watchList_, qOverload<int>(&QComboBox::activated), this,
             &FundOrderDialog::onWatchListPicked);
-    connect(dateEdit, &ui::DateEdit::dateChanged, this, [this] { codeOrDateChanged(); });
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(dateEdit_, &ui::DateEdit::dateChanged, this, [this] { codeOrDateChanged(); });
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FundOrderDialog::layOut() {
-    form_->addRow(QStringLiteral("备注"), remarkEdit);
+    form_->addRow(QStringLiteral("备注"), remarkEdit_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form_);
-    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
+    layout->addLayout(ui::ButtonRow({okButton_, cancelButton_}));
     // The common controls are made before each dialog's own: Tab and Enter go down the form as
     // it is shown, not to 备注 and the buttons straight after 交易日期.
     ui::TabFollowsLayout(layout);
@@ -125,12 +126,12 @@ void FundOrderDialog::layOut() {
 }
 
 void FundOrderDialog::fillWatchList(const QString& code) {
-    watchList->clear();
-    watchList->addItems(FundWatchListItems());
-    watchList->setCurrentIndex(-1);
-    for (int i = 0; !code.isEmpty() && i < watchList->count(); ++i)
-        if (SplitWatchListItem(watchList->itemText(i)).first == code) {
-            watchList->setCurrentIndex(i);
+    watchList_->clear();
+    watchList_->addItems(FundWatchListItems());
+    watchList_->setCurrentIndex(-1);
+    for (int i = 0; !code.isEmpty() && i < watchList_->count(); ++i)
+        if (SplitWatchListItem(watchList_->itemText(i)).first == code) {
+            watchList_->setCurrentIndex(i);
             break;
         }
 }
@@ -142,8 +143,8 @@ void FundOrderDialog::onCodeEdited(const QString& code) {
 
 void FundOrderDialog::onWatchListPicked(int index) {
     if (index < 0) return;
-    const auto [code, name] = SplitWatchListItem(watchList->itemText(index));
-    codeEdit->setText(code);
+    const auto [code, name] = SplitWatchListItem(watchList_->itemText(index));
+    codeEdit_->setText(code);
     showName(name);
     codeOrDateChanged();
 }
@@ -152,18 +153,18 @@ void FundOrderDialog::showName(const QString& name) {
     // A name from a list may be longer than the fields hold: it is shown as it will be stored.
     QString shown = name;
     int end = int(shown.size());
-    ui::cutToGbkBytes(shown, end, nameEdit->maxBytes());
-    nameEdit->setText(shown);
+    ui::cutToGbkBytes(shown, end, nameEdit_->maxBytes());
+    nameEdit_->setText(shown);
 }
 
 FundOrder FundOrderDialog::commonOrder() const {
     FundOrder o;
     o.kind = kind_;
-    o.stockAccountId = ui::ChosenComboId(accountCombo);
-    o.code = codeEdit->text();
-    o.name = nameEdit->text();
-    o.date = dateEdit->date();
-    o.remark = remarkEdit->text();
+    o.stockAccountId = ui::ChosenComboId(accountCombo_);
+    o.code = codeEdit_->text();
+    o.name = nameEdit_->text();
+    o.date = dateEdit_->date();
+    o.remark = remarkEdit_->text();
     return o;
 }
 
@@ -186,31 +187,31 @@ void FundOrderDialog::post(const FundOrder& order) {
 
 TFm_FundApplyBuy::TFm_FundApplyBuy(int stockAccountId, QWidget* owner)
     : FundOrderDialog(JournalKind::FundSubscribe, stockAccountId, owner),
-      pickButton(ui::NamedPickButton(this, "SpeedButton1", QStringLiteral("从所有股票中选择"))),
-      priceEdit(newCalcEdit(this, "Edt_Price")),
-      rateEdit(newCalcEdit(this, "Edt_Rate")),
-      totalEdit(newCalcEdit(this, "Edt_Total")),
-      countEdit(newUnitsEdit(this, "Edt_Count")) {
+      pickButton_(ui::NamedPickButton(this, "SpeedButton1", QStringLiteral("从所有股票中选择"))),
+      priceEdit_(newCalcEdit(this, "Edt_Price")),
+      rateEdit_(newCalcEdit(this, "Edt_Rate")),
+      totalEdit_(newCalcEdit(this, "Edt_Total")),
+      countEdit_(newUnitsEdit(this, "Edt_Count")) {
     setObjectName(QStringLiteral("Fm_FundApplyBuy"));
     setWindowTitle(QStringLiteral("基金申购"));
-    codeRow->addWidget(pickButton);
-    form()->addRow(QStringLiteral("单位净值"), priceEdit);
-    form()->addRow(QStringLiteral("申购费率"), withUnit(rateEdit, QStringLiteral("%")));
-    form()->addRow(QStringLiteral("申购金额"), totalEdit);
-    form()->addRow(QStringLiteral("申购份数"), countEdit);
+    codeRow_->addWidget(pickButton_);
+    form()->addRow(QStringLiteral("单位净值"), priceEdit_);
+    form()->addRow(QStringLiteral("申购费率"), withUnit(rateEdit_, QStringLiteral("%")));
+    form()->addRow(QStringLiteral("申购金额"), totalEdit_);
+    form()->addRow(QStringLiteral("申购份数"), countEdit_);
     layOut();
-    for (ui::CalcEdit* edit : {priceEdit, rateEdit, totalEdit})
+    for (ui::CalcEdit* edit : {priceEdit_, rateEdit_, totalEdit_})
         connect(edit, &QLineEdit::editingFinished, this, &TFm_FundApplyBuy::recomputeUnits);
-    connect(pickButton, &QPushButton::clicked, this, &TFm_FundApplyBuy::onPickClicked);
-    connect(okButton, &QPushButton::clicked, this, &TFm_FundApplyBuy::onOkClicked);
+    connect(pickButton_, &QPushButton::clicked, this, &TFm_FundApplyBuy::onPickClicked);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_FundApplyBuy::onOkClicked);
 }
 
 void TFm_FundApplyBuy::recomputeUnits() {
-    const std::optional<double> amount = totalEdit->value();
-    const std::optional<double> price = priceEdit->value();
+    const std::optional<double> amount = totalEdit_->value();
+    const std::optional<double> price = priceEdit_->value();
     if (!amount || !price) return;
-    if (const auto units = SubscriptionUnits(*amount, *price, rateEdit->value().value_or(0)))
-        countEdit->setValue(clampedUnits(*units));
+    if (const auto units = SubscriptionUnits(*amount, *price, rateEdit_->value().value_or(0)))
+        countEdit_->setValue(clampedUnits(*units));
 }
 
 void TFm_FundApplyBuy::onPickClicked() {
@@ -220,7 +221,7 @@ void TFm_FundApplyBuy::onPickClicked() {
     {
         ui::BusyCursor busy;
         const QString name = FundNameOf(code);
-        codeEdit->setText(code);
+        codeEdit_->setText(code);
         showName(name);
         quote = FetchQuoteAnyMarket(code);
         AddCustomFund(code, name);
@@ -229,7 +230,7 @@ void TFm_FundApplyBuy::onPickClicked() {
     if (quote.failed) {
         platform::prompter().warning(kQuoteFailed + quote.error);
     } else if (quote.price > 0) {
-        priceEdit->setValue(quote.price);
+        priceEdit_->setValue(quote.price);
         recomputeUnits();
     } else {
         platform::prompter().information(kNoFundNetValue);
@@ -239,10 +240,10 @@ void TFm_FundApplyBuy::onPickClicked() {
 void TFm_FundApplyBuy::onOkClicked() {
     recomputeUnits();
     FundOrder o = commonOrder();
-    o.netValue = priceEdit->value();
-    if (!rateEdit->isBlank()) o.ratePercent = rateEdit->value();
-    o.amount = totalEdit->value();
-    if (const std::optional<int> units = countEdit->value()) o.units = *units;
+    o.netValue = priceEdit_->value();
+    if (!rateEdit_->isBlank()) o.ratePercent = rateEdit_->value();
+    o.amount = totalEdit_->value();
+    if (const std::optional<int> units = countEdit_->value()) o.units = *units;
     post(o);
 }
 
@@ -250,42 +251,43 @@ void TFm_FundApplyBuy::onOkClicked() {
 
 TFm_FundRedeem::TFm_FundRedeem(int stockAccountId, QWidget* owner)
     : FundOrderDialog(JournalKind::FundRedeem, stockAccountId, owner),
-      priceEdit(newCalcEdit(this, "Edt_Price")),
-      rateEdit(newCalcEdit(this, "Edt_Rate")),
-      totalEdit(newCalcEdit(this, "Edt_Total")),
-      countEdit(newUnitsEdit(this, "Edt_Count")) {
+      priceEdit_(newCalcEdit(this, "Edt_Price")),
+      rateEdit_(newCalcEdit(this, "Edt_Rate")),
+      totalEdit_(newCalcEdit(this, "Edt_Total")),
+      countEdit_(newUnitsEdit(this, "Edt_Count")) {
     setObjectName(QStringLiteral("Fm_FundRedeem"));
     setWindowTitle(QStringLiteral("基金赎回"));
-    form()->addRow(QStringLiteral("单位净值"), priceEdit);
-    form()->addRow(QStringLiteral("赎回费率"), withUnit(rateEdit, QStringLiteral("%")));
-    form()->addRow(QStringLiteral("赎回金额"), totalEdit);
-    form()->addRow(QStringLiteral("赎回份数"), countEdit);
+    form()->addRow(QStringLiteral("单位净值"), priceEdit_);
+    form()->addRow(QStringLiteral("赎回费率"), withUnit(rateEdit_, QStringLiteral("%")));
+    form()->addRow(QStringLiteral("赎回金额"), totalEdit_);
+    form()->addRow(QStringLiteral("赎回份数"), countEdit_);
     layOut();
-    connect(priceEdit, &QLineEdit::editingFinished, this, &TFm_FundRedeem::recomputeAmount);
-    connect(rateEdit, &QLineEdit::editingFinished, this, &TFm_FundRedeem::recomputeAmount);
-    connect(countEdit, &ui::SpinEdit::editingFinished, this, &TFm_FundRedeem::recomputeAmount);
-    totalEdit->installEventFilter(this);
-    connect(okButton, &QPushButton::clicked, this, &TFm_FundRedeem::onOkClicked);
+    connect(priceEdit_, &QLineEdit::editingFinished, this, &TFm_FundRedeem::recomputeAmount);
+    connect(rateEdit_, &QLineEdit::editingFinished, this, &TFm_FundRedeem::recomputeAmount);
+    connect(countEdit_, &ui::SpinEdit::editingFinished, this, &TFm_FundRedeem::recomputeAmount);
+    totalEdit_->installEventFilter(this);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_FundRedeem::onOkClicked);
 }
 
 bool TFm_FundRedeem::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == totalEdit && event->type() == QEvent::Enter) recomputeAmount();
+    if (watched == totalEdit_ && event->type() == QEvent::Enter) recomputeAmount();
     return FundOrderDialog::eventFilter(watched, event);
 }
 
 void TFm_FundRedeem::recomputeAmount() {
-    const std::optional<int> units = countEdit->value();
-    const std::optional<double> price = priceEdit->value();
+    const std::optional<int> units = countEdit_->value();
+    const std::optional<double> price = priceEdit_->value();
     if (!units || !price) return;
-    totalEdit->setText(FloatToStr(RedemptionAmount(*units, *price, rateEdit->value().value_or(0))));
+    totalEdit_->setText(
+        FloatToStr(RedemptionAmount(*units, *price, rateEdit_->value().value_or(0))));
 }
 
 void TFm_FundRedeem::onOkClicked() {
     recomputeAmount();
     FundOrder o = commonOrder();
-    o.netValue = priceEdit->value();
-    if (!rateEdit->isBlank()) o.ratePercent = rateEdit->value();
-    if (const std::optional<int> units = countEdit->value()) o.units = *units;
+    o.netValue = priceEdit_->value();
+    if (!rateEdit_->isBlank()) o.ratePercent = rateEdit_->value();
+    if (const std::optional<int> units = countEdit_->value()) o.units = *units;
     post(o);
 }
 
@@ -293,38 +295,38 @@ void TFm_FundRedeem::onOkClicked() {
 
 TFm_FundSplit::TFm_FundSplit(int stockAccountId, QWidget* owner)
     : FundOrderDialog(JournalKind::FundSplit, stockAccountId, owner),
-      ratioEdit(newCalcEdit(this, "Edt_Rate")),
-      unitsEdit(newUnitsEdit(this, "Edt_Amount", true)),
-      unitsAfterEdit(newUnitsEdit(this, "EdtAmount2", true)) {
+      ratioEdit_(newCalcEdit(this, "Edt_Rate")),
+      unitsEdit_(newUnitsEdit(this, "Edt_Amount", true)),
+      unitsAfterEdit_(newUnitsEdit(this, "EdtAmount2", true)) {
     setObjectName(QStringLiteral("Fm_FundSplit"));
     setWindowTitle(QStringLiteral("基金拆分"));
-    form()->addRow(QStringLiteral("拆分比例"), ratioEdit);
-    form()->addRow(QStringLiteral("原有份额"), unitsEdit);
-    form()->addRow(QStringLiteral("拆分后份额"), unitsAfterEdit);
+    form()->addRow(QStringLiteral("拆分比例"), ratioEdit_);
+    form()->addRow(QStringLiteral("原有份额"), unitsEdit_);
+    form()->addRow(QStringLiteral("拆分后份额"), unitsAfterEdit_);
     layOut();
-    connect(ratioEdit, &QLineEdit::editingFinished, this, &TFm_FundSplit::recomputeUnits);
-    connect(okButton, &QPushButton::clicked, this, &TFm_FundSplit::onOkClicked);
+    connect(ratioEdit_, &QLineEdit::editingFinished, this, &TFm_FundSplit::recomputeUnits);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_FundSplit::onOkClicked);
 }
 
 void TFm_FundSplit::codeOrDateChanged() {
-    const QString code = codeEdit->text().trimmed();
-    unitsEdit->setValue(clampedUnits(
+    const QString code = codeEdit_->text().trimmed();
+    unitsEdit_->setValue(clampedUnits(
         code.isEmpty()
             ? 0
-            : FundUnitsHeldOn(appState().CurrentUserNum, accountId_, code, dateEdit->date())));
+            : FundUnitsHeldOn(appState().CurrentUserNum, accountId_, code, dateEdit_->date())));
     recomputeUnits();
 }
 
 void TFm_FundSplit::recomputeUnits() {
-    const std::optional<double> ratio = ratioEdit->value();
-    unitsAfterEdit->setValue(clampedUnits(
-        ratio && *ratio > 0 ? UnitsAfterSplit(unitsEdit->value().value_or(0), *ratio) : 0));
+    const std::optional<double> ratio = ratioEdit_->value();
+    unitsAfterEdit_->setValue(clampedUnits(
+        ratio && *ratio > 0 ? UnitsAfterSplit(unitsEdit_->value().value_or(0), *ratio) : 0));
 }
 
 void TFm_FundSplit::onOkClicked() {
     recomputeUnits();
     FundOrder o = commonOrder();
-    o.ratio = ratioEdit->value();
+    o.ratio = ratioEdit_->value();
     post(o);
 }
 
@@ -332,17 +334,17 @@ void TFm_FundSplit::onOkClicked() {
 
 TFm_FundDividends::TFm_FundDividends(int stockAccountId, QWidget* owner)
     : FundOrderDialog(JournalKind::FundDividend, stockAccountId, owner),
-      moneyEdit(newCalcEdit(this, "Edt_Money")) {
+      moneyEdit_(newCalcEdit(this, "Edt_Money")) {
     setObjectName(QStringLiteral("Fm_FundDividends"));
     setWindowTitle(QStringLiteral("基金分红"));
-    form()->addRow(QStringLiteral("金额"), moneyEdit);
+    form()->addRow(QStringLiteral("金额"), moneyEdit_);
     layOut();
-    connect(okButton, &QPushButton::clicked, this, &TFm_FundDividends::onOkClicked);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_FundDividends::onOkClicked);
 }
 
 void TFm_FundDividends::onOkClicked() {
     FundOrder o = commonOrder();
-    o.amount = moneyEdit->value();
+    o.amount = moneyEdit_->value();
     post(o);
 }
 

@@ -57,15 +57,15 @@ protected:
     JournalKind kind_;
     int accountId_;
     engine::Dataset accounts_;
-    QLineEdit* codeEdit;
-    QComboBox* watchList;
-    ui::DBEdit* nameEdit;
-    ui::DateEdit* dateEdit;
-    QComboBox* accountCombo;
-    ui::DBEdit* remarkEdit;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
-    QHBoxLayout* codeRow;  // the code edit and the drop-down
+    QLineEdit* codeEdit_;
+    QComboBox* watchList_;
+    ui::DBEdit* nameEdit_;
+    ui::DateEdit* dateEdit_;
+    QComboBox* accountCombo_;
+    ui::DBEdit* remarkEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+    QHBoxLayout* codeRow_;  // the code edit and the drop-down
 
 private:
     void onCodeEdited(const QString& code);
@@ -88,11 +88,11 @@ private:
     void onPickClicked();
     void onOkClicked();
 
-    QPushButton* pickButton;
-    ui::CalcEdit* priceEdit;
-    ui::CalcEdit* rateEdit;
-    ui::CalcEdit* totalEdit;
-    ui::SpinEdit* countEdit;
+    QPushButton* pickButton_;
+    ui::CalcEdit* priceEdit_;
+    ui::CalcEdit* rateEdit_;
+    ui::CalcEdit* totalEdit_;
+    ui::SpinEdit* countEdit_;
 };
 
 class TFm_FundRedeem final : public FundOrderDialog {
@@ -108,10 +108,10 @@ private:
     void recomputeAmount();
     void onOkClicked();
 
-    ui::CalcEdit* priceEdit;
-    ui::CalcEdit* rateEdit;
-    ui::CalcEdit* totalEdit;
-    ui::SpinEdit* countEdit;
+    ui::CalcEdit* priceEdit_;
+    ui::CalcEdit* rateEdit_;
+    ui::CalcEdit* totalEdit_;
+    ui::SpinEdit* countEdit_;
 };
 
 class TFm_FundSplit final : public FundOrderDialog {
@@ -128,9 +128,9 @@ private:
     void recomputeUnits();
     void onOkClicked();
 
-    ui::CalcEdit* ratioEdit;
-    ui::SpinEdit* unitsEdit;
-    ui::SpinEdit* unitsAfterEdit;
+    ui::CalcEdit* ratioEdit_;
+    ui::SpinEdit* unitsEdit_;
+    ui::SpinEdit* unitsAfterEdit_;
 };
 
 class TFm_FundDividends final : public FundOrderDialog {
@@ -141,7 +141,7 @@ public:
 private:
     void onOkClicked();
 
-    ui::CalcEdit* moneyEdit;
+    ui::CalcEdit* moneyEdit_;
 };
 
 // Each shows its dialog modally for the securities account; the RecordID of the holding an

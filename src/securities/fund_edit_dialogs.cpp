@@ -17,11 +17,11 @@ FundMoveEditor::FundMoveEditor(FundBook& book, ui::DataSource* source, QWidget* 
       book_(book),
       source_(source),
       form_(new QFormLayout),
-      okButton(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
-      cancelButton(ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"))) {
+      okButton_(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
+      cancelButton_(ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"))) {
     setFont(ui::FormFont());
-    connect(okButton, &QPushButton::clicked, this, &FundMoveEditor::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &FundMoveEditor::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FundMoveEditor::addMoney(const char* name, const QString& caption, const char* field) {
@@ -35,7 +35,7 @@ void FundMoveEditor::addUnits(const char* name, const QString& caption) {
 void FundMoveEditor::layOut() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form_);
-    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
+    layout->addLayout(ui::ButtonRow({okButton_, cancelButton_}));
     ui::EnterMovesFocus(this);
 }
 

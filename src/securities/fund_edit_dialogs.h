@@ -39,8 +39,8 @@ private:
     FundBook& book_;
     ui::DataSource* source_;
     QFormLayout* form_;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 class TFm_FundApplyBuyEdit final : public FundMoveEditor {

@@ -22,91 +22,91 @@ namespace pelmora::securities {
 
 TFm_FundSearch::TFm_FundSearch(QWidget* parent)
     : QDialog(parent, ui::kSizableDialogFlags),
-      DS_FundCode(new ui::DataSource(this)),
-      searchEdit(ui::Named(new QLineEdit(this), "Edit1")),
-      fundGrid(ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1")),
-      okButton(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定"))),
-      addButton(ui::NamedButton(this, "BitBtn2", QStringLiteral("添加新基金"))) {
+      fundsSource_(new ui::DataSource(this)),
+      searchEdit_(ui::Named(new QLineEdit(this), "Edit1")),
+      fundGrid_(ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1")),
+      okButton_(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定"))),
+      addButton_(ui::NamedButton(this, "BitBtn2", QStringLiteral("添加新基金"))) {
     setObjectName(QStringLiteral("Fm_FundSearch"));
     setWindowTitle(QStringLiteral("选择基金"));
     setFont(ui::FormFont());
     resize(480, 400);
 
-    fundGrid->setDataSource(DS_FundCode);
-    fundGrid->addColumn(QStringLiteral("FundCode"), QStringLiteral("基金代码"), 90);
-    fundGrid->addColumn(QStringLiteral("FundName"), QStringLiteral("基金名称"), 220);
-    ui::ApplyGridColors(fundGrid);
-    LoadFundList(CDS_FundCode, QString());
-    DS_FundCode->setDataSet(&CDS_FundCode);
+    fundGrid_->setDataSource(fundsSource_);
+    fundGrid_->addColumn(QStringLiteral("FundCode"), QStringLiteral("基金代码"), 90);
+    fundGrid_->addColumn(QStringLiteral("FundName"), QStringLiteral("基金名称"), 220);
+    ui::ApplyGridColors(fundGrid_);
+    LoadFundList(funds_, QString());
+    fundsSource_->setDataSet(&funds_);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("基金代码或拼音"), this));
-    top->addWidget(searchEdit);
+    top->addWidget(searchEdit_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(fundGrid);
-    layout->addLayout(ui::ButtonRow({addButton, okButton}));
+    layout->addWidget(fundGrid_);
+    layout->addLayout(ui::ButtonRow({addButton_, okButton_}));
 
-    connect(searchEdit, &QLineEdit::textChanged, this, &TFm_FundSearch::onSearchChanged);
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(addButton, &QPushButton::clicked, this, &TFm_FundSearch::onAddClicked);
+    connect(searchEdit_, &QLineEdit::textChanged, this, &TFm_FundSearch::onSearchChanged);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(addButton_, &QPushButton::clicked, this, &TFm_FundSearch::onAddClicked);
 }
 
 TFm_FundSearch::~TFm_FundSearch() {
-    fundGrid->setDataSource(nullptr);
-    DS_FundCode->setDataSet(nullptr);
+    fundGrid_->setDataSource(nullptr);
+    fundsSource_->setDataSet(nullptr);
 }
 
 void TFm_FundSearch::onSearchChanged(const QString& text) {
     const QString upper = text.toUpper();
     if (upper != text) {
-        searchEdit->setText(upper);  // comes back here with the upper-case text
+        searchEdit_->setText(upper);  // comes back here with the upper-case text
         return;
     }
-    LoadFundList(CDS_FundCode, upper);
+    LoadFundList(funds_, upper);
 }
 
 void TFm_FundSearch::onAddClicked() {
-    if (!CDS_FundCode.active()) return;
-    CDS_FundCode.append();
-    TFm_FundAdd add(DS_FundCode, this);
+    if (!funds_.active()) return;
+    funds_.append();
+    TFm_FundAdd add(fundsSource_, this);
     if (add.exec() != QDialog::Accepted) return;
     // The list as stored, on the fund just added, even when the search text would hide it.
-    const QString code = CDS_FundCode.field("FundCode").asString();
-    searchEdit->blockSignals(true);
-    searchEdit->clear();
-    searchEdit->blockSignals(false);
-    LoadFundList(CDS_FundCode, QString());
-    CDS_FundCode.locate("FundCode", code);
+    const QString code = funds_.field("FundCode").asString();
+    searchEdit_->blockSignals(true);
+    searchEdit_->clear();
+    searchEdit_->blockSignals(false);
+    LoadFundList(funds_, QString());
+    funds_.locate("FundCode", code);
 }
 
 QString TFm_FundSearch::chosenCode() {
-    if (!CDS_FundCode.active() || CDS_FundCode.isEmpty()) return {};
-    fundGrid->syncCursor();
-    return CDS_FundCode.field("FundCode").asString();
+    if (!funds_.active() || funds_.isEmpty()) return {};
+    fundGrid_->syncCursor();
+    return funds_.field("FundCode").asString();
 }
 
 TFm_FundAdd::TFm_FundAdd(ui::DataSource* source, QWidget* owner)
     : QDialog(owner, ui::kDialogFlags),
       source_(source),
-      codeEdit(ui::Named(new ui::DBEdit(source, "FundCode", this), "DBEdit1")),
-      nameEdit(ui::Named(new ui::DBEdit(source, "FundName", this), "DBEdit2")),
-      okButton(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
-      cancelButton(ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"))) {
+      codeEdit_(ui::Named(new ui::DBEdit(source, "FundCode", this), "DBEdit1")),
+      nameEdit_(ui::Named(new ui::DBEdit(source, "FundName", this), "DBEdit2")),
+      okButton_(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
+      cancelButton_(ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"))) {
     setObjectName(QStringLiteral("Fm_FundAdd"));
     setWindowTitle(QStringLiteral("基金添加"));
     setFont(ui::FormFont());
-    codeEdit->setMaxBytes(8);
-    nameEdit->setMaxBytes(16);
+    codeEdit_->setMaxBytes(8);
+    nameEdit_->setMaxBytes(16);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("基金代码"), codeEdit);
-    form->addRow(QStringLiteral("基金名称"), nameEdit);
+    form->addRow(QStringLiteral("基金代码"), codeEdit_);
+    form->addRow(QStringLiteral("基金名称"), nameEdit_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
+    layout->addLayout(ui::ButtonRow({okButton_, cancelButton_}));
     ui::EnterMovesFocus(this);
-    connect(okButton, &QPushButton::clicked, this, &TFm_FundAdd::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_FundAdd::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFm_FundAdd::onOkClicked() {

@@ -28,17 +28,18 @@ public:
     // The current row's FundCode when the list holds rows; empty text otherwise.
     QString chosenCode();
 
-    engine::Dataset CDS_FundCode;
+    engine::Dataset& funds() { return funds_; }
 
 private:
     void onSearchChanged(const QString& text);
     void onAddClicked();
 
-    ui::DataSource* DS_FundCode;
-    QLineEdit* searchEdit;
-    ui::TdxDBGrid* fundGrid;
-    QPushButton* okButton;
-    QPushButton* addButton;
+    engine::Dataset funds_;
+    ui::DataSource* fundsSource_;
+    QLineEdit* searchEdit_;
+    ui::TdxDBGrid* fundGrid_;
+    QPushButton* okButton_;
+    QPushButton* addButton_;
 };
 
 // 基金添加 on the picker's new row: 基金代码 (at most 8 characters) and 基金名称 (at most 16),
@@ -56,10 +57,10 @@ private:
     void onOkClicked();
 
     ui::DataSource* source_;
-    ui::DBEdit* codeEdit;
-    ui::DBEdit* nameEdit;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    ui::DBEdit* codeEdit_;
+    ui::DBEdit* nameEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 // Shows the picker modally; the code of the fund chosen when it closed, or an empty text.

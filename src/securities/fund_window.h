@@ -29,8 +29,8 @@ public:
     ~TFm_OpenEndedFund() override;
 
     FundBook& book() { return *book_; }
-    engine::Dataset& CDS_FundHoldInfo() { return book_->holdings(); }
-    engine::Dataset& CDS_FundHistory() { return book_->moves(); }
+    engine::Dataset& holdings() { return book_->holdings(); }
+    engine::Dataset& history() { return book_->moves(); }
     QComboBox* accountSelector() const { return accountCombo_; }
     ui::TdxDBGrid* holdingGrid() const { return holdingGrid_; }
     ui::TdxDBGrid* historyGrid() const { return historyGrid_; }

@@ -36,7 +36,7 @@ void StockAccountsChanged() {
 TFM_StockAcount::TFM_StockAcount(QWidget* parent)
     : QWidget(parent),
       book_(std::make_unique<StockAccountBook>(appState().CurrentUserNum)),
-      source_(new ui::DataSource(this)) {
+      accountsSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("FM_StockAcount"));
     setWindowTitle(QStringLiteral("证券帐户管理"));
     setFont(ui::FormFont());
@@ -54,11 +54,11 @@ TFM_StockAcount::TFM_StockAcount(QWidget* parent)
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] { ui::CloseModuleWindow(this); });
 
     book_->load();
-    source_->setDataSet(&book_->dataSet());
-    grid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    grid_->setDataSource(source_);
+    accountsSource_->setDataSet(&book_->dataSet());
+    accountsGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    accountsGrid_->setDataSource(accountsSource_);
     auto col = [this](const char* field, const QString& caption, int width) {
-        return grid_->addColumn(QString::fromLatin1(field), caption, width);
+        return accountsGrid_->addColumn(QString::fromLatin1(field), caption, width);
     };
     ui::GridColumn* number = col("RecID", QStringLiteral("序号"), 40);
     number->setFooter({ui::SummaryKind::Count, {}, {}, {}});
@@ -85,43 +85,44 @@ TFM_StockAcount::TFM_StockAcount(QWidget* parent)
         c->setVisible(false);
         c->setCustomizable(false);
     }
-    grid_->columnByField(QStringLiteral("Money"))->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
-    connect(grid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFM_StockAcount::onEditClicked);
+    accountsGrid_->columnByField(QStringLiteral("Money"))
+        ->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+    connect(accountsGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFM_StockAcount::onEditClicked);
 
-    popupMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
+    accountsMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
     auto item = [this](const char* name, const QString& text, auto slot) {
-        ui::AddNamedMenuItem(popupMenu_, name, text, this, slot);
+        ui::AddNamedMenuItem(accountsMenu_, name, text, this, slot);
     };
     item("N_Add", QStringLiteral("添加"), &TFM_StockAcount::onAddClicked);
     item("N_Edit", QStringLiteral("修改"), &TFM_StockAcount::onEditClicked);
     item("N_Delete", QStringLiteral("删除"), &TFM_StockAcount::onDeleteClicked);
     item("N_Transfer", QStringLiteral("资金转帐"), &TFM_StockAcount::onTransferClicked);
-    grid_->setUserPopupMenu(popupMenu_);
+    accountsGrid_->setUserPopupMenu(accountsMenu_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
-    layout->addWidget(grid_, 1);
+    layout->addWidget(accountsGrid_, 1);
 }
 
 TFM_StockAcount::~TFM_StockAcount() {
-    grid_->setDataSource(nullptr);
-    source_->setDataSet(nullptr);
+    accountsGrid_->setDataSource(nullptr);
+    accountsSource_->setDataSet(nullptr);
 }
 
 void TFM_StockAcount::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    ui::ApplyGridColors(grid_);
-    grid_->setFooterVisible(true);
+    ui::ApplyGridColors(accountsGrid_);
+    accountsGrid_->setFooterVisible(true);
 }
 
 void TFM_StockAcount::RecalcStockAccountBalances() { book_->recalc(); }
 
 void TFM_StockAcount::runEditor() {
     {
-        TFM_StockAcountEdit editor(*book_, source_, this);
+        TFM_StockAcountEdit editor(*book_, accountsSource_, this);
         editor.exec();
     }
     StockAccountsChanged();

@@ -29,8 +29,8 @@ public:
     ~TFM_StockAcount() override;
 
     StockAccountBook& book() { return *book_; }
-    engine::Dataset& CDS_StockAccount() { return book_->dataSet(); }
-    ui::TdxDBGrid* grid() const { return grid_; }
+    engine::Dataset& accounts() { return book_->dataSet(); }
+    ui::TdxDBGrid* grid() const { return accountsGrid_; }
     // Every balance from the journal again, staying on the current account.
     void RecalcStockAccountBalances();
 
@@ -46,9 +46,9 @@ private:
     void runEditor();
 
     std::unique_ptr<StockAccountBook> book_;
-    ui::DataSource* source_;
-    ui::TdxDBGrid* grid_;
-    QMenu* popupMenu_;
+    ui::DataSource* accountsSource_;
+    ui::TdxDBGrid* accountsGrid_;
+    QMenu* accountsMenu_;
     bool shownOnce_ = false;
 };
 

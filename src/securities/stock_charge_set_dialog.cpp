@@ -49,64 +49,64 @@ const std::vector<Tab>& tabs() {
 
 TFm_StockChargeSet::TFm_StockChargeSet(QWidget* parent)
     : QDialog(parent, ui::kDialogFlags),
-      DS_StockCharge(new ui::DataSource(this)),
-      marketTabs(new QTabWidget(this)),
-      salesOnlyBox(new QCheckBox(QStringLiteral("单向征收印花税"), this)),
-      okButton(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
-      closeButton(ui::NamedButton(this, "BitBtn2", QStringLiteral("关闭(&C)"))) {
+      chargesSource_(new ui::DataSource(this)),
+      marketTabs_(new QTabWidget(this)),
+      salesOnlyBox_(new QCheckBox(QStringLiteral("单向征收印花税"), this)),
+      okButton_(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
+      closeButton_(ui::NamedButton(this, "BitBtn2", QStringLiteral("关闭(&C)"))) {
     setObjectName(QStringLiteral("Fm_StockChargeSet"));
     setWindowTitle(QStringLiteral("证券交易费用设置"));
     setFont(ui::FormFont());
 
-    LoadUserStockCharges(CDS_StockCharge);
-    DS_StockCharge->setDataSet(&CDS_StockCharge);
+    LoadUserStockCharges(charges_);
+    chargesSource_->setDataSet(&charges_);
 
-    marketTabs->setObjectName(QStringLiteral("PageControl1"));
-    marketTabs->setDocumentMode(true);  // flat tabs
-    marketTabs->setUsesScrollButtons(false);  // every market tab in sight
+    marketTabs_->setObjectName(QStringLiteral("PageControl1"));
+    marketTabs_->setDocumentMode(true);        // flat tabs
+    marketTabs_->setUsesScrollButtons(false);  // every market tab in sight
     int editNumber = 0;
     int tabNumber = 0;
     for (const Tab& tab : tabs()) {
-        auto* page = new QWidget(marketTabs);
+        auto* page = new QWidget(marketTabs_);
         page->setObjectName(QStringLiteral("TabSheet%1").arg(++tabNumber));
         auto* form = new QFormLayout(page);
         for (const Edit& e : tab.edits) {
-            auto* edit = new ui::DBEdit(DS_StockCharge, e.field, page);
+            auto* edit = new ui::DBEdit(chargesSource_, e.field, page);
             edit->setObjectName(QStringLiteral("DBEdit%1").arg(++editNumber));
             edit->setMinimumWidth(140);
             form->addRow(QString::fromUtf8(e.caption) + QStringLiteral("："), edit);
         }
-        marketTabs->addTab(page, QString::fromUtf8(tab.caption));
+        marketTabs_->addTab(page, QString::fromUtf8(tab.caption));
     }
-    salesOnlyBox->setObjectName(QStringLiteral("CheckBox1"));
-    salesOnlyBox->setChecked(StampOnSalesOnly());
-    okButton->setDefault(true);
+    salesOnlyBox_->setObjectName(QStringLiteral("CheckBox1"));
+    salesOnlyBox_->setChecked(StampOnSalesOnly());
+    okButton_->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(marketTabs);
-    layout->addWidget(salesOnlyBox);
-    layout->addLayout(ui::ButtonRow({okButton, closeButton}));
+    layout->addWidget(marketTabs_);
+    layout->addWidget(salesOnlyBox_);
+    layout->addLayout(ui::ButtonRow({okButton_, closeButton_}));
     ui::EnterMovesFocus(this);
 
-    connect(marketTabs, &QTabWidget::currentChanged, this, &TFm_StockChargeSet::onTabChanged);
-    connect(okButton, &QPushButton::clicked, this, &TFm_StockChargeSet::onOkClicked);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(marketTabs_, &QTabWidget::currentChanged, this, &TFm_StockChargeSet::onTabChanged);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_StockChargeSet::onOkClicked);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TFm_StockChargeSet::~TFm_StockChargeSet() { DS_StockCharge->setDataSet(nullptr); }
+TFm_StockChargeSet::~TFm_StockChargeSet() { chargesSource_->setDataSet(nullptr); }
 
 void TFm_StockChargeSet::onTabChanged(int index) {
-    if (!CDS_StockCharge.active()) return;
-    CDS_StockCharge.postOrDrop();
-    if (index + 1 <= CDS_StockCharge.recordCount()) CDS_StockCharge.setRecNo(index + 1);
+    if (!charges_.active()) return;
+    charges_.postOrDrop();
+    if (index + 1 <= charges_.recordCount()) charges_.setRecNo(index + 1);
 }
 
 void TFm_StockChargeSet::onOkClicked() {
-    if (CDS_StockCharge.active()) {
-        CDS_StockCharge.postOrDrop();
-        if (!storage::SaveTable(CDS_StockCharge, kStockChargeTable)) return;
+    if (charges_.active()) {
+        charges_.postOrDrop();
+        if (!storage::SaveTable(charges_, kStockChargeTable)) return;
     }
-    SetStampOnSalesOnly(salesOnlyBox->isChecked());
+    SetStampOnSalesOnly(salesOnlyBox_->isChecked());
     accept();
 }
 

@@ -24,7 +24,7 @@ public:
     explicit TFm_StockChargeSet(QWidget* parent = nullptr);
     ~TFm_StockChargeSet() override;
 
-    engine::Dataset CDS_StockCharge;
+    engine::Dataset& charges() { return charges_; }
 
 private:
     // Makes the tab's market row (position + 1) current, posting an edit of the previous row.
@@ -32,11 +32,12 @@ private:
     // "确定(&O)": posts, saves StockCharge, writes TaxDanXiang, closes.
     void onOkClicked();
 
-    ui::DataSource* DS_StockCharge;
-    QTabWidget* marketTabs;
-    QCheckBox* salesOnlyBox;
-    QPushButton* okButton;
-    QPushButton* closeButton;
+    engine::Dataset charges_;
+    ui::DataSource* chargesSource_;
+    QTabWidget* marketTabs_;
+    QCheckBox* salesOnlyBox_;
+    QPushButton* okButton_;
+    QPushButton* closeButton_;
 };
 
 // Creates the dialog, shows it modally over `parent` and frees it.

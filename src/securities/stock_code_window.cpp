@@ -36,51 +36,51 @@ void addRowNumbers(engine::Dataset& ds) {
 
 TFM_StockCode::TFM_StockCode(QWidget* parent)
     : QDialog(parent, ui::kSizableDialogFlags | Qt::WindowMaximizeButtonHint),
-      DS_StockCode(new ui::DataSource(this)),
-      DS_CustomStock(new ui::DataSource(this)),
-      DS_StockPrice(new ui::DataSource(this)),
-      pages(new QTabWidget(this)),
-      searchEdit(new QLineEdit(this)),
-      stockMenu(new QMenu(this)),
-      updateButton(ui::NamedButton(this, "BitBtn4", QStringLiteral("在线更新股票代码表"))),
-      closeButton(ui::NamedButton(this, "BitBtn5", QStringLiteral("关闭"))) {
+      stocksSource_(new ui::DataSource(this)),
+      watchListSource_(new ui::DataSource(this)),
+      pricesSource_(new ui::DataSource(this)),
+      pages_(new QTabWidget(this)),
+      searchEdit_(new QLineEdit(this)),
+      stockMenu_(new QMenu(this)),
+      updateButton_(ui::NamedButton(this, "BitBtn4", QStringLiteral("在线更新股票代码表"))),
+      closeButton_(ui::NamedButton(this, "BitBtn5", QStringLiteral("关闭"))) {
     setObjectName(QStringLiteral("FM_StockCode"));
     setWindowTitle(QStringLiteral("股票代码"));
     setFont(ui::FormFont());
     resize(800, 560);
 
-    for (engine::Dataset* ds : {&CDS_StockCode, &CDS_CustomStock, &CDS_StockPrice}) addRowNumbers(*ds);
-    LoadStockList(CDS_StockCode, QString());
-    storage::LoadTable(CDS_CustomStock, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
-    storage::LoadTable(CDS_StockPrice, kStockPriceTable, QLatin1Char(' ') + CurrentUserFilter());
-    DS_StockCode->setDataSet(&CDS_StockCode);
-    DS_CustomStock->setDataSet(&CDS_CustomStock);
-    DS_StockPrice->setDataSet(&CDS_StockPrice);
+    for (engine::Dataset* ds : {&stocks_, &watchList_, &prices_}) addRowNumbers(*ds);
+    LoadStockList(stocks_, QString());
+    storage::LoadTable(watchList_, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
+    storage::LoadTable(prices_, kStockPriceTable, QLatin1Char(' ') + CurrentUserFilter());
+    stocksSource_->setDataSet(&stocks_);
+    watchListSource_->setDataSet(&watchList_);
+    pricesSource_->setDataSet(&prices_);
 
-    pages->setObjectName(QStringLiteral("PageControl1"));
-    pages->setDocumentMode(true);
-    pages->addTab(buildTab(Rows::Stocks, DS_StockCode, QStringLiteral("证券代码")),
-                  QStringLiteral("证券代码"));
-    pages->addTab(buildTab(Rows::Watched, DS_CustomStock, QStringLiteral("自选股")),
-                  QStringLiteral("自选股"));
-    pages->addTab(buildTab(Rows::Prices, DS_StockPrice, QStringLiteral("股票价格维护")),
-                  QStringLiteral("股票价格维护"));
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    pages_->setDocumentMode(true);
+    pages_->addTab(buildTab(Rows::Stocks, stocksSource_, QStringLiteral("证券代码")),
+                   QStringLiteral("证券代码"));
+    pages_->addTab(buildTab(Rows::Watched, watchListSource_, QStringLiteral("自选股")),
+                   QStringLiteral("自选股"));
+    pages_->addTab(buildTab(Rows::Prices, pricesSource_, QStringLiteral("股票价格维护")),
+                   QStringLiteral("股票价格维护"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages);
-    layout->addLayout(ui::ButtonRow({updateButton, closeButton}));
-    connect(updateButton, &QPushButton::clicked, this, &TFM_StockCode::updateStockListOnline);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(pages_);
+    layout->addLayout(ui::ButtonRow({updateButton_, closeButton_}));
+    connect(updateButton_, &QPushButton::clicked, this, &TFM_StockCode::updateStockListOnline);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TFM_StockCode::~TFM_StockCode() {
-    for (ui::TdxDBGrid* grid : {stockGrid, watchGrid, priceGrid}) grid->setDataSource(nullptr);
-    for (ui::DataSource* source : {DS_StockCode, DS_CustomStock, DS_StockPrice})
+    for (ui::TdxDBGrid* grid : {stockGrid_, watchGrid_, priceGrid_}) grid->setDataSource(nullptr);
+    for (ui::DataSource* source : {stocksSource_, watchListSource_, pricesSource_})
         source->setDataSet(nullptr);
 }
 
 QWidget* TFM_StockCode::buildTab(Rows rows, ui::DataSource* source, const QString& caption) {
-    auto* page = new QWidget(pages);
+    auto* page = new QWidget(pages_);
     const int n = int(rows) + 1;
     page->setObjectName(QStringLiteral("TabSheet%1").arg(n));
     page->setAccessibleName(caption);
@@ -108,26 +108,26 @@ QWidget* TFM_StockCode::buildTab(Rows rows, ui::DataSource* source, const QStrin
     if (rows == Rows::Stocks) {
         QAction* watch = action(QStringLiteral("TB_AddCustom"), QStringLiteral("加入自选股"));
         connect(watch, &QAction::triggered, this, &TFM_StockCode::addCurrentToWatchList);
-        searchEdit->setObjectName(QStringLiteral("Edt_Search"));
-        searchEdit->setToolTip(QStringLiteral("输入股票代码、名称或拼音缩写进行查询"));
-        searchEdit->setMaximumWidth(200);
-        bar->addWidget(searchEdit);
-        connect(searchEdit, &QLineEdit::textChanged, this, &TFM_StockCode::searchStocks);
-        stockMenu->setObjectName(QStringLiteral("PM_StockCode"));
+        searchEdit_->setObjectName(QStringLiteral("Edt_Search"));
+        searchEdit_->setToolTip(QStringLiteral("输入股票代码、名称或拼音缩写进行查询"));
+        searchEdit_->setMaximumWidth(200);
+        bar->addWidget(searchEdit_);
+        connect(searchEdit_, &QLineEdit::textChanged, this, &TFM_StockCode::searchStocks);
+        stockMenu_->setObjectName(QStringLiteral("PM_StockCode"));
         for (const auto& [text, target] :
              {std::pair{QStringLiteral("添加"), add}, std::pair{QStringLiteral("删除"), del},
               std::pair{QStringLiteral("修改"), change}, std::pair{QStringLiteral("加入自选股"), watch}})
-            connect(stockMenu->addAction(text), &QAction::triggered, target, &QAction::trigger);
-        grid->setUserPopupMenu(stockMenu);
+            connect(stockMenu_->addAction(text), &QAction::triggered, target, &QAction::trigger);
+        grid->setUserPopupMenu(stockMenu_);
         grid->addColumn(QStringLiteral("StockCode"), QStringLiteral("代码"), 90);
         grid->addColumn(QStringLiteral("StockName"), QStringLiteral("名称"), 130);
         grid->addColumn(QStringLiteral("StockType"), QStringLiteral("类别"), 100);
-        stockGrid = grid;
+        stockGrid_ = grid;
     } else if (rows == Rows::Watched) {
         grid->addColumn(QStringLiteral("StockCode"), QStringLiteral("代码"), 90);
         grid->addColumn(QStringLiteral("StockName"), QStringLiteral("名称"), 130);
         grid->addColumn(QStringLiteral("StockType"), QStringLiteral("类别"), 100);
-        watchGrid = grid;
+        watchGrid_ = grid;
     } else {
         // The date and the search button of this bar do nothing.
         auto* date = new ui::DateEdit(page);
@@ -140,7 +140,7 @@ QWidget* TFM_StockCode::buildTab(Rows rows, ui::DataSource* source, const QStrin
         grid->addColumn(QStringLiteral("StockType"), QStringLiteral("类别"), 100);
         grid->addColumn(QStringLiteral("StockDate"), QStringLiteral("日期"), 100);
         grid->addColumn(QStringLiteral("StockPrice"), QStringLiteral("价格"), 90);
-        priceGrid = grid;
+        priceGrid_ = grid;
     }
     QAction* quit = action(QStringLiteral("TB_Exit") + suffix, QStringLiteral("退出(&X)"));
     connect(quit, &QAction::triggered, this, &QDialog::accept);
@@ -156,30 +156,30 @@ QWidget* TFM_StockCode::buildTab(Rows rows, ui::DataSource* source, const QStrin
 engine::Dataset& TFM_StockCode::datasetOf(Rows rows) {
     switch (rows) {
         case Rows::Stocks:
-            return CDS_StockCode;
+            return stocks_;
         case Rows::Watched:
-            return CDS_CustomStock;
+            return watchList_;
         default:
-            return CDS_StockPrice;
+            return prices_;
     }
 }
 
 void TFM_StockCode::searchStocks(const QString& text) {
     const QString upper = text.toUpper();
     if (upper != text) {
-        searchEdit->setText(upper);  // comes back here with the upper-case text
+        searchEdit_->setText(upper);  // comes back here with the upper-case text
         return;
     }
-    if (searchEdit->text() != text) searchEdit->setText(text);
-    LoadStockList(CDS_StockCode, text);
+    if (searchEdit_->text() != text) searchEdit_->setText(text);
+    LoadStockList(stocks_, text);
 }
 
 void TFM_StockCode::addCurrentToWatchList() {
-    engine::Dataset& ds = CDS_StockCode;
+    engine::Dataset& ds = stocks_;
     if (!ds.active() || ds.isEmpty()) return;
     AddToWatchList(ds.field("StockCode").asString(), ds.field("StockName").asString(),
                    ds.field("StockPY").asString(), ds.field("StockType").asString());
-    storage::LoadTable(CDS_CustomStock, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
+    storage::LoadTable(watchList_, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
     platform::prompter().information(kAddedToWatchList);
 }
 
@@ -210,17 +210,17 @@ void TFM_StockCode::deleteRow(Rows rows) {
 void TFM_StockCode::runEditor(Rows rows) {
     switch (rows) {
         case Rows::Stocks: {
-            TFM_StockCodeEdit editor(DS_StockCode, this);
+            TFM_StockCodeEdit editor(stocksSource_, this);
             editor.exec();
             break;
         }
         case Rows::Watched: {
-            TFm_CustomStock editor(DS_CustomStock, this);
+            TFm_CustomStock editor(watchListSource_, this);
             editor.exec();
             break;
         }
         case Rows::Prices: {
-            TFM_StockPriceEdit editor(DS_StockPrice, this);
+            TFM_StockPriceEdit editor(pricesSource_, this);
             if (editor.exec() == QDialog::Accepted) ManualPricesWritten();
             break;
         }
@@ -230,7 +230,7 @@ void TFM_StockCode::runEditor(Rows rows) {
 void TFM_StockCode::updateStockListOnline() {
     const StockListUpdate update = UpdateStockList();
     if (update.ok) {
-        searchStocks(searchEdit->text());
+        searchStocks(searchEdit_->text());
         platform::prompter().information(StockListUpdateMessage(update));
     } else {
         platform::prompter().warning(StockListUpdateMessage(update));

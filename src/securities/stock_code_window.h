@@ -25,9 +25,8 @@ public:
     explicit TFM_StockCode(QWidget* parent = nullptr);
     ~TFM_StockCode() override;
 
-    engine::Dataset CDS_StockCode;
-    engine::Dataset CDS_CustomStock;
-    engine::Dataset CDS_StockPrice;
+    engine::Dataset& stocks() { return stocks_; }
+    engine::Dataset& watchList() { return watchList_; }
 
     // The stock list's search: reloads the whole list and shows the rows that match.
     void searchStocks(const QString& text);
@@ -50,17 +49,20 @@ private:
     void runEditor(Rows rows);
     QWidget* buildTab(Rows rows, ui::DataSource* source, const QString& caption);
 
-    ui::DataSource* DS_StockCode;
-    ui::DataSource* DS_CustomStock;
-    ui::DataSource* DS_StockPrice;
-    QTabWidget* pages;
-    ui::TdxDBGrid* stockGrid;
-    ui::TdxDBGrid* watchGrid;
-    ui::TdxDBGrid* priceGrid;
-    QLineEdit* searchEdit;
-    QMenu* stockMenu;
-    QPushButton* updateButton;
-    QPushButton* closeButton;
+    engine::Dataset stocks_;
+    engine::Dataset watchList_;
+    engine::Dataset prices_;
+    ui::DataSource* stocksSource_;
+    ui::DataSource* watchListSource_;
+    ui::DataSource* pricesSource_;
+    QTabWidget* pages_;
+    ui::TdxDBGrid* stockGrid_;
+    ui::TdxDBGrid* watchGrid_;
+    ui::TdxDBGrid* priceGrid_;
+    QLineEdit* searchEdit_;
+    QMenu* stockMenu_;
+    QPushButton* updateButton_;
+    QPushButton* closeButton_;
 };
 
 // Creates the window, shows it modally (maximised) over `parent` and frees it.

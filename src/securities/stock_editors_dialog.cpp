@@ -45,36 +45,36 @@ ui::DBComboBox* categoryBox(ui::DataSource* source, QWidget* parent) {
 
 StockRowEditor::StockRowEditor(ui::DataSource* source, QWidget* owner)
     : QDialog(owner, ui::kDialogFlags),
-      source(source),
-      codeEdit(new ui::DBEdit(source, "StockCode", this)),
-      nameEdit(new ui::DBEdit(source, "StockName", this)),
-      okButton(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
-      cancelButton(ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"))) {
+      source_(source),
+      codeEdit_(new ui::DBEdit(source, "StockCode", this)),
+      nameEdit_(new ui::DBEdit(source, "StockName", this)),
+      okButton_(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"))),
+      cancelButton_(ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"))) {
     setFont(ui::FormFont());
-    codeEdit->setObjectName(QStringLiteral("DBEdit1"));
-    codeEdit->setMaxBytes(8);
-    nameEdit->setObjectName(QStringLiteral("DBEdit2"));
-    nameEdit->setMaxBytes(16);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    codeEdit_->setObjectName(QStringLiteral("DBEdit1"));
+    codeEdit_->setMaxBytes(8);
+    nameEdit_->setObjectName(QStringLiteral("DBEdit2"));
+    nameEdit_->setMaxBytes(16);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void StockRowEditor::layOutForm(QFormLayout* form) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
+    layout->addLayout(ui::ButtonRow({okButton_, cancelButton_}));
     ui::EnterMovesFocus(this);
 }
 
 void StockRowEditor::layOutCodeNameCategory(QWidget* category) {
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("股票代码："), codeEdit);
-    form->addRow(QStringLiteral("股票名称："), nameEdit);
+    form->addRow(QStringLiteral("股票代码："), codeEdit_);
+    form->addRow(QStringLiteral("股票名称："), nameEdit_);
     form->addRow(QStringLiteral("类别："), category);
     layOutForm(form);
 }
 
 void StockRowEditor::done(int result) {
-    engine::Dataset& ds = rowsOf(source);
+    engine::Dataset& ds = rowsOf(source_);
     if (ds.active() && editing(ds)) ds.cancel();
     if (result != QDialog::Accepted && !unsavedIn_.empty()) storage::DiscardUnsaved(ds, unsavedIn_);
     QDialog::done(result);
@@ -82,7 +82,7 @@ void StockRowEditor::done(int result) {
 
 bool StockRowEditor::postChecked(const std::string& duplicatesIn, const QString& filter,
                                  const std::string& saveTable) {
-    engine::Dataset& ds = rowsOf(source);
+    engine::Dataset& ds = rowsOf(source_);
     if (!ds.active()) return false;
     const QString code = ds.field("StockCode").asString();
     const QString name = ds.field("StockName").asString();
@@ -104,11 +104,11 @@ bool StockRowEditor::postChecked(const std::string& duplicatesIn, const QString&
 }
 
 TFM_StockCodeEdit::TFM_StockCodeEdit(ui::DataSource* source, QWidget* owner)
-    : StockRowEditor(source, owner), categoryList(categoryBox(source, this)) {
+    : StockRowEditor(source, owner), categoryList_(categoryBox(source, this)) {
     setObjectName(QStringLiteral("FM_StockCodeEdit"));
     setWindowTitle(QStringLiteral("证券代码编辑"));
-    layOutCodeNameCategory(categoryList);
-    connect(okButton, &QPushButton::clicked, this, &TFM_StockCodeEdit::onOkClicked);
+    layOutCodeNameCategory(categoryList_);
+    connect(okButton_, &QPushButton::clicked, this, &TFM_StockCodeEdit::onOkClicked);
 }
 
 void TFM_StockCodeEdit::onOkClicked() {
@@ -117,16 +117,16 @@ void TFM_StockCodeEdit::onOkClicked() {
 }
 
 TFm_CustomStock::TFm_CustomStock(ui::DataSource* source, QWidget* owner)
-    : StockRowEditor(source, owner), categoryList(categoryBox(source, this)) {
+    : StockRowEditor(source, owner), categoryList_(categoryBox(source, this)) {
     setObjectName(QStringLiteral("Fm_CustomStock"));
     setWindowTitle(QStringLiteral("自选股维护"));
-    layOutCodeNameCategory(categoryList);
-    connect(codeEdit, &QLineEdit::textEdited, this, &TFm_CustomStock::onCodeEdited);
-    connect(okButton, &QPushButton::clicked, this, &TFm_CustomStock::onOkClicked);
+    layOutCodeNameCategory(categoryList_);
+    connect(codeEdit_, &QLineEdit::textEdited, this, &TFm_CustomStock::onCodeEdited);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_CustomStock::onOkClicked);
 }
 
 void TFm_CustomStock::onCodeEdited(const QString& code) {
-    engine::Dataset& ds = rowsOf(source);
+    engine::Dataset& ds = rowsOf(source_);
     if (!ds.active() || !editing(ds) || code.size() <= 4) return;
     ds.field("StockName").setAsString(StockNameOf(code.trimmed()));
 }
@@ -137,45 +137,45 @@ void TFm_CustomStock::onOkClicked() {
 
 TFM_StockPriceEdit::TFM_StockPriceEdit(ui::DataSource* source, QWidget* owner)
     : StockRowEditor(source, owner),
-      watchList(new QComboBox(this)),
-      pickButton(ui::NamedPickButton(this, "SpeedButton1", QStringLiteral("选择股票"))),
-      dateEdit(new ui::DateEdit(source, "StockDate", this)),
-      priceEdit(new ui::CalcEdit(source, "StockPrice", this)) {
+      watchList_(new QComboBox(this)),
+      pickButton_(ui::NamedPickButton(this, "SpeedButton1", QStringLiteral("选择股票"))),
+      dateEdit_(new ui::DateEdit(source, "StockDate", this)),
+      priceEdit_(new ui::CalcEdit(source, "StockPrice", this)) {
     setObjectName(QStringLiteral("FM_StockPriceEdit"));
     setWindowTitle(QStringLiteral("股票价格维护"));
-    watchList->setObjectName(QStringLiteral("ComboBox1"));
-    dateEdit->setObjectName(QStringLiteral("DBDateEdit1"));
-    priceEdit->setObjectName(QStringLiteral("DBEdit3"));
+    watchList_->setObjectName(QStringLiteral("ComboBox1"));
+    dateEdit_->setObjectName(QStringLiteral("DBDateEdit1"));
+    priceEdit_->setObjectName(QStringLiteral("DBEdit3"));
     fillWatchList();
 
     auto* codeRow = new QHBoxLayout;
-    codeRow->addWidget(codeEdit);
-    codeRow->addWidget(watchList);
-    codeRow->addWidget(pickButton);
+    codeRow->addWidget(codeEdit_);
+    codeRow->addWidget(watchList_);
+    codeRow->addWidget(pickButton_);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("股票代码："), codeRow);
-    form->addRow(QStringLiteral("股票名称："), nameEdit);
-    form->addRow(QStringLiteral("日期："), dateEdit);
-    form->addRow(QStringLiteral("价格："), priceEdit);
+    form->addRow(QStringLiteral("股票名称："), nameEdit_);
+    form->addRow(QStringLiteral("日期："), dateEdit_);
+    form->addRow(QStringLiteral("价格："), priceEdit_);
     layOutForm(form);
 
-    connect(watchList, qOverload<int>(&QComboBox::activated), this,
+    connect(watchList_, qOverload<int>(&QComboBox::activated), this,
             &TFM_StockPriceEdit::onWatchListPicked);
-    connect(pickButton, &QPushButton::clicked, this, &TFM_StockPriceEdit::onPickClicked);
-    connect(codeEdit, &QLineEdit::editingFinished, this, &TFM_StockPriceEdit::onCodeLeft);
-    connect(okButton, &QPushButton::clicked, this, &TFM_StockPriceEdit::onOkClicked);
+    connect(pickButton_, &QPushButton::clicked, this, &TFM_StockPriceEdit::onPickClicked);
+    connect(codeEdit_, &QLineEdit::editingFinished, this, &TFM_StockPriceEdit::onCodeLeft);
+    connect(okButton_, &QPushButton::clicked, this, &TFM_StockPriceEdit::onOkClicked);
 }
 
 void TFM_StockPriceEdit::fillWatchList() {
-    watchList->clear();
-    watchList->addItems(WatchListItems());
-    watchList->setCurrentIndex(-1);
+    watchList_->clear();
+    watchList_->addItems(WatchListItems());
+    watchList_->setCurrentIndex(-1);
 }
 
 void TFM_StockPriceEdit::onWatchListPicked(int index) {
-    engine::Dataset& ds = rowsOf(source);
+    engine::Dataset& ds = rowsOf(source_);
     if (index < 0 || !ds.active()) return;
-    const auto [code, name] = SplitWatchListItem(watchList->itemText(index));
+    const auto [code, name] = SplitWatchListItem(watchList_->itemText(index));
     if (!editing(ds)) ds.edit();
     ds.field("StockName").setAsString(name);
     ds.field("StockCode").setAsString(code);
@@ -183,7 +183,7 @@ void TFM_StockPriceEdit::onWatchListPicked(int index) {
 
 void TFM_StockPriceEdit::onPickClicked() {
     const QString code = PickStockCode(this);
-    engine::Dataset& ds = rowsOf(source);
+    engine::Dataset& ds = rowsOf(source_);
     if (code.isEmpty() || !ds.active()) return;
     const QString name = StockNameOf(code);
     if (!editing(ds)) ds.edit();
@@ -191,17 +191,17 @@ void TFM_StockPriceEdit::onPickClicked() {
     ds.field("StockName").setAsString(name);
     AddCustomStock(code, name);
     fillWatchList();
-    watchList->setCurrentIndex(watchList->findText(code + QLatin1Char(':') + name));
+    watchList_->setCurrentIndex(watchList_->findText(code + QLatin1Char(':') + name));
 }
 
 void TFM_StockPriceEdit::onCodeLeft() {
-    engine::Dataset& ds = rowsOf(source);
+    engine::Dataset& ds = rowsOf(source_);
     if (!ds.active() || !editing(ds) || !ds.field("StockName").asString().isEmpty()) return;
-    ds.field("StockName").setAsString(StockNameOf(codeEdit->text().trimmed()));
+    ds.field("StockName").setAsString(StockNameOf(codeEdit_->text().trimmed()));
 }
 
 void TFM_StockPriceEdit::onOkClicked() {
-    engine::Dataset& ds = rowsOf(source);
+    engine::Dataset& ds = rowsOf(source_);
     if (!ds.active()) return;
     if (editing(ds))
         ds.field("StockType").setAsString(StockTypeOf(ds.field("StockCode").asString().trimmed()));

@@ -43,11 +43,11 @@ protected:
     // The form of the code and name edits and `category`, laid out over the buttons.
     void layOutCodeNameCategory(QWidget* category);
 
-    ui::DataSource* source;
-    ui::DBEdit* codeEdit;
-    ui::DBEdit* nameEdit;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    ui::DataSource* source_;
+    ui::DBEdit* codeEdit_;
+    ui::DBEdit* nameEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 
 private:
     // The table a save of the row failed in; empty while there was none.
@@ -61,7 +61,7 @@ public:
 
 private:
     void onOkClicked();
-    ui::DBComboBox* categoryList;
+    ui::DBComboBox* categoryList_;
 };
 
 class TFm_CustomStock final : public StockRowEditor {
@@ -73,7 +73,7 @@ private:
     // A code of more than 4 characters typed while the row is edited fills the name.
     void onCodeEdited(const QString& code);
     void onOkClicked();
-    ui::DBComboBox* categoryList;
+    ui::DBComboBox* categoryList_;
 };
 
 class TFM_StockPriceEdit final : public StockRowEditor {
@@ -90,10 +90,10 @@ private:
     void onCodeLeft();
     void onOkClicked();
 
-    QComboBox* watchList;
-    QPushButton* pickButton;
-    ui::DateEdit* dateEdit;
-    ui::CalcEdit* priceEdit;
+    QComboBox* watchList_;
+    QPushButton* pickButton_;
+    ui::DateEdit* dateEdit_;
+    ui::CalcEdit* priceEdit_;
 };
 
 }  // namespace pelmora::securities

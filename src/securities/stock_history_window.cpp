@@ -40,7 +40,7 @@ void RefreshStockHistoryAccounts() {
 TFM_StockHistory::TFM_StockHistory(QWidget* parent)
     : QWidget(parent),
       journal_(std::make_unique<StockJournal>(appState().CurrentUserNum)),
-      source_(new ui::DataSource(this)) {
+      historySource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("FM_StockHistory"));
     setWindowTitle(QStringLiteral("证券流水"));
     setFont(ui::FormFont());
@@ -55,10 +55,10 @@ TFM_StockHistory::TFM_StockHistory(QWidget* parent)
 
     QWidget* top = NewAccountSelectorBar(this, QStringLiteral("股票帐户"), accountCombo_);
 
-    grid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    grid_->setDataSource(source_);
+    historyGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    historyGrid_->setDataSource(historySource_);
     auto col = [this](const char* field, const QString& caption, int width) {
-        return grid_->addColumn(QString::fromLatin1(field), caption, width);
+        return historyGrid_->addColumn(QString::fromLatin1(field), caption, width);
     };
     col("RecID", QStringLiteral("序号"), 40);
     col("StockDate", QStringLiteral("交易日期"), 80);
@@ -77,35 +77,35 @@ TFM_StockHistory::TFM_StockHistory(QWidget* parent)
     for (const char* field : {"StockDirect", "UserNum", "StockAcountID"})
         col(field, QString(), 60)->setVisible(false);
 
-    popupMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
-    ui::AddNamedMenuItem(popupMenu_, "N_Delete", QStringLiteral("删除"), this,
+    historyMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
+    ui::AddNamedMenuItem(historyMenu_, "N_Delete", QStringLiteral("删除"), this,
                          &TFM_StockHistory::onDeleteClicked);
-    ui::AddNamedMenuItem(popupMenu_, "N_DateEdit", QStringLiteral("调整交易日期"), this,
+    ui::AddNamedMenuItem(historyMenu_, "N_DateEdit", QStringLiteral("调整交易日期"), this,
                          &TFM_StockHistory::onDateEditClicked);
-    grid_->setUserPopupMenu(popupMenu_);
+    historyGrid_->setUserPopupMenu(historyMenu_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
     layout->addWidget(top);
-    layout->addWidget(grid_, 1);
+    layout->addWidget(historyGrid_, 1);
 
     refreshAccounts();
-    source_->setDataSet(&journal_->journal());
+    historySource_->setDataSet(&journal_->journal());
     connect(accountCombo_, &QComboBox::activated, this, &TFM_StockHistory::onAccountChosen);
 }
 
 TFM_StockHistory::~TFM_StockHistory() {
-    grid_->setDataSource(nullptr);
-    source_->setDataSet(nullptr);
+    historyGrid_->setDataSource(nullptr);
+    historySource_->setDataSet(nullptr);
 }
 
 void TFM_StockHistory::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    ui::ApplyGridColors(grid_);
-    grid_->setFooterVisible(true);
+    ui::ApplyGridColors(historyGrid_);
+    historyGrid_->setFooterVisible(true);
 }
 
 void TFM_StockHistory::refreshAccounts() {
@@ -128,7 +128,7 @@ void TFM_StockHistory::onDeleteClicked() {
 
 void TFM_StockHistory::onDateEditClicked() {
     if (!journal_->beginDateEdit()) return;
-    TFm_StockDateEdit dialog(*journal_, source_, this);
+    TFm_StockDateEdit dialog(*journal_, historySource_, this);
     if (dialog.exec() == QDialog::Accepted) RefreshFundHoldings();
 }
 

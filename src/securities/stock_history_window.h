@@ -28,9 +28,9 @@ public:
     ~TFM_StockHistory() override;
 
     StockJournal& journal() { return *journal_; }
-    engine::Dataset& CDS_StockHistory() { return journal_->journal(); }
+    engine::Dataset& history() { return journal_->journal(); }
     QComboBox* accountSelector() const { return accountCombo_; }
-    ui::TdxDBGrid* grid() const { return grid_; }
+    ui::TdxDBGrid* grid() const { return historyGrid_; }
 
     // The journal of the selected account again, staying on the current row.
     void RefreshStockHistory();
@@ -47,10 +47,10 @@ private:
     void onDeleteClicked();
 
     std::unique_ptr<StockJournal> journal_;
-    ui::DataSource* source_;
+    ui::DataSource* historySource_;
     QComboBox* accountCombo_;
-    ui::TdxDBGrid* grid_;
-    QMenu* popupMenu_;
+    ui::TdxDBGrid* historyGrid_;
+    QMenu* historyMenu_;
     bool shownOnce_ = false;
 };
 

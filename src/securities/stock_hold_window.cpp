@@ -118,14 +118,14 @@ TFm_StockHold::TFm_StockHold(QWidget* parent)
     holdingsGrid_->setDataSource(holdingsSource_);
     addHoldingColumns(holdingsGrid_);
 
-    popupMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
-    ui::AddNamedMenuItem(popupMenu_, "N_Buy", QStringLiteral("买入"), this,
+    holdingsMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
+    ui::AddNamedMenuItem(holdingsMenu_, "N_Buy", QStringLiteral("买入"), this,
                          &TFm_StockHold::onBuyClicked);
-    ui::AddNamedMenuItem(popupMenu_, "N_Sale", QStringLiteral("卖出"), this,
+    ui::AddNamedMenuItem(holdingsMenu_, "N_Sale", QStringLiteral("卖出"), this,
                          &TFm_StockHold::onSaleClicked);
-    ui::AddNamedMenuItem(popupMenu_, "N_Dividend", QStringLiteral("分红"), this,
+    ui::AddNamedMenuItem(holdingsMenu_, "N_Dividend", QStringLiteral("分红"), this,
                          &TFm_StockHold::onDividendClicked);
-    holdingsGrid_->setUserPopupMenu(popupMenu_);
+    holdingsGrid_->setUserPopupMenu(holdingsMenu_);
 
     auto* lower = ui::Named(new QWidget(this), "Panel2");
     auto* captionBar = ui::Named(new QWidget(lower), "Panel3");

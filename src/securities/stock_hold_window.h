@@ -59,7 +59,7 @@ private:
     ui::TdxDBGrid* holdingsGrid_;
     ui::TdxDBGrid* movementsGrid_;
     QPushButton* undoButton_;
-    QMenu* popupMenu_;
+    QMenu* holdingsMenu_;
     bool shownOnce_ = false;
 };
 

@@ -49,26 +49,26 @@ QLineEdit* resultPanel(QWidget* parent, const char* name) {
 
 TFm_StockIncomeCalc::TFm_StockIncomeCalc(QWidget* parent)
     : QDialog(parent, ui::kDialogFlags),
-      marketList(new QComboBox(this)),
-      buyPriceEdit(decimalEdit(this, "Edt_BuyPrice")),
-      countEdit(wholeNumberEdit(this, "Edt_Count", 9)),
-      cashDividendEdit(decimalEdit(this, "Edt_CashDividend")),
-      stockDividendEdit(wholeNumberEdit(this, "Edt_StockDividend", 6)),
-      marketPriceEdit(decimalEdit(this, "Edt_MarketPrice")),
-      buyFeesPanel(resultPanel(this, "Pnl_BuyFees")),
-      sellFeesPanel(resultPanel(this, "Pnl_SellFees")),
-      totalFeesPanel(resultPanel(this, "Pnl_TotalFees")),
-      profitPanel(resultPanel(this, "Pnl_Profit")),
-      calculateButton(ui::NamedButton(this, "BitBtn1", QStringLiteral("计算(&C)"))),
-      closeButton(ui::NamedButton(this, "BitBtn2", QStringLiteral("关闭(&Q)"))) {
+      marketList_(new QComboBox(this)),
+      buyPriceEdit_(decimalEdit(this, "Edt_BuyPrice")),
+      countEdit_(wholeNumberEdit(this, "Edt_Count", 9)),
+      cashDividendEdit_(decimalEdit(this, "Edt_CashDividend")),
+      stockDividendEdit_(wholeNumberEdit(this, "Edt_StockDividend", 6)),
+      marketPriceEdit_(decimalEdit(this, "Edt_MarketPrice")),
+      buyFeesPanel_(resultPanel(this, "Pnl_BuyFees")),
+      sellFeesPanel_(resultPanel(this, "Pnl_SellFees")),
+      totalFeesPanel_(resultPanel(this, "Pnl_TotalFees")),
+      profitPanel_(resultPanel(this, "Pnl_Profit")),
+      calculateButton_(ui::NamedButton(this, "BitBtn1", QStringLiteral("计算(&C)"))),
+      closeButton_(ui::NamedButton(this, "BitBtn2", QStringLiteral("关闭(&Q)"))) {
     setObjectName(QStringLiteral("Fm_StockIncomeCalc"));
     setWindowTitle(QStringLiteral("股票收益计算器"));
     setFont(ui::FormFont());
 
-    marketList->setObjectName(QStringLiteral("ComboBox1"));
-    marketList->addItems({QStringLiteral("上海A股"), QStringLiteral("上海B股"),
-                          QStringLiteral("深圳A股"), QStringLiteral("深圳B股")});
-    marketList->setCurrentIndex(0);
+    marketList_->setObjectName(QStringLiteral("ComboBox1"));
+    marketList_->addItems({QStringLiteral("上海A股"), QStringLiteral("上海B股"),
+                           QStringLiteral("深圳A股"), QStringLiteral("深圳B股")});
+    marketList_->setCurrentIndex(0);
 
     auto* page = new QGroupBox(QStringLiteral("股票收益计算器"), this);
     page->setObjectName(QStringLiteral("TabSheet1"));
@@ -78,16 +78,11 @@ TFm_StockIncomeCalc::TFm_StockIncomeCalc(QWidget* parent)
         QWidget* editor;
         const char* unit;
     } rows[] = {
-        {"交易对象：", marketList, ""},
-        {"购买价格：", buyPriceEdit, "元"},
-        {"买入数量：", countEdit, "股"},
-        {"现金股利：", cashDividendEdit, "元"},
-        {"股票股利：", stockDividendEdit, "股"},
-        {"当日市价：", marketPriceEdit, "元"},
-        {"买入费用：", buyFeesPanel, "元"},
-        {"卖出费用：", sellFeesPanel, "元"},
-        {"交易费用：", totalFeesPanel, "元"},
-        {"投资该股票的损益：", profitPanel, "元"},
+        {"交易对象：", marketList_, ""},          {"购买价格：", buyPriceEdit_, "元"},
+        {"买入数量：", countEdit_, "股"},         {"现金股利：", cashDividendEdit_, "元"},
+        {"股票股利：", stockDividendEdit_, "股"}, {"当日市价：", marketPriceEdit_, "元"},
+        {"买入费用：", buyFeesPanel_, "元"},      {"卖出费用：", sellFeesPanel_, "元"},
+        {"交易费用：", totalFeesPanel_, "元"},    {"投资该股票的损益：", profitPanel_, "元"},
     };
     int row = 0;
     for (const auto& r : rows) {
@@ -99,40 +94,41 @@ TFm_StockIncomeCalc::TFm_StockIncomeCalc(QWidget* parent)
         grid->addWidget(new QLabel(QString::fromUtf8(r.unit), page), row, 2);
         ++row;
     }
-    calculateButton->setDefault(true);
+    calculateButton_->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(page);
-    layout->addLayout(ui::ButtonRow({calculateButton, closeButton}));
+    layout->addLayout(ui::ButtonRow({calculateButton_, closeButton_}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ui::EnterMovesFocus(this);
 
-    connect(calculateButton, &QPushButton::clicked, this, &TFm_StockIncomeCalc::onCalculateClicked);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(calculateButton_, &QPushButton::clicked, this,
+            &TFm_StockIncomeCalc::onCalculateClicked);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFm_StockIncomeCalc::showEvent(QShowEvent* event) {
-    feeRows = UserStockCharges();
+    feeRows_ = UserStockCharges();
     QDialog::showEvent(event);
 }
 
 void TFm_StockIncomeCalc::onCalculateClicked() {
     StockIncomeInput in;
-    in.market = static_cast<IncomeMarket>(std::max(0, marketList->currentIndex()));
-    in.buyPrice = buyPriceEdit->value().value_or(0);
-    in.count = countEdit->text().toLongLong();
-    in.cashDividend = cashDividendEdit->value().value_or(0);
-    in.stockDividend = stockDividendEdit->text().toLongLong();
-    in.marketPrice = marketPriceEdit->value().value_or(0);
-    const StockIncomeResult result = CalculateStockIncome(in, feeRows, StampOnSalesOnly());
+    in.market = static_cast<IncomeMarket>(std::max(0, marketList_->currentIndex()));
+    in.buyPrice = buyPriceEdit_->value().value_or(0);
+    in.count = countEdit_->text().toLongLong();
+    in.cashDividend = cashDividendEdit_->value().value_or(0);
+    in.stockDividend = stockDividendEdit_->text().toLongLong();
+    in.marketPrice = marketPriceEdit_->value().value_or(0);
+    const StockIncomeResult result = CalculateStockIncome(in, feeRows_, StampOnSalesOnly());
     if (!result.refusal.isEmpty()) {
         platform::prompter().information(result.refusal);
         return;
     }
-    buyFeesPanel->setText(result.buyFeesText);
-    sellFeesPanel->setText(result.sellFeesText);
-    totalFeesPanel->setText(result.totalFeesText);
-    profitPanel->setText(result.profitText);
+    buyFeesPanel_->setText(result.buyFeesText);
+    sellFeesPanel_->setText(result.sellFeesText);
+    totalFeesPanel_->setText(result.totalFeesText);
+    profitPanel_->setText(result.profitText);
 }
 
 void ShowStockIncomeCalc(QWidget* parent) {

@@ -32,19 +32,19 @@ private:
     // result panels are filled.
     void onCalculateClicked();
 
-    std::vector<StockChargeRates> feeRows;
-    QComboBox* marketList;
-    ui::CalcEdit* buyPriceEdit;
-    QLineEdit* countEdit;
-    ui::CalcEdit* cashDividendEdit;
-    QLineEdit* stockDividendEdit;
-    ui::CalcEdit* marketPriceEdit;
-    QLineEdit* buyFeesPanel;
-    QLineEdit* sellFeesPanel;
-    QLineEdit* totalFeesPanel;
-    QLineEdit* profitPanel;
-    QPushButton* calculateButton;
-    QPushButton* closeButton;
+    std::vector<StockChargeRates> feeRows_;
+    QComboBox* marketList_;
+    ui::CalcEdit* buyPriceEdit_;
+    QLineEdit* countEdit_;
+    ui::CalcEdit* cashDividendEdit_;
+    QLineEdit* stockDividendEdit_;
+    ui::CalcEdit* marketPriceEdit_;
+    QLineEdit* buyFeesPanel_;
+    QLineEdit* sellFeesPanel_;
+    QLineEdit* totalFeesPanel_;
+    QLineEdit* profitPanel_;
+    QPushButton* calculateButton_;
+    QPushButton* closeButton_;
 };
 
 // Creates the calculator, shows it modally over `parent` and frees it.

@@ -18,54 +18,54 @@ namespace pelmora::securities {
 
 TFM_StockSearch::TFM_StockSearch(QWidget* parent)
     : QDialog(parent, ui::kSizableDialogFlags),
-      DS_StockCode(new ui::DataSource(this)),
-      searchEdit(new QLineEdit(this)),
-      stockGrid(new ui::TdxDBGrid(this)),
-      okButton(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定"))) {
+      stocksSource_(new ui::DataSource(this)),
+      searchEdit_(new QLineEdit(this)),
+      stockGrid_(new ui::TdxDBGrid(this)),
+      okButton_(ui::NamedButton(this, "BitBtn1", QStringLiteral("确定"))) {
     setObjectName(QStringLiteral("FM_StockSearch"));
     setWindowTitle(QStringLiteral("检索"));
     setFont(ui::FormFont());
     resize(480, 400);
 
-    searchEdit->setObjectName(QStringLiteral("Edit1"));
-    stockGrid->setObjectName(QStringLiteral("dxDBGrid1"));
-    stockGrid->setDataSource(DS_StockCode);
-    stockGrid->addColumn(QStringLiteral("StockCode"), QStringLiteral("股票代码"), 90);
-    stockGrid->addColumn(QStringLiteral("StockName"), QStringLiteral("股票名称"), 130);
-    stockGrid->addColumn(QStringLiteral("StockType"), QStringLiteral("股票类别"), 100);
-    ui::ApplyGridColors(stockGrid);
-    DS_StockCode->setDataSet(&CDS_StockCode);
+    searchEdit_->setObjectName(QStringLiteral("Edit1"));
+    stockGrid_->setObjectName(QStringLiteral("dxDBGrid1"));
+    stockGrid_->setDataSource(stocksSource_);
+    stockGrid_->addColumn(QStringLiteral("StockCode"), QStringLiteral("股票代码"), 90);
+    stockGrid_->addColumn(QStringLiteral("StockName"), QStringLiteral("股票名称"), 130);
+    stockGrid_->addColumn(QStringLiteral("StockType"), QStringLiteral("股票类别"), 100);
+    ui::ApplyGridColors(stockGrid_);
+    stocksSource_->setDataSet(&stocks_);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("股票代码或拼音"), this));
-    top->addWidget(searchEdit);
+    top->addWidget(searchEdit_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(stockGrid);
-    layout->addLayout(ui::ButtonRow({okButton}));
+    layout->addWidget(stockGrid_);
+    layout->addLayout(ui::ButtonRow({okButton_}));
 
-    connect(searchEdit, &QLineEdit::textChanged, this, &TFM_StockSearch::onSearchChanged);
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(searchEdit_, &QLineEdit::textChanged, this, &TFM_StockSearch::onSearchChanged);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TFM_StockSearch::~TFM_StockSearch() {
-    stockGrid->setDataSource(nullptr);
-    DS_StockCode->setDataSet(nullptr);
+    stockGrid_->setDataSource(nullptr);
+    stocksSource_->setDataSet(nullptr);
 }
 
 void TFM_StockSearch::onSearchChanged(const QString& text) {
     const QString upper = text.toUpper();
     if (upper != text) {
-        searchEdit->setText(upper);  // comes back here with the upper-case text
+        searchEdit_->setText(upper);  // comes back here with the upper-case text
         return;
     }
-    LoadStockList(CDS_StockCode, upper);
+    LoadStockList(stocks_, upper);
 }
 
 QString TFM_StockSearch::chosenCode() {
-    if (!CDS_StockCode.active() || CDS_StockCode.isEmpty()) return {};
-    stockGrid->syncCursor();
-    return CDS_StockCode.field("StockCode").asString();
+    if (!stocks_.active() || stocks_.isEmpty()) return {};
+    stockGrid_->syncCursor();
+    return stocks_.field("StockCode").asString();
 }
 
 QString PickStockCode(QWidget* parent) {

@@ -26,15 +26,14 @@ public:
     // The current row's StockCode when the list was loaded and holds rows; empty text otherwise.
     QString chosenCode();
 
-    engine::Dataset CDS_StockCode;
-
 private:
     void onSearchChanged(const QString& text);
 
-    ui::DataSource* DS_StockCode;
-    QLineEdit* searchEdit;
-    ui::TdxDBGrid* stockGrid;
-    QPushButton* okButton;
+    engine::Dataset stocks_;
+    ui::DataSource* stocksSource_;
+    QLineEdit* searchEdit_;
+    ui::TdxDBGrid* stockGrid_;
+    QPushButton* okButton_;
 };
 
 // Shows the picker modally; the code chosen when it closed (by "确定" or its close box), or an

@@ -144,7 +144,7 @@ void TFm_StockTransfer::onOkClicked() {
 TFm_StockTransferDetail::TFm_StockTransferDetail(int stockAccountId, QWidget* owner)
     : QDialog(owner, ui::kSizableDialogFlags),
       stockAccountId_(stockAccountId),
-      source_(new ui::DataSource(this)) {
+      transfersSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_StockTransferDetail"));
     setWindowTitle(QStringLiteral("转帐明细"));
     setFont(ui::FormFont());
@@ -161,7 +161,7 @@ TFm_StockTransferDetail::TFm_StockTransferDetail(int stockAccountId, QWidget* ow
             ds.field("Payout").setAsFloat(ds.field("Money").asCurrency());
     });
     reload();
-    source_->setDataSet(&transfers_);
+    transfersSource_->setDataSet(&transfers_);
 
     auto* toolBar = ui::Named(new QToolBar(this), "ToolBar1");
     connect(ui::AddNamedToolButton(toolBar, "TB_Delete", QStringLiteral("删除")),
@@ -169,37 +169,37 @@ TFm_StockTransferDetail::TFm_StockTransferDetail(int stockAccountId, QWidget* ow
     connect(ui::AddNamedToolButton(toolBar, "TB_Exit", QStringLiteral("退出(&X)")),
             &QToolButton::clicked, this, &QDialog::accept);
 
-    grid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    grid_->setDataSource(source_);
+    transfersGrid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    transfersGrid_->setDataSource(transfersSource_);
     const QString cellFormat = QStringLiteral("0.00;-0.00");
     const QString sumFormat = QStringLiteral("￥,0.00;-￥,0.00");
-    grid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    grid_->addColumn(QStringLiteral("TransferDate"), QStringLiteral("发生日期"), 80);
-    grid_->addColumn(QStringLiteral("TransferType"), QStringLiteral("转帐类型"), 60);
+    transfersGrid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    transfersGrid_->addColumn(QStringLiteral("TransferDate"), QStringLiteral("发生日期"), 80);
+    transfersGrid_->addColumn(QStringLiteral("TransferType"), QStringLiteral("转帐类型"), 60);
     ui::GridColumn* income =
-        grid_->addColumn(QStringLiteral("Income"), QStringLiteral("转入"), 100);
+        transfersGrid_->addColumn(QStringLiteral("Income"), QStringLiteral("转入"), 100);
     ui::GridColumn* payout =
-        grid_->addColumn(QStringLiteral("Payout"), QStringLiteral("转出"), 100);
-    grid_->addColumn(QStringLiteral("Remark"), QStringLiteral("说明"), 200);
+        transfersGrid_->addColumn(QStringLiteral("Payout"), QStringLiteral("转出"), 100);
+    transfersGrid_->addColumn(QStringLiteral("Remark"), QStringLiteral("说明"), 200);
     for (ui::GridColumn* c : {income, payout}) {
         c->setDisplayFormat(cellFormat);
         c->setFooterSum(sumFormat);
     }
-    grid_->setGroupSummaries(
+    transfersGrid_->setGroupSummaries(
         {{income, {ui::SummaryKind::Sum, {}, QStringLiteral("   收入合计：￥,0.00;-￥,0.00"), {}}},
          {payout,
           {ui::SummaryKind::Sum, {}, QStringLiteral("   支出合计：￥,0.00;-￥,0.00"), {}}}});
-    ui::ApplyGridColors(grid_);
-    grid_->setFooterVisible(true);
+    ui::ApplyGridColors(transfersGrid_);
+    transfersGrid_->setFooterVisible(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolBar);
-    layout->addWidget(grid_);
+    layout->addWidget(transfersGrid_);
 }
 
 TFm_StockTransferDetail::~TFm_StockTransferDetail() {
-    grid_->setDataSource(nullptr);
-    source_->setDataSet(nullptr);
+    transfersGrid_->setDataSource(nullptr);
+    transfersSource_->setDataSet(nullptr);
 }
 
 void TFm_StockTransferDetail::reload() {

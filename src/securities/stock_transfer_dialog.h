@@ -47,7 +47,7 @@ public:
     ~TFm_StockTransferDetail() override;
 
     engine::Dataset& transfers() { return transfers_; }
-    ui::TdxDBGrid* grid() const { return grid_; }
+    ui::TdxDBGrid* grid() const { return transfersGrid_; }
 
 private:
     void reload();
@@ -55,8 +55,8 @@ private:
 
     int stockAccountId_;
     engine::Dataset transfers_;
-    ui::DataSource* source_;
-    ui::TdxDBGrid* grid_;
+    ui::DataSource* transfersSource_;
+    ui::TdxDBGrid* transfersGrid_;
 };
 
 // "资金转帐(&T)" of the account list: TFm_StockTransfer for its current account, modal.

@@ -23,14 +23,14 @@ public:
 private:
     void onGenerateClicked();
 
-    QCheckBox* upperCheck;
-    QCheckBox* lowerCheck;
-    QCheckBox* digitsCheck;
-    QSpinBox* lengthSpin;
-    QLineEdit* resultEdit;
-    QPushButton* generateButton;
-    QPushButton* exitButton;
-    QPushButton* okButton;
+    QCheckBox* upperCheck_;
+    QCheckBox* lowerCheck_;
+    QCheckBox* digitsCheck_;
+    QSpinBox* lengthSpin_;
+    QLineEdit* resultEdit_;
+    QPushButton* generateButton_;
+    QPushButton* exitButton_;
+    QPushButton* okButton_;
 };
 
 // The generator as a plain tool.

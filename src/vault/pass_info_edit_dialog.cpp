@@ -43,13 +43,13 @@ void PasswordBox::enterEvent(QEnterEvent* event) {
 
 TFm_PassInfoEdit::TFm_PassInfoEdit(PasswordVault& vault, ui::DataSource* entries,
                                    const QString& password, int userNum, QWidget* owner)
-    : QDialog(owner, ui::kDialogFlags), vault_(vault), DS_PassGroup(new ui::DataSource(this)) {
+    : QDialog(owner, ui::kDialogFlags), vault_(vault), groupsSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_PassInfoEdit"));
     setWindowTitle(QStringLiteral("密码信息维护"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFont(ui::FormFont());
-    storage::LoadTable(CDS_PassGroup, kPassGroupTable, QStringLiteral("UserNum=%1").arg(userNum));
-    DS_PassGroup->setDataSet(&CDS_PassGroup);
+    storage::LoadTable(groups_, kPassGroupTable, QStringLiteral("UserNum=%1").arg(userNum));
+    groupsSource_->setDataSet(&groups_);
 
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
@@ -76,67 +76,67 @@ TFm_PassInfoEdit::TFm_PassInfoEdit(PasswordVault& vault, ui::DataSource* entries
 
     form->addRow(QStringLiteral("标题"), bound("Edt_Title", "Title"));
     form->addRow(QStringLiteral("帐户"), bound("Edt_UserName", "UserName"));
-    passwordEdit = new PasswordBox(page);
-    passwordEdit->setObjectName(QStringLiteral("Edt_PassWord"));
-    passwordEdit->setText(password);
-    generateButton = dots("Btn_Generate", QStringLiteral("调用密码生成器"));
-    form->addRow(QStringLiteral("密码"), withButton(passwordEdit, generateButton));
-    addressEdit = bound("Edt_PageAddress", "PageAddress");
-    openSiteButton = dots("Btn_OpenSite", QStringLiteral("打开该网站"));
-    form->addRow(QStringLiteral("网址"), withButton(addressEdit, openSiteButton));
+    passwordEdit_ = new PasswordBox(page);
+    passwordEdit_->setObjectName(QStringLiteral("Edt_PassWord"));
+    passwordEdit_->setText(password);
+    generateButton_ = dots("Btn_Generate", QStringLiteral("调用密码生成器"));
+    form->addRow(QStringLiteral("密码"), withButton(passwordEdit_, generateButton_));
+    addressEdit_ = bound("Edt_PageAddress", "PageAddress");
+    openSiteButton_ = dots("Btn_OpenSite", QStringLiteral("打开该网站"));
+    form->addRow(QStringLiteral("网址"), withButton(addressEdit_, openSiteButton_));
     form->addRow(QStringLiteral("密码问题"), bound("Edt_PassQuestion", "PassQuestion"));
     form->addRow(QStringLiteral("密码答案"), bound("Edt_QuestionAnswer", "QuestionAnswer"));
     form->addRow(QStringLiteral("邮箱"), bound("Edt_Email", "Email"));
-    groupCombo = new ui::DBLookupComboBox(entries, "GroupID", page);
-    groupCombo->setObjectName(QStringLiteral("Cmb_Group"));
-    groupCombo->setListSource(&CDS_PassGroup, "RecordID", "GroupName");
-    form->addRow(QStringLiteral("所属类别"), groupCombo);
+    groupCombo_ = new ui::DBLookupComboBox(entries, "GroupID", page);
+    groupCombo_->setObjectName(QStringLiteral("Cmb_Group"));
+    groupCombo_->setListSource(&groups_, "RecordID", "GroupName");
+    form->addRow(QStringLiteral("所属类别"), groupCombo_);
     auto* remark = new ui::DBMemo(entries, "Remark", page);
     remark->setObjectName(QStringLiteral("Memo_Remark"));
     form->addRow(QStringLiteral("备注"), remark);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->addTab(page, QStringLiteral("密码信息"));
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    pages_->addTab(page, QStringLiteral("密码信息"));
 
-    okButton = new QPushButton(QStringLiteral("确定(&O)"), this);
-    okButton->setObjectName(QStringLiteral("BitBtn1"));
-    cancelButton = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancelButton->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {okButton, cancelButton}) b->setAutoDefault(false);
+    okButton_ = new QPushButton(QStringLiteral("确定(&O)"), this);
+    okButton_->setObjectName(QStringLiteral("BitBtn1"));
+    cancelButton_ = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancelButton_->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton* b : {okButton_, cancelButton_}) b->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
+    layout->addWidget(pages_);
     layout->addLayout(buttons);
 
-    connect(okButton, &QPushButton::clicked, this, &TFm_PassInfoEdit::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(generateButton, &QToolButton::clicked, this, &TFm_PassInfoEdit::onGenerateClicked);
-    connect(openSiteButton, &QToolButton::clicked, this, &TFm_PassInfoEdit::onOpenSiteClicked);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_PassInfoEdit::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(generateButton_, &QToolButton::clicked, this, &TFm_PassInfoEdit::onGenerateClicked);
+    connect(openSiteButton_, &QToolButton::clicked, this, &TFm_PassInfoEdit::onOpenSiteClicked);
 }
 
 TFm_PassInfoEdit::~TFm_PassInfoEdit() {
-    groupCombo->setListSource(nullptr, "RecordID", "GroupName");
-    DS_PassGroup->setDataSet(nullptr);
+    groupCombo_->setListSource(nullptr, "RecordID", "GroupName");
+    groupsSource_->setDataSet(nullptr);
 }
 
 void TFm_PassInfoEdit::onOkClicked() {
-    if (vault_.saveEntry(passwordEdit->text())) accept();
+    if (vault_.saveEntry(passwordEdit_->text())) accept();
 }
 
 void TFm_PassInfoEdit::onGenerateClicked() {
     const QString password = PickGeneratedPassword(this);
     if (password.isEmpty()) return;
-    if (passwordEdit->text().isEmpty() ||
+    if (passwordEdit_->text().isEmpty() ||
         platform::prompter().confirm(QStringLiteral("是否用新密码替换旧密码?")))
-        passwordEdit->setText(password);
+        passwordEdit_->setText(password);
 }
 
 void TFm_PassInfoEdit::onOpenSiteClicked() {
-    const QString address = addressEdit->text().trimmed();
+    const QString address = addressEdit_->text().trimmed();
     if (!address.isEmpty()) platform::launcher().openUrl(address);
 }
 

@@ -50,9 +50,6 @@ public:
 
     void done(int result) override;
 
-    // The user's groups for "所属类别".
-    engine::Dataset CDS_PassGroup;
-
 private:
     void onOkClicked();
     // "…" by the password: the generator; its password replaces a non-empty box after
@@ -61,16 +58,18 @@ private:
     // "…" by the address: opens a non-empty address.
     void onOpenSiteClicked();
 
+    // The user's groups for "所属类别".
+    engine::Dataset groups_;
     PasswordVault& vault_;
-    ui::DataSource* DS_PassGroup;
-    QTabWidget* PageControl1;
-    PasswordBox* passwordEdit;
-    QLineEdit* addressEdit;
-    ui::DBLookupComboBox* groupCombo;
-    QToolButton* generateButton;
-    QToolButton* openSiteButton;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    ui::DataSource* groupsSource_;
+    QTabWidget* pages_;
+    PasswordBox* passwordEdit_;
+    QLineEdit* addressEdit_;
+    ui::DBLookupComboBox* groupCombo_;
+    QToolButton* generateButton_;
+    QToolButton* openSiteButton_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 }  // namespace pelmora::tools

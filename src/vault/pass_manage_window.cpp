@@ -46,8 +46,8 @@ TFm_PassManage* Fm_PassManage() { return openVault; }
 TFm_PassManage::TFm_PassManage(QWidget* parent)
     : QWidget(parent),
       vault_(appState().CurrentUserNum),
-      DS_PassGroup(new ui::DataSource(this)),
-      DS_PassManage(new ui::DataSource(this)) {
+      groupsSource_(new ui::DataSource(this)),
+      entriesSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_PassManage"));
     setWindowTitle(QStringLiteral("密码管理"));
     setFont(ui::FormFont());
@@ -55,8 +55,8 @@ TFm_PassManage::TFm_PassManage(QWidget* parent)
     openVault = this;
 
     vault_.open();
-    DS_PassGroup->setDataSet(&vault_.groups());
-    DS_PassManage->setDataSet(&vault_.entries());
+    groupsSource_->setDataSet(&vault_.groups());
+    entriesSource_->setDataSet(&vault_.entries());
 
     QToolBar* top = toolBar(this, "ToolBar1");
     connect(ui::AddNamedToolButton(top, "TB_Search", QStringLiteral("查找(&P)")),
@@ -83,10 +83,10 @@ TFm_PassManage::TFm_PassManage(QWidget* parent)
 
 TFm_PassManage::~TFm_PassManage() {
     if (openVault == this) openVault = nullptr;
-    dxDBGrid1->setDataSource(nullptr);
-    dxDBTreeView1->setDataSource(nullptr);
-    DS_PassManage->setDataSet(nullptr);
-    DS_PassGroup->setDataSet(nullptr);
+    entryGrid_->setDataSource(nullptr);
+    groupTree_->setDataSource(nullptr);
+    entriesSource_->setDataSet(nullptr);
+    groupsSource_->setDataSet(nullptr);
 }
 
 void TFm_PassManage::buildGroupSide(QWidget* side) {
@@ -103,22 +103,21 @@ void TFm_PassManage::buildGroupSide(QWidget* side) {
     bars->addToolBar(bar);
     bars->addToolBar(more);
 
-    dxDBTreeView1 =
-        new ui::DBTreeView(DS_PassGroup, "RecordID", "ParentGroupID", "GroupName", side);
-    dxDBTreeView1->setObjectName(QStringLiteral("dxDBTreeView1"));
-    dxDBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    dxDBTreeView1->expandAll();
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction* menuAddChild = menuItem(PopupMenu2, "N_AddChild", QStringLiteral("添加子节点"));
-    QAction* menuAddSibling = menuItem(PopupMenu2, "N_AddSibling", QStringLiteral("添加同级节点"));
-    QAction* menuRename = menuItem(PopupMenu2, "N_Rename", QStringLiteral("重命名"));
-    QAction* menuRemove = menuItem(PopupMenu2, "N_DeleteNode", QStringLiteral("删除节点"));
+    groupTree_ = new ui::DBTreeView(groupsSource_, "RecordID", "ParentGroupID", "GroupName", side);
+    groupTree_->setObjectName(QStringLiteral("dxDBTreeView1"));
+    groupTree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    groupTree_->expandAll();
+    groupMenu_ = new QMenu(this);
+    groupMenu_->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* menuAddChild = menuItem(groupMenu_, "N_AddChild", QStringLiteral("添加子节点"));
+    QAction* menuAddSibling = menuItem(groupMenu_, "N_AddSibling", QStringLiteral("添加同级节点"));
+    QAction* menuRename = menuItem(groupMenu_, "N_Rename", QStringLiteral("重命名"));
+    QAction* menuRemove = menuItem(groupMenu_, "N_DeleteNode", QStringLiteral("删除节点"));
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bars);
-    layout->addWidget(dxDBTreeView1);
+    layout->addWidget(groupTree_);
 
     for (auto [button, item, slot] :
          {std::tuple{addChild, menuAddChild, &TFm_PassManage::onAddChildGroupClicked},
@@ -128,12 +127,11 @@ void TFm_PassManage::buildGroupSide(QWidget* side) {
         connect(button, &QToolButton::clicked, this, slot);
         connect(item, &QAction::triggered, this, slot);
     }
-    connect(dxDBTreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu2->popup(dxDBTreeView1->viewport()->mapToGlobal(at));
+    connect(groupTree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        groupMenu_->popup(groupTree_->viewport()->mapToGlobal(at));
     });
-    connect(dxDBTreeView1, &ui::DBTreeView::currentKeyChanged, this,
-            &TFm_PassManage::onGroupChosen);
-    connect(dxDBTreeView1, &ui::DBTreeView::rowPosted, this, [this] { vault_.saveGroups(); });
+    connect(groupTree_, &ui::DBTreeView::currentKeyChanged, this, &TFm_PassManage::onGroupChosen);
+    connect(groupTree_, &ui::DBTreeView::rowPosted, this, [this] { vault_.saveGroups(); });
 }
 
 void TFm_PassManage::buildEntrySide(QWidget* side) {
@@ -142,46 +140,46 @@ void TFm_PassManage::buildEntrySide(QWidget* side) {
     QToolButton* remove = ui::AddNamedToolButton(bar, "TB_Delete", QStringLiteral("删除(&D)"));
     QToolButton* edit = ui::AddNamedToolButton(bar, "TB_Edit", QStringLiteral("修改(&E)"));
 
-    dxDBGrid1 = new ui::TdxDBGrid(side);
-    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
-    dxDBGrid1->setDataSource(DS_PassManage);
-    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("Title"), QStringLiteral("标题"), 120);
-    dxDBGrid1->addColumn(QStringLiteral("UserName"), QStringLiteral("帐户"), 100);
-    dxDBGrid1->addColumn(QStringLiteral("PageAddress"), QStringLiteral("网址"), 140);
-    dxDBGrid1->addColumn(QStringLiteral("Email"), QStringLiteral("邮箱"), 110);
-    dxDBGrid1->addColumn(QStringLiteral("AddDate"), QStringLiteral("添加时间"), 130);
-    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 160);
+    entryGrid_ = new ui::TdxDBGrid(side);
+    entryGrid_->setObjectName(QStringLiteral("dxDBGrid1"));
+    entryGrid_->setDataSource(entriesSource_);
+    entryGrid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    entryGrid_->addColumn(QStringLiteral("Title"), QStringLiteral("标题"), 120);
+    entryGrid_->addColumn(QStringLiteral("UserName"), QStringLiteral("帐户"), 100);
+    entryGrid_->addColumn(QStringLiteral("PageAddress"), QStringLiteral("网址"), 140);
+    entryGrid_->addColumn(QStringLiteral("Email"), QStringLiteral("邮箱"), 110);
+    entryGrid_->addColumn(QStringLiteral("AddDate"), QStringLiteral("添加时间"), 130);
+    entryGrid_->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 160);
     for (const char* hidden :
          {"RecordID", "GroupID", "PassWord", "PassQuestion", "QuestionAnswer", "SortNum"})
-        dxDBGrid1->hideColumn(dxDBGrid1->addColumn(QString::fromLatin1(hidden)));
+        entryGrid_->hideColumn(entryGrid_->addColumn(QString::fromLatin1(hidden)));
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(menuItem(PopupMenu1, "N_Add", QStringLiteral("添加")), &QAction::triggered, this,
+    entryMenu_ = new QMenu(this);
+    entryMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(menuItem(entryMenu_, "N_Add", QStringLiteral("添加")), &QAction::triggered, this,
             &TFm_PassManage::onAddClicked);
-    connect(menuItem(PopupMenu1, "N_Edit", QStringLiteral("修改")), &QAction::triggered, this,
+    connect(menuItem(entryMenu_, "N_Edit", QStringLiteral("修改")), &QAction::triggered, this,
             &TFm_PassManage::onEditClicked);
-    connect(menuItem(PopupMenu1, "N_Delete", QStringLiteral("删除")), &QAction::triggered, this,
+    connect(menuItem(entryMenu_, "N_Delete", QStringLiteral("删除")), &QAction::triggered, this,
             &TFm_PassManage::onDeleteClicked);
-    connect(menuItem(PopupMenu1, "N_OpenSite", QStringLiteral("打开网站")), &QAction::triggered,
+    connect(menuItem(entryMenu_, "N_OpenSite", QStringLiteral("打开网站")), &QAction::triggered,
             this, &TFm_PassManage::onOpenSiteClicked);
-    dxDBGrid1->setUserPopupMenu(PopupMenu1);
+    entryGrid_->setUserPopupMenu(entryMenu_);
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
-    layout->addWidget(dxDBGrid1);
+    layout->addWidget(entryGrid_);
 
     connect(add, &QToolButton::clicked, this, &TFm_PassManage::onAddClicked);
     connect(remove, &QToolButton::clicked, this, &TFm_PassManage::onDeleteClicked);
     connect(edit, &QToolButton::clicked, this, &TFm_PassManage::onEditClicked);
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_PassManage::onEditClicked);
+    connect(entryGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_PassManage::onEditClicked);
 }
 
 void TFm_PassManage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) ui::ApplyGridColors(dxDBGrid1);
+    if (!event->spontaneous()) ui::ApplyGridColors(entryGrid_);
 }
 
 void TFm_PassManage::closeEvent(QCloseEvent* event) {
@@ -197,23 +195,23 @@ void TFm_PassManage::onAddChildGroupClicked() { vault_.addChildGroup(); }
 
 void TFm_PassManage::onAddSiblingGroupClicked() { vault_.addSiblingGroup(); }
 
-void TFm_PassManage::onRenameGroupClicked() { dxDBTreeView1->startRename(); }
+void TFm_PassManage::onRenameGroupClicked() { groupTree_->startRename(); }
 
 void TFm_PassManage::onDeleteGroupClicked() {
-    const QString key = dxDBTreeView1->currentKey();
+    const QString key = groupTree_->currentKey();
     if (!key.isEmpty()) vault_.deleteGroup(key.toInt());
 }
 
 void TFm_PassManage::onAddClicked() {
     if (!vault_.beginAdd()) return;
-    TFm_PassInfoEdit editor(vault_, DS_PassManage, QString(), appState().CurrentUserNum, this);
+    TFm_PassInfoEdit editor(vault_, entriesSource_, QString(), appState().CurrentUserNum, this);
     editor.exec();
 }
 
 void TFm_PassManage::onEditClicked() {
     QString password;
     if (!vault_.beginEdit(password)) return;
-    TFm_PassInfoEdit editor(vault_, DS_PassManage, password, appState().CurrentUserNum, this);
+    TFm_PassInfoEdit editor(vault_, entriesSource_, password, appState().CurrentUserNum, this);
     editor.exec();
 }
 

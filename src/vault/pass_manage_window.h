@@ -29,8 +29,8 @@ public:
     ~TFm_PassManage() override;
 
     PasswordVault& vault() { return vault_; }
-    ui::DBTreeView* groupTree() const { return dxDBTreeView1; }
-    ui::TdxDBGrid* entryGrid() const { return dxDBGrid1; }
+    ui::DBTreeView* groupTree() const { return groupTree_; }
+    ui::TdxDBGrid* entryGrid() const { return entryGrid_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,12 +53,12 @@ private:
     void closeWindow();
 
     PasswordVault vault_;
-    ui::DataSource* DS_PassGroup;
-    ui::DataSource* DS_PassManage;
-    ui::DBTreeView* dxDBTreeView1 = nullptr;
-    ui::TdxDBGrid* dxDBGrid1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;  // the grid's
-    QMenu* PopupMenu2 = nullptr;  // the tree's
+    ui::DataSource* groupsSource_;
+    ui::DataSource* entriesSource_;
+    ui::DBTreeView* groupTree_ = nullptr;
+    ui::TdxDBGrid* entryGrid_ = nullptr;
+    QMenu* entryMenu_ = nullptr;  // the grid's
+    QMenu* groupMenu_ = nullptr;  // the tree's
 };
 
 // The open vault window, or null.

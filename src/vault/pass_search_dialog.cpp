@@ -21,33 +21,33 @@ TFm_PassSearch::TFm_PassSearch(QWidget* owner) : QDialog(owner, ui::kDialogFlags
         e->installEventFilter(this);
         return e;
     };
-    accountEdit = edit("Edt_UserName");
-    titleEdit = edit("Edt_Title");
-    addressEdit = edit("Edt_PageAddress");
-    okButton = new QPushButton(QStringLiteral("确定(&O)"), this);
-    okButton->setObjectName(QStringLiteral("BitBtn1"));
-    cancelButton = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancelButton->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {okButton, cancelButton}) b->setAutoDefault(false);
+    accountEdit_ = edit("Edt_UserName");
+    titleEdit_ = edit("Edt_Title");
+    addressEdit_ = edit("Edt_PageAddress");
+    okButton_ = new QPushButton(QStringLiteral("确定(&O)"), this);
+    okButton_->setObjectName(QStringLiteral("BitBtn1"));
+    cancelButton_ = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancelButton_->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton* b : {okButton_, cancelButton_}) b->setAutoDefault(false);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("帐户"), accountEdit);
-    form->addRow(QStringLiteral("标题"), titleEdit);
-    form->addRow(QStringLiteral("网址"), addressEdit);
+    form->addRow(QStringLiteral("帐户"), accountEdit_);
+    form->addRow(QStringLiteral("标题"), titleEdit_);
+    form->addRow(QStringLiteral("网址"), addressEdit_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 VaultSearch TFm_PassSearch::texts() const {
-    return {titleEdit->text(), accountEdit->text(), addressEdit->text()};
+    return {titleEdit_->text(), accountEdit_->text(), addressEdit_->text()};
 }
 
 bool TFm_PassSearch::eventFilter(QObject* watched, QEvent* event) {

@@ -22,11 +22,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* accountEdit;
-    QLineEdit* titleEdit;
-    QLineEdit* addressEdit;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    QLineEdit* accountEdit_;
+    QLineEdit* titleEdit_;
+    QLineEdit* addressEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 }  // namespace pelmora::tools

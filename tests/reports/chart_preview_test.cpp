@@ -381,10 +381,10 @@ TEST_F(ChartSettingsTest, ControlsShowTheChartAndActOnItAtOnce) {
 
     std::vector<QColor> offered;
     std::optional<QColor> answer = QColor(0x12, 0x34, 0x56);
-    dialog.chooseColor = [&](const QColor& initial) {
+    dialog.setColorChooser([&](const QColor& initial) {
         offered.push_back(initial);
         return answer;
-    };
+    });
     child<QPushButton>(&dialog, "Shape1")->click();
     EXPECT_EQ(chart.color(), QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(child<QPushButton>(&dialog, "Shape1")->property("swatchColor").value<QColor>(), chart.color());

@@ -258,13 +258,13 @@ TEST_F(PreviewTest, PrintingToAPdfFileNeedsNoPrinterAndHoldsTheWindowBusy) {
     TrbPrintPreview w(smallReport(30));
     w.show();
     const QString pdf = dir.filePath("printed.pdf");
-    w.choosePrinter = [&](QPrinter& printer) {
+    w.setPrinterChooser([&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return true;
-    };
+    });
     int printed = 0;
-    w.pagePrinted = [&](int page) {
+    w.setPagePrintedHook([&](int page) {
         printed = page;
         EXPECT_TRUE(w.printing());
         EXPECT_FALSE(w.findChild<QToolBar*>("ToolBar1")->isEnabled());
@@ -274,7 +274,7 @@ TEST_F(PreviewTest, PrintingToAPdfFileNeedsNoPrinterAndHoldsTheWindowBusy) {
         EXPECT_EQ(button(&w, 10)->cursor().shape(), Qt::ArrowCursor);
         EXPECT_FALSE(w.close()) << "closing is refused while printing";
         EXPECT_TRUE(w.isVisible());
-    };
+    });
     button(&w, 1)->click();
     EXPECT_EQ(printed, w.viewer()->pageCount());
     EXPECT_FALSE(w.printing());
@@ -285,7 +285,7 @@ TEST_F(PreviewTest, PrintingToAPdfFileNeedsNoPrinterAndHoldsTheWindowBusy) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");
 
-    w.choosePrinter = [](QPrinter&) { return false; };
+    w.setPrinterChooser([](QPrinter&) { return false; });
     printed = 0;
     button(&w, 1)->click();
     EXPECT_EQ(printed, 0) << "cancelling the print dialog prints nothing";

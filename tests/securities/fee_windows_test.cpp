@@ -47,7 +47,7 @@ TEST_F(FeeWindowsTest, EachUserGetsDefaultRowsAndEditsOnlyHisOwn) {
         ASSERT_EQ(tabs->count(), 7);
         EXPECT_EQ(tabs->currentIndex(), 0);
         ASSERT_NO_FATAL_FAILURE(pelmora::test::clickTab(tabs, 2));  // 深A股
-        EXPECT_EQ(dialog.CDS_StockCharge.recNo(), 3);
+        EXPECT_EQ(dialog.charges().recNo(), 3);
         ui::DBEdit* commission = editOf(tabs->widget(2), "CommisionRate");
         ASSERT_NE(commission, nullptr);
         QTest::mouseClick(commission, Qt::LeftButton);
@@ -122,8 +122,8 @@ TEST_F(FeeWindowsTest, DefaultRowsThatCannotBeStoredAreNotShownAndAreBuiltAgainO
     {
         TFm_StockChargeSet dialog;
         ASSERT_EQ(seams.prompter.asked.size(), 1u) << "the failed save is reported";
-        EXPECT_EQ(dialog.CDS_StockCharge.recordCount(), 0) << "nothing shown that is not stored";
-        EXPECT_FALSE(dialog.CDS_StockCharge.hasChanges());
+        EXPECT_EQ(dialog.charges().recordCount(), 0) << "nothing shown that is not stored";
+        EXPECT_FALSE(dialog.charges().hasChanges());
         auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
         EXPECT_EQ(editOf(tabs->widget(0), "CommisionRate")->text(), QString());
         dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
@@ -136,7 +136,7 @@ TEST_F(FeeWindowsTest, DefaultRowsThatCannotBeStoredAreNotShownAndAreBuiltAgainO
     seams.prompter.asked.clear();
     {
         TFm_StockChargeSet dialog;
-        EXPECT_EQ(dialog.CDS_StockCharge.recordCount(), 7);
+        EXPECT_EQ(dialog.charges().recordCount(), 7);
         dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
     }
     EXPECT_TRUE(seams.prompter.asked.empty());

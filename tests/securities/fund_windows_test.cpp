@@ -135,7 +135,7 @@ protected:
         double cost = 0;
     };
     static Held held(TFm_OpenEndedFund* w, const QString& code = kCode) {
-        Dataset& ds = w->CDS_FundHoldInfo();
+        Dataset& ds = w->holdings();
         if (!ds.active() || !ds.locate("StockCode", code)) return {};
         return {ds.field("Count").asInt64(), ds.field("StockHoldCost").asCurrency()};
     }
@@ -147,7 +147,7 @@ protected:
         return out;
     }
     double balance() {
-        Dataset& ds = FM_StockAcount()->CDS_StockAccount();
+        Dataset& ds = FM_StockAcount()->accounts();
         EXPECT_TRUE(ds.locate("RecordID", Value(account)));
         return ds.field("Balance").asCurrency();
     }
@@ -204,7 +204,7 @@ TEST_F(FundWindowTest, TheFourOperationsThroughTheirDialogsWithAQuoteFromTheWeb)
         whenModal<TFm_FundSearch>([](TFm_FundSearch* picker) {
             EXPECT_EQ(picker->windowTitle(), QStringLiteral("选择基金"));
             type(picker, "Edit1", QStringLiteral("1100"));
-            EXPECT_EQ(picker->CDS_FundCode.recordCount(), 1);
+            EXPECT_EQ(picker->funds().recordCount(), 1);
             child(picker, "BitBtn1")->click();
         });
         child(d, "SpeedButton1")->click();
@@ -267,7 +267,7 @@ TEST_F(FundWindowTest, TheFourOperationsThroughTheirDialogsWithAQuoteFromTheWeb)
     // Without a net value 市值 and 买卖盈亏 stay empty; with the one from the web they are in the
     // grid and its footers.
     for (const char* field : {"NewlyValue", "Banlance"})
-        EXPECT_TRUE(w->CDS_FundHoldInfo().field(field).isNull()) << field;
+        EXPECT_TRUE(w->holdings().field(field).isNull()) << field;
     {
         // A quote without a net value above 0 is not taken, and the user is told why.
         LoopbackServer none({{quotePath(kCode, ".SZ"), {200, "<b>0.00</b>"}},
@@ -275,14 +275,14 @@ TEST_F(FundWindowTest, TheFourOperationsThroughTheirDialogsWithAQuoteFromTheWeb)
         useQuoteServer(none);
         child<QToolButton>(w, "TB_FetchNetValue")->click();
         EXPECT_EQ(seams.prompter.texts(), QStringList{kNoFundNetValue});
-        EXPECT_EQ(w->CDS_FundHoldInfo().field("NewPrice").asCurrency(), 0);
+        EXPECT_EQ(w->holdings().field("NewPrice").asCurrency(), 0);
         seams.prompter.asked.clear();
     }
     LoopbackServer later({{quotePath(kCode, ".SZ"), {200, "<b>0.60</b>"}}});
     useQuoteServer(later);
     child<QToolButton>(w, "TB_FetchNetValue")->click();
     ui::TdxDBGrid* grid = w->holdingGrid();
-    EXPECT_EQ(w->CDS_FundHoldInfo().field("NewPrice").asCurrency(), 0.6);
+    EXPECT_EQ(w->holdings().field("NewPrice").asCurrency(), 0.6);
     for (const auto& [field, shown] : {std::pair{"NewlyValue", QStringLiteral("3000.000")},
                                        {"Banlance", QStringLiteral("297.000")}})
         EXPECT_EQ(grid->footerText(grid->columnByField(QString::fromLatin1(field))), shown);
@@ -300,8 +300,8 @@ TEST_F(FundWindowTest, TheFourOperationsThroughTheirDialogsWithAQuoteFromTheWeb)
               QStringLiteral("347.000"));
 
     // The journal window followed every operation; the lower grid shows the fund's rows.
-    EXPECT_EQ(FM_StockHistory()->CDS_StockHistory().recordCount(), 5);
-    Dataset& rows = w->CDS_FundHistory();
+    EXPECT_EQ(FM_StockHistory()->history().recordCount(), 5);
+    Dataset& rows = w->history();
     EXPECT_EQ(rows.recordCount(), 5);
     ui::TdxDBGrid* lower = w->historyGrid();
     EXPECT_EQ(lower->footerText(lower->columnByField(QStringLiteral("Money"))),
@@ -313,7 +313,7 @@ TEST_F(FundWindowTest, TheFourOperationsThroughTheirDialogsWithAQuoteFromTheWeb)
     subscribe(w, QStringLiteral("1"), QStringLiteral("10"), 0, QStringLiteral("519066"));
     EXPECT_EQ(w->book().currentCode(), QStringLiteral("519066"));
     EXPECT_EQ(rows.recordCount(), 1);
-    EXPECT_EQ(w->CDS_FundHoldInfo().recordCount(), 2);
+    EXPECT_EQ(w->holdings().recordCount(), 2);
 }
 
 // A subscription typed from the keyboard alone: Enter goes down the form as it is shown, past
@@ -428,7 +428,7 @@ TEST_F(FundWindowTest, EditorsAndDeleteRebuildTheHoldingAndTheBalance) {
         child(d, "BitBtn1")->click();
     });
     EXPECT_EQ(held(w).units, 1500);
-    Dataset& rows = w->CDS_FundHistory();
+    Dataset& rows = w->history();
     ASSERT_EQ(rows.recordCount(), 3);
 
     // 修改 of the redemption: a count beyond the units held is refused and the editor stays.
@@ -516,7 +516,7 @@ TEST_F(FundWindowTest, TheTypedNetValueAndAJournalDateChangeReachTheHolding) {
     // holding keeps the second one's net value. Before the first, it would redeem units not held.
     main->findChild<QAction*>(QStringLiteral("N_StockHistory"))->trigger();
     TFM_StockHistory* journal = FM_StockHistory();
-    Dataset& rows = journal->CDS_StockHistory();
+    Dataset& rows = journal->history();
     ASSERT_TRUE(rows.locate("HistoryType", QStringLiteral("基金赎回")));
     whenModal<TFm_StockDateEdit>([&](TFm_StockDateEdit* d) {
         type(d, "DBDateEdit1", typedDate(platform::clock().today().addDays(-20)));
@@ -533,7 +533,7 @@ TEST_F(FundWindowTest, TheTypedNetValueAndAJournalDateChangeReachTheHolding) {
 
 TEST_F(FundWindowTest, ThePickerFindsCodesByDigitsAndAddsFundsByHand) {
     whenModal<TFm_FundSearch>([&](TFm_FundSearch* picker) {
-        EXPECT_EQ(picker->CDS_FundCode.recordCount(), 5) << "the whole list at first";
+        EXPECT_EQ(picker->funds().recordCount(), 5) << "the whole list at first";
         whenModal<TFm_FundAdd>([&](TFm_FundAdd* add) {
             EXPECT_EQ(add->windowTitle(), QStringLiteral("基金添加"));
             child(add, "BitBtn1")->click();
@@ -552,10 +552,10 @@ TEST_F(FundWindowTest, ThePickerFindsCodesByDigitsAndAddsFundsByHand) {
         });
         child(picker, "BitBtn2")->click();
         type(picker, "Edit1", QStringLiteral("20001"));
-        EXPECT_EQ(picker->CDS_FundCode.recordCount(), 1);
+        EXPECT_EQ(picker->funds().recordCount(), 1);
         type(picker, "Edit1", QStringLiteral("yfdzq"));
         EXPECT_EQ(child<QLineEdit>(picker, "Edit1")->text(), QStringLiteral("YFDZQ"));
-        EXPECT_EQ(picker->CDS_FundCode.recordCount(), 1) << "by the pinyin initials";
+        EXPECT_EQ(picker->funds().recordCount(), 1) << "by the pinyin initials";
         picker->close();
     });
     EXPECT_EQ(PickFundCode(main), QStringLiteral("020001"));

@@ -121,7 +121,7 @@ protected:
         return out;
     }
     static double stockBalance(TFM_StockAcount* w, const QString& name) {
-        Dataset& ds = w->CDS_StockAccount();
+        Dataset& ds = w->accounts();
         const int current = ds.field("RecordID").asInteger();
         EXPECT_TRUE(ds.locate("AcountName", name));
         const double balance = ds.field("Balance").asCurrency();
@@ -156,7 +156,7 @@ TEST_F(StockWindowTest, MenuToolButtonAndNavigatorOpenOneOfEachWindow) {
 
     // A user without securities accounts: an empty selector and grid, and commands that do nothing.
     EXPECT_EQ(journal->accountSelector()->count(), 0);
-    EXPECT_FALSE(journal->CDS_StockHistory().active());
+    EXPECT_FALSE(journal->history().active());
     child<QToolButton>(journal, "TB_DateEdit")->click();
     child<QToolButton>(journal, "TB_Delete")->click();
     for (const char* name : {"TB_Edit", "TB_Delete", "TB_Transfer", "TB_TransferHistory"})
@@ -181,7 +181,7 @@ TEST_F(StockWindowTest, TheEditorWantsANameAndStoresAPickedBrokerAsListed) {
     });
     child<QToolButton>(w, "TB_Add")->click();
     EXPECT_EQ(seams.prompter.texts(), QStringList{kAccountNameRequired});
-    EXPECT_EQ(w->CDS_StockAccount().recordCount(), 0) << "a cancelled add leaves no row";
+    EXPECT_EQ(w->accounts().recordCount(), 0) << "a cancelled add leaves no row";
 
     whenModal<TFM_StockAcountEdit>([&](TFM_StockAcountEdit* e) {
         typeInto(e, "DBEdit_AcountName", QStringLiteral("  "));
@@ -202,7 +202,7 @@ TEST_F(StockWindowTest, TheEditorWantsANameAndStoresAPickedBrokerAsListed) {
     EXPECT_EQ(column(kStockAccountTable, QString(), "OpenAccountDept"),
               QStringList{QStringLiteral(" 长江巴黎百富勤证券 ")});
     EXPECT_EQ(column(kStockAccountTable, QString(), "Balance"), QStringList{"0"});
-    Dataset& ds = w->CDS_StockAccount();
+    Dataset& ds = w->accounts();
     ASSERT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.field("BankAcountName").asString(), QStringLiteral("工行"));
     EXPECT_EQ(ds.field("RecID").asInteger(), 1);
@@ -239,22 +239,22 @@ TEST_F(StockWindowTest, AFailedSaveKeepsTheEditorOpenAndItsCancelLeavesNothingBe
         pelmora::test::allowSaves();
         EXPECT_TRUE(e->isVisible()) << "the editor stays open";
         EXPECT_EQ(child<QLineEdit>(e, "DBEdit_AcountName")->text(), QStringLiteral("国信"));
-        EXPECT_FALSE(w->CDS_StockAccount().hasChanges()) << "the list is as stored";
-        EXPECT_EQ(w->CDS_StockAccount().state(), Dataset::State::Insert);
+        EXPECT_FALSE(w->accounts().hasChanges()) << "the list is as stored";
+        EXPECT_EQ(w->accounts().state(), Dataset::State::Insert);
         child(e, "BitBtn2")->click();
     });
     child<QToolButton>(w, "TB_Add")->click();
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
     EXPECT_EQ(seams.prompter.asked.front().kind, platform::MessageKind::Error);
-    EXPECT_EQ(w->CDS_StockAccount().recordCount(), 0);
-    EXPECT_FALSE(w->CDS_StockAccount().hasChanges());
+    EXPECT_EQ(w->accounts().recordCount(), 0);
+    EXPECT_FALSE(w->accounts().hasChanges());
     EXPECT_TRUE(column(kStockAccountTable, QString(), "RecordID").isEmpty());
 
     // Saved, the new account is offered at once by the open journal window.
     addAccount(w, QStringLiteral("国信"), QStringLiteral("工行"));
     ASSERT_EQ(journal->accountSelector()->count(), 1);
     EXPECT_EQ(journal->accountSelector()->currentText(), QStringLiteral("国信"));
-    EXPECT_TRUE(journal->CDS_StockHistory().active());
+    EXPECT_TRUE(journal->history().active());
 }
 
 TEST_F(StockWindowTest, ATransferThroughTheDialogBooksBothSidesAndItsDeletionRestoresThem) {
@@ -283,7 +283,7 @@ TEST_F(StockWindowTest, ATransferThroughTheDialogBooksBothSidesAndItsDeletionRes
     transfer(w, false, QStringLiteral("8000"));
 
     // The journal window followed every transfer.
-    Dataset& rows = journal->CDS_StockHistory();
+    Dataset& rows = journal->history();
     EXPECT_EQ(rows.recordCount(), 3);
     EXPECT_EQ(column(kStockHistoryTable, QString(), "HistoryType"),
               QStringList({QStringLiteral("资金转入"), QStringLiteral("资金转出"),
@@ -368,7 +368,7 @@ TEST_F(StockWindowTest, RecomputingKeepsTheCurrentAccountSoTheCommandsActOnIt) {
     TFM_StockAcount* w = openAccounts();
     addAccount(w, QStringLiteral("甲"), QStringLiteral("工行"));
     addAccount(w, QStringLiteral("乙"), QStringLiteral("农行"));
-    Dataset& ds = w->CDS_StockAccount();
+    Dataset& ds = w->accounts();
     ASSERT_TRUE(ds.locate("AcountName", QStringLiteral("甲")));
     transfer(w, true, QStringLiteral("100"));
     EXPECT_EQ(ds.field("AcountName").asString(), QStringLiteral("甲"));
@@ -396,7 +396,7 @@ TEST_F(StockWindowTest, TheCashBalanceIsShownWithTwoDecimals) {
     addBank(QStringLiteral("工行"), 0);
     TFM_StockAcount* w = openAccounts();
     addAccount(w, QStringLiteral("国信"), QStringLiteral("工行"));
-    const int account = w->CDS_StockAccount().field("RecordID").asInteger();
+    const int account = w->accounts().field("RecordID").asInteger();
     writeJournalRow(account, JournalKind::Buy, 35692.9772, QDate(2024, 3, 1));
     child<QToolButton>(w, "TB_Exit")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -419,7 +419,7 @@ TEST_F(StockWindowTest, BalancesThatCannotBeStoredAreShownAsStored) {
     pelmora::test::allowSaves();
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
     EXPECT_EQ(seams.prompter.asked.front().kind, platform::MessageKind::Error);
-    EXPECT_FALSE(w->CDS_StockAccount().hasChanges());
+    EXPECT_FALSE(w->accounts().hasChanges());
     EXPECT_EQ(stockBalance(w, QStringLiteral("国信")), 0);
     EXPECT_EQ(column(kStockAccountTable, QString(), "Balance"), QStringList{"0"});
     RecalcStockAccountBalances();
@@ -438,7 +438,7 @@ TEST_F(StockWindowTest, AnAccountThatAnythingNamesIsNotDeleted) {
         ds.field("StockAcountID").setAsInteger(w->book().currentId());
     });
     addAccount(w, QStringLiteral("空"), QStringLiteral("工行"));
-    Dataset& ds = w->CDS_StockAccount();
+    Dataset& ds = w->accounts();
     for (const char* name : {"转过帐", "有持股"}) {
         ASSERT_TRUE(ds.locate("AcountName", QString::fromUtf8(name)));
         child<QToolButton>(w, "TB_Delete")->click();
@@ -456,7 +456,7 @@ TEST_F(StockWindowTest, ADeleteThatCannotBeSavedShowsTheAccountAsStored) {
     TFM_StockAcount* w = openAccounts();
     addAccount(w, QStringLiteral("国信"), QStringLiteral("工行"));
     addAccount(w, QStringLiteral("华泰"), QStringLiteral("工行"));
-    Dataset& ds = w->CDS_StockAccount();
+    Dataset& ds = w->accounts();
     ASSERT_TRUE(ds.locate("AcountName", QStringLiteral("华泰")));
     seams.prompter.answers = {Answer::Yes};
     pelmora::test::failSavesOf(kStockAccountTable);
@@ -502,7 +502,7 @@ TEST_F(StockWindowTest, TheJournalRefusesToDeleteOwnedRowsAndChangesDates) {
     QComboBox* selector = journal->accountSelector();
     ASSERT_EQ(selector->count(), 2) << "no entry for all accounts";
     EXPECT_EQ(selector->itemText(0), QStringLiteral("甲"));
-    Dataset& rows = journal->CDS_StockHistory();
+    Dataset& rows = journal->history();
     EXPECT_EQ(rows.recordCount(), 4);
     chooseByKeys(selector, 1);
     EXPECT_EQ(rows.recordCount(), 0);
@@ -553,7 +553,7 @@ TEST_F(StockWindowTest, ANewDateForATransfersRowMovesTheTransferAndItsBankSide) 
     confirmIncome(500);
     transfer(w, false, QStringLiteral("1500"));
     TFM_StockHistory* journal = openJournal();
-    Dataset& rows = journal->CDS_StockHistory();
+    Dataset& rows = journal->history();
     ASSERT_EQ(rows.recordCount(), 2);
     const QString today = QStringLiteral("2024-03-15");
     auto bookingDates = [] {

@@ -89,7 +89,7 @@ TEST_F(StockCodeWindowTest, TheSearchMatchesCodeNameOrPinyinInUpperCase) {
         SCOPED_TRACE(c.typed);
         pelmora::test::typeInto(&window, "Edt_Search", QString::fromUtf8(c.typed));
         EXPECT_EQ(search->text(), QString::fromUtf8(c.typed).toUpper());
-        EXPECT_EQ(rowsOf(window.CDS_StockCode, {"StockCode"}), c.codes);
+        EXPECT_EQ(rowsOf(window.stocks(), {"StockCode"}), c.codes);
     }
 }
 
@@ -97,12 +97,12 @@ TEST_F(StockCodeWindowTest, AddingToTheWatchListLooksAtTheUsersOwnRowsOnly) {
     put("CustomStock", {{"600036", "招商银行", "ZSYH", "沪市股票", "2"}}, kWatchFields);
     TFM_StockCode window;
     auto* add = window.findChild<QAction*>(QStringLiteral("TB_AddCustom"));
-    window.CDS_StockCode.locate("StockCode", QStringLiteral("600036"));
+    window.stocks().locate("StockCode", QStringLiteral("600036"));
     add->trigger();
     add->trigger();
     EXPECT_EQ(stored("CustomStock", kWatchFields),
               (Texts{"600036|招商银行|ZSYH|沪市股票|2", "600036|招商银行|ZSYH|沪市股票|1"}));
-    EXPECT_EQ(rowsOf(window.CDS_CustomStock, {"StockCode"}), Texts{"600036"});
+    EXPECT_EQ(rowsOf(window.watchList(), {"StockCode"}), Texts{"600036"});
     EXPECT_EQ(seams.prompter.texts(), (QStringList{kAddedToWatchList, kAddedToWatchList}));
 }
 

@@ -122,7 +122,7 @@ protected:
     }
     // The balance the open account window shows for the account.
     double shownBalance() const {
-        Dataset& ds = FM_StockAcount()->CDS_StockAccount();
+        Dataset& ds = FM_StockAcount()->accounts();
         EXPECT_TRUE(ds.locate("RecordID", engine::Value(account)));
         return ds.field("Balance").asCurrency();
     }
@@ -184,7 +184,7 @@ TEST_F(HoldWindowTest, TradesAndADividendThroughTheDialogsReachEveryTableAndWind
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(holding(), (std::pair{500, 8.20}));
     EXPECT_EQ(MoneyUnits(shownBalance()), MoneyUnits(-4107.15));
-    EXPECT_EQ(FM_StockHistory()->CDS_StockHistory().recordCount(), 1);
+    EXPECT_EQ(FM_StockHistory()->history().recordCount(), 1);
 
     // 300 at the quote: 9.40.
     whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) {
@@ -243,14 +243,14 @@ TEST_F(HoldWindowTest, TradesAndADividendThroughTheDialogsReachEveryTableAndWind
     EXPECT_EQ(holding()->first, 600);
     EXPECT_EQ(w->book().movements().recordCount(), 4);
     EXPECT_EQ(MoneyUnits(shownBalance()), MoneyUnits(-4963.83));
-    EXPECT_EQ(FM_StockHistory()->CDS_StockHistory().recordCount(), 4);
+    EXPECT_EQ(FM_StockHistory()->history().recordCount(), 4);
 
     // 撤销上一步 takes the dividend back, then the sale.
     child<QPushButton>(w, "Btn_Undo")->click();
     EXPECT_EQ(journal().size(), 3u);
     EXPECT_EQ(w->book().movements().recordCount(), 3);
     EXPECT_EQ(MoneyUnits(shownBalance()), MoneyUnits(-5061.03));
-    EXPECT_EQ(FM_StockHistory()->CDS_StockHistory().recordCount(), 3);
+    EXPECT_EQ(FM_StockHistory()->history().recordCount(), 3);
     child<QPushButton>(w, "Btn_Undo")->click();
     EXPECT_EQ(holding()->first, 800);
     EXPECT_EQ(MoneyUnits(shownBalance()), MoneyUnits(-6933.15));
