@@ -143,8 +143,8 @@ void BM_OpenFundWindow(benchmark::State& state) {
         securities::TFm_OpenEndedFund window;
         window.show();
         QApplication::processEvents();
-        holdings = window.CDS_FundHoldInfo().recordCount();
-        rows = window.CDS_FundHistory().recordCount();
+        holdings = window.holdings().recordCount();
+        rows = window.history().recordCount();
     }
     state.counters["holdings"] = holdings;
     state.counters["rows_of_first"] = rows;

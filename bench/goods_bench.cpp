@@ -22,6 +22,7 @@
 #include "goods/goods_summary.h"
 #include "goods/goods_summary_dialog.h"
 #include "goods/goods_types.h"
+#include "liabilities/loan_book.h"
 #include "platform/sheets/sheet_writer.h"
 #include "platform/widgets/qt_seams.h"
 #include "spreadsheets/mapped_import.h"
@@ -53,8 +54,8 @@ QTemporaryDir& tempDir() {
 QString masterFile() {
     static const QString path = [] {
         const QString p = tempDir().filePath(QStringLiteral("FinanceData.FDB"));
-        pelmora::bench::openNewDataFile(
-            p, {goods::kGoodsTable, goods::kGoodTypeTable, goods::kLoanTable});
+        pelmora::bench::openNewDataFile(p, {goods::kGoodsTable, goods::kGoodTypeTable,
+                                            pelmora::liabilities::kOnLoanAccountTable});
         pelmora::appState().CurrentUserNum = kUser;
         pelmora::appState().CurrentUserName = QStringLiteral("admin");
         pelmora::appState().SysCfgPath = tempDir().path() + QStringLiteral("/");

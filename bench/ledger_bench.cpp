@@ -130,7 +130,7 @@ void BM_OpenOnMonthPreset(benchmark::State& state) {
         ledger::TFm_Quorvex window;
         window.show();
         QApplication::processEvents();
-        rows = window.CDS_Quorvex().recordCount();
+        rows = window.entries().recordCount();
     }
     state.counters["month_rows"] = rows;
 }
@@ -235,7 +235,7 @@ void BM_DeleteHalf(benchmark::State& state) {
         window->show();
         window->showAllRecords();
         QApplication::processEvents();
-        Dataset& view = window->CDS_Quorvex();
+        Dataset& view = window->entries();
         const int idField = view.fieldIndex("RecordID");
         std::vector<int> ids;
         for (int pos = 0; pos < view.recordCount(); pos += 2) ids.push_back(int(view.valueAt(pos, idField).intValue()));

@@ -102,7 +102,7 @@ void BM_OpenJournalOf50000Rows(benchmark::State& state) {
         securities::TFM_StockHistory window;
         window.show();
         QApplication::processEvents();
-        rows = window.CDS_StockHistory().recordCount();
+        rows = window.history().recordCount();
     }
     state.counters["journal_rows"] = rows;
 }

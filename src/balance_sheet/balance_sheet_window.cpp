@@ -41,20 +41,20 @@ QLabel* totalPanel(QWidget* parent, const char* name) {
 
 TFm_BalanceSheet::TFm_BalanceSheet(QWidget* owner, int quoteLimitMs)
     : QDialog(owner, ui::kSizableDialogFlags),
-      DS_Stat(new ui::DataSource(this)),
+      itemsSource_(new ui::DataSource(this)),
       quoteLimitMs_(quoteLimitMs) {
     setObjectName(QStringLiteral("Fm_BalanceSheet"));
     setWindowTitle(kCaption);
     setFont(ui::FormFont());
     resize(480, 360);
 
-    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_Stat);
-    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("ItemName"), QStringLiteral("项目名称"), 130);
+    grid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    grid_->setDataSource(itemsSource_);
+    grid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    grid_->addColumn(QStringLiteral("ItemName"), QStringLiteral("项目名称"), 130);
     for (auto [field, caption] : {std::pair{"Asset", "资产"}, std::pair{"Liabilities", "负债"}}) {
         ui::GridColumn* column =
-            dxDBGrid1->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 120);
+            grid_->addColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 120);
         column->setDisplayFormat(kAmountFormat);
         column->setFooterSum(kAmountFormat);
     }
@@ -62,38 +62,38 @@ TFm_BalanceSheet::TFm_BalanceSheet(QWidget* owner, int quoteLimitMs)
     auto* panel = ui::Named(new QFrame(this), "Panel1");
     auto* totals = new QHBoxLayout(panel);
     totals->setContentsMargins(0, 0, 0, 0);
-    totalAssetsPanel = totalPanel(panel, "Pnl_TotalAssets");
-    totalLiabilitiesPanel = totalPanel(panel, "Pnl_TotalLiabilities");
-    netAssetsPanel = totalPanel(panel, "Pnl_NetAssets");
+    totalAssetsPanel_ = totalPanel(panel, "Pnl_TotalAssets");
+    totalLiabilitiesPanel_ = totalPanel(panel, "Pnl_TotalLiabilities");
+    netAssetsPanel_ = totalPanel(panel, "Pnl_NetAssets");
     for (auto [caption, value] :
-         {std::pair{"总资产", totalAssetsPanel}, std::pair{"总负债", totalLiabilitiesPanel},
-          std::pair{"净资产", netAssetsPanel}}) {
+         {std::pair{"总资产", totalAssetsPanel_}, std::pair{"总负债", totalLiabilitiesPanel_},
+          std::pair{"净资产", netAssetsPanel_}}) {
         totals->addWidget(new QLabel(QString::fromUtf8(caption), panel));
         totals->addWidget(value);
     }
     totals->addStretch();
-    closeButton = ui::NamedButton(panel, "BitBtn1", QStringLiteral("关闭(&C)"));
-    totals->addWidget(closeButton);
+    closeButton_ = ui::NamedButton(panel, "BitBtn1", QStringLiteral("关闭(&C)"));
+    totals->addWidget(closeButton_);
 
-    quoteNote = ui::Named(new QLabel(this), "Lbl_QuoteNote");
-    quoteNote->setWordWrap(true);
+    quoteNote_ = ui::Named(new QLabel(this), "Lbl_QuoteNote");
+    quoteNote_->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(dxDBGrid1, 1);
-    layout->addWidget(quoteNote);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(quoteNote_);
     layout->addWidget(panel);
 
-    Timer1 = ui::Named(new QTimer(this), "Timer1");
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(200);
-    connect(Timer1, &QTimer::timeout, this, &TFm_BalanceSheet::onTimer1Timeout);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    readTimer_ = ui::Named(new QTimer(this), "Timer1");
+    readTimer_->setSingleShot(true);
+    readTimer_->setInterval(200);
+    connect(readTimer_, &QTimer::timeout, this, &TFm_BalanceSheet::readFigures);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFm_BalanceSheet::~TFm_BalanceSheet() {
     quotes_.reset();
-    dxDBGrid1->setDataSource(nullptr);
-    DS_Stat->setDataSet(nullptr);
+    grid_->setDataSource(nullptr);
+    itemsSource_->setDataSet(nullptr);
 }
 
 bool TFm_BalanceSheet::complete() const { return sheet_ && quotes_ && quotes_->allAnswered(); }
@@ -102,13 +102,13 @@ void TFm_BalanceSheet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    dxDBGrid1->setFooterVisible(true);
-    ui::ApplyGridColors(dxDBGrid1);
-    Timer1->start();
+    grid_->setFooterVisible(true);
+    ui::ApplyGridColors(grid_);
+    readTimer_->start();
 }
 
-void TFm_BalanceSheet::onTimer1Timeout() {
-    Timer1->stop();
+void TFm_BalanceSheet::readFigures() {
+    readTimer_->stop();
     {
         spreadsheets::ProgressWindowSink progress(kCaption);
         sheet_ = std::make_unique<BalanceSheet>(
@@ -127,37 +127,36 @@ void TFm_BalanceSheet::onTimer1Timeout() {
 }
 
 void TFm_BalanceSheet::fillTable() {
-    DS_Stat->setDataSet(nullptr);
-    dxM_Stat.close();
-    dxM_Stat.setFieldDefs({
+    itemsSource_->setDataSet(nullptr);
+    items_.close();
+    items_.setFieldDefs({
         {"RecID", FieldType::Integer, 0, false},
         {"ItemName", FieldType::String, 20, false},
         {"Asset", FieldType::Currency, 0, false},
         {"Liabilities", FieldType::Currency, 0, false},
         {"Balance", FieldType::Currency, 0, false},
     });
-    dxM_Stat.createDataSet();
+    items_.createDataSet();
     int position = 0;
     for (Item item : kItems) {
-        dxM_Stat.append();
-        dxM_Stat.field("RecID").setAsInteger(++position);
-        dxM_Stat.field("ItemName").setAsString(ItemName(item));
-        dxM_Stat.field("Asset").setAsCurrency(sheet_->asset(item));
-        dxM_Stat.field("Liabilities").setAsCurrency(sheet_->liability(item));
-        dxM_Stat.post();
+        items_.append();
+        items_.field("RecID").setAsInteger(++position);
+        items_.field("ItemName").setAsString(ItemName(item));
+        items_.field("Asset").setAsCurrency(sheet_->asset(item));
+        items_.field("Liabilities").setAsCurrency(sheet_->liability(item));
+        items_.post();
     }
-    dxM_Stat.first();
-    DS_Stat->setDataSet(&dxM_Stat);
+    items_.first();
+    itemsSource_->setDataSet(&items_);
 }
 
 void TFm_BalanceSheet::showSecuritiesAndTotals() {
     const int securitiesRow = int(Item::Securities);
-    dxM_Stat.setFloatAt(securitiesRow, dxM_Stat.fieldIndex("Asset"),
-                        sheet_->asset(Item::Securities));
-    dxM_Stat.first();
-    totalAssetsPanel->setText(FormatFloat(kTotalFormat, sheet_->totalAssets()));
-    totalLiabilitiesPanel->setText(FormatFloat(kTotalFormat, sheet_->totalLiabilities()));
-    netAssetsPanel->setText(FormatFloat(kTotalFormat, sheet_->netAssets()));
+    items_.setFloatAt(securitiesRow, items_.fieldIndex("Asset"), sheet_->asset(Item::Securities));
+    items_.first();
+    totalAssetsPanel_->setText(FormatFloat(kTotalFormat, sheet_->totalAssets()));
+    totalLiabilitiesPanel_->setText(FormatFloat(kTotalFormat, sheet_->totalLiabilities()));
+    netAssetsPanel_->setText(FormatFloat(kTotalFormat, sheet_->netAssets()));
 }
 
 void TFm_BalanceSheet::onQuoted(int index, const securities::QuoteResult& result) {
@@ -174,9 +173,9 @@ void TFm_BalanceSheet::showNote(const QString& more) {
     QStringList lines;
     if (const QString missing = SheetNote(*sheet_); !missing.isEmpty()) lines << missing;
     if (!more.isEmpty()) lines << more;
-    quoteNote->setText(lines.join(QLatin1Char('\n')));
-    quoteNote->setToolTip(SheetNote(*sheet_, int(sheet_->unpriced().size())));
-    quoteNote->setStyleSheet(sheet_->incomplete() ? QStringLiteral("color: #C00000;") : QString());
+    quoteNote_->setText(lines.join(QLatin1Char('\n')));
+    quoteNote_->setToolTip(SheetNote(*sheet_, int(sheet_->unpriced().size())));
+    quoteNote_->setStyleSheet(sheet_->incomplete() ? QStringLiteral("color: #C00000;") : QString());
 }
 
 void ShowBalanceSheet(QWidget* owner) {

@@ -35,9 +35,9 @@ public:
                               int quoteLimitMs = platform::kHttpTimeoutMs);
     ~TFm_BalanceSheet() override;
 
-    // dxM_Stat: RecID, ItemName, Asset, Liabilities and Balance (not filled), one row per item.
-    engine::Dataset& stat() { return dxM_Stat; }
-    ui::TdxDBGrid* grid() const { return dxDBGrid1; }
+    // One row per item: RecID, ItemName, Asset, Liabilities and Balance (not filled).
+    engine::Dataset& items() { return items_; }
+    ui::TdxDBGrid* grid() const { return grid_; }
     // The figures; null until they have been read.
     const BalanceSheet* sheet() const { return sheet_.get(); }
     // Whether the figures are final: read, and every quote answered or given up.
@@ -53,8 +53,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Timer1: reads the figures under the progress window, shows them and starts the quotes.
-    void onTimer1Timeout();
+    // Timer1 fired: reads the figures under the progress window, shows them and starts the quotes.
+    void readFigures();
     void onQuoted(int index, const securities::QuoteResult& result);
     void onAllQuoted();
     void fillTable();
@@ -62,15 +62,15 @@ private:
     // The note on what the sheet lacks, followed by `more` (the quotes still running).
     void showNote(const QString& more);
 
-    engine::Dataset dxM_Stat;
-    ui::DataSource* DS_Stat;
-    ui::TdxDBGrid* dxDBGrid1;
-    QLabel* totalAssetsPanel;
-    QLabel* totalLiabilitiesPanel;
-    QLabel* netAssetsPanel;
-    QLabel* quoteNote;
-    QPushButton* closeButton;
-    QTimer* Timer1;
+    engine::Dataset items_;
+    ui::DataSource* itemsSource_;
+    ui::TdxDBGrid* grid_;
+    QLabel* totalAssetsPanel_;
+    QLabel* totalLiabilitiesPanel_;
+    QLabel* netAssetsPanel_;
+    QLabel* quoteNote_;
+    QPushButton* closeButton_;
+    QTimer* readTimer_;
     int quoteLimitMs_;
     bool shownOnce_ = false;
     std::unique_ptr<BalanceSheet> sheet_;

@@ -32,7 +32,7 @@ TFm_CertManage* openCertificates = nullptr;
 // ---------------------------------------------------------------- editor
 
 TFm_CertEdit::TFm_CertEdit(CertBook& book, ui::DataSource* certificates, QWidget* owner)
-    : QDialog(owner, ui::kDialogFlags), book_(book), DS_FamilyMember(new ui::DataSource(this)) {
+    : QDialog(owner, ui::kDialogFlags), book_(book), membersSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_CertEdit"));
     setWindowTitle(QStringLiteral("证书信息编辑"));
     setFont(ui::FormFont());
@@ -67,18 +67,18 @@ TFm_CertEdit::TFm_CertEdit(CertBook& book, ui::DataSource* certificates, QWidget
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl1"));
     tabs->addTab(page, QStringLiteral("证件信息"));
-    okButton = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    cancelButton = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    okButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addLayout(buttons);
 
-    connect(okButton, &QPushButton::clicked, this, &TFm_CertEdit::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_CertEdit::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFm_CertEdit::~TFm_CertEdit() = default;
@@ -97,7 +97,9 @@ void TFm_CertEdit::done(int result) {
 TFm_CertManage* Fm_CertManage() { return openCertificates; }
 
 TFm_CertManage::TFm_CertManage(QWidget* parent)
-    : QWidget(parent), book_(appState().CurrentUserNum), DS_CertManage(new ui::DataSource(this)) {
+    : QWidget(parent),
+      book_(appState().CurrentUserNum),
+      certificatesSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_CertManage"));
     setWindowTitle(QStringLiteral("证件管理"));
     setFont(ui::FormFont());
@@ -105,7 +107,7 @@ TFm_CertManage::TFm_CertManage(QWidget* parent)
     openCertificates = this;
 
     book_.load();
-    DS_CertManage->setDataSet(&book_.certificates());
+    certificatesSource_->setDataSet(&book_.certificates());
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
@@ -127,49 +129,48 @@ TFm_CertManage::TFm_CertManage(QWidget* parent)
     connect(tool("TB_Exit", QStringLiteral("退出(&X)")), &QToolButton::clicked, this,
             &TFm_CertManage::closeWindow);
 
-    dxDBGrid1 = new ui::TdxDBGrid(this);
-    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
-    dxDBGrid1->setDataSource(DS_CertManage);
-    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("CertName"), QStringLiteral("证件名称"), 120);
-    dxDBGrid1->addColumn(QStringLiteral("CertDepart"), QStringLiteral("发证部门"), 110);
-    dxDBGrid1->addColumn(QStringLiteral("OwnerName"), QStringLiteral("证件所有者"), 80);
-    dxDBGrid1->addColumn(QStringLiteral("CertDate"), QStringLiteral("发证日期"), 80);
-    dxDBGrid1->addColumn(QStringLiteral("ValidityDate"), QStringLiteral("有效期止"), 80);
-    dxDBGrid1->addColumn(QStringLiteral("Position"), QStringLiteral("放置位置"), 110);
-    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 160);
-    dxDBGrid1->hideColumn(
-        dxDBGrid1->addColumn(QStringLiteral("CertNum"), QStringLiteral("证件编号"), 100));
+    grid_ = new ui::TdxDBGrid(this);
+    grid_->setObjectName(QStringLiteral("dxDBGrid1"));
+    grid_->setDataSource(certificatesSource_);
+    grid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    grid_->addColumn(QStringLiteral("CertName"), QStringLiteral("证件名称"), 120);
+    grid_->addColumn(QStringLiteral("CertDepart"), QStringLiteral("发证部门"), 110);
+    grid_->addColumn(QStringLiteral("OwnerName"), QStringLiteral("证件所有者"), 80);
+    grid_->addColumn(QStringLiteral("CertDate"), QStringLiteral("发证日期"), 80);
+    grid_->addColumn(QStringLiteral("ValidityDate"), QStringLiteral("有效期止"), 80);
+    grid_->addColumn(QStringLiteral("Position"), QStringLiteral("放置位置"), 110);
+    grid_->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 160);
+    grid_->hideColumn(grid_->addColumn(QStringLiteral("CertNum"), QStringLiteral("证件编号"), 100));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
-    layout->addWidget(dxDBGrid1);
+    layout->addWidget(grid_);
 
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_CertManage::onEditClicked);
+    connect(grid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_CertManage::onEditClicked);
 }
 
 TFm_CertManage::~TFm_CertManage() {
     if (openCertificates == this) openCertificates = nullptr;
-    dxDBGrid1->setDataSource(nullptr);
-    DS_CertManage->setDataSet(nullptr);
+    grid_->setDataSource(nullptr);
+    certificatesSource_->setDataSet(nullptr);
 }
 
 void TFm_CertManage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous() || layoutLoaded_) return;
     layoutLoaded_ = true;
-    ui::ApplyGridColors(dxDBGrid1);
-    dxDBGrid1->loadSysCfgLayout(QString::fromLatin1(kCertGridLayoutFile));
+    ui::ApplyGridColors(grid_);
+    grid_->loadSysCfgLayout(QString::fromLatin1(kCertGridLayoutFile));
 }
 
 void TFm_CertManage::closeEvent(QCloseEvent* event) {
-    dxDBGrid1->saveSysCfgLayout(QString::fromLatin1(kCertGridLayoutFile));
+    grid_->saveSysCfgLayout(QString::fromLatin1(kCertGridLayoutFile));
     QWidget::closeEvent(event);
 }
 
 void TFm_CertManage::openEditor() {
-    TFm_CertEdit editor(book_, DS_CertManage, this);
+    TFm_CertEdit editor(book_, certificatesSource_, this);
     editor.exec();
 }
 

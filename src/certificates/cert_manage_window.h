@@ -32,9 +32,9 @@ private:
     void onOkClicked();
 
     CertBook& book_;
-    ui::DataSource* DS_FamilyMember;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    ui::DataSource* membersSource_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 class TFm_CertManage final : public QWidget {
@@ -45,7 +45,7 @@ public:
     ~TFm_CertManage() override;
 
     CertBook& book() { return book_; }
-    ui::TdxDBGrid* grid() const { return dxDBGrid1; }
+    ui::TdxDBGrid* grid() const { return grid_; }
 
 protected:
     // The first showing applies the grid colours and the stored column layout.
@@ -62,8 +62,8 @@ private:
     void closeWindow();
 
     CertBook book_;
-    ui::DataSource* DS_CertManage;
-    ui::TdxDBGrid* dxDBGrid1;
+    ui::DataSource* certificatesSource_;
+    ui::TdxDBGrid* grid_;
     bool layoutLoaded_ = false;
 };
 

@@ -92,9 +92,9 @@ TFm_DataManage* Fm_DataManage() { return openWindow; }
 
 TFm_DataManage::TFm_DataManage(QWidget* parent)
     : QWidget(parent),
-      book_(CDS_DataManage, CDS_Accessories, appState().CurrentUserNum),
-      DS_DataManage(new ui::DataSource(this)),
-      DS_Result(new ui::DataSource(this)) {
+      book_(documents_, attachments_, appState().CurrentUserNum),
+      documentsSource_(new ui::DataSource(this)),
+      resultsSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_DataManage"));
     setWindowTitle(QStringLiteral("资料管理"));
     setFont(ui::FormFont());
@@ -103,7 +103,7 @@ TFm_DataManage::TFm_DataManage(QWidget* parent)
 
     PrepareDataManageTable();
     book_.open();
-    DS_DataManage->setDataSet(&CDS_DataManage);
+    documentsSource_->setDataSet(&documents_);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(buildLeft());
@@ -115,34 +115,34 @@ TFm_DataManage::TFm_DataManage(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(splitter, 1);
-    layout->addWidget(StatusBar1);
+    layout->addWidget(statusBar_);
 
     // Auto-save: on unless AutoSave reads "0"; every SaveMinute minutes (5 when empty).
-    AutoSaveTimer = new QTimer(this);
-    AutoSaveTimer->setObjectName(QStringLiteral("Timer1"));
-    connect(AutoSaveTimer, &QTimer::timeout, this, &TFm_DataManage::onAutoSave);
+    autoSaveTimer_ = new QTimer(this);
+    autoSaveTimer_->setObjectName(QStringLiteral("Timer1"));
+    connect(autoSaveTimer_, &QTimer::timeout, this, &TFm_DataManage::onAutoSave);
     QString minutes = platform::ReadRegSetting(QStringLiteral("SaveMinute"));
     if (minutes.isEmpty()) {
         minutes = QStringLiteral("5");
         platform::WriteRegSetting(QStringLiteral("SaveMinute"), minutes);
     }
-    saveMinuteEdit->setText(minutes);
-    AutoSaveTimer->setInterval(minutes.toInt() * 60000);
+    saveMinuteEdit_->setText(minutes);
+    autoSaveTimer_->setInterval(minutes.toInt() * 60000);
     const bool autoSave = platform::ReadRegSetting(QStringLiteral("AutoSave")) != QLatin1String("0");
-    autoSaveBox->setChecked(autoSave);
+    autoSaveBox_->setChecked(autoSave);
     onAutoSaveToggled(autoSave);
-    connect(autoSaveBox, &QCheckBox::toggled, this, &TFm_DataManage::onAutoSaveToggled);
-    connect(saveMinuteEdit, &QLineEdit::textEdited, this, &TFm_DataManage::onSaveMinuteEdited);
+    connect(autoSaveBox_, &QCheckBox::toggled, this, &TFm_DataManage::onAutoSaveToggled);
+    connect(saveMinuteEdit_, &QLineEdit::textEdited, this, &TFm_DataManage::onSaveMinuteEdited);
 
     showCurrentDocument();
 }
 
 TFm_DataManage::~TFm_DataManage() {
     if (openWindow == this) openWindow = nullptr;
-    DBTreeView1->setDataSource(nullptr);
-    DS_DataManage->setDataSet(nullptr);
-    ResultGrid->setDataSource(nullptr);
-    DS_Result->setDataSet(nullptr);
+    tree_->setDataSource(nullptr);
+    documentsSource_->setDataSet(nullptr);
+    resultGrid_->setDataSource(nullptr);
+    resultsSource_->setDataSet(nullptr);
 }
 
 QWidget* TFm_DataManage::buildLeft() {
@@ -160,17 +160,17 @@ QWidget* TFm_DataManage::buildLeft() {
     bar->addWidget(deleteNode);
     bar->addStretch();
 
-    DBTreeView1 = new ui::DBTreeView(DS_DataManage, "NodeID", "ParentNodeID", "Title", left);
-    DBTreeView1->setObjectName(QStringLiteral("DBTreeView1"));
-    DBTreeView1->installEventFilter(this);
+    tree_ = new ui::DBTreeView(documentsSource_, "NodeID", "ParentNodeID", "Title", left);
+    tree_->setObjectName(QStringLiteral("DBTreeView1"));
+    tree_->installEventFilter(this);
     // The text being edited reaches its document before another one becomes current.
-    DBTreeView1->setSelectionGuard([this](const QString&) { return saveIfModified(); });
-    connect(DBTreeView1, &ui::DBTreeView::currentKeyChanged, this,
+    tree_->setSelectionGuard([this](const QString&) { return saveIfModified(); });
+    connect(tree_, &ui::DBTreeView::currentKeyChanged, this,
             [this](const QString&) { showCurrentDocument(); });
-    connect(DBTreeView1, &ui::DBTreeView::rowPosted, this, [this](const QString&) { book_.saveDocuments(); });
+    connect(tree_, &ui::DBTreeView::rowPosted, this, [this](const QString&) { book_.saveDocuments(); });
 
-    const NodeTreeMenu nodeMenu = MakeNodeTreeMenu(this, DBTreeView1);
-    treeMenu = nodeMenu.menu;
+    const NodeTreeMenu nodeMenu = MakeNodeTreeMenu(this, tree_);
+    treeMenu_ = nodeMenu.menu;
     connect(nodeMenu.addChild, &QAction::triggered, this, &TFm_DataManage::onAddChildClicked);
     connect(nodeMenu.addSibling, &QAction::triggered, this, &TFm_DataManage::onAddSiblingClicked);
     connect(nodeMenu.deleteNode, &QAction::triggered, this, &TFm_DataManage::onDeleteNodeClicked);
@@ -178,7 +178,7 @@ QWidget* TFm_DataManage::buildLeft() {
     auto* layout = new QVBoxLayout(left);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(bar);
-    layout->addWidget(DBTreeView1, 1);
+    layout->addWidget(tree_, 1);
     return left;
 }
 
@@ -201,39 +201,39 @@ QWidget* TFm_DataManage::buildRight() {
         QPrinter& printer = reports::ProgramPrinter();
         if (!reports::printers().setup(printer, this)) return;
         printer.setDocName(documentFileName_);
-        RichEditor->editor()->document()->print(&printer);
+        richEditor_->editor()->document()->print(&printer);
     });
     connect(exitAction, &QAction::triggered, this, [this] {
         if (parentWidget()) parentWidget()->close(); else close();
     });
 
-    RichEditor = new TRichEditor(right);
+    richEditor_ = new TRichEditor(right);
     // The auto-save switch and its minutes ("每     分钟") after the formatting bars.
-    auto* formatBar = new QToolBar(RichEditor);
+    auto* formatBar = new QToolBar(richEditor_);
     formatBar->setObjectName(QStringLiteral("ToolBar_AutoSave"));
-    autoSaveBox = new QCheckBox(QStringLiteral("自动保存"), formatBar);
-    autoSaveBox->setObjectName(QStringLiteral("CB_AutoSave"));
-    formatBar->addWidget(autoSaveBox);
+    autoSaveBox_ = new QCheckBox(QStringLiteral("自动保存"), formatBar);
+    autoSaveBox_->setObjectName(QStringLiteral("CB_AutoSave"));
+    formatBar->addWidget(autoSaveBox_);
     formatBar->addWidget(new QLabel(QStringLiteral(" 每 "), formatBar));
-    saveMinuteEdit = new QLineEdit(formatBar);
-    saveMinuteEdit->setObjectName(QStringLiteral("Edt_SaveMinute"));
-    saveMinuteEdit->setValidator(new QIntValidator(0, 9999, saveMinuteEdit));
-    saveMinuteEdit->setMaximumWidth(40);
-    formatBar->addWidget(saveMinuteEdit);
+    saveMinuteEdit_ = new QLineEdit(formatBar);
+    saveMinuteEdit_->setObjectName(QStringLiteral("Edt_SaveMinute"));
+    saveMinuteEdit_->setValidator(new QIntValidator(0, 9999, saveMinuteEdit_));
+    saveMinuteEdit_->setMaximumWidth(40);
+    formatBar->addWidget(saveMinuteEdit_);
     formatBar->addWidget(new QLabel(QStringLiteral(" 分钟"), formatBar));
-    RichEditor->toolBarRows()->addToolBar(formatBar);
+    richEditor_->toolBarRows()->addToolBar(formatBar);
 
-    auto* ctrlS = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), RichEditor->editor());
+    auto* ctrlS = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), richEditor_->editor());
     ctrlS->setContext(Qt::WidgetShortcut);
     connect(ctrlS, &QShortcut::activated, this, &TFm_DataManage::onSaveClicked);
-    QMenu* editorMenu = RichEditor->contextMenu();
+    QMenu* editorMenu = richEditor_->contextMenu();
     QAction* showAttachments = ui::NamedAction(editorMenu, "N_ShowAttachments", QStringLiteral("显示附件列表"));
     editorMenu->addAction(showAttachments);
-    connect(showAttachments, &QAction::triggered, this, [this] { AttachmentPanel->show(); });
-    connect(RichEditor, &TRichEditor::caretMoved, this, &TFm_DataManage::refreshStatus);
-    connect(RichEditor, &TRichEditor::modificationChanged, this, &TFm_DataManage::refreshStatus);
-    connect(RichEditor->editor(), &TRichEdit::focusGained, this, &TFm_DataManage::refreshStatus);
-    RichEditor->editor()->installEventFilter(this);
+    connect(showAttachments, &QAction::triggered, this, [this] { attachmentPanel_->show(); });
+    connect(richEditor_, &TRichEditor::caretMoved, this, &TFm_DataManage::refreshStatus);
+    connect(richEditor_, &TRichEditor::modificationChanged, this, &TFm_DataManage::refreshStatus);
+    connect(richEditor_->editor(), &TRichEdit::focusGained, this, &TFm_DataManage::refreshStatus);
+    richEditor_->editor()->installEventFilter(this);
 
     buildAttachmentPanel(right);
     buildResultPanel(right);
@@ -241,27 +241,27 @@ QWidget* TFm_DataManage::buildRight() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(mainBar);
-    layout->addWidget(RichEditor, 1);
-    layout->addWidget(AttachmentPanel);
-    layout->addWidget(ResultPanel);
+    layout->addWidget(richEditor_, 1);
+    layout->addWidget(attachmentPanel_);
+    layout->addWidget(resultPanel_);
     return right;
 }
 
 void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
-    AttachmentPanel = new QWidget(parent);
-    AttachmentPanel->setObjectName(QStringLiteral("Pnl_Attachment"));
-    ListView1 = new QTreeWidget(AttachmentPanel);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("原始尺寸"),
+    attachmentPanel_ = new QWidget(parent);
+    attachmentPanel_->setObjectName(QStringLiteral("Pnl_Attachment"));
+    attachmentList_ = new QTreeWidget(attachmentPanel_);
+    attachmentList_->setObjectName(QStringLiteral("ListView1"));
+    attachmentList_->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("原始尺寸"),
                                 QStringLiteral("备注"), QStringLiteral("创建时间")});
-    for (int c = 0; c < 4; ++c) ListView1->setColumnWidth(c, c == 1 ? 100 : 150);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setToolTip(QStringLiteral("由于数据文件过大，会影响软件运行速度，请不要添加过多的附件"));
-    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TFm_DataManage::onViewAttachmentClicked);
+    for (int c = 0; c < 4; ++c) attachmentList_->setColumnWidth(c, c == 1 ? 100 : 150);
+    attachmentList_->setRootIsDecorated(false);
+    attachmentList_->setToolTip(QStringLiteral("由于数据文件过大，会影响软件运行速度，请不要添加过多的附件"));
+    attachmentList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(attachmentList_, &QTreeWidget::itemDoubleClicked, this, &TFm_DataManage::onViewAttachmentClicked);
 
-    attachmentMenu = new QMenu(this);
-    attachmentMenu->setObjectName(QStringLiteral("PM_Attachment"));
+    attachmentMenu_ = new QMenu(this);
+    attachmentMenu_->setObjectName(QStringLiteral("PM_Attachment"));
     struct Item {
         const char* name;
         QString caption;
@@ -272,11 +272,11 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
         {"N_DeleteAttachment", QStringLiteral("删除"), &TFm_DataManage::onDeleteAttachmentClicked},
     };
     for (const Item& item : items) {
-        QAction* a = ui::NamedAction(attachmentMenu, item.name, item.caption);
+        QAction* a = ui::NamedAction(attachmentMenu_, item.name, item.caption);
         connect(a, &QAction::triggered, this, item.slot);
-        attachmentMenu->addAction(a);
+        attachmentMenu_->addAction(a);
     }
-    attachmentMenu->addSeparator();
+    attachmentMenu_->addSeparator();
     // The view styles: list, large icons, small icons, details.
     const struct {
         const char* name;
@@ -286,137 +286,137 @@ void TFm_DataManage::buildAttachmentPanel(QWidget* parent) {
                   {"N_ViewLargeIcon", QStringLiteral("大图标"), AttachmentView::LargeIcons},
                   {"N_ViewSmallIcon", QStringLiteral("小图标"), AttachmentView::SmallIcons},
                   {"N_ViewReport", QStringLiteral("详细信息"), AttachmentView::Details}};
-    auto* styleGroup = new QActionGroup(attachmentMenu);
+    auto* styleGroup = new QActionGroup(attachmentMenu_);
     for (const auto& s : styles) {
-        QAction* a = ui::NamedAction(attachmentMenu, s.name, s.caption);
+        QAction* a = ui::NamedAction(attachmentMenu_, s.name, s.caption);
         a->setCheckable(true);
         a->setChecked(s.style == AttachmentView::Details);
         styleGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, style = s.style] { setAttachmentView(style); });
-        attachmentMenu->addAction(a);
+        attachmentMenu_->addAction(a);
     }
-    attachmentMenu->addSeparator();
+    attachmentMenu_->addSeparator();
     const Item more[] = {
         {"N_AttachmentRemark", QStringLiteral("修改备注"), &TFm_DataManage::onAttachmentRemarkClicked},
         {"N_SaveAttachment", QStringLiteral("保存"), &TFm_DataManage::onSaveAttachmentClicked},
         {"N_ViewAttachment", QStringLiteral("查看"), &TFm_DataManage::onViewAttachmentClicked},
     };
     for (const Item& item : more) {
-        QAction* a = ui::NamedAction(attachmentMenu, item.name, item.caption);
+        QAction* a = ui::NamedAction(attachmentMenu_, item.name, item.caption);
         connect(a, &QAction::triggered, this, item.slot);
-        attachmentMenu->addAction(a);
+        attachmentMenu_->addAction(a);
     }
     // The list and icon styles show the same items, and share the selection, in a list view.
-    attachmentIcons = new QListView(AttachmentPanel);
-    attachmentIcons->setObjectName(QStringLiteral("ListView1Icons"));
-    attachmentIcons->setModel(ListView1->model());
-    attachmentIcons->setSelectionModel(ListView1->selectionModel());
-    attachmentIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    attachmentIcons->setToolTip(ListView1->toolTip());
-    attachmentIcons->setContextMenuPolicy(Qt::CustomContextMenu);
-    attachmentIcons->setResizeMode(QListView::Adjust);
-    attachmentIcons->setMovement(QListView::Static);
-    attachmentIcons->setWrapping(true);
-    connect(attachmentIcons, &QListView::doubleClicked, this, &TFm_DataManage::onViewAttachmentClicked);
-    attachmentViews = new QStackedWidget(AttachmentPanel);
-    attachmentViews->setMaximumHeight(160);
-    attachmentViews->addWidget(ListView1);
-    attachmentViews->addWidget(attachmentIcons);
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ListView1),
-                                    static_cast<QAbstractItemView*>(attachmentIcons)}) {
+    attachmentIcons_ = new QListView(attachmentPanel_);
+    attachmentIcons_->setObjectName(QStringLiteral("ListView1Icons"));
+    attachmentIcons_->setModel(attachmentList_->model());
+    attachmentIcons_->setSelectionModel(attachmentList_->selectionModel());
+    attachmentIcons_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    attachmentIcons_->setToolTip(attachmentList_->toolTip());
+    attachmentIcons_->setContextMenuPolicy(Qt::CustomContextMenu);
+    attachmentIcons_->setResizeMode(QListView::Adjust);
+    attachmentIcons_->setMovement(QListView::Static);
+    attachmentIcons_->setWrapping(true);
+    connect(attachmentIcons_, &QListView::doubleClicked, this, &TFm_DataManage::onViewAttachmentClicked);
+    attachmentViews_ = new QStackedWidget(attachmentPanel_);
+    attachmentViews_->setMaximumHeight(160);
+    attachmentViews_->addWidget(attachmentList_);
+    attachmentViews_->addWidget(attachmentIcons_);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(attachmentList_),
+                                    static_cast<QAbstractItemView*>(attachmentIcons_)}) {
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
-            attachmentMenu->popup(view->viewport()->mapToGlobal(pos));
+            attachmentMenu_->popup(view->viewport()->mapToGlobal(pos));
         });
     }
 
-    auto* layout = new QVBoxLayout(AttachmentPanel);
+    auto* layout = new QVBoxLayout(attachmentPanel_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(panelHeader(AttachmentPanel, "Btn_CloseAttachment", QStringLiteral("<附件列表>"),
+    layout->addWidget(panelHeader(attachmentPanel_, "Btn_CloseAttachment", QStringLiteral("<附件列表>"),
                                   QStringLiteral("关闭附件列表")));
-    layout->addWidget(attachmentViews);
-    AttachmentPanel->hide();
+    layout->addWidget(attachmentViews_);
+    attachmentPanel_->hide();
 }
 
 void TFm_DataManage::setAttachmentView(AttachmentView style) {
     attachmentView_ = style;
     if (style == AttachmentView::Details) {
-        attachmentViews->setCurrentWidget(ListView1);
+        attachmentViews_->setCurrentWidget(attachmentList_);
         return;
     }
     // List: small icons in columns running downwards; small icons: in rows running across;
     // large icons: big icons with their names below, in rows.
     const bool large = style == AttachmentView::LargeIcons;
-    attachmentIcons->setViewMode(large ? QListView::IconMode : QListView::ListMode);
-    attachmentIcons->setFlow(style == AttachmentView::List ? QListView::TopToBottom
+    attachmentIcons_->setViewMode(large ? QListView::IconMode : QListView::ListMode);
+    attachmentIcons_->setFlow(style == AttachmentView::List ? QListView::TopToBottom
                                                            : QListView::LeftToRight);
-    attachmentIcons->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
-    attachmentIcons->setGridSize(large ? QSize(96, 64) : QSize());
-    attachmentIcons->setWrapping(true);
-    attachmentIcons->setMovement(QListView::Static);
-    attachmentViews->setCurrentWidget(attachmentIcons);
+    attachmentIcons_->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+    attachmentIcons_->setGridSize(large ? QSize(96, 64) : QSize());
+    attachmentIcons_->setWrapping(true);
+    attachmentIcons_->setMovement(QListView::Static);
+    attachmentViews_->setCurrentWidget(attachmentIcons_);
 }
 
 void TFm_DataManage::buildResultPanel(QWidget* parent) {
-    ResultPanel = new QWidget(parent);
-    ResultPanel->setObjectName(QStringLiteral("Pnl_Result"));
-    FillSearchResults(CDS_Result, {}, QString());
-    DS_Result->setDataSet(&CDS_Result);
-    ResultGrid = new ui::TdxDBGrid(ResultPanel);
-    ResultGrid->setObjectName(QStringLiteral("dxDBGrid1"));
-    ResultGrid->setDataSource(DS_Result);
-    ResultGrid->addColumn(QStringLiteral("ID"), QStringLiteral("序号"), 50);
-    ResultGrid->addColumn(QStringLiteral("Title"), QStringLiteral("标题"), 300);
-    ResultGrid->setMaximumHeight(160);
-    connect(ResultGrid, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_DataManage::openCurrentResult);
-    auto* layout = new QVBoxLayout(ResultPanel);
+    resultPanel_ = new QWidget(parent);
+    resultPanel_->setObjectName(QStringLiteral("Pnl_Result"));
+    FillSearchResults(results_, {}, QString());
+    resultsSource_->setDataSet(&results_);
+    resultGrid_ = new ui::TdxDBGrid(resultPanel_);
+    resultGrid_->setObjectName(QStringLiteral("dxDBGrid1"));
+    resultGrid_->setDataSource(resultsSource_);
+    resultGrid_->addColumn(QStringLiteral("ID"), QStringLiteral("序号"), 50);
+    resultGrid_->addColumn(QStringLiteral("Title"), QStringLiteral("标题"), 300);
+    resultGrid_->setMaximumHeight(160);
+    connect(resultGrid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_DataManage::openCurrentResult);
+    auto* layout = new QVBoxLayout(resultPanel_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(panelHeader(ResultPanel, "Btn_CloseResult", QStringLiteral("<查询结果>"),
+    layout->addWidget(panelHeader(resultPanel_, "Btn_CloseResult", QStringLiteral("<查询结果>"),
                                   QStringLiteral("关闭查询结果")));
-    layout->addWidget(ResultGrid);
-    ResultPanel->hide();
+    layout->addWidget(resultGrid_);
+    resultPanel_->hide();
 }
 
 void TFm_DataManage::buildStatusBar() {
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    caretPane = new QLabel(StatusBar1);
-    caretPane->setObjectName(QStringLiteral("Pane_Caret"));
-    auto* hint = new QLabel(QStringLiteral("按Ctrl+S键保存数据"), StatusBar1);
-    keyboardPane = new QLabel(StatusBar1);
-    keyboardPane->setObjectName(QStringLiteral("Pane_Keyboard"));
-    modifiedPane = new QLabel(StatusBar1);
-    modifiedPane->setObjectName(QStringLiteral("Pane_Modified"));
-    modifiedPane->setMinimumWidth(40);
-    resultPane = new QLabel(QStringLiteral("查询结果"), StatusBar1);
-    resultPane->setObjectName(QStringLiteral("Pane_Result"));
-    attachmentPane = new QLabel(QStringLiteral("附件"), StatusBar1);
-    attachmentPane->setObjectName(QStringLiteral("Pane_Attachment"));
-    for (QLabel* pane : {caretPane, hint, keyboardPane, modifiedPane, resultPane, attachmentPane}) {
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar_->setSizeGripEnabled(false);
+    caretPane_ = new QLabel(statusBar_);
+    caretPane_->setObjectName(QStringLiteral("Pane_Caret"));
+    auto* hint = new QLabel(QStringLiteral("按Ctrl+S键保存数据"), statusBar_);
+    keyboardPane_ = new QLabel(statusBar_);
+    keyboardPane_->setObjectName(QStringLiteral("Pane_Keyboard"));
+    modifiedPane_ = new QLabel(statusBar_);
+    modifiedPane_->setObjectName(QStringLiteral("Pane_Modified"));
+    modifiedPane_->setMinimumWidth(40);
+    resultPane_ = new QLabel(QStringLiteral("查询结果"), statusBar_);
+    resultPane_->setObjectName(QStringLiteral("Pane_Result"));
+    attachmentPane_ = new QLabel(QStringLiteral("附件"), statusBar_);
+    attachmentPane_->setObjectName(QStringLiteral("Pane_Attachment"));
+    for (QLabel* pane : {caretPane_, hint, keyboardPane_, modifiedPane_, resultPane_, attachmentPane_}) {
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
-        StatusBar1->addWidget(pane);
+        statusBar_->addWidget(pane);
     }
-    resultPane->installEventFilter(this);
-    attachmentPane->installEventFilter(this);
+    resultPane_->installEventFilter(this);
+    attachmentPane_->installEventFilter(this);
 }
 
 bool TFm_DataManage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == resultPane) {
-            ResultPanel->setVisible(ResultPanel->isHidden());
+        if (watched == resultPane_) {
+            resultPanel_->setVisible(resultPanel_->isHidden());
             return true;
         }
-        if (watched == attachmentPane) {
-            AttachmentPanel->setVisible(AttachmentPanel->isHidden());
+        if (watched == attachmentPane_) {
+            attachmentPanel_->setVisible(attachmentPanel_->isHidden());
             return true;
         }
     }
     // The Insert key switches the editor between inserting and overwriting; any key may have
     // changed a lock key's light.
-    // (Compared without RichEditor->editor(), which would show a document kept for later.)
+    // (Compared without richEditor_->editor(), which would show a document kept for later.)
     if (auto* edit = qobject_cast<TRichEdit*>(watched)) {
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert &&
@@ -429,7 +429,7 @@ bool TFm_DataManage::eventFilter(QObject* watched, QEvent* event) {
     }
     // The Delete key in the tree deletes as "删除节点" does: after its question, with the
     // attachments, and saved.
-    if (watched == DBTreeView1 && event->type() == QEvent::KeyPress &&
+    if (watched == tree_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         onDeleteNodeClicked();
         return true;
@@ -438,32 +438,32 @@ bool TFm_DataManage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFm_DataManage::refreshStatus() {
-    caretPane->setText(QString::asprintf("行: %3d   列: %3d", RichEditor->caretLine(),
-                                         RichEditor->caretColumn()));
-    modifiedPane->setText(RichEditor->isModified() ? QStringLiteral("修改") : QString());
-    keyboardPane->setText(platform::KeyboardStateText(platform::ReadKeyboardLocks(),
-                                                      RichEditor->overwriteMode()));
+    caretPane_->setText(QString::asprintf("行: %3d   列: %3d", richEditor_->caretLine(),
+                                         richEditor_->caretColumn()));
+    modifiedPane_->setText(richEditor_->isModified() ? QStringLiteral("修改") : QString());
+    keyboardPane_->setText(platform::KeyboardStateText(platform::ReadKeyboardLocks(),
+                                                      richEditor_->overwriteMode()));
 }
 
 void TFm_DataManage::showCurrentDocument() {
     const int node = book_.currentNodeId();
     if (node == shownNode_ && node != 0) return;
     shownNode_ = node;
-    RichEditor->setContent(node ? QByteArray::fromStdString(CDS_DataManage.field("Content").asBytes())
+    richEditor_->setContent(node ? QByteArray::fromStdString(documents_.field("Content").asBytes())
                                 : QByteArray());
-    RichEditor->setEnabled(node != 0);
+    richEditor_->setEnabled(node != 0);
     rebuildAttachmentList();
     refreshStatus();
 }
 
 void TFm_DataManage::rebuildAttachmentList() {
-    ListView1->clear();
+    attachmentList_->clear();
     if (shownNode_ == 0 || !book_.loadAttachments(shownNode_)) return;
     QFileIconProvider icons;
-    engine::Dataset& files = CDS_Accessories;
+    engine::Dataset& files = attachments_;
     for (files.first(); !files.eof(); files.next()) {
         const QString name = files.field("FileName").asString();
-        auto* item = new QTreeWidgetItem(ListView1);
+        auto* item = new QTreeWidgetItem(attachmentList_);
         item->setText(0, name);
         item->setText(1, files.field("FileSize").asString());
         item->setText(2, files.field("Remark").asString());
@@ -471,31 +471,31 @@ void TFm_DataManage::rebuildAttachmentList() {
         item->setData(0, Qt::UserRole, files.field("RecordID").asInteger());
         item->setIcon(0, icons.icon(QFileInfo(SafeAttachmentName(name))));
     }
-    if (ListView1->topLevelItemCount() > 0) AttachmentPanel->show();
+    if (attachmentList_->topLevelItemCount() > 0) attachmentPanel_->show();
 }
 
 int TFm_DataManage::selectedAttachment() const {
-    const QTreeWidgetItem* item = ListView1->currentItem();
+    const QTreeWidgetItem* item = attachmentList_->currentItem();
     return item && item->isSelected() ? item->data(0, Qt::UserRole).toInt() : 0;
 }
 
 bool TFm_DataManage::saveIfModified() {
-    if (!RichEditor->isModified() || shownNode_ == 0) return true;
+    if (!richEditor_->isModified() || shownNode_ == 0) return true;
     if (book_.currentNodeId() != shownNode_ &&
-        !CDS_DataManage.locate("NodeID", engine::Value(shownNode_)))
+        !documents_.locate("NodeID", engine::Value(shownNode_)))
         return true;
-    if (!book_.saveContent(RichEditor->content())) return false;
-    RichEditor->setModified(false);
+    if (!book_.saveContent(richEditor_->content())) return false;
+    richEditor_->setModified(false);
     return true;
 }
 
 void TFm_DataManage::saveEditor() {
     if (shownNode_ == 0) return;
-    const int caret = RichEditor->editor()->textCursor().position();
-    if (book_.saveContent(RichEditor->content())) RichEditor->setModified(false);
-    QTextCursor c = RichEditor->editor()->textCursor();
-    c.setPosition(std::min(caret, RichEditor->editor()->document()->characterCount() - 1));
-    RichEditor->editor()->setTextCursor(c);
+    const int caret = richEditor_->editor()->textCursor().position();
+    if (book_.saveContent(richEditor_->content())) richEditor_->setModified(false);
+    QTextCursor c = richEditor_->editor()->textCursor();
+    c.setPosition(std::min(caret, richEditor_->editor()->document()->characterCount() - 1));
+    richEditor_->editor()->setTextCursor(c);
     refreshStatus();
 }
 
@@ -505,25 +505,25 @@ void TFm_DataManage::onAutoSave() { saveEditor(); }
 
 void TFm_DataManage::onAutoSaveToggled(bool on) {
     platform::WriteRegSetting(QStringLiteral("AutoSave"), on ? QStringLiteral("1") : QStringLiteral("0"));
-    if (on && AutoSaveTimer->interval() > 0)
-        AutoSaveTimer->start();
+    if (on && autoSaveTimer_->interval() > 0)
+        autoSaveTimer_->start();
     else
-        AutoSaveTimer->stop();
+        autoSaveTimer_->stop();
 }
 
 void TFm_DataManage::onSaveMinuteEdited(const QString& text) {
     platform::WriteRegSetting(QStringLiteral("SaveMinute"), text);
     if (text.isEmpty()) return;
     const int minutes = text.toInt();
-    AutoSaveTimer->setInterval(minutes * 60000);
+    autoSaveTimer_->setInterval(minutes * 60000);
     if (minutes <= 0)
-        AutoSaveTimer->stop();
-    else if (autoSaveBox->isChecked())
-        AutoSaveTimer->start();
+        autoSaveTimer_->stop();
+    else if (autoSaveBox_->isChecked())
+        autoSaveTimer_->start();
 }
 
 void TFm_DataManage::onOpenClicked() {
-    if (RichEditor->isModified()) {
+    if (richEditor_->isModified()) {
         const platform::Answer answer = platform::prompter().ask(
             platform::MessageKind::Confirmation, QStringLiteral("放弃当前所做修改吗？"),
             platform::Buttons::YesNoCancel);
@@ -540,11 +540,11 @@ void TFm_DataManage::onOpenClicked() {
     if (path.isEmpty() || shownNode_ == 0) return;
     QByteArray bytes;
     if (!ReadDocumentFile(path, bytes)) return;
-    RichEditor->setContent(bytes);
+    richEditor_->setContent(bytes);
     // The opened text is the document's unsaved content until the next save.
-    RichEditor->setModified(true);
+    richEditor_->setModified(true);
     documentFileName_ = path;
-    RichEditor->editor()->setFocus();
+    richEditor_->editor()->setFocus();
     refreshStatus();
 }
 
@@ -562,11 +562,11 @@ void TFm_DataManage::saveTextToFile() {
     QByteArray bytes;
     if (path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
         // Plain text in GBK, or in UTF-8 when the text holds characters GBK cannot.
-        const QString text = RichEditor->plainText();
+        const QString text = richEditor_->plainText();
         const std::string gbkText = gbk::fromUnicode(text);
         bytes = gbk::toUnicode(gbkText) == text ? QByteArray::fromStdString(gbkText) : text.toUtf8();
     } else {
-        bytes = RichEditor->content();
+        bytes = richEditor_->content();
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -576,7 +576,7 @@ void TFm_DataManage::saveTextToFile() {
         platform::prompter().information(QStringLiteral("无法写入文件 %1：%2").arg(path, why));
         return;
     }
-    RichEditor->setModified(false);
+    richEditor_->setModified(false);
     documentFileName_ = path;
     refreshStatus();
 }
@@ -586,25 +586,25 @@ void TFm_DataManage::onSearchClicked() {
     if (ui::InputQueryEx(QStringLiteral("数据查询"), QStringLiteral("请输入关键字(标题,内容)"), keyword,
                          false)) {
         saveIfModified();
-        FillSearchResults(CDS_Result, book_.search(keyword), keyword);
-        ResultPanel->show();
+        FillSearchResults(results_, book_.search(keyword), keyword);
+        resultPanel_->show();
         searched_ = true;
     }
     if (searched_) openCurrentResult();
 }
 
 void TFm_DataManage::openCurrentResult() {
-    if (!CDS_Result.active() || CDS_Result.recordCount() == 0) return;
-    const int node = CDS_Result.field("DataID").asInteger();
-    const QString key = CDS_Result.field("Key").asString();
+    if (!results_.active() || results_.recordCount() == 0) return;
+    const int node = results_.field("DataID").asInteger();
+    const QString key = results_.field("Key").asString();
     if (!saveIfModified()) return;
-    DBTreeView1->selectKey(QString::number(node));
-    RichEditor->editor()->setFocus();
+    tree_->selectKey(QString::number(node));
+    richEditor_->editor()->setFocus();
     if (!key.isEmpty()) {
-        QTextCursor c = RichEditor->editor()->textCursor();
+        QTextCursor c = richEditor_->editor()->textCursor();
         c.movePosition(QTextCursor::Start);
-        RichEditor->editor()->setTextCursor(c);
-        RichEditor->find(key);
+        richEditor_->editor()->setTextCursor(c);
+        richEditor_->find(key);
     }
 }
 
@@ -621,12 +621,12 @@ void TFm_DataManage::onAddChildClicked() {
 }
 
 void TFm_DataManage::onDeleteNodeClicked() {
-    const QString key = DBTreeView1->currentKey();
+    const QString key = tree_->currentKey();
     if (key.isEmpty()) return;
     if (!platform::prompter().confirm(kDeleteNodeQuestion)) return;
-    const QStringList branch = DBTreeView1->treeModel()->branchKeys(key);
-    RichEditor->setModified(false);  // the document goes with its node
-    book_.deleteBranch(branch, [this, &key] { DBTreeView1->deleteNode(key); });
+    const QStringList branch = tree_->treeModel()->branchKeys(key);
+    richEditor_->setModified(false);  // the document goes with its node
+    book_.deleteBranch(branch, [this, &key] { tree_->deleteNode(key); });
     shownNode_ = -1;
     showCurrentDocument();
 }
@@ -648,7 +648,7 @@ void TFm_DataManage::onViewAttachmentClicked() {
 void TFm_DataManage::onSaveAttachmentClicked() {
     const int id = selectedAttachment();
     if (!id) return;
-    const QString name = ListView1->currentItem()->text(0);
+    const QString name = attachmentList_->currentItem()->text(0);
     const QString path = platform::ChooseFileToSave(
         QStringLiteral("保存附件"), SafeAttachmentName(name), QStringLiteral("所有文件 (*.*)|*.*"));
     if (path.isEmpty()) return;
@@ -679,7 +679,7 @@ void TFm_DataManage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    ui::ApplyGridColors(ResultGrid);
+    ui::ApplyGridColors(resultGrid_);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->showMaximized();
 }
 

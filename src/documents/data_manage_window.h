@@ -42,22 +42,19 @@ public:
     explicit TFm_DataManage(QWidget* parent = nullptr);
     ~TFm_DataManage() override;
 
-    engine::Dataset CDS_DataManage;
-    engine::Dataset CDS_Accessories;
-    engine::Dataset CDS_Result;
     DocumentBook& book() { return book_; }
-    ui::DBTreeView* tree() const { return DBTreeView1; }
-    TRichEditor* richEditor() const { return RichEditor; }
-    QTreeWidget* attachmentList() const { return ListView1; }
-    // The attachment list's styles: details in ListView1, the others in a list view over the
+    ui::DBTreeView* tree() const { return tree_; }
+    TRichEditor* richEditor() const { return richEditor_; }
+    QTreeWidget* attachmentList() const { return attachmentList_; }
+    // The attachment list's styles: details in attachmentList_, the others in a list view over the
     // same items and selection.
     enum class AttachmentView { List, LargeIcons, SmallIcons, Details };
     AttachmentView attachmentView() const { return attachmentView_; }
-    QListView* attachmentIconView() const { return attachmentIcons; }
-    ui::TdxDBGrid* resultList() const { return ResultGrid; }
-    QWidget* attachmentPanel() const { return AttachmentPanel; }
-    QWidget* resultPanel() const { return ResultPanel; }
-    QTimer* autoSaveTimer() const { return AutoSaveTimer; }
+    QListView* attachmentIconView() const { return attachmentIcons_; }
+    ui::TdxDBGrid* resultList() const { return resultGrid_; }
+    QWidget* attachmentPanel() const { return attachmentPanel_; }
+    QWidget* resultPanel() const { return resultPanel_; }
+    QTimer* autoSaveTimer() const { return autoSaveTimer_; }
     // "无标题" until a file is opened into a document or the editor's text is written to one.
     const QString& documentFileName() const { return documentFileName_; }
 
@@ -111,29 +108,32 @@ private:
     void onAutoSaveToggled(bool on);
     void onSaveMinuteEdited(const QString& text);
 
+    engine::Dataset documents_;
+    engine::Dataset attachments_;
+    engine::Dataset results_;
     DocumentBook book_;
-    ui::DataSource* DS_DataManage;
-    ui::DataSource* DS_Result;
-    ui::DBTreeView* DBTreeView1 = nullptr;
-    TRichEditor* RichEditor = nullptr;
-    QWidget* AttachmentPanel = nullptr;
-    QTreeWidget* ListView1 = nullptr;
-    QListView* attachmentIcons = nullptr;
-    QStackedWidget* attachmentViews = nullptr;
+    ui::DataSource* documentsSource_;
+    ui::DataSource* resultsSource_;
+    ui::DBTreeView* tree_ = nullptr;
+    TRichEditor* richEditor_ = nullptr;
+    QWidget* attachmentPanel_ = nullptr;
+    QTreeWidget* attachmentList_ = nullptr;
+    QListView* attachmentIcons_ = nullptr;
+    QStackedWidget* attachmentViews_ = nullptr;
     AttachmentView attachmentView_ = AttachmentView::Details;
-    QWidget* ResultPanel = nullptr;
-    ui::TdxDBGrid* ResultGrid = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QLabel* caretPane = nullptr;
-    QLabel* modifiedPane = nullptr;
-    QLabel* keyboardPane = nullptr;
-    QLabel* resultPane = nullptr;
-    QLabel* attachmentPane = nullptr;
-    QCheckBox* autoSaveBox = nullptr;
-    QLineEdit* saveMinuteEdit = nullptr;
-    QTimer* AutoSaveTimer = nullptr;
-    QMenu* treeMenu = nullptr;
-    QMenu* attachmentMenu = nullptr;
+    QWidget* resultPanel_ = nullptr;
+    ui::TdxDBGrid* resultGrid_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QLabel* caretPane_ = nullptr;
+    QLabel* modifiedPane_ = nullptr;
+    QLabel* keyboardPane_ = nullptr;
+    QLabel* resultPane_ = nullptr;
+    QLabel* attachmentPane_ = nullptr;
+    QCheckBox* autoSaveBox_ = nullptr;
+    QLineEdit* saveMinuteEdit_ = nullptr;
+    QTimer* autoSaveTimer_ = nullptr;
+    QMenu* treeMenu_ = nullptr;
+    QMenu* attachmentMenu_ = nullptr;
     QString documentFileName_;
     int shownNode_ = 0;
     bool searched_ = false;

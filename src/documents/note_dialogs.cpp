@@ -44,41 +44,41 @@ TFm_AddNote::TFm_AddNote(NoteBook& book, int recordId, int category, QWidget* pa
     auto* subject = new ui::DBEdit(this);
     subject->setObjectName(QStringLiteral("Edt_Subject"));
     subject->setMaxBytes(storage::textFieldSize(kNoteTable, "Subject"));
-    Edt_Subject = subject;
-    Edt_Date = new QDateEdit(this);
-    Edt_Date->setObjectName(QStringLiteral("Edt_Date"));
-    Edt_Date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    Edt_Date->setCalendarPopup(true);
-    Cmb_Property = new QComboBox(this);
-    Cmb_Property->setObjectName(QStringLiteral("Cmb_Property"));
-    Cmb_Property->setEditable(true);
-    Cmb_Property->addItems({QStringLiteral("重要记事"), QStringLiteral("一般记事")});
-    Cmb_NoteType = new QComboBox(this);
-    Cmb_NoteType->setObjectName(QStringLiteral("Cmb_NoteType"));
+    subjectEdit_ = subject;
+    dateEdit_ = new QDateEdit(this);
+    dateEdit_->setObjectName(QStringLiteral("Edt_Date"));
+    dateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateEdit_->setCalendarPopup(true);
+    propertyBox_ = new QComboBox(this);
+    propertyBox_->setObjectName(QStringLiteral("Cmb_Property"));
+    propertyBox_->setEditable(true);
+    propertyBox_->addItems({QStringLiteral("重要记事"), QStringLiteral("一般记事")});
+    categoryBox_ = new QComboBox(this);
+    categoryBox_->setObjectName(QStringLiteral("Cmb_NoteType"));
     engine::Dataset& types = book_.categories();
     for (int pos = 0; pos < types.recordCount(); ++pos) {
         const engine::Value id = types.valueAt(pos, types.fieldIndex("RecordID"));
         const engine::Value name = types.valueAt(pos, types.fieldIndex("TypeName"));
-        Cmb_NoteType->addItem(name.isNull() ? QString() : gbk::toUnicode(name.bytes()), int(id.intValue()));
+        categoryBox_->addItem(name.isNull() ? QString() : gbk::toUnicode(name.bytes()), int(id.intValue()));
     }
-    RichEditor = new TRichEditor(this);
-    Lbl_Count = new QLabel(this);
-    Lbl_Count->setObjectName(QStringLiteral("Lbl_Count"));
+    richEditor_ = new TRichEditor(this);
+    countLabel_ = new QLabel(this);
+    countLabel_->setObjectName(QStringLiteral("Lbl_Count"));
 
     engine::Dataset& notes = book_.notes();
     if (recordId_ && notes.locate("RecordID", engine::Value(recordId_))) {
-        Edt_Subject->setText(notes.field("Subject").asString());
-        Edt_Date->setDate(notes.field("NodeDate").asDate());
-        Cmb_Property->setEditText(notes.field("Property").asString());
+        subjectEdit_->setText(notes.field("Subject").asString());
+        dateEdit_->setDate(notes.field("NodeDate").asDate());
+        propertyBox_->setEditText(notes.field("Property").asString());
         category = notes.field("NoteType").asInteger();
-        RichEditor->setContent(QByteArray::fromStdString(notes.field("Content").asBytes()));
+        richEditor_->setContent(QByteArray::fromStdString(notes.field("Content").asBytes()));
     } else {
         recordId_ = 0;
-        Edt_Date->setDate(platform::clock().today());
-        Cmb_Property->setEditText(QString());
+        dateEdit_->setDate(platform::clock().today());
+        propertyBox_->setEditText(QString());
     }
-    Cmb_NoteType->setCurrentIndex(Cmb_NoteType->findData(category));
-    connect(RichEditor, &TRichEditor::textChanged, this, &TFm_AddNote::updateCount);
+    categoryBox_->setCurrentIndex(categoryBox_->findData(category));
+    connect(richEditor_, &TRichEditor::textChanged, this, &TFm_AddNote::updateCount);
     updateCount();
 
     auto* ok = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
@@ -87,39 +87,39 @@ TFm_AddNote::TFm_AddNote(NoteBook& book, int recordId, int category, QWidget* pa
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("主题"), Edt_Subject);
+    fields->addRow(QStringLiteral("主题"), subjectEdit_);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("日期"), this));
-    row->addWidget(Edt_Date);
+    row->addWidget(dateEdit_);
     row->addWidget(new QLabel(QStringLiteral("性质"), this));
-    row->addWidget(Cmb_Property);
+    row->addWidget(propertyBox_);
     row->addWidget(new QLabel(QStringLiteral("所在分组"), this));
-    row->addWidget(Cmb_NoteType, 1);
+    row->addWidget(categoryBox_, 1);
     fields->addRow(row);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Lbl_Count, 1);
+    buttons->addWidget(countLabel_, 1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addWidget(RichEditor, 1);
+    layout->addWidget(richEditor_, 1);
     layout->addLayout(buttons);
     resize(640, 480);
 }
 
 void TFm_AddNote::updateCount() {
-    QString text = RichEditor->plainText();
+    QString text = richEditor_->plainText();
     text.replace(u'\n', QStringLiteral("\r\n"));
-    Lbl_Count->setText(NoteWordCountText(text));
+    countLabel_->setText(NoteWordCountText(text));
 }
 
 void TFm_AddNote::onOkClicked() {
     NoteFields f;
-    f.subject = Edt_Subject->text();
-    f.date = Edt_Date->date();
-    f.property = Cmb_Property->currentText();
-    f.category = Cmb_NoteType->currentData().toInt();
-    f.content = RichEditor->content();
+    f.subject = subjectEdit_->text();
+    f.date = dateEdit_->date();
+    f.property = propertyBox_->currentText();
+    f.category = categoryBox_->currentData().toInt();
+    f.content = richEditor_->content();
     if (book_.saveNote(recordId_, f)) accept();
 }
 
@@ -128,9 +128,9 @@ TFm_NoteSetPass::TFm_NoteSetPass(NoteBook& book, int categoryId, QWidget* parent
     setObjectName(QStringLiteral("Fm_NoteSetPass"));
     setWindowTitle(QStringLiteral("设置访问密码"));
     setFont(ui::FormFont());
-    Edt_OldPass = edit(this, "Edt_OldPass", true);
-    Edt_NewPass = edit(this, "Edt_NewPass", true);
-    Edt_Confirm = edit(this, "Edt_Confirm", true);
+    oldPasswordEdit_ = edit(this, "Edt_OldPass", true);
+    newPasswordEdit_ = edit(this, "Edt_NewPass", true);
+    confirmEdit_ = edit(this, "Edt_Confirm", true);
     auto* note = new QLabel(
         QStringLiteral("注意:如果要修改密码,则必须提供旧密码,如果没有设置\n旧密码,刚不需要输入旧密码"), this);
     auto* ok = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
@@ -138,9 +138,9 @@ TFm_NoteSetPass::TFm_NoteSetPass(NoteBook& book, int categoryId, QWidget* parent
     connect(ok, &QPushButton::clicked, this, &TFm_NoteSetPass::onOkClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("输入旧密码"), Edt_OldPass);
-    form->addRow(QStringLiteral("输入新密码"), Edt_NewPass);
-    form->addRow(QStringLiteral("确认新密码"), Edt_Confirm);
+    form->addRow(QStringLiteral("输入旧密码"), oldPasswordEdit_);
+    form->addRow(QStringLiteral("输入新密码"), newPasswordEdit_);
+    form->addRow(QStringLiteral("确认新密码"), confirmEdit_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -153,7 +153,7 @@ TFm_NoteSetPass::TFm_NoteSetPass(NoteBook& book, int categoryId, QWidget* parent
 
 void TFm_NoteSetPass::onOkClicked() {
     const NoteBook::PasswordResult r =
-        book_.setPassword(categoryId_, Edt_OldPass->text(), Edt_NewPass->text(), Edt_Confirm->text());
+        book_.setPassword(categoryId_, oldPasswordEdit_->text(), newPasswordEdit_->text(), confirmEdit_->text());
     if (r == NoteBook::PasswordResult::Saved) accept();
 }
 

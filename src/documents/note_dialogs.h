@@ -22,9 +22,9 @@ public:
     // dated today when recordId is 0.
     TFm_AddNote(NoteBook& book, int recordId, int category, QWidget* parent = nullptr);
 
-    TRichEditor* richEditor() const { return RichEditor; }
-    QLineEdit* subjectEdit() const { return Edt_Subject; }
-    QLabel* countLabel() const { return Lbl_Count; }
+    TRichEditor* richEditor() const { return richEditor_; }
+    QLineEdit* subjectEdit() const { return subjectEdit_; }
+    QLabel* countLabel() const { return countLabel_; }
     // "确定(&O)": the note is saved and the dialog closes; a missing subject or a failed save
     // keeps it open with everything typed.
     void onOkClicked();
@@ -34,12 +34,12 @@ private:
 
     NoteBook& book_;
     int recordId_;
-    QLineEdit* Edt_Subject;
-    QDateEdit* Edt_Date;
-    QComboBox* Cmb_Property;
-    QComboBox* Cmb_NoteType;
-    TRichEditor* RichEditor;
-    QLabel* Lbl_Count;
+    QLineEdit* subjectEdit_;
+    QDateEdit* dateEdit_;
+    QComboBox* propertyBox_;
+    QComboBox* categoryBox_;
+    TRichEditor* richEditor_;
+    QLabel* countLabel_;
 };
 
 class TFm_NoteSetPass final : public QDialog {
@@ -51,9 +51,9 @@ public:
 private:
     NoteBook& book_;
     int categoryId_;
-    QLineEdit* Edt_OldPass;
-    QLineEdit* Edt_NewPass;
-    QLineEdit* Edt_Confirm;
+    QLineEdit* oldPasswordEdit_;
+    QLineEdit* newPasswordEdit_;
+    QLineEdit* confirmEdit_;
 };
 
 // Shows the note editor modally; true when the note was saved.

@@ -38,17 +38,17 @@ TFm_NoteMain* Fm_NoteMain() { return openWindow; }
 
 TFm_NoteMain::TFm_NoteMain(QWidget* parent)
     : QWidget(parent),
-      book_(CDS_NoteType, CDS_NoteMain, appState().CurrentUserNum),
+      book_(categories_, notes_, appState().CurrentUserNum),
       access_(&askCategoryPassword),
-      DS_NoteType(new ui::DataSource(this)),
-      DS_NoteMain(new ui::DataSource(this)) {
+      categoriesSource_(new ui::DataSource(this)),
+      notesSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_NoteMain"));
     setWindowTitle(QStringLiteral("家庭记事"));
     setFont(ui::FormFont());
     openWindow = this;
     access_.setFirstShowing(true);
     book_.openCategories();
-    DS_NoteType->setDataSet(&CDS_NoteType);
+    categoriesSource_->setDataSet(&categories_);
 
     // Left: the category tree with its buttons and menu.
     auto* left = new QWidget;
@@ -58,22 +58,22 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
     connect(addSibling, &QToolButton::clicked, this, &TFm_NoteMain::onAddSiblingClicked);
     connect(addChild, &QToolButton::clicked, this, &TFm_NoteMain::onAddChildClicked);
     connect(deleteNode, &QToolButton::clicked, this, &TFm_NoteMain::onDeleteCategoryClicked);
-    DBTreeView1 = new ui::DBTreeView(DS_NoteType, "RecordID", "ParentNodeID", "TypeName", left);
-    DBTreeView1->setObjectName(QStringLiteral("DBTreeView1"));
-    DBTreeView1->setSelectionGuard([this](const QString& key) { return access_.check(key.toInt()); });
-    DBTreeView1->setExpandGuard([this](const QString& key) { return access_.check(key.toInt()); });
-    connect(DBTreeView1, &ui::DBTreeView::currentKeyChanged, this, [this](const QString&) { showNotes(); });
+    tree_ = new ui::DBTreeView(categoriesSource_, "RecordID", "ParentNodeID", "TypeName", left);
+    tree_->setObjectName(QStringLiteral("DBTreeView1"));
+    tree_->setSelectionGuard([this](const QString& key) { return access_.check(key.toInt()); });
+    tree_->setExpandGuard([this](const QString& key) { return access_.check(key.toInt()); });
+    connect(tree_, &ui::DBTreeView::currentKeyChanged, this, [this](const QString&) { showNotes(); });
     // A click on the current category that hides its notes asks for its password.
-    connect(DBTreeView1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        const QString key = DBTreeView1->treeModel()->keyOf(index);
-        if (key.isEmpty() || key != DBTreeView1->currentKey() || CDS_NoteMain.active()) return;
+    connect(tree_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        const QString key = tree_->treeModel()->keyOf(index);
+        if (key.isEmpty() || key != tree_->currentKey() || notes_.active()) return;
         if (access_.check(key.toInt())) showNotes();
     });
-    connect(DBTreeView1, &ui::DBTreeView::rowPosted, this, [this](const QString&) { book_.saveCategories(); });
-    const NodeTreeMenu nodeMenu = MakeNodeTreeMenu(this, DBTreeView1);
-    treeMenu = nodeMenu.menu;
-    QAction* menuPassword = ui::NamedAction(treeMenu, "N_SetPassword", QStringLiteral("设置访问密码"));
-    treeMenu->addAction(menuPassword);
+    connect(tree_, &ui::DBTreeView::rowPosted, this, [this](const QString&) { book_.saveCategories(); });
+    const NodeTreeMenu nodeMenu = MakeNodeTreeMenu(this, tree_);
+    treeMenu_ = nodeMenu.menu;
+    QAction* menuPassword = ui::NamedAction(treeMenu_, "N_SetPassword", QStringLiteral("设置访问密码"));
+    treeMenu_->addAction(menuPassword);
     connect(nodeMenu.addChild, &QAction::triggered, this, &TFm_NoteMain::onAddChildClicked);
     connect(nodeMenu.addSibling, &QAction::triggered, this, &TFm_NoteMain::onAddSiblingClicked);
     connect(nodeMenu.deleteNode, &QAction::triggered, this, &TFm_NoteMain::onDeleteCategoryClicked);
@@ -86,7 +86,7 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addLayout(leftButtons);
-    leftLayout->addWidget(DBTreeView1, 1);
+    leftLayout->addWidget(tree_, 1);
 
     // Right: the buttons, the notes and the selected note.
     auto* right = new QWidget;
@@ -105,34 +105,34 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
         if (parentWidget()) parentWidget()->close(); else close();
     });
     // The list numbers the notes by their position.
-    CDS_NoteMain.addCalculatedField("RecID", engine::FieldType::Integer);
-    CDS_NoteMain.setOnCalcFields([](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
-    DS_NoteMain->setDataSet(&CDS_NoteMain);
-    dxDBGrid1 = new ui::TdxDBGrid(right);
-    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
-    dxDBGrid1->setDataSource(DS_NoteMain);
-    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
-    dxDBGrid1->addColumn(QStringLiteral("Subject"), QStringLiteral("主题"), 300);
-    dxDBGrid1->addColumn(QStringLiteral("NodeDate"), QStringLiteral("发生日期"), 90);
-    dxDBGrid1->addColumn(QStringLiteral("Property"), QStringLiteral("性质"), 80);
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_NoteMain::onEditNoteClicked);
-    connect(dxDBGrid1, &ui::TdxDBGrid::currentRowChanged, this, &TFm_NoteMain::showSelectedNote);
-    noteMenu = new QMenu(this);
-    noteMenu->setObjectName(QStringLiteral("PM_Note"));
-    QAction* menuAddNote = ui::NamedAction(noteMenu, "N_AddNote", QStringLiteral("添加"));
-    QAction* menuDeleteNote = ui::NamedAction(noteMenu, "N_DeleteNote", QStringLiteral("删除"));
-    QAction* menuEditNote = ui::NamedAction(noteMenu, "N_EditNote", QStringLiteral("修改"));
-    noteMenu->addActions({menuAddNote, menuDeleteNote, menuEditNote});
+    notes_.addCalculatedField("RecID", engine::FieldType::Integer);
+    notes_.setOnCalcFields([](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
+    notesSource_->setDataSet(&notes_);
+    noteList_ = new ui::TdxDBGrid(right);
+    noteList_->setObjectName(QStringLiteral("dxDBGrid1"));
+    noteList_->setDataSource(notesSource_);
+    noteList_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 40);
+    noteList_->addColumn(QStringLiteral("Subject"), QStringLiteral("主题"), 300);
+    noteList_->addColumn(QStringLiteral("NodeDate"), QStringLiteral("发生日期"), 90);
+    noteList_->addColumn(QStringLiteral("Property"), QStringLiteral("性质"), 80);
+    connect(noteList_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_NoteMain::onEditNoteClicked);
+    connect(noteList_, &ui::TdxDBGrid::currentRowChanged, this, &TFm_NoteMain::showSelectedNote);
+    noteMenu_ = new QMenu(this);
+    noteMenu_->setObjectName(QStringLiteral("PM_Note"));
+    QAction* menuAddNote = ui::NamedAction(noteMenu_, "N_AddNote", QStringLiteral("添加"));
+    QAction* menuDeleteNote = ui::NamedAction(noteMenu_, "N_DeleteNote", QStringLiteral("删除"));
+    QAction* menuEditNote = ui::NamedAction(noteMenu_, "N_EditNote", QStringLiteral("修改"));
+    noteMenu_->addActions({menuAddNote, menuDeleteNote, menuEditNote});
     connect(menuAddNote, &QAction::triggered, this, &TFm_NoteMain::onAddNoteClicked);
     connect(menuDeleteNote, &QAction::triggered, this, &TFm_NoteMain::onDeleteNoteClicked);
     connect(menuEditNote, &QAction::triggered, this, &TFm_NoteMain::onEditNoteClicked);
-    dxDBGrid1->setUserPopupMenu(noteMenu);
-    NoteView = new TRichEditor(right);
-    NoteView->setObjectName(QStringLiteral("NoteView"));
-    NoteView->setReadOnly(true);
+    noteList_->setUserPopupMenu(noteMenu_);
+    noteView_ = new TRichEditor(right);
+    noteView_->setObjectName(QStringLiteral("NoteView"));
+    noteView_->setReadOnly(true);
     auto* notesSplitter = new QSplitter(Qt::Vertical, right);
-    notesSplitter->addWidget(dxDBGrid1);
-    notesSplitter->addWidget(NoteView);
+    notesSplitter->addWidget(noteList_);
+    notesSplitter->addWidget(noteView_);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(bar);
@@ -151,17 +151,17 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
 
 TFm_NoteMain::~TFm_NoteMain() {
     if (openWindow == this) openWindow = nullptr;
-    DBTreeView1->setDataSource(nullptr);
-    DS_NoteType->setDataSet(nullptr);
-    dxDBGrid1->setDataSource(nullptr);
-    DS_NoteMain->setDataSet(nullptr);
+    tree_->setDataSource(nullptr);
+    categoriesSource_->setDataSet(nullptr);
+    noteList_->setDataSource(nullptr);
+    notesSource_->setDataSet(nullptr);
 }
 
 void TFm_NoteMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    ui::ApplyGridColors(dxDBGrid1);
+    ui::ApplyGridColors(noteList_);
     access_.reset();
     access_.setFirstShowing(false);
 }
@@ -172,30 +172,30 @@ void TFm_NoteMain::showNotes() {
     if (category == 0 || (!access_.isUnlocked(category) && access_.isProtected(category)))
         book_.closeNotes();
     else if (book_.loadNotes(category))
-        CDS_NoteMain.first();
+        notes_.first();
     showSelectedNote();
 }
 
 int TFm_NoteMain::selectedNote() {
-    return CDS_NoteMain.active() && !CDS_NoteMain.eof() && CDS_NoteMain.recordCount() > 0
-               ? CDS_NoteMain.field("RecordID").asInteger()
+    return notes_.active() && !notes_.eof() && notes_.recordCount() > 0
+               ? notes_.field("RecordID").asInteger()
                : 0;
 }
 
 void TFm_NoteMain::showSelectedNote() {
-    NoteView->setContent(selectedNote() ? QByteArray::fromStdString(CDS_NoteMain.field("Content").asBytes())
+    noteView_->setContent(selectedNote() ? QByteArray::fromStdString(notes_.field("Content").asBytes())
                                         : QByteArray());
 }
 
 void TFm_NoteMain::onAddNoteClicked() {
     const int category = book_.currentCategory();
-    if (!CDS_NoteMain.active() || category == 0) return;
+    if (!notes_.active() || category == 0) return;
     if (ShowNoteEditor(book_, 0, category, this)) showNotes();
 }
 
 void TFm_NoteMain::onEditNoteClicked() {
     const int id = selectedNote();
-    if (!CDS_NoteMain.active() || id == 0) return;
+    if (!notes_.active() || id == 0) return;
     if (ShowNoteEditor(book_, id, book_.currentCategory(), this)) showNotes();
 }
 
@@ -215,14 +215,14 @@ void TFm_NoteMain::onAddChildClicked() {
 }
 
 void TFm_NoteMain::onDeleteCategoryClicked() {
-    const QString key = DBTreeView1->currentKey();
+    const QString key = tree_->currentKey();
     if (key.isEmpty()) return;
     if (!platform::prompter().confirm(QStringLiteral("您确定要删除当前节点吗?"))) return;
-    const QStringList branch = DBTreeView1->treeModel()->branchKeys(key);
+    const QStringList branch = tree_->treeModel()->branchKeys(key);
     // A protected category goes only after its password was given.
     for (const QString& id : branch)
         if (!access_.check(id.toInt())) return;
-    book_.deleteCategories(branch, [this, &key] { DBTreeView1->deleteNode(key); });
+    book_.deleteCategories(branch, [this, &key] { tree_->deleteNode(key); });
     showNotes();
 }
 

@@ -28,13 +28,13 @@ public:
     explicit TFm_NoteMain(QWidget* parent = nullptr);
     ~TFm_NoteMain() override;
 
-    engine::Dataset CDS_NoteType;
-    engine::Dataset CDS_NoteMain;
+    // The notes of the current category, as the list shows them.
+    engine::Dataset& notes() { return notes_; }
     NoteBook& book() { return book_; }
     CategoryAccess& access() { return access_; }
-    ui::DBTreeView* tree() const { return DBTreeView1; }
-    ui::TdxDBGrid* noteList() const { return dxDBGrid1; }
-    TRichEditor* noteView() const { return NoteView; }
+    ui::DBTreeView* tree() const { return tree_; }
+    ui::TdxDBGrid* noteList() const { return noteList_; }
+    TRichEditor* noteView() const { return noteView_; }
 
     void onAddNoteClicked();
     void onEditNoteClicked();
@@ -55,15 +55,17 @@ private:
     // The record id of the note at the list's cursor; 0 when there is none.
     int selectedNote();
 
+    engine::Dataset categories_;
+    engine::Dataset notes_;
     NoteBook book_;
     CategoryAccess access_;
-    ui::DataSource* DS_NoteType;
-    ui::DataSource* DS_NoteMain;
-    ui::DBTreeView* DBTreeView1 = nullptr;
-    ui::TdxDBGrid* dxDBGrid1 = nullptr;
-    TRichEditor* NoteView = nullptr;
-    QMenu* treeMenu = nullptr;
-    QMenu* noteMenu = nullptr;
+    ui::DataSource* categoriesSource_;
+    ui::DataSource* notesSource_;
+    ui::DBTreeView* tree_ = nullptr;
+    ui::TdxDBGrid* noteList_ = nullptr;
+    TRichEditor* noteView_ = nullptr;
+    QMenu* treeMenu_ = nullptr;
+    QMenu* noteMenu_ = nullptr;
     bool shown_ = false;
 };
 

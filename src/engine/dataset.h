@@ -371,6 +371,8 @@ private:
     void takeStoredRows(const std::vector<RowPtr>& stored, const std::vector<size_t>& hint);
     bool passesFilter(size_t rowPos);
     bool lessInView(uint32_t a, uint32_t b) const;
+    // Orders view_, which lists rows in their order in rows_, as lessInView does.
+    void sortView();
     int compareRows(const Row& a, const Row& b) const;
     void placeRow(size_t rowPos, int oldViewPos, int insertHint);
     Status applyOrder(std::vector<SortKey> keys, std::string indexFieldNames, std::string indexName);

@@ -1,6 +1,10 @@
 #include "engine/dataset.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "base/gbk.h"
 #include "engine/dataset_text.h"
@@ -180,6 +184,65 @@ bool Dataset::lessInView(uint32_t a, uint32_t b) const {
     return c ? c < 0 : a < b;
 }
 
+namespace {
+// A number key of a row as an integer of the same order: floats by their bits, negative ones
+// turned round, -0 as 0; nullopt for NaN, which has no order.
+std::optional<int64_t> orderedKey(const Row& r, int f, FieldType t) {
+    if (!isFloatType(t)) return r.intAt(f);
+    const double d = r.floatAt(f);
+    if (std::isnan(d)) return std::nullopt;
+    const int64_t bits = std::bit_cast<int64_t>(d == 0 ? 0.0 : d);
+    return bits < 0 ? bits ^ std::numeric_limits<int64_t>::max() : bits;
+}
+}  // namespace
+
+void Dataset::sortView() {
+    if (order_.empty()) return;
+    // Up to two number keys (the ledger's "RecordDate;RecordID"): each row's keys are read once
+    // into a list that is sorted on its own, instead of at every comparison. Rows of equal keys
+    // keep their order in rows_, in which view_ lists them, as lessInView orders them.
+    constexpr size_t kMaxKeys = 2;
+    const size_t n = order_.size();
+    bool numbers = n <= kMaxKeys;
+    for (const SortKey& k : order_)
+        if (isBytesType(schema_->at(k.field).type)) numbers = false;
+    struct Entry {
+        int64_t key[kMaxKeys];
+        uint32_t pos;
+        bool present[kMaxKeys];
+    };
+    std::vector<Entry> entries;
+    if (numbers) {
+        entries.reserve(view_.size());
+        for (uint32_t pos : view_) {
+            const Row& r = *rows_[pos];
+            Entry e{{0, 0}, pos, {false, false}};
+            for (size_t i = 0; i < n && numbers; ++i) {
+                const int f = order_[i].field;
+                if (r.isNull(f)) continue;
+                const std::optional<int64_t> key = orderedKey(r, f, schema_->at(f).type);
+                if (!key) numbers = false;
+                e.key[i] = key.value_or(0);
+                e.present[i] = true;
+            }
+            entries.push_back(e);
+        }
+    }
+    if (!numbers) {
+        std::stable_sort(view_.begin(), view_.end(), [this](uint32_t a, uint32_t b) { return lessInView(a, b); });
+        return;
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        for (size_t i = 0; i < n; ++i) {
+            int c = a.present[i] != b.present[i] ? (a.present[i] ? 1 : -1)
+                                                 : (a.key[i] < b.key[i] ? -1 : a.key[i] > b.key[i] ? 1 : 0);
+            if (c) return order_[i].desc ? c > 0 : c < 0;
+        }
+        return a.pos < b.pos;
+    });
+    for (size_t i = 0; i < entries.size(); ++i) view_[i] = entries[i].pos;
+}
+
 bool Dataset::passesFilter(size_t rowPos) {
     if (!filtered_) return true;
     const Row& r = *rows_[rowPos];
@@ -211,9 +274,7 @@ void Dataset::rebuildView() {
     const bool allPass = attachingMatches_ && !onFilterRecord_;
     for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i] && (allPass || passesFilter(i))) view_.push_back(uint32_t(i));
-    if (!order_.empty())
-        std::stable_sort(view_.begin(), view_.end(),
-                         [this](uint32_t a, uint32_t b) { return lessInView(a, b); });
+    sortView();
     calcCacheRow_ = nullptr;
 }
 
@@ -238,9 +299,7 @@ void Dataset::rebuildViewFromChunks(const std::vector<std::shared_ptr<Chunk>>& c
         for (uint32_t i : MatchingRows(*chunk, schema_, filterText_, *filterExpr_)) view_.push_back(uint32_t(offset + i));
         offset += chunk->rows.size();
     }
-    if (!order_.empty())
-        std::stable_sort(view_.begin(), view_.end(),
-                         [this](uint32_t a, uint32_t b) { return lessInView(a, b); });
+    sortView();
     calcCacheRow_ = nullptr;
 }
 

@@ -36,7 +36,7 @@ int levelOf(const QTreeWidgetItem* item) {
 TFm_GoodType::TFm_GoodType(QWidget* owner)
     : QDialog(owner, ui::kDialogFlags),
       book_(appState().CurrentUserNum),
-      DS_GoodType(new ui::DataSource(this)) {
+      typesSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_GoodType"));
     setWindowTitle(QStringLiteral("物品分类维护"));
     setFont(ui::FormFont());
@@ -49,14 +49,14 @@ TFm_GoodType::TFm_GoodType(QWidget* owner)
     QToolButton* exitButton =
         ui::AddNamedToolButton(toolBar, "TB_Exit", QStringLiteral("退出(&X)"));
 
-    TreeView1 = ui::Named(new QTreeWidget(this), "TreeView1");
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    TreeView1->setMinimumSize(220, 320);
+    typesTree_ = ui::Named(new QTreeWidget(this), "TreeView1");
+    typesTree_->setHeaderHidden(true);
+    typesTree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    typesTree_->setMinimumSize(220, 320);
 
     auto* fields = ui::Named(new QGroupBox(this), "GroupBox1");
-    nameEdit_ = ui::Named(new ui::DBEdit(DS_GoodType, "GoodTypeName", fields), "Edt_GoodTypeName");
-    remarkEdit_ = ui::Named(new ui::DBEdit(DS_GoodType, "Remark", fields), "Edt_Remark");
+    nameEdit_ = ui::Named(new ui::DBEdit(typesSource_, "GoodTypeName", fields), "Edt_GoodTypeName");
+    remarkEdit_ = ui::Named(new ui::DBEdit(typesSource_, "Remark", fields), "Edt_Remark");
     saveButton_ = ui::NamedButton(fields, "Btn_Save", QStringLiteral("保存(&S)"));
     cancelButton_ = ui::NamedButton(fields, "Btn_Cancel", QStringLiteral("取消(&C)"));
     statusLabel_ = ui::Named(new QLabel(fields), "Lbl_Status");
@@ -74,44 +74,46 @@ TFm_GoodType::TFm_GoodType(QWidget* owner)
     fieldsLayout->addWidget(statusLabel_);
 
     auto* body = new QHBoxLayout;
-    body->addWidget(TreeView1, 1);
+    body->addWidget(typesTree_, 1);
     body->addWidget(fields, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolBar);
     layout->addLayout(body);
     resize(560, 400);
 
-    PopupMenu1 = ui::Named(new QMenu(this), "PopupMenu1");
-    addTypeItem_ = ui::AddNamedMenuItem(PopupMenu1, "N_AddType", QStringLiteral("添加分类"), this,
+    popupMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
+    addTypeItem_ = ui::AddNamedMenuItem(popupMenu_, "N_AddType", QStringLiteral("添加分类"), this,
                                         [this] { addCategory(false); });
-    addChildItem_ = ui::AddNamedMenuItem(PopupMenu1, "N_AddChild", QStringLiteral("添加子类"), this,
+    addChildItem_ = ui::AddNamedMenuItem(popupMenu_, "N_AddChild", QStringLiteral("添加子类"), this,
                                          [this] { addCategory(true); });
-    deleteItem_ = ui::AddNamedMenuItem(PopupMenu1, "N_Delete", QStringLiteral("删除"), this,
+    deleteItem_ = ui::AddNamedMenuItem(popupMenu_, "N_Delete", QStringLiteral("删除"), this,
                                        &TFm_GoodType::onDeleteClicked);
 
     connect(addButton_, &QToolButton::clicked, this, [this] { addCategory(false); });
     connect(addChildButton_, &QToolButton::clicked, this, [this] { addCategory(true); });
     connect(deleteButton_, &QToolButton::clicked, this, &TFm_GoodType::onDeleteClicked);
     connect(exitButton, &QToolButton::clicked, this, &QDialog::accept);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TFm_GoodType::onCurrentItemChanged);
-    connect(TreeView1, &QTreeWidget::customContextMenuRequested, this,
+    connect(typesTree_, &QTreeWidget::currentItemChanged, this,
+            &TFm_GoodType::onCurrentItemChanged);
+    connect(typesTree_, &QTreeWidget::customContextMenuRequested, this,
             &TFm_GoodType::onContextMenu);
     connect(nameEdit_, &QLineEdit::editingFinished, this, &TFm_GoodType::onNameEdited);
     connect(saveButton_, &QPushButton::clicked, this, &TFm_GoodType::onSaveClicked);
     connect(cancelButton_, &QPushButton::clicked, this, &TFm_GoodType::onCancelClicked);
 
     book_.load();
-    DS_GoodType->setDataSet(&book_.types());
+    typesSource_->setDataSet(&book_.types());
     fillTree();
-    if (TreeView1->topLevelItemCount() > 0) TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    if (typesTree_->topLevelItemCount() > 0)
+        typesTree_->setCurrentItem(typesTree_->topLevelItem(0));
     updateCommands();
 }
 
-TFm_GoodType::~TFm_GoodType() { DS_GoodType->setDataSet(nullptr); }
+TFm_GoodType::~TFm_GoodType() { typesSource_->setDataSet(nullptr); }
 
 void TFm_GoodType::fillTree() {
-    ledger::FillCategoryTree(TreeView1, book_.tree());
-    TreeView1->expandAll();
+    ledger::FillCategoryTree(typesTree_, book_.tree());
+    typesTree_->expandAll();
 }
 
 void TFm_GoodType::onCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
@@ -129,8 +131,8 @@ void TFm_GoodType::onCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetIte
 }
 
 void TFm_GoodType::updateCommands() {
-    QTreeWidgetItem* item = TreeView1->currentItem();
-    const bool empty = TreeView1->topLevelItemCount() == 0;
+    QTreeWidgetItem* item = typesTree_->currentItem();
+    const bool empty = typesTree_->topLevelItemCount() == 0;
     addButton_->setEnabled(item != nullptr || empty);
     addChildButton_->setEnabled(item != nullptr && levelOf(item) < kGoodTypeToolLevels);
     deleteButton_->setEnabled(item != nullptr && item->childCount() == 0);
@@ -141,17 +143,17 @@ void TFm_GoodType::updateCommands() {
 }
 
 void TFm_GoodType::onContextMenu(const QPoint& pos) {
-    QTreeWidgetItem* item = TreeView1->itemAt(pos);
-    if (item) TreeView1->setCurrentItem(item);
+    QTreeWidgetItem* item = typesTree_->itemAt(pos);
+    if (item) typesTree_->setCurrentItem(item);
     addTypeItem_->setEnabled(item != nullptr);
     addChildItem_->setEnabled(item != nullptr);
     deleteItem_->setEnabled(item != nullptr && item->childCount() == 0);
-    PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(pos));
+    popupMenu_->popup(typesTree_->viewport()->mapToGlobal(pos));
 }
 
 void TFm_GoodType::addCategory(bool child) {
-    QTreeWidgetItem* selected = TreeView1->currentItem();
-    if (!selected && (child || TreeView1->topLevelItemCount() > 0)) return;
+    QTreeWidgetItem* selected = typesTree_->currentItem();
+    if (!selected && (child || typesTree_->topLevelItemCount() > 0)) return;
     QTreeWidgetItem* parentItem = child ? selected : selected ? selected->parent() : nullptr;
     const int id = book_.addCategory(parentItem ? ledger::CategoryIdOf(parentItem) : 0);
     if (id == 0) return;
@@ -164,40 +166,40 @@ void TFm_GoodType::addCategory(bool child) {
         parentItem->addChild(item);
         parentItem->setExpanded(true);
     } else {
-        TreeView1->addTopLevelItem(item);
+        typesTree_->addTopLevelItem(item);
     }
-    TreeView1->setCurrentItem(item);
+    typesTree_->setCurrentItem(item);
 }
 
 void TFm_GoodType::onDeleteClicked() {
-    QTreeWidgetItem* item = TreeView1->currentItem();
+    QTreeWidgetItem* item = typesTree_->currentItem();
     if (!item) return;
     if (!book_.remove(ledger::CategoryIdOf(item))) {
         book_.select(ledger::CategoryIdOf(item));
         return;
     }
     {
-        const QSignalBlocker quiet(TreeView1);
+        const QSignalBlocker quiet(typesTree_);
         if (QTreeWidgetItem* parent = item->parent())
             parent->removeChild(item);
         else
-            TreeView1->takeTopLevelItem(TreeView1->indexOfTopLevelItem(item));
+            typesTree_->takeTopLevelItem(typesTree_->indexOfTopLevelItem(item));
         delete item;
     }
-    onCurrentItemChanged(TreeView1->currentItem(), nullptr);
+    onCurrentItemChanged(typesTree_->currentItem(), nullptr);
 }
 
 void TFm_GoodType::onNameEdited() {
-    if (QTreeWidgetItem* item = TreeView1->currentItem()) item->setText(0, nameEdit_->text());
+    if (QTreeWidgetItem* item = typesTree_->currentItem()) item->setText(0, nameEdit_->text());
 }
 
 void TFm_GoodType::onSaveClicked() {
-    if (!TreeView1->currentItem()) return;
+    if (!typesTree_->currentItem()) return;
     if (book_.save()) statusLabel_->setText(QStringLiteral("已保存..."));
 }
 
 void TFm_GoodType::onCancelClicked() {
-    QTreeWidgetItem* item = TreeView1->currentItem();
+    QTreeWidgetItem* item = typesTree_->currentItem();
     if (!item) return;
     book_.cancel();
     item->setText(0, book_.types().field("GoodTypeName").asString());

@@ -37,7 +37,7 @@ public:
     ~TFm_GoodType() override;
 
     GoodTypeBook& book() { return book_; }
-    QTreeWidget* tree() const { return TreeView1; }
+    QTreeWidget* tree() const { return typesTree_; }
 
 private:
     void fillTree();
@@ -52,8 +52,8 @@ private:
     void onCancelClicked();
 
     GoodTypeBook book_;
-    ui::DataSource* DS_GoodType;
-    QTreeWidget* TreeView1;
+    ui::DataSource* typesSource_;
+    QTreeWidget* typesTree_;
     QLineEdit* nameEdit_;
     QLineEdit* remarkEdit_;
     QPushButton* saveButton_;
@@ -62,7 +62,7 @@ private:
     QToolButton* addButton_;
     QToolButton* addChildButton_;
     QToolButton* deleteButton_;
-    QMenu* PopupMenu1;
+    QMenu* popupMenu_;
     QAction* addTypeItem_;
     QAction* addChildItem_;
     QAction* deleteItem_;

@@ -44,7 +44,7 @@ const QString kAnyCategory = QStringLiteral("    ");
 TFm_GoodsManage* Fm_GoodsManage() { return openGoods; }
 
 TFm_GoodsManage::TFm_GoodsManage(QWidget* parent)
-    : QWidget(parent), book_(appState().CurrentUserNum), DS_GoodsManage(new ui::DataSource(this)) {
+    : QWidget(parent), book_(appState().CurrentUserNum), goodsSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_GoodsManage"));
     setWindowTitle(kGoodsTitle);
     setFont(ui::FormFont());
@@ -52,7 +52,7 @@ TFm_GoodsManage::TFm_GoodsManage(QWidget* parent)
     openGoods = this;
 
     if (PrepareGoodsTable()) book_.load();
-    DS_GoodsManage->setDataSet(&book_.goods());
+    goodsSource_->setDataSet(&book_.goods());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,14 +62,14 @@ TFm_GoodsManage::TFm_GoodsManage(QWidget* parent)
     buildGrid();
     layout->addWidget(findChild<QToolBar*>(QStringLiteral("ToolBar1")));
     layout->addWidget(filterBar);
-    layout->addWidget(dxDBGrid1, 1);
+    layout->addWidget(grid_, 1);
     refreshCategories();
 }
 
 TFm_GoodsManage::~TFm_GoodsManage() {
     if (openGoods == this) openGoods = nullptr;
-    dxDBGrid1->setDataSource(nullptr);
-    DS_GoodsManage->setDataSet(nullptr);
+    grid_->setDataSource(nullptr);
+    goodsSource_->setDataSet(nullptr);
 }
 
 void TFm_GoodsManage::buildToolBar() {
@@ -108,10 +108,10 @@ void TFm_GoodsManage::buildFilterBar(QWidget* bar) {
 }
 
 void TFm_GoodsManage::buildGrid() {
-    dxDBGrid1 = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
-    dxDBGrid1->setDataSource(DS_GoodsManage);
+    grid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
+    grid_->setDataSource(goodsSource_);
     auto col = [this](const char* field, const QString& caption, int width) {
-        return dxDBGrid1->addColumn(QString::fromLatin1(field), caption, width);
+        return grid_->addColumn(QString::fromLatin1(field), caption, width);
     };
     col("RecID", QStringLiteral("序号"), 40);
     col("GoodsType", QStringLiteral("物品种类"), 90);
@@ -127,22 +127,22 @@ void TFm_GoodsManage::buildGrid() {
         money->setFooterSum(kMoneySum);
     }
     for (const char* field : {"State", "BackField1", "BackField2", "Remark"})
-        dxDBGrid1->hideColumn(col(field, QString::fromLatin1(field), 80));
+        grid_->hideColumn(col(field, QString::fromLatin1(field), 80));
 
-    PopupMenu1 = ui::Named(new QMenu(this), "PopupMenu1");
-    ui::AddNamedMenuItem(PopupMenu1, "N_Add", QStringLiteral("添加"), this,
+    popupMenu_ = ui::Named(new QMenu(this), "PopupMenu1");
+    ui::AddNamedMenuItem(popupMenu_, "N_Add", QStringLiteral("添加"), this,
                          &TFm_GoodsManage::onAddClicked);
-    ui::AddNamedMenuItem(PopupMenu1, "N_Delete", QStringLiteral("删除"), this,
+    ui::AddNamedMenuItem(popupMenu_, "N_Delete", QStringLiteral("删除"), this,
                          &TFm_GoodsManage::onDeleteClicked);
-    ui::AddNamedMenuItem(PopupMenu1, "N_Edit", QStringLiteral("修改"), this,
+    ui::AddNamedMenuItem(popupMenu_, "N_Edit", QStringLiteral("修改"), this,
                          &TFm_GoodsManage::onEditClicked);
-    PopupMenu1->addSeparator();
-    ui::AddNamedMenuItem(PopupMenu1, "N_Up", QStringLiteral("上移"), this,
+    popupMenu_->addSeparator();
+    ui::AddNamedMenuItem(popupMenu_, "N_Up", QStringLiteral("上移"), this,
                          [this] { onMoveClicked(-1); });
-    ui::AddNamedMenuItem(PopupMenu1, "N_Down", QStringLiteral("下移"), this,
+    ui::AddNamedMenuItem(popupMenu_, "N_Down", QStringLiteral("下移"), this,
                          [this] { onMoveClicked(1); });
-    dxDBGrid1->setUserPopupMenu(PopupMenu1);
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_GoodsManage::onEditClicked);
+    grid_->setUserPopupMenu(popupMenu_);
+    connect(grid_, &ui::TdxDBGrid::rowDoubleClicked, this, &TFm_GoodsManage::onEditClicked);
 }
 
 void TFm_GoodsManage::refreshCategories() {
@@ -158,13 +158,13 @@ void TFm_GoodsManage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous() || layoutLoaded_) return;
     layoutLoaded_ = true;
-    ui::ApplyGridColors(dxDBGrid1);
-    dxDBGrid1->setFooterVisible(true);
-    dxDBGrid1->loadSysCfgLayout(QString::fromLatin1(kGoodsLayoutFile));
+    ui::ApplyGridColors(grid_);
+    grid_->setFooterVisible(true);
+    grid_->loadSysCfgLayout(QString::fromLatin1(kGoodsLayoutFile));
 }
 
 void TFm_GoodsManage::closeEvent(QCloseEvent* event) {
-    dxDBGrid1->saveSysCfgLayout(QString::fromLatin1(kGoodsLayoutFile));
+    grid_->saveSysCfgLayout(QString::fromLatin1(kGoodsLayoutFile));
     QWidget::closeEvent(event);
 }
 
@@ -175,7 +175,7 @@ QString TFm_GoodsManage::filterText() {
 }
 
 void TFm_GoodsManage::openEditor(bool newItem) {
-    TFm_GoodsInfoEdit editor(book_, DS_GoodsManage, newItem, this);
+    TFm_GoodsInfoEdit editor(book_, goodsSource_, newItem, this);
     editor.exec();
 }
 

@@ -35,7 +35,7 @@ public:
     ~TFm_GoodsManage() override;
 
     GoodsBook& book() { return book_; }
-    ui::TdxDBGrid* grid() const { return dxDBGrid1; }
+    ui::TdxDBGrid* grid() const { return grid_; }
     ledger::CategoryDropDown* categoryBox() const { return categoryBox_; }
     // The filter text of the filter bar as it stands, whether or not "检索(&S)" was pressed (a
     // date edit keeps only whole dates).
@@ -67,9 +67,9 @@ private:
     void closeWindow();
 
     GoodsBook book_;
-    ui::DataSource* DS_GoodsManage;
-    ui::TdxDBGrid* dxDBGrid1;
-    QMenu* PopupMenu1;
+    ui::DataSource* goodsSource_;
+    ui::TdxDBGrid* grid_;
+    QMenu* popupMenu_;
     ui::DateEdit* beginDateEdit_;
     ui::DateEdit* endDateEdit_;
     ledger::CategoryDropDown* categoryBox_;

@@ -78,7 +78,7 @@ TFm_GoodsTypeCol::TFm_GoodsTypeCol(QWidget* owner)
         const QSignalBlocker quiet(chartPage_->titleBox());
         chartPage_->titleBox()->setText(QStringLiteral("物品分类汇总"));
     }
-    chartPage_->drawChart = [this] { drawChart(); };
+    chartPage_->setChartDrawer([this] { drawChart(); });
     pages_ = stats::AddStatPages(this, tablePage, chartPage_);
 
     for (QRadioButton* r : {costRadio_, priceRadio_})

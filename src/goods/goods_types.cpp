@@ -5,6 +5,7 @@
 
 #include "base/gbk.h"
 #include "goods/goods_book.h"
+#include "liabilities/loan_book.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
 #include "ui/table_reports.h"
@@ -137,8 +138,8 @@ QString GoodTypeBook::deleteRefusal(int id) {
                readable))
         return kGoodTypeUsedByGoods;
     if (!readable) return kCheckFailed;
-    if (anyRow(kLoanTable, UserFilter(userNum_) + QStringLiteral(" And AssetType=%1").arg(id),
-               readable))
+    if (anyRow(liabilities::kOnLoanAccountTable,
+               UserFilter(userNum_) + QStringLiteral(" And AssetType=%1").arg(id), readable))
         return kGoodTypeUsedByLoans;
     if (!readable) return kCheckFailed;
     return QString();

@@ -21,7 +21,6 @@
 namespace pelmora::goods {
 
 inline constexpr char kGoodTypeTable[] = "GoodType";
-inline constexpr char kLoanTable[] = "OnLoanAccount";
 // The name a new category starts with.
 inline const QString kNewGoodTypeName = QStringLiteral("新增分类");
 // The tool button "添加子类(&S)" adds no category below this level.

@@ -36,7 +36,7 @@ public:
     ~TFm_AccountManage() override;
 
     AccountRegister& accounts() { return *accounts_; }
-    engine::Dataset& CDS_AccountManage() { return accounts_->dataSet(); }
+    engine::Dataset& accountRows() { return accounts_->dataSet(); }
     // Reloads every account of the user, recomputes the stale ones and returns to the current one.
     void RefreshAccountList();
     int RecalcAccountBalances();

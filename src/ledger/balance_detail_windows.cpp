@@ -323,14 +323,14 @@ TFm_AllBalanceDetail::TFm_AllBalanceDetail(int userNum, QWidget* parent)
     connect(tool(bar, "TB_Exit", QStringLiteral("退出(&X)")), &QToolButton::clicked, this, &QDialog::reject);
 
     auto* panel = ui::Named(new QWidget(this), "Panel1");
-    DE_Begin = ui::Named(new ui::DateEdit(panel), "DE_Begin");
-    DE_End = ui::Named(new ui::DateEdit(panel), "DE_End");
+    beginDateEdit_ = ui::Named(new ui::DateEdit(panel), "DE_Begin");
+    endDateEdit_ = ui::Named(new ui::DateEdit(panel), "DE_End");
     QPushButton* search = ui::NamedButton(panel, "Btn_Search", QStringLiteral("检索"));
     auto* row = new QHBoxLayout(panel);
     row->addWidget(new QLabel(QStringLiteral("入帐日期从"), panel));
-    row->addWidget(DE_Begin);
+    row->addWidget(beginDateEdit_);
     row->addWidget(new QLabel(QStringLiteral("到"), panel));
-    row->addWidget(DE_End);
+    row->addWidget(endDateEdit_);
     row->addWidget(search);
     row->addStretch();
     connect(search, &QPushButton::clicked, this, &TFm_AllBalanceDetail::rebuild);
@@ -365,8 +365,8 @@ TFm_AllBalanceDetail::~TFm_AllBalanceDetail() {
 }
 
 void TFm_AllBalanceDetail::rebuild() {
-    BuildAllLineItems(list_, userNum_, DE_Begin->isBlank() ? QDate() : DE_Begin->date(),
-                      DE_End->isBlank() ? QDate() : DE_End->date());
+    BuildAllLineItems(list_, userNum_, beginDateEdit_->isBlank() ? QDate() : beginDateEdit_->date(),
+                      endDateEdit_->isBlank() ? QDate() : endDateEdit_->date());
     source_->setDataSet(nullptr);
     source_->setDataSet(&list_);
 }

@@ -112,8 +112,8 @@ private:
     engine::Dataset list_;
     ui::DataSource* source_;
     ui::TdxDBGrid* grid_;
-    ui::DateEdit* DE_Begin;
-    ui::DateEdit* DE_End;
+    ui::DateEdit* beginDateEdit_;
+    ui::DateEdit* endDateEdit_;
 };
 
 // The item window of the entry, modal; afterwards the entry's HasDetail follows its items.

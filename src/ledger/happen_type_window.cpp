@@ -52,7 +52,7 @@ void collectExpanded(QTreeWidgetItem* item, QList<int>& ids) {
 TFm_HappenType::TFm_HappenType(QWidget* owner)
     : QDialog(owner, ui::kSizableDialogFlags),
       book_(appState().CurrentUserNum),
-      DS_HappenType(new ui::DataSource(this)) {
+      categoriesSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_HappenType"));
     setWindowTitle(QStringLiteral("收支分类维护"));
     setFont(ui::FormFont());
@@ -60,143 +60,145 @@ TFm_HappenType::TFm_HappenType(QWidget* owner)
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    TB_Add = toolButton(toolBar, "TB_Add", QStringLiteral("添加(&A)"));
-    TB_AddChild = toolButton(toolBar, "TB_AddChild", QStringLiteral("添加子类(&S)"));
-    TB_Delete = toolButton(toolBar, "TB_Delete", QStringLiteral("删除(&D)"));
+    addButton_ = toolButton(toolBar, "TB_Add", QStringLiteral("添加(&A)"));
+    addChildButton_ = toolButton(toolBar, "TB_AddChild", QStringLiteral("添加子类(&S)"));
+    deleteButton_ = toolButton(toolBar, "TB_Delete", QStringLiteral("删除(&D)"));
     toolBar->addSeparator();
-    TB_Up = toolButton(toolBar, "TB_Up", QStringLiteral("上移"));
-    TB_Down = toolButton(toolBar, "TB_Down", QStringLiteral("下移"));
+    moveUpButton_ = toolButton(toolBar, "TB_Up", QStringLiteral("上移"));
+    moveDownButton_ = toolButton(toolBar, "TB_Down", QStringLiteral("下移"));
     toolBar->addSeparator();
-    TB_Save = toolButton(toolBar, "TB_Save", QStringLiteral("保存(&S)"));
-    TB_Cancel = toolButton(toolBar, "TB_Cancel", QStringLiteral("取消(&C)"));
+    saveButton_ = toolButton(toolBar, "TB_Save", QStringLiteral("保存(&S)"));
+    cancelButton_ = toolButton(toolBar, "TB_Cancel", QStringLiteral("取消(&C)"));
     toolBar->addSeparator();
-    TB_Export = toolButton(toolBar, "TB_Export", QStringLiteral("导出(&E)"));
-    TB_Import = toolButton(toolBar, "TB_Import", QStringLiteral("导入(&I)"));
+    exportButton_ = toolButton(toolBar, "TB_Export", QStringLiteral("导出(&E)"));
+    importButton_ = toolButton(toolBar, "TB_Import", QStringLiteral("导入(&I)"));
 
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N_Add = menuItem(PopupMenu1, "N_Add", QStringLiteral("添加分类"));
-    N_AddChild = menuItem(PopupMenu1, "N_AddChild", QStringLiteral("添加子类"));
-    PopupMenu1->addSeparator();
-    N_Up = menuItem(PopupMenu1, "N_Up", QStringLiteral("节点上移"));
-    N_Down = menuItem(PopupMenu1, "N_Down", QStringLiteral("节点下移"));
-    PopupMenu1->addSeparator();
-    N_Delete = menuItem(PopupMenu1, "N_Delete", QStringLiteral("删除"));
+    categoryTree_ = new QTreeWidget(this);
+    categoryTree_->setObjectName(QStringLiteral("TreeView1"));
+    categoryTree_->setHeaderHidden(true);
+    categoryTree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    popupMenu_ = new QMenu(this);
+    popupMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    addItem_ = menuItem(popupMenu_, "N_Add", QStringLiteral("添加分类"));
+    addChildItem_ = menuItem(popupMenu_, "N_AddChild", QStringLiteral("添加子类"));
+    popupMenu_->addSeparator();
+    moveUpItem_ = menuItem(popupMenu_, "N_Up", QStringLiteral("节点上移"));
+    moveDownItem_ = menuItem(popupMenu_, "N_Down", QStringLiteral("节点下移"));
+    popupMenu_->addSeparator();
+    deleteItem_ = menuItem(popupMenu_, "N_Delete", QStringLiteral("删除"));
 
     // The outline of a root.
-    dxGrid1 = new ui::TdxDBGrid(this);
-    dxGrid1->setObjectName(QStringLiteral("dxGrid1"));
+    outlineGrid_ = new ui::TdxDBGrid(this);
+    outlineGrid_->setObjectName(QStringLiteral("dxGrid1"));
     outline_.setFieldDefs({{"Number", engine::FieldType::String, 20},
                            {"TypeName", engine::FieldType::String, 100},
                            {"Type", engine::FieldType::String, 10},
                            {"Remark", engine::FieldType::String, 200}});
     outline_.createDataSet();
-    DS_Outline = new ui::DataSource(this);
-    DS_Outline->setDataSet(&outline_);
-    dxGrid1->setDataSource(DS_Outline);
-    dxGrid1->addColumn(QStringLiteral("Number"), QStringLiteral("序号"), 70);
-    dxGrid1->addColumn(QStringLiteral("TypeName"), QStringLiteral("分类类目名称"), 160);
-    dxGrid1->addColumn(QStringLiteral("Type"), QStringLiteral("类型"), 60);
-    dxGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("说明"), 200);
-    ui::ApplyGridColors(dxGrid1);
+    outlineSource_ = new ui::DataSource(this);
+    outlineSource_->setDataSet(&outline_);
+    outlineGrid_->setDataSource(outlineSource_);
+    outlineGrid_->addColumn(QStringLiteral("Number"), QStringLiteral("序号"), 70);
+    outlineGrid_->addColumn(QStringLiteral("TypeName"), QStringLiteral("分类类目名称"), 160);
+    outlineGrid_->addColumn(QStringLiteral("Type"), QStringLiteral("类型"), 60);
+    outlineGrid_->addColumn(QStringLiteral("Remark"), QStringLiteral("说明"), 200);
+    ui::ApplyGridColors(outlineGrid_);
 
     // The editor of a category.
-    Pnl_Editor = new QWidget(this);
-    Pnl_Editor->setObjectName(QStringLiteral("Pnl_Editor"));
-    Edt_TypeName = new ui::DBEdit(DS_HappenType, "TypeName", Pnl_Editor);
-    Edt_TypeName->setObjectName(QStringLiteral("Edt_TypeName"));
-    Cmb_Type = new ui::DBComboBox(DS_HappenType, "Type", Pnl_Editor);
-    Cmb_Type->setObjectName(QStringLiteral("Cmb_Type"));
-    Cmb_Type->setEditable(false);
-    Cmb_Type->addItems({kIncomeType, kExpenseType});
-    Cmb_Type->setEnabled(false);
-    Edt_Remark = new ui::DBEdit(DS_HappenType, "Remark", Pnl_Editor);
-    Edt_Remark->setObjectName(QStringLiteral("Edt_Remark"));
-    Edt_Code = new ui::DBEdit(DS_HappenType, "BackField1", Pnl_Editor);
-    Edt_Code->setObjectName(QStringLiteral("Edt_Code"));
-    Lbl_Status = new QLabel(Pnl_Editor);
-    Lbl_Status->setObjectName(QStringLiteral("Lbl_Status"));
+    editorPanel_ = new QWidget(this);
+    editorPanel_->setObjectName(QStringLiteral("Pnl_Editor"));
+    nameEdit_ = new ui::DBEdit(categoriesSource_, "TypeName", editorPanel_);
+    nameEdit_->setObjectName(QStringLiteral("Edt_TypeName"));
+    typeCombo_ = new ui::DBComboBox(categoriesSource_, "Type", editorPanel_);
+    typeCombo_->setObjectName(QStringLiteral("Cmb_Type"));
+    typeCombo_->setEditable(false);
+    typeCombo_->addItems({kIncomeType, kExpenseType});
+    typeCombo_->setEnabled(false);
+    remarkEdit_ = new ui::DBEdit(categoriesSource_, "Remark", editorPanel_);
+    remarkEdit_->setObjectName(QStringLiteral("Edt_Remark"));
+    codeEdit_ = new ui::DBEdit(categoriesSource_, "BackField1", editorPanel_);
+    codeEdit_->setObjectName(QStringLiteral("Edt_Code"));
+    statusLabel_ = new QLabel(editorPanel_);
+    statusLabel_->setObjectName(QStringLiteral("Lbl_Status"));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("分类类目名称"), Edt_TypeName);
-    form->addRow(QStringLiteral("分类类型"), Cmb_Type);
-    form->addRow(QStringLiteral("说明"), Edt_Remark);
-    form->addRow(QStringLiteral("分类类目编码"), Edt_Code);
-    auto* editorLayout = new QVBoxLayout(Pnl_Editor);
+    form->addRow(QStringLiteral("分类类目名称"), nameEdit_);
+    form->addRow(QStringLiteral("分类类型"), typeCombo_);
+    form->addRow(QStringLiteral("说明"), remarkEdit_);
+    form->addRow(QStringLiteral("分类类目编码"), codeEdit_);
+    auto* editorLayout = new QVBoxLayout(editorPanel_);
     editorLayout->addLayout(form);
     editorLayout->addStretch();
-    editorLayout->addWidget(Lbl_Status);
+    editorLayout->addWidget(statusLabel_);
 
-    Pages = new QStackedWidget(this);
-    Pages->setObjectName(QStringLiteral("Pages"));
-    Pages->addWidget(dxGrid1);
-    Pages->addWidget(Pnl_Editor);
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("Pages"));
+    pages_->addWidget(outlineGrid_);
+    pages_->addWidget(editorPanel_);
 
     auto* splitter = new QSplitter(this);
-    splitter->addWidget(TreeView1);
-    splitter->addWidget(Pages);
+    splitter->addWidget(categoryTree_);
+    splitter->addWidget(pages_);
     splitter->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolBar);
     layout->addWidget(splitter);
 
-    connect(TB_Add, &QToolButton::clicked, this, &TFm_HappenType::onAddClicked);
-    connect(TB_AddChild, &QToolButton::clicked, this, &TFm_HappenType::onAddChildClicked);
-    connect(TB_Delete, &QToolButton::clicked, this, &TFm_HappenType::onDeleteClicked);
-    connect(TB_Up, &QToolButton::clicked, this, &TFm_HappenType::onMoveUpClicked);
-    connect(TB_Down, &QToolButton::clicked, this, &TFm_HappenType::onMoveDownClicked);
-    connect(TB_Save, &QToolButton::clicked, this, &TFm_HappenType::onSaveClicked);
-    connect(TB_Cancel, &QToolButton::clicked, this, &TFm_HappenType::onCancelClicked);
-    connect(TB_Export, &QToolButton::clicked, this, &TFm_HappenType::onExportClicked);
-    connect(TB_Import, &QToolButton::clicked, this, &TFm_HappenType::onImportClicked);
-    connect(N_Add, &QAction::triggered, this, &TFm_HappenType::onAddClicked);
-    connect(N_AddChild, &QAction::triggered, this, &TFm_HappenType::onAddChildClicked);
-    connect(N_Up, &QAction::triggered, this, &TFm_HappenType::onMoveUpClicked);
-    connect(N_Down, &QAction::triggered, this, &TFm_HappenType::onMoveDownClicked);
-    connect(N_Delete, &QAction::triggered, this, &TFm_HappenType::onDeleteClicked);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+    connect(addButton_, &QToolButton::clicked, this, &TFm_HappenType::onAddClicked);
+    connect(addChildButton_, &QToolButton::clicked, this, &TFm_HappenType::onAddChildClicked);
+    connect(deleteButton_, &QToolButton::clicked, this, &TFm_HappenType::onDeleteClicked);
+    connect(moveUpButton_, &QToolButton::clicked, this, &TFm_HappenType::onMoveUpClicked);
+    connect(moveDownButton_, &QToolButton::clicked, this, &TFm_HappenType::onMoveDownClicked);
+    connect(saveButton_, &QToolButton::clicked, this, &TFm_HappenType::onSaveClicked);
+    connect(cancelButton_, &QToolButton::clicked, this, &TFm_HappenType::onCancelClicked);
+    connect(exportButton_, &QToolButton::clicked, this, &TFm_HappenType::onExportClicked);
+    connect(importButton_, &QToolButton::clicked, this, &TFm_HappenType::onImportClicked);
+    connect(addItem_, &QAction::triggered, this, &TFm_HappenType::onAddClicked);
+    connect(addChildItem_, &QAction::triggered, this, &TFm_HappenType::onAddChildClicked);
+    connect(moveUpItem_, &QAction::triggered, this, &TFm_HappenType::onMoveUpClicked);
+    connect(moveDownItem_, &QAction::triggered, this, &TFm_HappenType::onMoveDownClicked);
+    connect(deleteItem_, &QAction::triggered, this, &TFm_HappenType::onDeleteClicked);
+    connect(categoryTree_, &QTreeWidget::currentItemChanged, this,
             &TFm_HappenType::onCurrentNodeChanged);
-    connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QTreeWidgetItem* item = TreeView1->itemAt(at);
+    connect(categoryTree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QTreeWidgetItem* item = categoryTree_->itemAt(at);
         if (!item) return;
-        TreeView1->setCurrentItem(item);
-        PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(at));
+        categoryTree_->setCurrentItem(item);
+        popupMenu_->popup(categoryTree_->viewport()->mapToGlobal(at));
     });
-    connect(DS_HappenType, &ui::DataSource::stateChanged, this, &TFm_HappenType::onStateChanged);
-    connect(Edt_TypeName, &QLineEdit::editingFinished, this, &TFm_HappenType::copyNameToNode);
-    connect(Edt_Code, &QLineEdit::editingFinished, this, &TFm_HappenType::copyNameToNode);
+    connect(categoriesSource_, &ui::DataSource::stateChanged, this,
+            &TFm_HappenType::onStateChanged);
+    connect(nameEdit_, &QLineEdit::editingFinished, this, &TFm_HappenType::copyNameToNode);
+    connect(codeEdit_, &QLineEdit::editingFinished, this, &TFm_HappenType::copyNameToNode);
 
     book_.open();
-    DS_HappenType->setDataSet(&book_.dataSet());
+    categoriesSource_->setDataSet(&book_.dataSet());
     buildTree(0, kIncomeType);
 }
 
 TFm_HappenType::~TFm_HappenType() {
-    dxGrid1->setDataSource(nullptr);
-    DS_Outline->setDataSet(nullptr);
-    DS_HappenType->setDataSet(nullptr);
+    outlineGrid_->setDataSource(nullptr);
+    outlineSource_->setDataSet(nullptr);
+    categoriesSource_->setDataSet(nullptr);
 }
 
-int TFm_HappenType::currentId() const { return CategoryIdOf(TreeView1->currentItem()); }
+int TFm_HappenType::currentId() const { return CategoryIdOf(categoryTree_->currentItem()); }
 
-void TFm_HappenType::setStatus(const QString& text) { Lbl_Status->setText(text); }
+void TFm_HappenType::setStatus(const QString& text) { statusLabel_->setText(text); }
 
 void TFm_HappenType::buildTree(int selectId, const QString& rootType) {
     QList<int> expanded;
-    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
-        collectExpanded(TreeView1->topLevelItem(i), expanded);
+    for (int i = 0; i < categoryTree_->topLevelItemCount(); ++i)
+        collectExpanded(categoryTree_->topLevelItem(i), expanded);
     // The dataset may have been replaced by a reload.
-    if (DS_HappenType->dataSet() != &book_.dataSet()) DS_HappenType->setDataSet(&book_.dataSet());
-    FillCategoryTree(TreeView1, book_.tree());
+    if (categoriesSource_->dataSet() != &book_.dataSet())
+        categoriesSource_->setDataSet(&book_.dataSet());
+    FillCategoryTree(categoryTree_, book_.tree());
     for (int id : expanded)
-        if (QTreeWidgetItem* item = FindCategoryItem(TreeView1, id)) item->setExpanded(true);
-    QTreeWidgetItem* select = FindCategoryItem(TreeView1, selectId, rootType);
-    if (!select) select = TreeView1->topLevelItem(0);
+        if (QTreeWidgetItem* item = FindCategoryItem(categoryTree_, id)) item->setExpanded(true);
+    QTreeWidgetItem* select = FindCategoryItem(categoryTree_, selectId, rootType);
+    if (!select) select = categoryTree_->topLevelItem(0);
     shownId_ = -1;
-    TreeView1->setCurrentItem(select);
+    categoryTree_->setCurrentItem(select);
     onCurrentNodeChanged(select, nullptr);
 }
 
@@ -215,10 +217,10 @@ void TFm_HappenType::onCurrentNodeChanged(QTreeWidgetItem* current, QTreeWidgetI
     shownId_ = id;
     if (id == 0) {
         showOutline(current);
-        Pages->setCurrentWidget(dxGrid1);
+        pages_->setCurrentWidget(outlineGrid_);
     } else {
         book_.goTo(id);
-        Pages->setCurrentWidget(Pnl_Editor);
+        pages_->setCurrentWidget(editorPanel_);
         setStatus(QString());
     }
     updateCommands();
@@ -249,16 +251,16 @@ void TFm_HappenType::updateCommands() {
     const bool category = id > 0;
     const bool addChild = !category || book_.canAddChild(id);
     const bool remove = category && book_.canDelete(id);
-    for (QWidget* w : {static_cast<QWidget*>(TB_Add), static_cast<QWidget*>(TB_Up),
-                       static_cast<QWidget*>(TB_Down)})
+    for (QWidget* w : {static_cast<QWidget*>(addButton_), static_cast<QWidget*>(moveUpButton_),
+                       static_cast<QWidget*>(moveDownButton_)})
         w->setEnabled(category);
-    TB_AddChild->setEnabled(category && addChild);
-    TB_Delete->setEnabled(remove);
-    N_Add->setEnabled(category);
-    N_AddChild->setEnabled(addChild);
-    N_Up->setEnabled(category);
-    N_Down->setEnabled(category);
-    N_Delete->setEnabled(remove);
+    addChildButton_->setEnabled(category && addChild);
+    deleteButton_->setEnabled(remove);
+    addItem_->setEnabled(category);
+    addChildItem_->setEnabled(addChild);
+    moveUpItem_->setEnabled(category);
+    moveDownItem_->setEnabled(category);
+    deleteItem_->setEnabled(remove);
 }
 
 void TFm_HappenType::onStateChanged() {
@@ -267,8 +269,8 @@ void TFm_HappenType::onStateChanged() {
 }
 
 void TFm_HappenType::copyNameToNode() {
-    if (QTreeWidgetItem* item = TreeView1->currentItem(); item && CategoryIdOf(item) > 0)
-        item->setText(0, Edt_TypeName->text());
+    if (QTreeWidgetItem* item = categoryTree_->currentItem(); item && CategoryIdOf(item) > 0)
+        item->setText(0, nameEdit_->text());
 }
 
 void TFm_HappenType::onAddClicked() {
@@ -279,7 +281,7 @@ void TFm_HappenType::onAddClicked() {
 }
 
 void TFm_HappenType::onAddChildClicked() {
-    QTreeWidgetItem* item = TreeView1->currentItem();
+    QTreeWidgetItem* item = categoryTree_->currentItem();
     if (!item) return;
     const int id = CategoryIdOf(item);
     saveLeftCategory(id);
@@ -287,7 +289,7 @@ void TFm_HappenType::onAddChildClicked() {
 }
 
 void TFm_HappenType::onDeleteClicked() {
-    QTreeWidgetItem* item = TreeView1->currentItem();
+    QTreeWidgetItem* item = categoryTree_->currentItem();
     const int id = CategoryIdOf(item);
     if (id <= 0 || !book_.canDelete(id)) return;
     book_.dataSet().postOrDrop();
@@ -320,7 +322,7 @@ void TFm_HappenType::onCancelClicked() {
     engine::Dataset& ds = book_.dataSet();
     if (ds.state() == engine::Dataset::State::Edit) {
         ds.cancel();
-        if (QTreeWidgetItem* item = TreeView1->currentItem(); item && CategoryIdOf(item) > 0)
+        if (QTreeWidgetItem* item = categoryTree_->currentItem(); item && CategoryIdOf(item) > 0)
             item->setText(0, ds.field("TypeName").asString());
     }
     setStatus(QStringLiteral("已取消..."));
@@ -344,9 +346,9 @@ void TFm_HappenType::onImportClicked() {
 }
 
 void TFm_HappenType::keyPressEvent(QKeyEvent* event) {
-    if (Pages->currentWidget() == dxGrid1 && dxGrid1->isAncestorOf(focusWidget())) {
-        if (event->key() == Qt::Key_Delete && TB_Delete->isEnabled()) return onDeleteClicked();
-        if (event->key() == Qt::Key_Insert && TB_Add->isEnabled()) return onAddClicked();
+    if (pages_->currentWidget() == outlineGrid_ && outlineGrid_->isAncestorOf(focusWidget())) {
+        if (event->key() == Qt::Key_Delete && deleteButton_->isEnabled()) return onDeleteClicked();
+        if (event->key() == Qt::Key_Insert && addButton_->isEnabled()) return onAddClicked();
     }
     if (event->key() == Qt::Key_Escape) {
         close();

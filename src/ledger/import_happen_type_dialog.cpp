@@ -25,7 +25,7 @@ std::vector<CategorySheetRow> CategorySheetRows(const sheets::SheetData& sheet) 
 
 TFm_ImportHappenTypeFromExcel::TFm_ImportHappenTypeFromExcel(const QString& path,
                                                              CategoryBook& book, QWidget* owner)
-    : QDialog(owner, ui::kSizableDialogFlags), book_(book), DS_Rows(new ui::DataSource(this)) {
+    : QDialog(owner, ui::kSizableDialogFlags), book_(book), rowsSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_ImportHappenTypeFromExcel"));
     setWindowTitle(QStringLiteral("导入收支分类"));
     setFont(ui::FormFont());
@@ -38,66 +38,67 @@ TFm_ImportHappenTypeFromExcel::TFm_ImportHappenTypeFromExcel(const QString& path
     if (!read) platform::prompter().warning(spreadsheets::ReadFailureText(path, read));
     rows_ = CategorySheetRows(sheet);
 
-    CDS_Rows.setFieldDefs({{"TypeName", engine::FieldType::String, 50},
-                           {"SortName", engine::FieldType::String, 10},
-                           {"UpTypeName", engine::FieldType::String, 50},
-                           {"Remark", engine::FieldType::String, 100}});
-    CDS_Rows.addCalculatedField("RecID", engine::FieldType::Integer);
-    CDS_Rows.setOnCalcFields(
+    shownRows_.setFieldDefs({{"TypeName", engine::FieldType::String, 50},
+                             {"SortName", engine::FieldType::String, 10},
+                             {"UpTypeName", engine::FieldType::String, 50},
+                             {"Remark", engine::FieldType::String, 100}});
+    shownRows_.addCalculatedField("RecID", engine::FieldType::Integer);
+    shownRows_.setOnCalcFields(
         [](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
-    CDS_Rows.createDataSet();
+    shownRows_.createDataSet();
     for (const CategorySheetRow& row : rows_) {
-        CDS_Rows.append();
-        CDS_Rows.field("TypeName").setAsString(row.typeName);
-        CDS_Rows.field("SortName").setAsString(row.sortName);
-        CDS_Rows.field("UpTypeName").setAsString(row.upTypeName);
-        CDS_Rows.field("Remark").setAsString(row.remark);
-        CDS_Rows.post();
+        shownRows_.append();
+        shownRows_.field("TypeName").setAsString(row.typeName);
+        shownRows_.field("SortName").setAsString(row.sortName);
+        shownRows_.field("UpTypeName").setAsString(row.upTypeName);
+        shownRows_.field("Remark").setAsString(row.remark);
+        shownRows_.post();
     }
-    CDS_Rows.first();
-    DS_Rows->setDataSet(&CDS_Rows);
+    shownRows_.first();
+    rowsSource_->setDataSet(&shownRows_);
 
-    dxDBGrid1 = new ui::TdxDBGrid(this);
-    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
-    dxDBGrid1->setDataSource(DS_Rows);
-    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 50);
-    dxDBGrid1->addColumn(QStringLiteral("TypeName"), QStringLiteral("分类名称"), 140);
-    dxDBGrid1->addColumn(QStringLiteral("SortName"), QStringLiteral("类别"), 60);
-    dxDBGrid1->addColumn(QStringLiteral("UpTypeName"), QStringLiteral("上级分类名称"), 140);
-    dxDBGrid1->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 160);
-    ui::ApplyGridColors(dxDBGrid1);
+    grid_ = new ui::TdxDBGrid(this);
+    grid_->setObjectName(QStringLiteral("dxDBGrid1"));
+    grid_->setDataSource(rowsSource_);
+    grid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 50);
+    grid_->addColumn(QStringLiteral("TypeName"), QStringLiteral("分类名称"), 140);
+    grid_->addColumn(QStringLiteral("SortName"), QStringLiteral("类别"), 60);
+    grid_->addColumn(QStringLiteral("UpTypeName"), QStringLiteral("上级分类名称"), 140);
+    grid_->addColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 160);
+    ui::ApplyGridColors(grid_);
 
-    CB_NoSameName = new QCheckBox(QStringLiteral("同名类别不导入"), this);
-    CB_NoSameName->setObjectName(QStringLiteral("CB_NoSameName"));
-    CB_NoSameName->setChecked(true);
-    BitBtn1 = new QPushButton(QStringLiteral("导入(&I)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    skipSameNameBox_ = new QCheckBox(QStringLiteral("同名类别不导入"), this);
+    skipSameNameBox_->setObjectName(QStringLiteral("CB_NoSameName"));
+    skipSameNameBox_->setChecked(true);
+    importButton_ = new QPushButton(QStringLiteral("导入(&I)"), this);
+    importButton_->setObjectName(QStringLiteral("BitBtn1"));
+    importButton_->setAutoDefault(false);
+    closeButton_ = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    closeButton_->setObjectName(QStringLiteral("BitBtn2"));
+    closeButton_->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CB_NoSameName);
+    buttons->addWidget(skipSameNameBox_);
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(importButton_);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(dxDBGrid1);
+    layout->addWidget(grid_);
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFm_ImportHappenTypeFromExcel::onImportClicked);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(importButton_, &QPushButton::clicked, this,
+            &TFm_ImportHappenTypeFromExcel::onImportClicked);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFm_ImportHappenTypeFromExcel::~TFm_ImportHappenTypeFromExcel() {
-    dxDBGrid1->setDataSource(nullptr);
-    DS_Rows->setDataSet(nullptr);
+    grid_->setDataSource(nullptr);
+    rowsSource_->setDataSet(nullptr);
 }
 
 void TFm_ImportHappenTypeFromExcel::onImportClicked() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const CategoryImportResult result = book_.import(rows_, CB_NoSameName->isChecked());
+    const CategoryImportResult result = book_.import(rows_, skipSameNameBox_->isChecked());
     QApplication::restoreOverrideCursor();
     if (!result.saved) return;
     imported_ = true;

@@ -44,12 +44,12 @@ private:
 
     CategoryBook& book_;
     std::vector<CategorySheetRow> rows_;
-    engine::Dataset CDS_Rows;
-    ui::DataSource* DS_Rows;
-    ui::TdxDBGrid* dxDBGrid1;
-    QCheckBox* CB_NoSameName;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    engine::Dataset shownRows_;
+    ui::DataSource* rowsSource_;
+    ui::TdxDBGrid* grid_;
+    QCheckBox* skipSameNameBox_;
+    QPushButton* importButton_;
+    QPushButton* closeButton_;
     bool imported_ = false;
 };
 

@@ -76,15 +76,17 @@ void addCategories(QComboBox* box, const std::vector<CategoryNode>& nodes, int d
 
 TFm_SelectHappenType::TFm_SelectHappenType(int userNum, QWidget* parent) : QDialog(parent) {
     setUp(this, "Fm_SelectHappenType", QStringLiteral("选择收支分类"));
-    TV_HappenType = named(new QTreeWidget(this), "TV_HappenType");
-    TV_HappenType->setHeaderHidden(true);
-    FillCategoryTree(TV_HappenType, LoadCategoryTree(userNum));
-    for (QTreeWidgetItemIterator it(TV_HappenType); *it; ++it) (*it)->setCheckState(0, Qt::Unchecked);
-    if (TV_HappenType->topLevelItemCount() > 0) TV_HappenType->setCurrentItem(TV_HappenType->topLevelItem(0));
+    categoryTree_ = named(new QTreeWidget(this), "TV_HappenType");
+    categoryTree_->setHeaderHidden(true);
+    FillCategoryTree(categoryTree_, LoadCategoryTree(userNum));
+    for (QTreeWidgetItemIterator it(categoryTree_); *it; ++it)
+        (*it)->setCheckState(0, Qt::Unchecked);
+    if (categoryTree_->topLevelItemCount() > 0)
+        categoryTree_->setCurrentItem(categoryTree_->topLevelItem(0));
     QPushButton* ok = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
     QPushButton* cancel = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(TV_HappenType, 1);
+    layout->addWidget(categoryTree_, 1);
     layout->addLayout(buttonRow(ok, cancel));
     connect(ok, &QPushButton::clicked, this, &TFm_SelectHappenType::onOkClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -93,7 +95,7 @@ TFm_SelectHappenType::TFm_SelectHappenType(int userNum, QWidget* parent) : QDial
 
 void TFm_SelectHappenType::onOkClicked() {
     QString ids, names;
-    for (QTreeWidgetItemIterator it(TV_HappenType); *it; ++it) {
+    for (QTreeWidgetItemIterator it(categoryTree_); *it; ++it) {
         if ((*it)->checkState(0) != Qt::Checked) continue;
         ids += u',' + QString::number(CategoryIdOf(*it));
         names += u',' + (*it)->text(0);
@@ -112,39 +114,40 @@ void TFm_SelectHappenType::onOkClicked() {
 TFm_FinanceSearch::TFm_FinanceSearch(int userNum, QWidget* parent)
     : QDialog(parent, ui::kDialogFlags), userNum_(userNum) {
     setUp(this, "Fm_FinanceSearch", QStringLiteral("收支查询"));
-    DE_Begin = named(new ui::DateEdit(this), "DE_Begin");
-    DE_End = named(new ui::DateEdit(this), "DE_End");
-    CB_HappenType = named(new QComboBox(this), "CB_HappenType");
-    CB_HappenType->addItem(QStringLiteral("    "), 0);
-    CB_HappenType->setItemData(0, QStringLiteral("    "), Qt::UserRole + 1);
-    addCategories(CB_HappenType, LoadCategoryTree(userNum), 0);
-    CB_Member = named(new QComboBox(this), "CB_Member");
-    ui::FillComboWithIds(CB_Member, "FamilyMember", "RecordID", {}, members_, "MemberName");
-    CB_Account = named(new QComboBox(this), "CB_Account");
-    ui::FillComboWithIds(CB_Account, "AccountManage", "RecordID", "OrderNum", accounts_, "AccountAlias");
-    Edt_Remark = named(new QLineEdit(this), "Edt_Remark");
-    Edt_MoreThan = named(new QLineEdit(QStringLiteral("0"), this), "Edt_MoreThan");
-    Edt_LessThan = named(new QLineEdit(QStringLiteral("0"), this), "Edt_LessThan");
-    moneyBox(Edt_MoreThan);
-    moneyBox(Edt_LessThan);
-    Edt_Custom = named(new QLineEdit(this), "Edt_Custom");
+    beginDateEdit_ = named(new ui::DateEdit(this), "DE_Begin");
+    endDateEdit_ = named(new ui::DateEdit(this), "DE_End");
+    categoryCombo_ = named(new QComboBox(this), "CB_HappenType");
+    categoryCombo_->addItem(QStringLiteral("    "), 0);
+    categoryCombo_->setItemData(0, QStringLiteral("    "), Qt::UserRole + 1);
+    addCategories(categoryCombo_, LoadCategoryTree(userNum), 0);
+    memberCombo_ = named(new QComboBox(this), "CB_Member");
+    ui::FillComboWithIds(memberCombo_, "FamilyMember", "RecordID", {}, members_, "MemberName");
+    accountCombo_ = named(new QComboBox(this), "CB_Account");
+    ui::FillComboWithIds(accountCombo_, "AccountManage", "RecordID", "OrderNum", accounts_,
+                         "AccountAlias");
+    remarkEdit_ = named(new QLineEdit(this), "Edt_Remark");
+    moreThanEdit_ = named(new QLineEdit(QStringLiteral("0"), this), "Edt_MoreThan");
+    lessThanEdit_ = named(new QLineEdit(QStringLiteral("0"), this), "Edt_LessThan");
+    moneyBox(moreThanEdit_);
+    moneyBox(lessThanEdit_);
+    customEdit_ = named(new QLineEdit(this), "Edt_Custom");
 
     auto* form = new QFormLayout;
     auto* dates = new QHBoxLayout;
-    dates->addWidget(DE_Begin);
+    dates->addWidget(beginDateEdit_);
     dates->addWidget(new QLabel(QStringLiteral("到"), this));
-    dates->addWidget(DE_End);
+    dates->addWidget(endDateEdit_);
     form->addRow(QStringLiteral("入帐时间从"), dates);
-    form->addRow(QStringLiteral("收支分类"), CB_HappenType);
-    form->addRow(QStringLiteral("收支人员"), CB_Member);
-    form->addRow(QStringLiteral("帐户"), CB_Account);
-    form->addRow(QStringLiteral("说明"), Edt_Remark);
+    form->addRow(QStringLiteral("收支分类"), categoryCombo_);
+    form->addRow(QStringLiteral("收支人员"), memberCombo_);
+    form->addRow(QStringLiteral("帐户"), accountCombo_);
+    form->addRow(QStringLiteral("说明"), remarkEdit_);
     auto* money = new QHBoxLayout;
-    money->addWidget(Edt_MoreThan);
+    money->addWidget(moreThanEdit_);
     money->addWidget(new QLabel(QStringLiteral("小于"), this));
-    money->addWidget(Edt_LessThan);
+    money->addWidget(lessThanEdit_);
     form->addRow(QStringLiteral("金额大于"), money);
-    form->addRow(QStringLiteral("自定义字段"), Edt_Custom);
+    form->addRow(QStringLiteral("自定义字段"), customEdit_);
     QPushButton* ok = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
     QPushButton* cancel = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* layout = new QVBoxLayout(this);
@@ -155,21 +158,21 @@ TFm_FinanceSearch::TFm_FinanceSearch(int userNum, QWidget* parent)
 }
 
 TFm_FinanceSearch::~TFm_FinanceSearch() {
-    ui::FreeComboIds(CB_Member);
-    ui::FreeComboIds(CB_Account);
+    ui::FreeComboIds(memberCombo_);
+    ui::FreeComboIds(accountCombo_);
 }
 
 void TFm_FinanceSearch::onOkClicked() {
     FinanceSearch s;
-    if (!DE_Begin->isBlank()) s.beginText = DE_Begin->text().trimmed();
-    if (!DE_End->isBlank()) s.endText = DE_End->text().trimmed();
-    s.category = CB_HappenType->currentData(Qt::UserRole + 1).toString();
-    s.accountId = comboIdNumber(CB_Account);
-    s.memberId = comboIdNumber(CB_Member);
-    s.remark = Edt_Remark->text();
-    s.moreThan = Edt_MoreThan->text();
-    s.lessThan = Edt_LessThan->text();
-    s.customText = Edt_Custom->text();
+    if (!beginDateEdit_->isBlank()) s.beginText = beginDateEdit_->text().trimmed();
+    if (!endDateEdit_->isBlank()) s.endText = endDateEdit_->text().trimmed();
+    s.category = categoryCombo_->currentData(Qt::UserRole + 1).toString();
+    s.accountId = comboIdNumber(accountCombo_);
+    s.memberId = comboIdNumber(memberCombo_);
+    s.remark = remarkEdit_->text();
+    s.moreThan = moreThanEdit_->text();
+    s.lessThan = lessThanEdit_->text();
+    s.customText = customEdit_->text();
     const std::optional<QString> filter = BuildSearchFilter(s, userNum_);
     if (!filter) {
         platform::prompter().information(QStringLiteral("金额输入有误！"));
@@ -184,18 +187,19 @@ void TFm_FinanceSearch::onOkClicked() {
 TFm_StatCondition::TFm_StatCondition(const QDate& today, QWidget* parent)
     : QDialog(parent, ui::kDialogFlags) {
     setUp(this, "Fm_StatCondition", QStringLiteral("统计时间选择"));
-    CB_StartYear = named(new QComboBox(this), "CB_StartYear");
-    CB_StartMonth = named(new QComboBox(this), "CB_StartMonth");
-    CB_EndYear = named(new QComboBox(this), "CB_EndYear");
-    CB_EndMonth = named(new QComboBox(this), "CB_EndMonth");
+    startYearCombo_ = named(new QComboBox(this), "CB_StartYear");
+    startMonthCombo_ = named(new QComboBox(this), "CB_StartMonth");
+    endYearCombo_ = named(new QComboBox(this), "CB_EndYear");
+    endMonthCombo_ = named(new QComboBox(this), "CB_EndMonth");
     for (int y = 2003; y <= today.year(); ++y)
-        for (QComboBox* b : {CB_StartYear, CB_EndYear}) b->addItem(QString::number(y));
+        for (QComboBox* b : {startYearCombo_, endYearCombo_}) b->addItem(QString::number(y));
     for (int m = 1; m <= 12; ++m)
-        for (QComboBox* b : {CB_StartMonth, CB_EndMonth}) b->addItem(QStringLiteral("%1").arg(m, 2, 10, QChar(u'0')));
-    CB_StartYear->setCurrentIndex(CB_StartYear->count() - 1);
-    CB_EndYear->setCurrentIndex(CB_EndYear->count() - 1);
-    CB_StartMonth->setCurrentIndex(0);
-    CB_EndMonth->setCurrentIndex(today.month() - 1);
+        for (QComboBox* b : {startMonthCombo_, endMonthCombo_})
+            b->addItem(QStringLiteral("%1").arg(m, 2, 10, QChar(u'0')));
+    startYearCombo_->setCurrentIndex(startYearCombo_->count() - 1);
+    endYearCombo_->setCurrentIndex(endYearCombo_->count() - 1);
+    startMonthCombo_->setCurrentIndex(0);
+    endMonthCombo_->setCurrentIndex(today.month() - 1);
     auto* grid = new QHBoxLayout;
     auto row = [this](const QString& caption, QComboBox* year, QComboBox* month) {
         auto* r = new QHBoxLayout;
@@ -209,8 +213,8 @@ TFm_StatCondition::TFm_StatCondition(const QDate& today, QWidget* parent)
     QPushButton* ok = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
     QPushButton* cancel = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row(QStringLiteral("统计开始时间："), CB_StartYear, CB_StartMonth));
-    layout->addLayout(row(QStringLiteral("统计结束时间："), CB_EndYear, CB_EndMonth));
+    layout->addLayout(row(QStringLiteral("统计开始时间："), startYearCombo_, startMonthCombo_));
+    layout->addLayout(row(QStringLiteral("统计结束时间："), endYearCombo_, endMonthCombo_));
     layout->addLayout(grid);
     layout->addLayout(buttonRow(ok, cancel));
     connect(ok, &QPushButton::clicked, this, &TFm_StatCondition::onOkClicked);
@@ -218,13 +222,14 @@ TFm_StatCondition::TFm_StatCondition(const QDate& today, QWidget* parent)
 }
 
 StatisticsRange TFm_StatCondition::range() const {
-    return StatisticsRangeOf(CB_StartYear->currentText().toInt(), CB_StartMonth->currentText().toInt(),
-                             CB_EndYear->currentText().toInt(), CB_EndMonth->currentText().toInt());
+    return StatisticsRangeOf(
+        startYearCombo_->currentText().toInt(), startMonthCombo_->currentText().toInt(),
+        endYearCombo_->currentText().toInt(), endMonthCombo_->currentText().toInt());
 }
 
 void TFm_StatCondition::onOkClicked() {
     hide();
-    if (CB_StartYear->count() > 0) {
+    if (startYearCombo_->count() > 0) {
         const StatisticsRange r = range();
         if (ledgerHooks().showMonthRangeStat) ledgerHooks().showMonthRangeStat(r.first, r.following, r.last);
     }
@@ -241,29 +246,32 @@ void ShowStatisticsRange(QWidget* parent) {
 TFm_StartMoney::TFm_StartMoney(int userNum, const QDate& date, std::optional<double> money, QWidget* parent)
     : QDialog(parent, ui::kDialogFlags), userNum_(userNum) {
     setUp(this, "Fm_StartMoney", QStringLiteral("调整初始余额"));
-    DE_Date = named(new ui::DateEdit(this), "DE_Date");
-    DE_Date->setDate(date);
-    Edt_Money = named(new ui::CalcEdit(this), "Edt_Money");
-    Edt_Money->setValue(money);
+    dateEdit_ = named(new ui::DateEdit(this), "DE_Date");
+    dateEdit_->setDate(date);
+    moneyEdit_ = named(new ui::CalcEdit(this), "Edt_Money");
+    moneyEdit_->setValue(money);
     QPushButton* autoSum = button(this, "BitBtn3", QStringLiteral("自动计算"));
     QPushButton* ok = button(this, "BitBtn1", QStringLiteral("确定(&O)"));
     QPushButton* cancel = button(this, "BitBtn2", QStringLiteral("取消(&C)"));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("发生日期"), DE_Date);
+    form->addRow(QStringLiteral("发生日期"), dateEdit_);
     auto* moneyRow = new QHBoxLayout;
-    moneyRow->addWidget(Edt_Money);
+    moneyRow->addWidget(moneyEdit_);
     moneyRow->addWidget(autoSum);
     form->addRow(QStringLiteral("金额"), moneyRow);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttonRow(ok, cancel));
-    connect(autoSum, &QPushButton::clicked, this, [this] { Edt_Money->setValue(SumAccountOpeningAmounts(userNum_)); });
+    connect(autoSum, &QPushButton::clicked, this,
+            [this] { moneyEdit_->setValue(SumAccountOpeningAmounts(userNum_)); });
     connect(ok, &QPushButton::clicked, this, &TFm_StartMoney::onOkClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFm_StartMoney::onOkClicked() {
-    if (ChangeOpeningRow(userNum_, DE_Date->date(), Edt_Money->value(), platform::clock().today())) accept();
+    if (ChangeOpeningRow(userNum_, dateEdit_->date(), moneyEdit_->value(),
+                         platform::clock().today()))
+        accept();
 }
 
 // ---- TFm_RegulateBalance
@@ -276,57 +284,59 @@ TFm_RegulateBalance::TFm_RegulateBalance(int userNum, const QDate& today, QWidge
                                                  "系统将以二者的差额记一笔调整余额的收支记录。"),
                                   this),
                        "Label1");
-    DE_Date = named(new ui::DateEdit(this), "DE_Date");
-    Edt_BookBalance = named(new QLineEdit(this), "Edt_BookBalance");
-    Edt_BookBalance->setReadOnly(true);
-    Edt_Actual = named(new QLineEdit(QStringLiteral("0"), this), "Edt_Actual");
-    moneyBox(Edt_Actual, 0);
+    dateEdit_ = named(new ui::DateEdit(this), "DE_Date");
+    bookBalanceEdit_ = named(new QLineEdit(this), "Edt_BookBalance");
+    bookBalanceEdit_->setReadOnly(true);
+    actualBalanceEdit_ = named(new QLineEdit(QStringLiteral("0"), this), "Edt_Actual");
+    moneyBox(actualBalanceEdit_, 0);
     auto* source = named(new QComboBox(this), "CB_Source");
     source->addItem(kAdjustSource);
     source->setEnabled(false);
     auto* remark = named(new QLineEdit(kAdjustSource, this), "Memo_Remark");
     remark->setReadOnly(true);
-    CB_Account = named(new QComboBox(this), "CB_Account");
-    ui::FillComboWithIds(CB_Account, "AccountManage", "RecordID", "OrderNum", accounts_, "AccountAlias");
+    accountCombo_ = named(new QComboBox(this), "CB_Account");
+    ui::FillComboWithIds(accountCombo_, "AccountManage", "RecordID", "OrderNum", accounts_,
+                         "AccountAlias");
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("对帐日期"), DE_Date);
-    form->addRow(QStringLiteral("帐面余额"), Edt_BookBalance);
-    form->addRow(QStringLiteral("实际余额"), Edt_Actual);
+    form->addRow(QStringLiteral("对帐日期"), dateEdit_);
+    form->addRow(QStringLiteral("帐面余额"), bookBalanceEdit_);
+    form->addRow(QStringLiteral("实际余额"), actualBalanceEdit_);
     form->addRow(QStringLiteral("收支分类"), source);
     form->addRow(QStringLiteral("说明"), remark);
-    form->addRow(QStringLiteral("所属帐户"), CB_Account);
+    form->addRow(QStringLiteral("所属帐户"), accountCombo_);
     QPushButton* ok = button(this, "BitBtn1", QStringLiteral("确定"));
     QPushButton* cancel = button(this, "BitBtn2", QStringLiteral("取消"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(hint);
     layout->addLayout(form);
     layout->addLayout(buttonRow(ok, cancel));
-    connect(DE_Date, &ui::DateEdit::dateChanged, this, &TFm_RegulateBalance::onDateChanged);
+    connect(dateEdit_, &ui::DateEdit::dateChanged, this, &TFm_RegulateBalance::onDateChanged);
     connect(ok, &QPushButton::clicked, this, &TFm_RegulateBalance::onOkClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    DE_Date->setDate(today);
+    dateEdit_->setDate(today);
     onDateChanged();
 }
 
-TFm_RegulateBalance::~TFm_RegulateBalance() { ui::FreeComboIds(CB_Account); }
+TFm_RegulateBalance::~TFm_RegulateBalance() { ui::FreeComboIds(accountCombo_); }
 
 void TFm_RegulateBalance::onDateChanged() {
-    const QDate d = DE_Date->date();
-    Edt_BookBalance->setText(d.isValid()
-                                 ? FormatFloat(QStringLiteral("0.00"), BookBalanceOn(userNum_, d))
-                                 : QStringLiteral("0"));
-    Edt_Actual->setText(QStringLiteral("0"));
+    const QDate d = dateEdit_->date();
+    bookBalanceEdit_->setText(d.isValid()
+                                  ? FormatFloat(QStringLiteral("0.00"), BookBalanceOn(userNum_, d))
+                                  : QStringLiteral("0"));
+    actualBalanceEdit_->setText(QStringLiteral("0"));
 }
 
 void TFm_RegulateBalance::onOkClicked() {
     bool okActual = false, okBook = false;
-    const double actual = Edt_Actual->text().trimmed().toDouble(&okActual);
-    Edt_BookBalance->text().trimmed().toDouble(&okBook);
-    if (!okActual || !okBook || !DE_Date->date().isValid()) {
+    const double actual = actualBalanceEdit_->text().trimmed().toDouble(&okActual);
+    bookBalanceEdit_->text().trimmed().toDouble(&okBook);
+    if (!okActual || !okBook || !dateEdit_->date().isValid()) {
         platform::prompter().information(QStringLiteral("实际余额输入有误！"));
         return;
     }
-    posted_ = AdjustBalance(userNum_, DE_Date->date(), actual, comboIdNumber(CB_Account), today_);
+    posted_ =
+        AdjustBalance(userNum_, dateEdit_->date(), actual, comboIdNumber(accountCombo_), today_);
     if (posted_ > 0) accept();
 }
 

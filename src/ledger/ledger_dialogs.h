@@ -31,14 +31,14 @@ class TFm_SelectHappenType final : public QDialog {
     Q_OBJECT
 public:
     explicit TFm_SelectHappenType(int userNum, QWidget* parent = nullptr);
-    QTreeWidget* tree() const { return TV_HappenType; }
+    QTreeWidget* tree() const { return categoryTree_; }
     // After OK: the ticked nodes' ids and texts in tree order, separated by ",".
     QString idList() const { return ids_; }
     QString nameList() const { return names_; }
 
 private:
     void onOkClicked();
-    QTreeWidget* TV_HappenType;
+    QTreeWidget* categoryTree_;
     QString ids_, names_;
 };
 
@@ -53,15 +53,15 @@ public:
 private:
     void onOkClicked();
     int userNum_;
-    ui::DateEdit* DE_Begin;
-    ui::DateEdit* DE_End;
-    QComboBox* CB_HappenType;
-    QComboBox* CB_Member;
-    QComboBox* CB_Account;
-    QLineEdit* Edt_Remark;
-    QLineEdit* Edt_MoreThan;
-    QLineEdit* Edt_LessThan;
-    QLineEdit* Edt_Custom;
+    ui::DateEdit* beginDateEdit_;
+    ui::DateEdit* endDateEdit_;
+    QComboBox* categoryCombo_;
+    QComboBox* memberCombo_;
+    QComboBox* accountCombo_;
+    QLineEdit* remarkEdit_;
+    QLineEdit* moreThanEdit_;
+    QLineEdit* lessThanEdit_;
+    QLineEdit* customEdit_;
     engine::Dataset accounts_, members_;
     QString filter_;
 };
@@ -75,10 +75,10 @@ public:
 
 private:
     void onOkClicked();
-    QComboBox* CB_StartYear;
-    QComboBox* CB_StartMonth;
-    QComboBox* CB_EndYear;
-    QComboBox* CB_EndMonth;
+    QComboBox* startYearCombo_;
+    QComboBox* startMonthCombo_;
+    QComboBox* endYearCombo_;
+    QComboBox* endMonthCombo_;
 };
 // Opens TFm_StatCondition; on OK, the monthly statistics over the chosen range (through
 // LedgerHooks::showMonthRangeStat; nothing while no statistics window is built).
@@ -93,8 +93,8 @@ public:
 private:
     void onOkClicked();
     int userNum_;
-    ui::DateEdit* DE_Date;
-    ui::CalcEdit* Edt_Money;
+    ui::DateEdit* dateEdit_;
+    ui::CalcEdit* moneyEdit_;
 };
 
 // "调整余额": the balance adjustment.
@@ -110,10 +110,10 @@ private:
     void onOkClicked();
     int userNum_;
     QDate today_;
-    ui::DateEdit* DE_Date;
-    QLineEdit* Edt_BookBalance;
-    QLineEdit* Edt_Actual;
-    QComboBox* CB_Account;
+    ui::DateEdit* dateEdit_;
+    QLineEdit* bookBalanceEdit_;
+    QLineEdit* actualBalanceEdit_;
+    QComboBox* accountCombo_;
     engine::Dataset accounts_;
     int posted_ = 0;
 };

@@ -14,7 +14,7 @@ namespace pelmora::ledger {
 class TFm_ExportFinance final : public spreadsheets::TFm_ExportToExcel {
     Q_OBJECT
 public:
-    // `ledger`: the ledger window's rows (CDS_Quorvex); it must outlive the wizard.
+    // `ledger`: the ledger window's rows (TFm_Quorvex::entries()); it must outlive the wizard.
     TFm_ExportFinance(int userNum, engine::Dataset& ledger, QWidget* parent = nullptr);
 
 protected:

@@ -75,15 +75,16 @@ void ReloadLedgerView() {
 }
 
 TFm_Quorvex::TFm_Quorvex(QWidget* parent)
-    : QWidget(parent), user_(appState().CurrentUserNum), DS_Quorvex(new ui::DataSource(this)) {
+    : QWidget(parent), user_(appState().CurrentUserNum), entriesSource_(new ui::DataSource(this)) {
     setObjectName(QStringLiteral("Fm_Quorvex"));
     setWindowTitle(QStringLiteral("个人收支管理"));
     setFont(ui::FormFont());
     g_instance = this;
 
-    quorvex_.addCalculatedField("RecID", engine::FieldType::Integer);
-    for (int i = 1; i <= 5; ++i) quorvex_.addCalculatedField("CustomValue" + std::to_string(i), engine::FieldType::Float);
-    quorvex_.setOnCalcFields([this](engine::Dataset& ds) {
+    entries_.addCalculatedField("RecID", engine::FieldType::Integer);
+    for (int i = 1; i <= 5; ++i)
+        entries_.addCalculatedField("CustomValue" + std::to_string(i), engine::FieldType::Float);
+    entries_.setOnCalcFields([this](engine::Dataset& ds) {
         ds.field("RecID").setAsInteger(ds.recNo());
         // A number field's text counts by its value; a text that is no number counts as nothing.
         for (int i = 0; i < 5; ++i) {
@@ -104,11 +105,12 @@ TFm_Quorvex::TFm_Quorvex(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
     layout->addWidget(panel);
-    layout->addWidget(dxDBGrid1, 1);
+    layout->addWidget(grid_, 1);
 
-    dxDBGrid1->loadSysCfgLayout(kLayoutFile);
+    grid_->loadSysCfgLayout(kLayoutFile);
     setUpCustomColumns();
-    if (ui::GridColumn* id = dxDBGrid1->columnByField(QStringLiteral("RecordID"))) id->setVisible(false);
+    if (ui::GridColumn* id = grid_->columnByField(QStringLiteral("RecordID")))
+        id->setVisible(false);
 
     // Every user has one opening row from the first opening on, also when a plan posted first.
     // The row is income of this month (after a carry-over, the carried balances): the month
@@ -116,8 +118,8 @@ TFm_Quorvex::TFm_Quorvex(QWidget* parent)
     if (EnsureOpeningBalanceRow(user_, today()) && ledgerHooks().showMonthTotals)
         ledgerHooks().showMonthTotals();
     applyPreset(DatePreset::ThisMonth);
-    dxDBGrid1->setFooterVisible(true);
-    ui::ApplyGridColors(dxDBGrid1);
+    grid_->setFooterVisible(true);
+    ui::ApplyGridColors(grid_);
     fillLists();
 
     ledgerViewHooks().reloadLedgerView = [] { ledger::ReloadLedgerView(); };
@@ -130,11 +132,11 @@ TFm_Quorvex::TFm_Quorvex(QWidget* parent)
 }
 
 TFm_Quorvex::~TFm_Quorvex() {
-    dxDBGrid1->saveSysCfgLayout(kLayoutFile);
-    dxDBGrid1->setDataSource(nullptr);
-    DS_Quorvex->setDataSet(nullptr);
-    ui::FreeComboIds(CB_Account);
-    ui::FreeComboIds(CB_Member);
+    grid_->saveSysCfgLayout(kLayoutFile);
+    grid_->setDataSource(nullptr);
+    entriesSource_->setDataSet(nullptr);
+    ui::FreeComboIds(accountCombo_);
+    ui::FreeComboIds(memberCombo_);
     if (g_instance == this) {
         g_instance = nullptr;
         ledgerViewHooks().reloadLedgerView = nullptr;
@@ -153,30 +155,33 @@ void TFm_Quorvex::buildToolBar(QWidget* bar) {
         connect(b, &QToolButton::clicked, this, slot);
         return b;
     };
-    PM_Add = new QMenu(this);
-    PM_Add->setObjectName(QStringLiteral("PM_Add"));
+    addMenu_ = new QMenu(this);
+    addMenu_->setObjectName(QStringLiteral("PM_Add"));
     auto addItem = [this](const char* name, const QString& text, auto slot) {
-        ui::AddNamedMenuItem(PM_Add, name, text, this, slot);
+        ui::AddNamedMenuItem(addMenu_, name, text, this, slot);
     };
     addItem("N_AddIncome", QStringLiteral("添加收入(&I)"), [this] { addEntry(kIncome, false); });
     addItem("N_AddPayout", QStringLiteral("添加支出(&P)"), [this] { addEntry(kPayout, false); });
-    PM_Add->addSeparator();
+    addMenu_->addSeparator();
     addItem("N_Regulate", QStringLiteral("调整余额(&R)"), [this] { adjustBalance(); });
     // A click on the button itself opens the menu at the mouse.
-    TB_Add = tool("TB_Add", QStringLiteral(" 添加(&A) "), [this] { PM_Add->popup(QCursor::pos()); });
+    addButton_ =
+        tool("TB_Add", QStringLiteral(" 添加(&A) "), [this] { addMenu_->popup(QCursor::pos()); });
     tool("TB_Delete", QStringLiteral("删除(&D)"), [this] { deleteSelected(); });
     tool("TB_Edit", QStringLiteral("修改(&E)"), [this] { changeEntry(); });
     tool("TB_Detail", QStringLiteral("编辑详细"), [this] { editDetails(); });
     tool("TB_Search", QStringLiteral("查询(&S)"), [this] { search(); });
     tool("TB_Refresh", QStringLiteral("刷新(&F)"), [this] { RecalcRunningBalance(); });
     tool("TB_Print", QStringLiteral("打印(&P)"), [this] { printLedger(); });
-    TB_Stat = tool("TB_Stat", QStringLiteral("统计(&C)"), [this] { ShowStatisticsRange(this); });
-    TB_Stat->setPopupMode(QToolButton::MenuButtonPopup);
+    statisticsButton_ =
+        tool("TB_Stat", QStringLiteral("统计(&C)"), [this] { ShowStatisticsRange(this); });
+    statisticsButton_->setPopupMode(QToolButton::MenuButtonPopup);
     tool("TB_Import", QStringLiteral("导入(I)"), [] {
         const QString path = platform::ChooseFileToOpen(QStringLiteral("导入"), kSheetFileFilter);
         if (!path.isEmpty()) ShowLedgerImport(path);
     });
-    tool("TB_Export", QStringLiteral("导出(&O)"), [this] { ShowLedgerExport(user_, quorvex_, this); });
+    tool("TB_Export", QStringLiteral("导出(&O)"),
+         [this] { ShowLedgerExport(user_, entries_, this); });
     tool("TB_Exit", QStringLiteral("退出(&X)"), [this] {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->close();
         else close();
@@ -193,67 +198,67 @@ QWidget* TFm_Quorvex::buildFilterPanel() {
     panel->setObjectName(QStringLiteral("Pnl_Filter"));
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(4, 2, 4, 2);
-    DE_Begin = new ui::DateEdit(panel);
-    DE_Begin->setObjectName(QStringLiteral("DE_Begin"));
-    DE_End = new ui::DateEdit(panel);
-    DE_End->setObjectName(QStringLiteral("DE_End"));
-    Edt_HappenType = new QLineEdit(panel);
-    Edt_HappenType->setObjectName(QStringLiteral("Edt_HappenType"));
-    Edt_HappenType->setReadOnly(true);
+    beginDateEdit_ = new ui::DateEdit(panel);
+    beginDateEdit_->setObjectName(QStringLiteral("DE_Begin"));
+    endDateEdit_ = new ui::DateEdit(panel);
+    endDateEdit_->setObjectName(QStringLiteral("DE_End"));
+    categoryEdit_ = new QLineEdit(panel);
+    categoryEdit_->setObjectName(QStringLiteral("Edt_HappenType"));
+    categoryEdit_->setReadOnly(true);
     auto* pick = new QPushButton(QStringLiteral("..."), panel);
     pick->setObjectName(QStringLiteral("Btn_HappenType"));
     pick->setFixedWidth(24);
-    CB_Account = new QComboBox(panel);
-    CB_Account->setObjectName(QStringLiteral("CB_Account"));
-    CB_Member = new QComboBox(panel);
-    CB_Member->setObjectName(QStringLiteral("CB_Member"));
-    TB_Search = new QToolButton(panel);
-    TB_Search->setObjectName(QStringLiteral("TB_Filter"));
-    TB_Search->setText(QStringLiteral("检索(&S)"));
-    TB_Search->setPopupMode(QToolButton::MenuButtonPopup);
-    PM_Preset = new QMenu(TB_Search);
-    PM_Preset->setObjectName(QStringLiteral("PM_Preset"));
+    accountCombo_ = new QComboBox(panel);
+    accountCombo_->setObjectName(QStringLiteral("CB_Account"));
+    memberCombo_ = new QComboBox(panel);
+    memberCombo_->setObjectName(QStringLiteral("CB_Member"));
+    filterButton_ = new QToolButton(panel);
+    filterButton_->setObjectName(QStringLiteral("TB_Filter"));
+    filterButton_->setText(QStringLiteral("检索(&S)"));
+    filterButton_->setPopupMode(QToolButton::MenuButtonPopup);
+    presetMenu_ = new QMenu(filterButton_);
+    presetMenu_->setObjectName(QStringLiteral("PM_Preset"));
     const char* names[] = {"N_LastWeek", "N_LastMonth", "N_LastYear", "N_ThisWeek", "N_ThisMonth", "N_ThisYear"};
     int i = 0;
     for (DatePreset p : {DatePreset::LastWeek, DatePreset::LastMonth, DatePreset::LastYear, DatePreset::ThisWeek,
                          DatePreset::ThisMonth, DatePreset::ThisYear}) {
-        QAction* a = PM_Preset->addAction(DatePresetCaption(p));
+        QAction* a = presetMenu_->addAction(DatePresetCaption(p));
         a->setObjectName(QString::fromLatin1(names[i++]));
         connect(a, &QAction::triggered, this, [this, p] { applyPreset(p); });
     }
-    QAction* all = PM_Preset->addAction(QStringLiteral("显示所有记录"));
+    QAction* all = presetMenu_->addAction(QStringLiteral("显示所有记录"));
     all->setObjectName(QStringLiteral("N_ShowAll"));
     connect(all, &QAction::triggered, this, &TFm_Quorvex::showAllRecords);
-    TB_Search->setMenu(PM_Preset);
-    connect(TB_Search, &QToolButton::clicked, this, &TFm_Quorvex::applyPanelFilter);
+    filterButton_->setMenu(presetMenu_);
+    connect(filterButton_, &QToolButton::clicked, this, &TFm_Quorvex::applyPanelFilter);
     connect(pick, &QPushButton::clicked, this, [this] {
         TFm_SelectHappenType picker(user_, this);
         if (picker.exec() == QDialog::Accepted) setChosenCategories(picker.idList(), picker.nameList());
     });
 
     row->addWidget(new QLabel(QStringLiteral("入帐时间从"), panel));
-    row->addWidget(DE_Begin);
+    row->addWidget(beginDateEdit_);
     row->addWidget(new QLabel(QStringLiteral("到"), panel));
-    row->addWidget(DE_End);
+    row->addWidget(endDateEdit_);
     row->addWidget(new QLabel(QStringLiteral("收支分类"), panel));
-    row->addWidget(Edt_HappenType);
+    row->addWidget(categoryEdit_);
     row->addWidget(pick);
     row->addWidget(new QLabel(QStringLiteral("帐户"), panel));
-    row->addWidget(CB_Account);
+    row->addWidget(accountCombo_);
     row->addWidget(new QLabel(QStringLiteral("收支人员"), panel));
-    row->addWidget(CB_Member);
-    row->addWidget(TB_Search);
+    row->addWidget(memberCombo_);
+    row->addWidget(filterButton_);
     row->addStretch();
     return panel;
 }
 
 void TFm_Quorvex::buildGrid() {
-    dxDBGrid1 = new ui::TdxDBGrid(this);
-    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
-    dxDBGrid1->setDataSource(DS_Quorvex);
-    dxDBGrid1->setMultiSelect(true);
+    grid_ = new ui::TdxDBGrid(this);
+    grid_->setObjectName(QStringLiteral("dxDBGrid1"));
+    grid_->setDataSource(entriesSource_);
+    grid_->setMultiSelect(true);
     auto col = [this](const char* field, const QString& caption, int width) {
-        return dxDBGrid1->addColumn(QString::fromLatin1(field), caption, width);
+        return grid_->addColumn(QString::fromLatin1(field), caption, width);
     };
     auto never = [](ui::GridColumn* c) {
         c->setVisible(false);
@@ -284,109 +289,128 @@ void TFm_Quorvex::buildGrid() {
     income->setFooterSum(kMoneyFormat);
     payout->setFooterSum(kMoneyFormat);
     balance->setFooter({ui::SummaryKind::Sum, QStringLiteral("banlance"), QStringLiteral("差额：0.00;差额：-0.00"), {}});
-    dxDBGrid1->setFooterBold(true);
-    dxDBGrid1->setGroupSummaries(
-        {{recId, {ui::SummaryKind::Count, {}, QStringLiteral("0"), {}}},
-         {income, {ui::SummaryKind::Sum, QStringLiteral("Income"), QStringLiteral("   收入合计：￥,0.00;-￥,0.00"), {}}},
-         {payout, {ui::SummaryKind::Sum, QStringLiteral("PayOut"), QStringLiteral("   支出合计：￥,0.00;-￥,0.00"), {}}},
-         {balance,
-          {ui::SummaryKind::Sum, QStringLiteral("banlance"), QStringLiteral("   差额合计：￥,0.00;   差额合计-￥,0.00"), {}}}});
+    grid_->setFooterBold(true);
+    grid_->setGroupSummaries({{recId, {ui::SummaryKind::Count, {}, QStringLiteral("0"), {}}},
+                              {income,
+                               {ui::SummaryKind::Sum,
+                                QStringLiteral("Income"),
+                                QStringLiteral("   收入合计：￥,0.00;-￥,0.00"),
+                                {}}},
+                              {payout,
+                               {ui::SummaryKind::Sum,
+                                QStringLiteral("PayOut"),
+                                QStringLiteral("   支出合计：￥,0.00;-￥,0.00"),
+                                {}}},
+                              {balance,
+                               {ui::SummaryKind::Sum,
+                                QStringLiteral("banlance"),
+                                QStringLiteral("   差额合计：￥,0.00;   差额合计-￥,0.00"),
+                                {}}}});
 
     // Marked rows in their colour (unless selected); the line-item icon in the 序号 cell.
     const int recIdColumn = recId->index();
     const QIcon detailIcon = style()->standardIcon(QStyle::SP_FileDialogContentsView);
-    dxDBGrid1->setCellStyleHook([this, recIdColumn, detailIcon](int row, int column, ui::CellStyle& style) {
-        const engine::Value flag = quorvex_.valueAt(row, quorvex_.fieldIndex("Flag"));
+    grid_->setCellStyleHook([this, recIdColumn, detailIcon](int row, int column,
+                                                            ui::CellStyle& style) {
+        const engine::Value flag = entries_.valueAt(row, entries_.fieldIndex("Flag"));
         if (flag.isInt() && flag.intValue() == 1) {
-            const engine::Value colour = quorvex_.valueAt(row, quorvex_.fieldIndex("RecordColor"));
+            const engine::Value colour = entries_.valueAt(row, entries_.fieldIndex("RecordColor"));
             style.background = ColourOfMark(colour.isBytes() ? QString::fromLatin1(colour.bytes()) : QString());
         }
         if (column == recIdColumn) {
-            const engine::Value detail = quorvex_.valueAt(row, quorvex_.fieldIndex("HasDetail"));
+            const engine::Value detail = entries_.valueAt(row, entries_.fieldIndex("HasDetail"));
             if (detail.isInt() && detail.intValue() == 1) style.icon = detailIcon;
         }
     });
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, [this] { changeEntry(); });
+    connect(grid_, &ui::TdxDBGrid::rowDoubleClicked, this, [this] { changeEntry(); });
 }
 
 void TFm_Quorvex::buildMenus() {
-    PM_Edit = new QMenu(this);
-    PM_Edit->setObjectName(QStringLiteral("PM_Edit"));
+    popupMenu_ = new QMenu(this);
+    popupMenu_->setObjectName(QStringLiteral("PM_Edit"));
     auto item = [this](QMenu* menu, const char* name, const QString& text, auto slot) {
         return ui::AddNamedMenuItem(menu, name, text, this, slot);
     };
-    item(PM_Edit, "N_PAddIncome", QStringLiteral("添加收入"), [this] { addEntry(kIncome, false); });
-    item(PM_Edit, "N_PInsertIncome", QStringLiteral("插入收入"), [this] { addEntry(kIncome, true); });
-    item(PM_Edit, "N_PAddPayout", QStringLiteral("添加支出"), [this] { addEntry(kPayout, false); });
-    item(PM_Edit, "N_PInsertPayout", QStringLiteral("插入支出"), [this] { addEntry(kPayout, true); });
-    item(PM_Edit, "N_PRegulate", QStringLiteral("调整余额"), [this] { adjustBalance(); });
-    PM_Edit->addSeparator();
-    item(PM_Edit, "N_PDelete", QStringLiteral("删除"), [this] { deleteSelected(); });
-    item(PM_Edit, "N_PEdit", QStringLiteral("修改"), [this] { changeEntry(); });
-    item(PM_Edit, "N_PDetail", QStringLiteral("编辑详细"), [this] { editDetails(); });
-    item(PM_Edit, "N_PAllDetail", QStringLiteral("查看所有详细"), [this] { ShowAllBalanceDetails(this); });
-    PM_Edit->addSeparator();
-    PM_Colour = PM_Edit->addMenu(QStringLiteral("标记该记录"));
-    PM_Colour->setObjectName(QStringLiteral("N_Mark"));
+    item(popupMenu_, "N_PAddIncome", QStringLiteral("添加收入"),
+         [this] { addEntry(kIncome, false); });
+    item(popupMenu_, "N_PInsertIncome", QStringLiteral("插入收入"),
+         [this] { addEntry(kIncome, true); });
+    item(popupMenu_, "N_PAddPayout", QStringLiteral("添加支出"),
+         [this] { addEntry(kPayout, false); });
+    item(popupMenu_, "N_PInsertPayout", QStringLiteral("插入支出"),
+         [this] { addEntry(kPayout, true); });
+    item(popupMenu_, "N_PRegulate", QStringLiteral("调整余额"), [this] { adjustBalance(); });
+    popupMenu_->addSeparator();
+    item(popupMenu_, "N_PDelete", QStringLiteral("删除"), [this] { deleteSelected(); });
+    item(popupMenu_, "N_PEdit", QStringLiteral("修改"), [this] { changeEntry(); });
+    item(popupMenu_, "N_PDetail", QStringLiteral("编辑详细"), [this] { editDetails(); });
+    item(popupMenu_, "N_PAllDetail", QStringLiteral("查看所有详细"),
+         [this] { ShowAllBalanceDetails(this); });
+    popupMenu_->addSeparator();
+    markMenu_ = popupMenu_->addMenu(QStringLiteral("标记该记录"));
+    markMenu_->setObjectName(QStringLiteral("N_Mark"));
     // Opening the submenu marks the row already (in the colour it had), whose item is ticked.
-    connect(PM_Colour, &QMenu::aboutToShow, this, [this] {
+    connect(markMenu_, &QMenu::aboutToShow, this, [this] {
         markCurrent(std::nullopt);
-        const QString current = quorvex_.active() && !quorvex_.isEmpty()
-                                    ? quorvex_.field("RecordColor").asString()
+        const QString current = entries_.active() && !entries_.isEmpty()
+                                    ? entries_.field("RecordColor").asString()
                                     : QString();
-        for (QAction* a : PM_Colour->actions())
+        for (QAction* a : markMenu_->actions())
             a->setChecked(!current.isEmpty() && a->data().toString() == current);
     });
     int i = 0;
     for (const MarkColour& c : MarkColours()) {
-        QAction* a = item(PM_Colour, "", c.caption, [this, name = c.name] { markCurrent(name); });
+        QAction* a = item(markMenu_, "", c.caption, [this, name = c.name] { markCurrent(name); });
         a->setObjectName(QStringLiteral("N_Colour%1").arg(++i));
         a->setIcon(swatch(c.colour));
         a->setCheckable(true);
         a->setData(c.name);
     }
-    item(PM_Edit, "N_Unmark", QStringLiteral("取消标记"), [this] { unmarkCurrent(); });
-    PM_Edit->addSeparator();
-    item(PM_Edit, "N_PPrint", QStringLiteral("打印"), [this] { printLedger(); });
-    item(PM_Edit, "N_PStat", QStringLiteral("统计"), [this] { ShowStatisticsRange(this); });
-    item(PM_Edit, "N_PExport", QStringLiteral("导出"), [this] { ShowLedgerExport(user_, quorvex_, this); });
-    dxDBGrid1->setUserPopupMenu(PM_Edit);
+    item(popupMenu_, "N_Unmark", QStringLiteral("取消标记"), [this] { unmarkCurrent(); });
+    popupMenu_->addSeparator();
+    item(popupMenu_, "N_PPrint", QStringLiteral("打印"), [this] { printLedger(); });
+    item(popupMenu_, "N_PStat", QStringLiteral("统计"), [this] { ShowStatisticsRange(this); });
+    item(popupMenu_, "N_PExport", QStringLiteral("导出"),
+         [this] { ShowLedgerExport(user_, entries_, this); });
+    grid_->setUserPopupMenu(popupMenu_);
 
-    PM_Stat = new QMenu(this);
-    PM_Stat->setObjectName(QStringLiteral("PM_Stat"));
-    item(PM_Stat, "N_MonthTrend", QStringLiteral("月收支走势分析"), [this] { ShowStatisticsRange(this); });
-    PM_Stat->addSeparator();
+    statisticsMenu_ = new QMenu(this);
+    statisticsMenu_->setObjectName(QStringLiteral("PM_Stat"));
+    item(statisticsMenu_, "N_MonthTrend", QStringLiteral("月收支走势分析"),
+         [this] { ShowStatisticsRange(this); });
+    statisticsMenu_->addSeparator();
     // The statistics windows, through the hooks their library installs.
     auto run = [](const auto& hook, auto... args) {
         if (hook) hook(args...);
     };
-    item(PM_Stat, "N_CategoryIncome", QStringLiteral("分类汇总情况(收入)"),
+    item(statisticsMenu_, "N_CategoryIncome", QStringLiteral("分类汇总情况(收入)"),
          [this, run] { run(statisticsHooks().showCategorySummary, BuildLedgerFilter(), 0); });
-    item(PM_Stat, "N_CategoryPayout", QStringLiteral("分类汇总情况(支出)"),
+    item(statisticsMenu_, "N_CategoryPayout", QStringLiteral("分类汇总情况(支出)"),
          [this, run] { run(statisticsHooks().showCategorySummary, BuildLedgerFilter(), 1); });
-    item(PM_Stat, "N_CategoryDetail", QStringLiteral("分类汇总明细"), [this] {
+    item(statisticsMenu_, "N_CategoryDetail", QStringLiteral("分类汇总明细"), [this] {
         engine::Dataset rows;
         if (LoadCategoryReportRows(rows, user_, BuildLedgerFilter()))
             reports::PreviewReport(CategoryReport(rows), this);
     });
-    PM_Stat->addSeparator();
-    item(PM_Stat, "N_MonthDetail", QStringLiteral("月收支明细"), [run] { run(statisticsHooks().showMonthDetail); });
-    item(PM_Stat, "N_MonthCategory", QStringLiteral("月分类汇总情况"),
+    statisticsMenu_->addSeparator();
+    item(statisticsMenu_, "N_MonthDetail", QStringLiteral("月收支明细"),
+         [run] { run(statisticsHooks().showMonthDetail); });
+    item(statisticsMenu_, "N_MonthCategory", QStringLiteral("月分类汇总情况"),
          [run] { run(statisticsHooks().showMonthCategorySummary); });
-    PM_Stat->addSeparator();
-    item(PM_Stat, "N_YearCategory", QStringLiteral("年度收支分类汇总表"),
+    statisticsMenu_->addSeparator();
+    item(statisticsMenu_, "N_YearCategory", QStringLiteral("年度收支分类汇总表"),
          [run] { run(statisticsHooks().showYearCategorySummary); });
-    PM_Stat->addSeparator();
-    item(PM_Stat, "N_CustomField", QStringLiteral("自定义字段分类汇总"),
+    statisticsMenu_->addSeparator();
+    item(statisticsMenu_, "N_CustomField", QStringLiteral("自定义字段分类汇总"),
          [this, run] { run(statisticsHooks().showCustomFieldSummary, BuildLedgerFilter(), 0); });
-    TB_Stat->setMenu(PM_Stat);
+    statisticsButton_->setMenu(statisticsMenu_);
 }
 
 void TFm_Quorvex::setUpCustomColumns() {
     const CustomFieldSettings settings = LoadCustomFieldSettings(user_);
     for (int i = 0; i < kCustomFieldCount; ++i) {
         const CustomFieldSetting& f = settings.fields[size_t(i)];
-        ui::GridColumn* c = dxDBGrid1->columnByField(QStringLiteral("CustomField%1").arg(i + 1));
+        ui::GridColumn* c = grid_->columnByField(QStringLiteral("CustomField%1").arg(i + 1));
         const bool shown = settings.exists && f.visible;
         customNumeric_[i] = shown && f.type == kCustomFieldNumber;
         c->setVisible(shown);
@@ -404,44 +428,46 @@ void TFm_Quorvex::applyCustomFieldSettings() {
 }
 
 void TFm_Quorvex::fillLists() {
-    ui::FillComboWithIds(CB_Account, "AccountManage", "RecordID", "OrderNum", accounts_, "AccountAlias");
-    ui::FitComboDropDown(CB_Account);
-    ui::FillComboWithIds(CB_Member, "FamilyMember", "RecordID", {}, members_, "MemberName");
+    ui::FillComboWithIds(accountCombo_, "AccountManage", "RecordID", "OrderNum", accounts_,
+                         "AccountAlias");
+    ui::FitComboDropDown(accountCombo_);
+    ui::FillComboWithIds(memberCombo_, "FamilyMember", "RecordID", {}, members_, "MemberName");
 }
 
 // ---- filters and reloads
 
 QString TFm_Quorvex::BuildLedgerFilter() const {
     LedgerFilterPanel p;
-    if (!DE_Begin->isBlank()) p.beginText = DE_Begin->text().trimmed();
-    if (!DE_End->isBlank()) p.endText = DE_End->text().trimmed();
+    if (!beginDateEdit_->isBlank()) p.beginText = beginDateEdit_->text().trimmed();
+    if (!endDateEdit_->isBlank()) p.endText = endDateEdit_->text().trimmed();
     p.categoryIds = categoryIds_;
     p.categoryNames = categoryNames_;
     auto id = [](QComboBox* box) {
         const int v = ui::comboId(box, box->currentIndex()).toInt();
         return box->currentText().trimmed().isEmpty() || v < 0 ? 0 : v;
     };
-    p.accountId = id(CB_Account);
-    p.memberId = id(CB_Member);
+    p.accountId = id(accountCombo_);
+    p.memberId = id(memberCombo_);
     return ledger::BuildLedgerFilter(p, user_);
 }
 
 void TFm_Quorvex::setChosenCategories(const QString& ids, const QString& names) {
     categoryIds_ = ids;
     categoryNames_ = names;
-    Edt_HappenType->setText(names);
+    categoryEdit_->setText(names);
 }
 
 void TFm_Quorvex::reload(const QString& filter) {
     const int id = currentId();
-    quorvex_.disableControls();
+    entries_.disableControls();
     // The order is set before the rows come in, so that the load sorts only the rows it shows.
-    if (quorvex_.indexFieldNames() != kLedgerOrder) quorvex_.setIndexFieldNames(kLedgerOrder);
+    if (entries_.indexFieldNames() != kLedgerOrder) entries_.setIndexFieldNames(kLedgerOrder);
     // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(quorvex_, kQuorvexTable, filter);
-    if (quorvex_.active() && (id <= 0 || !quorvex_.locate("RecordID", engine::Value(id)))) quorvex_.first();
-    quorvex_.enableControls();
-    if (DS_Quorvex->dataSet() != &quorvex_) DS_Quorvex->setDataSet(&quorvex_);
+    (void)ui::LoadTable(entries_, kQuorvexTable, filter);
+    if (entries_.active() && (id <= 0 || !entries_.locate("RecordID", engine::Value(id))))
+        entries_.first();
+    entries_.enableControls();
+    if (entriesSource_->dataSet() != &entries_) entriesSource_->setDataSet(&entries_);
 }
 
 void TFm_Quorvex::ReloadLedgerView() { reload(BuildLedgerFilter()); }
@@ -462,57 +488,59 @@ void TFm_Quorvex::RecalcRunningBalanceFrom(const QDate& from) {
 }
 
 void TFm_Quorvex::applyPanelFilter() {
-    if (!quorvex_.active()) {
+    if (!entries_.active()) {
         ReloadLedgerView();
         return;
     }
-    quorvex_.setFilter(BuildLedgerFilter());
-    quorvex_.setFiltered(true);
+    entries_.setFilter(BuildLedgerFilter());
+    entries_.setFiltered(true);
 }
 
 void TFm_Quorvex::ApplyDatePreset(const QDate& start) {
-    DE_Begin->setDate(start);
-    DE_End->setDate(DatePresetEnd(today()));
-    CB_Account->setCurrentIndex(0);
-    CB_Member->setCurrentIndex(0);
-    if (!quorvex_.active()) ReloadLedgerView();
+    beginDateEdit_->setDate(start);
+    endDateEdit_->setDate(DatePresetEnd(today()));
+    accountCombo_->setCurrentIndex(0);
+    memberCombo_->setCurrentIndex(0);
+    if (!entries_.active())
+        ReloadLedgerView();
     else applyPanelFilter();
 }
 
 void TFm_Quorvex::applyPreset(DatePreset preset) { ApplyDatePreset(DatePresetStart(preset, today())); }
 
 void TFm_Quorvex::showAllRecords() {
-    if (!quorvex_.active()) ReloadLedgerView();
-    quorvex_.setFilter(storage::UserFilter(user_));
-    quorvex_.setFiltered(true);
-    quorvex_.first();
-    DE_Begin->setDate(quorvex_.isEmpty() ? QDate() : quorvex_.field("RecordDate").asDate());
-    DE_End->clearDate();
-    CB_Account->setCurrentIndex(0);
-    CB_Member->setCurrentIndex(0);
+    if (!entries_.active()) ReloadLedgerView();
+    entries_.setFilter(storage::UserFilter(user_));
+    entries_.setFiltered(true);
+    entries_.first();
+    beginDateEdit_->setDate(entries_.isEmpty() ? QDate() : entries_.field("RecordDate").asDate());
+    endDateEdit_->clearDate();
+    accountCombo_->setCurrentIndex(0);
+    memberCombo_->setCurrentIndex(0);
 }
 
 // ---- commands
 
 int TFm_Quorvex::currentId() {
-    if (!quorvex_.active() || quorvex_.isEmpty() || (quorvex_.eof() && quorvex_.bof())) return 0;
-    return quorvex_.field("RecordID").asInteger();
+    if (!entries_.active() || entries_.isEmpty() || (entries_.eof() && entries_.bof())) return 0;
+    return entries_.field("RecordID").asInteger();
 }
 
 LedgerEntry TFm_Quorvex::entryOfCurrent() {
     LedgerEntry e;
-    e.date = quorvex_.field("RecordDate").asDate();
-    e.type = quorvex_.field("Type").asString();
-    if (!quorvex_.field("Money").isNull()) e.money = quorvex_.field("Money").asFloat();
-    e.source = quorvex_.field("Source").asString();
-    e.happenTypeNum = quorvex_.field("HappenTypeNum").asInteger();
-    e.remark = quorvex_.field("Remark").asString();
-    e.account = quorvex_.field("Account").asString().toInt();
-    e.familyMember = quorvex_.field("FamilyMemberNum").asInteger();
-    for (int i = 0; i < 5; ++i) e.customFields[i] = quorvex_.field("CustomField" + std::to_string(i + 1)).asString();
+    e.date = entries_.field("RecordDate").asDate();
+    e.type = entries_.field("Type").asString();
+    if (!entries_.field("Money").isNull()) e.money = entries_.field("Money").asFloat();
+    e.source = entries_.field("Source").asString();
+    e.happenTypeNum = entries_.field("HappenTypeNum").asInteger();
+    e.remark = entries_.field("Remark").asString();
+    e.account = entries_.field("Account").asString().toInt();
+    e.familyMember = entries_.field("FamilyMemberNum").asInteger();
+    for (int i = 0; i < 5; ++i)
+        e.customFields[i] = entries_.field("CustomField" + std::to_string(i + 1)).asString();
     // An imported name that links no account or member stays with the row through a change.
-    if (e.account <= 0) e.unlinkedAccountName = quorvex_.field("AccountName").asString();
-    if (e.familyMember <= 0) e.unlinkedMemberName = quorvex_.field("FamilyMemberName").asString();
+    if (e.account <= 0) e.unlinkedAccountName = entries_.field("AccountName").asString();
+    if (e.familyMember <= 0) e.unlinkedMemberName = entries_.field("FamilyMemberName").asString();
     return e;
 }
 
@@ -520,24 +548,24 @@ void TFm_Quorvex::addEntry(const QString& type, bool insertAtCurrent) {
     LedgerEntry start;
     start.type = type;
     start.date = today();
-    if (insertAtCurrent && currentId() > 0) start.date = quorvex_.field("RecordDate").asDate();
+    if (insertAtCurrent && currentId() > 0) start.date = entries_.field("RecordDate").asDate();
     TFm_QuorvexEdit editor(user_, start, std::nullopt, this);
     editor.exec();
     // The editor saved and recomputed each entry from its own date.
     if (!editor.savedIds().empty()) {
         reload(BuildLedgerFilter());
-        quorvex_.locate("RecordID", engine::Value(editor.savedIds().back()));
+        entries_.locate("RecordID", engine::Value(editor.savedIds().back()));
     }
     if (ledgerHooks().showMonthTotals) ledgerHooks().showMonthTotals();
 }
 
 void TFm_Quorvex::changeEntry() {
     if (currentId() <= 0) return;
-    if (dxDBGrid1->selectedCount() > 1) {
+    if (grid_->selectedCount() > 1) {
         platform::prompter().warning(kSingleRowOnly);
         return;
     }
-    const RecordKind kind = RecordKindOf(quorvex_);
+    const RecordKind kind = RecordKindOf(entries_);
     if (kind == RecordKind::Adjustment) {
         platform::prompter().information(kAdjustmentFixed);
         return;
@@ -545,8 +573,8 @@ void TFm_Quorvex::changeEntry() {
     if (kind == RecordKind::Opening) {
         if (!platform::prompter().confirm(kAskOpening)) return;
         std::optional<double> money;
-        if (!quorvex_.field("Money").isNull()) money = quorvex_.field("Money").asFloat();
-        TFm_StartMoney dialog(user_, quorvex_.field("RecordDate").asDate(), money, this);
+        if (!entries_.field("Money").isNull()) money = entries_.field("Money").asFloat();
+        TFm_StartMoney dialog(user_, entries_.field("RecordDate").asDate(), money, this);
         dialog.exec();
     } else {
         TFm_QuorvexEdit editor(user_, entryOfCurrent(), currentId(), this);
@@ -556,12 +584,12 @@ void TFm_Quorvex::changeEntry() {
 }
 
 void TFm_Quorvex::deleteSelected() {
-    if (currentId() <= 0 || dxDBGrid1->selectedCount() == 0) return;
+    if (currentId() <= 0 || grid_->selectedCount() == 0) return;
     if (!platform::prompter().confirm(kAskDelete)) return;
     std::vector<int> ids;
-    const int idField = quorvex_.fieldIndex("RecordID");
-    for (int row : dxDBGrid1->selectedRows()) {
-        const engine::Value v = quorvex_.valueAt(row, idField);
+    const int idField = entries_.fieldIndex("RecordID");
+    for (int row : grid_->selectedRows()) {
+        const engine::Value v = entries_.valueAt(row, idField);
         if (v.isInt()) ids.push_back(int(v.intValue()));
     }
     DeleteLedgerEntries(user_, ids, today());
@@ -593,12 +621,12 @@ void TFm_Quorvex::unmarkCurrent() {
 
 void TFm_Quorvex::editDetails() {
     if (currentId() <= 0) return;
-    if (dxDBGrid1->selectedCount() > 1) {
+    if (grid_->selectedCount() > 1) {
         platform::prompter().warning(kSingleRowOnly);
         return;
     }
     // The item window keeps HasDetail of every entry it shows in step with its items.
-    ShowBalanceDetail(currentId(), quorvex_.field("Money").asFloat(), &quorvex_, this);
+    ShowBalanceDetail(currentId(), entries_.field("Money").asFloat(), &entries_, this);
     UpdateHasDetailFlag(currentId());
     ReloadLedgerView();
 }
@@ -607,16 +635,16 @@ void TFm_Quorvex::search() {
     TFm_FinanceSearch dialog(user_, this);
     if (dialog.exec() != QDialog::Accepted || dialog.filterText().isEmpty()) return;
     // A condition the view cannot apply is told, never passed over with the old view kept.
-    if (!quorvex_.setFilter(dialog.filterText())) {
+    if (!entries_.setFilter(dialog.filterText())) {
         platform::prompter().information(kSearchRefused);
         return;
     }
-    quorvex_.setFiltered(true);
+    entries_.setFiltered(true);
 }
 
 void TFm_Quorvex::printLedger() {
-    if (quorvex_.active())
-        reports::PreviewReport(LedgerReport(quorvex_, appState().CurrentUserName), this);
+    if (entries_.active())
+        reports::PreviewReport(LedgerReport(entries_, appState().CurrentUserName), this);
 }
 
 

@@ -33,8 +33,8 @@ public:
     explicit TFm_Quorvex(QWidget* parent = nullptr);
     ~TFm_Quorvex() override;
 
-    engine::Dataset& CDS_Quorvex() { return quorvex_; }
-    ui::TdxDBGrid* grid() const { return dxDBGrid1; }
+    engine::Dataset& entries() { return entries_; }
+    ui::TdxDBGrid* grid() const { return grid_; }
 
     // Reloads the view with BuildLedgerFilter and returns to the row that was current.
     void ReloadLedgerView();
@@ -77,23 +77,23 @@ private:
     LedgerEntry entryOfCurrent();
 
     int user_;
-    engine::Dataset quorvex_;
+    engine::Dataset entries_;
     engine::Dataset accounts_, members_;
-    ui::DataSource* DS_Quorvex;
-    ui::TdxDBGrid* dxDBGrid1;
-    ui::DateEdit* DE_Begin;
-    ui::DateEdit* DE_End;
-    QLineEdit* Edt_HappenType;
-    QComboBox* CB_Account;
-    QComboBox* CB_Member;
-    QToolButton* TB_Add;
-    QToolButton* TB_Stat;
-    QToolButton* TB_Search;
-    QMenu* PM_Add;
-    QMenu* PM_Edit;
-    QMenu* PM_Stat;
-    QMenu* PM_Preset;
-    QMenu* PM_Colour;
+    ui::DataSource* entriesSource_;
+    ui::TdxDBGrid* grid_;
+    ui::DateEdit* beginDateEdit_;
+    ui::DateEdit* endDateEdit_;
+    QLineEdit* categoryEdit_;
+    QComboBox* accountCombo_;
+    QComboBox* memberCombo_;
+    QToolButton* addButton_;
+    QToolButton* statisticsButton_;
+    QToolButton* filterButton_;
+    QMenu* addMenu_;
+    QMenu* popupMenu_;
+    QMenu* statisticsMenu_;
+    QMenu* presetMenu_;
+    QMenu* markMenu_;
     QString categoryIds_, categoryNames_;
     // Custom fields of the number type; their texts are summed through CustomValue1 ... 5.
     bool customNumeric_[5] = {};

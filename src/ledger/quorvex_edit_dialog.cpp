@@ -84,55 +84,57 @@ TFm_QuorvexEdit::TFm_QuorvexEdit(int userNum, const LedgerEntry& start, std::opt
     showEntry(entry_);
     if (!current_) applyDefaults();
     // A new entry shows its account's balance.
-    Pnl_Balance->setVisible(!current_);
+    balancePanel_->setVisible(!current_);
     if (!current_) updateBalance();
     setUpCustomPanel();
     ui::EnterMovesFocus(this);
-    DE_Date->setFocus();
+    dateEdit_->setFocus();
 }
 
 TFm_QuorvexEdit::~TFm_QuorvexEdit() = default;
 
 void TFm_QuorvexEdit::buildControls() {
-    DE_Date = Named(new ui::DateEdit(this), "DE_Date");
-    Edt_Money = Named(new ui::CalcEdit(this), "Edt_Money");
-    CB_HappenType = Named(new CategoryDropDown(this), "CB_HappenType");
-    CB_Account = Named(new QComboBox(this), "CB_Account");
-    CB_Account->setToolTip(QStringLiteral("按Shift+Del键清空选项"));
-    CB_Account->installEventFilter(this);
-    CB_Member = Named(new QComboBox(this), "CB_Member");
-    CB_Type = Named(new QComboBox(this), "CB_Type");
-    CB_Type->addItems({kIncome, kPayout});
-    CB_Type->setVisible(false);
-    Lbl_Type = Named(new QLabel(QStringLiteral("类型"), this), "Lbl_Type");
-    Lbl_Type->setVisible(false);
-    Memo_Remark = Named(new ui::DBMemo(this), "Memo_Remark");
-    static_cast<ui::DBMemo*>(Memo_Remark)
+    dateEdit_ = Named(new ui::DateEdit(this), "DE_Date");
+    moneyEdit_ = Named(new ui::CalcEdit(this), "Edt_Money");
+    categoryBox_ = Named(new CategoryDropDown(this), "CB_HappenType");
+    accountCombo_ = Named(new QComboBox(this), "CB_Account");
+    accountCombo_->setToolTip(QStringLiteral("按Shift+Del键清空选项"));
+    accountCombo_->installEventFilter(this);
+    memberCombo_ = Named(new QComboBox(this), "CB_Member");
+    typeCombo_ = Named(new QComboBox(this), "CB_Type");
+    typeCombo_->addItems({kIncome, kPayout});
+    typeCombo_->setVisible(false);
+    typeLabel_ = Named(new QLabel(QStringLiteral("类型"), this), "Lbl_Type");
+    typeLabel_->setVisible(false);
+    remarkMemo_ = Named(new ui::DBMemo(this), "Memo_Remark");
+    static_cast<ui::DBMemo*>(remarkMemo_)
         ->setMaxBytes(storage::textFieldSize(kQuorvexTable, "Remark"));
-    Memo_Remark->setTabChangesFocus(true);
-    Memo_Remark->setFixedHeight(60);
-    Lbl_Remark = Named(new QLabel(QStringLiteral("说明"), this), "Lbl_Remark");
-    Btn_DefaultAccount = ellipsis(this, "Btn_DefaultAccount", kAccountHint);
-    Btn_DefaultCategory = ellipsis(this, "Btn_DefaultCategory", kCategoryHint);
-    Btn_DefaultMember = ellipsis(this, "Btn_DefaultMember", kMemberHint);
-    PM_DefaultAccount = Named(new QMenu(this), "PM_DefaultAccount");
-    PM_DefaultMember = Named(new QMenu(this), "PM_DefaultMember");
-    QAction* clearAccount = Named(PM_DefaultAccount->addAction(QStringLiteral("取消默认帐户")), "N_ClearDefaultAccount");
-    QAction* clearMember =
-        Named(PM_DefaultMember->addAction(QStringLiteral("取消默认收支人员")), "N_ClearDefaultMember");
-    for (auto [button, menu] : {std::pair{Btn_DefaultAccount, PM_DefaultAccount}, {Btn_DefaultMember, PM_DefaultMember}}) {
+    remarkMemo_->setTabChangesFocus(true);
+    remarkMemo_->setFixedHeight(60);
+    remarkLabel_ = Named(new QLabel(QStringLiteral("说明"), this), "Lbl_Remark");
+    defaultAccountButton_ = ellipsis(this, "Btn_DefaultAccount", kAccountHint);
+    defaultCategoryButton_ = ellipsis(this, "Btn_DefaultCategory", kCategoryHint);
+    defaultMemberButton_ = ellipsis(this, "Btn_DefaultMember", kMemberHint);
+    defaultAccountMenu_ = Named(new QMenu(this), "PM_DefaultAccount");
+    defaultMemberMenu_ = Named(new QMenu(this), "PM_DefaultMember");
+    QAction* clearAccount = Named(defaultAccountMenu_->addAction(QStringLiteral("取消默认帐户")),
+                                  "N_ClearDefaultAccount");
+    QAction* clearMember = Named(defaultMemberMenu_->addAction(QStringLiteral("取消默认收支人员")),
+                                 "N_ClearDefaultMember");
+    for (auto [button, menu] : {std::pair{defaultAccountButton_, defaultAccountMenu_},
+                                {defaultMemberButton_, defaultMemberMenu_}}) {
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QWidget::customContextMenuRequested, this,
                 [button = button, menu = menu](const QPoint& at) { menu->popup(button->mapToGlobal(at)); });
     }
     // Its caption until a balance is computed.
-    Pnl_Balance = Named(new QLabel(QStringLiteral("本帐户余额"), this), "Pnl_Balance");
+    balancePanel_ = Named(new QLabel(QStringLiteral("本帐户余额"), this), "Pnl_Balance");
 
-    Pnl_Custom = Named(new QWidget(this), "Pnl_Custom");
-    auto* customGrid = new QGridLayout(Pnl_Custom);
+    customPanel_ = Named(new QWidget(this), "Pnl_Custom");
+    auto* customGrid = new QGridLayout(customPanel_);
     customGrid->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < kCustomFieldCount; ++i) {
-        customRows_[i] = new QWidget(Pnl_Custom);
+        customRows_[i] = new QWidget(customPanel_);
         auto* row = new QHBoxLayout(customRows_[i]);
         row->setContentsMargins(0, 0, 0, 0);
         customLabels_[i] = Named(new QLabel(customRows_[i]), kCustomLabelNames[i]);
@@ -146,24 +148,26 @@ void TFm_QuorvexEdit::buildControls() {
         row->addWidget(customEdits_[i], 1);
         customGrid->addWidget(customRows_[i], i, 0);
     }
-    Memo_Remark2 = Named(new ui::DBMemo(Pnl_Custom), "Memo_Remark2");
-    static_cast<ui::DBMemo*>(Memo_Remark2)
+    customRemarkMemo_ = Named(new ui::DBMemo(customPanel_), "Memo_Remark2");
+    static_cast<ui::DBMemo*>(customRemarkMemo_)
         ->setMaxBytes(storage::textFieldSize(kQuorvexTable, "Remark"));
-    Memo_Remark2->setTabChangesFocus(true);
-    Memo_Remark2->setFixedHeight(50);
+    customRemarkMemo_->setTabChangesFocus(true);
+    customRemarkMemo_->setFixedHeight(50);
     auto* remark2 = new QHBoxLayout;
-    auto* remark2Label = new QLabel(QStringLiteral("说明"), Pnl_Custom);
+    auto* remark2Label = new QLabel(QStringLiteral("说明"), customPanel_);
     remark2Label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     remark2Label->setMinimumWidth(80);
     remark2->addWidget(remark2Label);
-    remark2->addWidget(Memo_Remark2, 1);
+    remark2->addWidget(customRemarkMemo_, 1);
     customGrid->addLayout(remark2, kCustomFieldCount, 0);
     // Both memos edit the one remark.
-    connect(Memo_Remark, &QPlainTextEdit::textChanged, this, [this] {
-        if (Memo_Remark2->toPlainText() != Memo_Remark->toPlainText()) Memo_Remark2->setPlainText(Memo_Remark->toPlainText());
+    connect(remarkMemo_, &QPlainTextEdit::textChanged, this, [this] {
+        if (customRemarkMemo_->toPlainText() != remarkMemo_->toPlainText())
+            customRemarkMemo_->setPlainText(remarkMemo_->toPlainText());
     });
-    connect(Memo_Remark2, &QPlainTextEdit::textChanged, this, [this] {
-        if (Memo_Remark->toPlainText() != Memo_Remark2->toPlainText()) Memo_Remark->setPlainText(Memo_Remark2->toPlainText());
+    connect(customRemarkMemo_, &QPlainTextEdit::textChanged, this, [this] {
+        if (remarkMemo_->toPlainText() != customRemarkMemo_->toPlainText())
+            remarkMemo_->setPlainText(customRemarkMemo_->toPlainText());
     });
 
     okButton_ = NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
@@ -174,22 +178,22 @@ void TFm_QuorvexEdit::buildControls() {
     auto* form = new QGridLayout;
     auto label = [this](const QString& text) { return new QLabel(text, this); };
     form->addWidget(label(QStringLiteral("发生日期")), 0, 0);
-    form->addWidget(DE_Date, 0, 1);
+    form->addWidget(dateEdit_, 0, 1);
     form->addWidget(label(QStringLiteral("金额")), 1, 0);
-    form->addWidget(Edt_Money, 1, 1);
+    form->addWidget(moneyEdit_, 1, 1);
     form->addWidget(label(QStringLiteral("收支分类")), 2, 0);
-    form->addWidget(CB_HappenType, 2, 1);
-    form->addWidget(Btn_DefaultCategory, 2, 2);
+    form->addWidget(categoryBox_, 2, 1);
+    form->addWidget(defaultCategoryButton_, 2, 2);
     form->addWidget(label(QStringLiteral("所属帐户")), 3, 0);
-    form->addWidget(CB_Account, 3, 1);
-    form->addWidget(Btn_DefaultAccount, 3, 2);
+    form->addWidget(accountCombo_, 3, 1);
+    form->addWidget(defaultAccountButton_, 3, 2);
     form->addWidget(label(QStringLiteral("收支人员")), 4, 0);
-    form->addWidget(CB_Member, 4, 1);
-    form->addWidget(Btn_DefaultMember, 4, 2);
-    form->addWidget(Lbl_Type, 5, 0);
-    form->addWidget(CB_Type, 5, 1);
-    form->addWidget(Lbl_Remark, 6, 0, Qt::AlignTop);
-    form->addWidget(Memo_Remark, 6, 1, 1, 2);
+    form->addWidget(memberCombo_, 4, 1);
+    form->addWidget(defaultMemberButton_, 4, 2);
+    form->addWidget(typeLabel_, 5, 0);
+    form->addWidget(typeCombo_, 5, 1);
+    form->addWidget(remarkLabel_, 6, 0, Qt::AlignTop);
+    form->addWidget(remarkMemo_, 6, 1, 1, 2);
     form->setColumnStretch(1, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -198,34 +202,35 @@ void TFm_QuorvexEdit::buildControls() {
     for (QPushButton* b : {okButton_, saveAndAddButton_, cancelButton_}) buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(Pnl_Balance);
-    layout->addWidget(Pnl_Custom);
+    layout->addWidget(balancePanel_);
+    layout->addWidget(customPanel_);
     layout->addLayout(buttons);
     setMinimumWidth(420);
 
     // Tab and Enter follow the fields in the order they are typed.
-    setTabOrder(DE_Date, Edt_Money);
-    setTabOrder(Edt_Money, CB_HappenType);
-    setTabOrder(CB_HappenType, CB_Account);
-    setTabOrder(CB_Account, CB_Member);
-    setTabOrder(CB_Member, Memo_Remark);
-    QWidget* last = Memo_Remark;
+    setTabOrder(dateEdit_, moneyEdit_);
+    setTabOrder(moneyEdit_, categoryBox_);
+    setTabOrder(categoryBox_, accountCombo_);
+    setTabOrder(accountCombo_, memberCombo_);
+    setTabOrder(memberCombo_, remarkMemo_);
+    QWidget* last = remarkMemo_;
     for (QLineEdit* e : customEdits_) {
         setTabOrder(last, e);
         last = e;
     }
-    setTabOrder(last, Memo_Remark2);
-    setTabOrder(Memo_Remark2, okButton_);
+    setTabOrder(last, customRemarkMemo_);
+    setTabOrder(customRemarkMemo_, okButton_);
 
-    connect(CB_HappenType, &CategoryDropDown::chosen, this, &TFm_QuorvexEdit::onCategoryPicked);
-    connect(CB_Account, &QComboBox::currentIndexChanged, this, &TFm_QuorvexEdit::onAccountChosen);
-    connect(CB_Member, &QComboBox::currentIndexChanged, this,
-            [this] { entry_.familyMember = selectedId(CB_Member); });
+    connect(categoryBox_, &CategoryDropDown::chosen, this, &TFm_QuorvexEdit::onCategoryPicked);
+    connect(accountCombo_, &QComboBox::currentIndexChanged, this,
+            &TFm_QuorvexEdit::onAccountChosen);
+    connect(memberCombo_, &QComboBox::currentIndexChanged, this,
+            [this] { entry_.familyMember = selectedId(memberCombo_); });
     connect(okButton_, &QPushButton::clicked, this, &TFm_QuorvexEdit::onOkClicked);
     connect(saveAndAddButton_, &QPushButton::clicked, this, &TFm_QuorvexEdit::onSaveAndAddClicked);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     connect(customButton_, &QPushButton::clicked, this, &TFm_QuorvexEdit::onCustomButtonClicked);
-    connect(Btn_DefaultAccount, &QPushButton::clicked, this, [this] {
+    connect(defaultAccountButton_, &QPushButton::clicked, this, [this] {
         WriteDefault(QStringLiteral("DefaultAccount"), entry_.account > 0 ? QString::number(entry_.account) : QString());
         platform::prompter().information(kDefaultSet);
     });
@@ -233,11 +238,11 @@ void TFm_QuorvexEdit::buildControls() {
         WriteDefault(QStringLiteral("DefaultAccount"), QString());
         platform::prompter().information(kDefaultCleared);
     });
-    connect(Btn_DefaultCategory, &QPushButton::clicked, this, [this] {
+    connect(defaultCategoryButton_, &QPushButton::clicked, this, [this] {
         WriteDefault(DefaultCategoryKey(entry_.type), entry_.source);
         platform::prompter().information(kDefaultSet);
     });
-    connect(Btn_DefaultMember, &QPushButton::clicked, this, [this] {
+    connect(defaultMemberButton_, &QPushButton::clicked, this, [this] {
         WriteDefault(QStringLiteral("DefaultMember"),
                      entry_.familyMember > 0 ? QString::number(entry_.familyMember) : QString());
         platform::prompter().information(kDefaultSet);
@@ -255,33 +260,35 @@ void TFm_QuorvexEdit::loadChoosers() {
     std::vector<CategoryNode> topLevel;
     for (CategoryNode& root : LoadCategoryTree(userNum_, options))
         for (CategoryNode& node : root.children) topLevel.push_back(std::move(node));
-    CB_HappenType->setNodes(topLevel);
+    categoryBox_->setNodes(topLevel);
 
     // Filling the lists chooses nothing for the entry.
-    const QSignalBlocker quietAccounts(CB_Account), quietMembers(CB_Member);
+    const QSignalBlocker quietAccounts(accountCombo_), quietMembers(memberCombo_);
     // Open accounts only: a closed account shows as no choice and is kept unless another is chosen.
     if (ui::LoadTable(accounts_, kAccountTable, QStringLiteral("(IsLogout is null) And UserNum=%1").arg(userNum_)) &&
         accounts_.active()) {
         accounts_.setIndexFieldNames("OrderNum");
         for (accounts_.first(); !accounts_.eof(); accounts_.next())
-            CB_Account->addItem(accounts_.field("AccountAlias").asString(), accounts_.field("RecordID").asInteger());
+            accountCombo_->addItem(accounts_.field("AccountAlias").asString(),
+                                   accounts_.field("RecordID").asInteger());
     }
-    ui::FitComboDropDown(CB_Account);
+    ui::FitComboDropDown(accountCombo_);
     if (ui::LoadTable(members_, "FamilyMember", QStringLiteral("UserNum=%1").arg(userNum_)) && members_.active()) {
         for (members_.first(); !members_.eof(); members_.next())
-            CB_Member->addItem(members_.field("MemberName").asString(), members_.field("RecordID").asInteger());
+            memberCombo_->addItem(members_.field("MemberName").asString(),
+                                  members_.field("RecordID").asInteger());
     }
 }
 
 void TFm_QuorvexEdit::showEntry(const LedgerEntry& e) {
     entry_ = e;
     setType(e.type);
-    DE_Date->setDate(e.date);
-    Edt_Money->setValue(e.money);
-    CB_HappenType->setChoice(e.happenTypeNum, e.source);
+    dateEdit_->setDate(e.date);
+    moneyEdit_->setValue(e.money);
+    categoryBox_->setChoice(e.happenTypeNum, e.source);
     setAccount(e.account);
     setMember(e.familyMember);
-    Memo_Remark->setPlainText(e.remark);
+    remarkMemo_->setPlainText(e.remark);
     for (int i = 0; i < kCustomFieldCount; ++i) customEdits_[i]->setText(e.customFields[i]);
 }
 
@@ -295,27 +302,27 @@ void TFm_QuorvexEdit::applyDefaults() {
 
 void TFm_QuorvexEdit::setAccount(int id) {
     entry_.account = id;
-    selectId(CB_Account, id);
+    selectId(accountCombo_, id);
 }
 
 void TFm_QuorvexEdit::setMember(int id) {
     entry_.familyMember = id;
-    selectId(CB_Member, id);
+    selectId(memberCombo_, id);
 }
 
 void TFm_QuorvexEdit::setSource(int id, const QString& name) {
     entry_.happenTypeNum = id;
     entry_.source = name;
-    CB_HappenType->setChoice(id, name);
+    categoryBox_->setChoice(id, name);
     // The entry takes the direction of the offered category of that name (the first in the tree).
     const QList<QTreeWidgetItem*> named =
-        CB_HappenType->tree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        categoryBox_->tree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
     if (!named.isEmpty()) setType(CategoryTypeOf(named.front()));
 }
 
 void TFm_QuorvexEdit::setType(const QString& type) {
     entry_.type = type;
-    CB_Type->setCurrentIndex(type == kIncome ? 0 : type == kPayout ? 1 : -1);
+    typeCombo_->setCurrentIndex(type == kIncome ? 0 : type == kPayout ? 1 : -1);
 }
 
 void TFm_QuorvexEdit::showEvent(QShowEvent* event) {
@@ -324,7 +331,7 @@ void TFm_QuorvexEdit::showEvent(QShowEvent* event) {
 }
 
 bool TFm_QuorvexEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == CB_Account && event->type() == QEvent::KeyPress) {
+    if (watched == accountCombo_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ShiftModifier)) {
             setAccount(0);
@@ -341,7 +348,7 @@ void TFm_QuorvexEdit::onCategoryPicked(int id, const QString& text, bool hasChil
 
 void TFm_QuorvexEdit::onAccountChosen(int index) {
     if (index < 0) return;
-    entry_.account = CB_Account->itemData(index).toInt();
+    entry_.account = accountCombo_->itemData(index).toInt();
     if (!current_) updateBalance();
 }
 
@@ -351,7 +358,7 @@ void TFm_QuorvexEdit::updateBalance() {
     const std::optional<double> balance =
         AccountBalanceForEntry(userNum_, entry_.account, accounts_.field("Money").asFloat());
     balanceText_ = balance ? BalanceText(*balance) : QString();
-    Pnl_Balance->setText(balance ? kBalanceCaption + balanceText_ : QString());
+    balancePanel_->setText(balance ? kBalanceCaption + balanceText_ : QString());
 }
 
 void TFm_QuorvexEdit::setUpCustomPanel() {
@@ -364,7 +371,7 @@ void TFm_QuorvexEdit::setUpCustomPanel() {
         shownRows += custom_.exists && f.visible ? 1 : 0;
     }
     customPanelHeight_ = kCustomRowHeight * shownRows + kCustomPanelBase;
-    Pnl_Custom->setFixedHeight(customPanelHeight_);
+    customPanel_->setFixedHeight(customPanelHeight_);
     customButton_->setVisible(shownRows > 0);
     setCustomExpanded(shownRows > 0);
 }
@@ -376,9 +383,9 @@ void TFm_QuorvexEdit::setCustomExpanded(bool on) {
     customExpanded_ = on;
     customButton_->setText(on ? kCustomUp : kCustomDown);
     for (QLineEdit* e : customEdits_) e->setEnabled(on);
-    Pnl_Custom->setVisible(on);
-    Memo_Remark->setVisible(!on);
-    Lbl_Remark->setVisible(!on);
+    customPanel_->setVisible(on);
+    remarkMemo_->setVisible(!on);
+    remarkLabel_->setVisible(!on);
     if (!changed || !shown_) return;
     // The dialog grows and shrinks by what the panel adds beyond the memo it replaces.
     const bool fixed = minimumSize() == maximumSize();
@@ -390,12 +397,12 @@ void TFm_QuorvexEdit::setCustomExpanded(bool on) {
     else resize(size);
 }
 
-QString TFm_QuorvexEdit::remarkText() const { return Memo_Remark->toPlainText(); }
+QString TFm_QuorvexEdit::remarkText() const { return remarkMemo_->toPlainText(); }
 
 LedgerEntry TFm_QuorvexEdit::readEntry() const {
     LedgerEntry e = entry_;
-    e.date = DE_Date->date();
-    e.money = Edt_Money->value();
+    e.date = dateEdit_->date();
+    e.money = moneyEdit_->value();
     e.remark = remarkText();
     for (int i = 0; i < kCustomFieldCount; ++i) e.customFields[i] = customEdits_[i]->text();
     return e;
@@ -406,7 +413,7 @@ bool TFm_QuorvexEdit::validateAndSave() {
     EntryForm form;
     form.source = e.source;
     form.type = e.type;
-    form.moneyText = Edt_Money->text();
+    form.moneyText = moneyEdit_->text();
     form.money = e.money;
     form.balanceShown = !current_;
     form.balanceText = balanceText_;
@@ -442,10 +449,10 @@ void TFm_QuorvexEdit::onSaveAndAddClicked() {
     current_.reset();
     showEntry(next);
     balanceText_.clear();
-    Pnl_Balance->clear();
-    Pnl_Balance->setVisible(true);
+    balancePanel_->clear();
+    balancePanel_->setVisible(true);
     updateBalance();
-    DE_Date->setFocus();
+    dateEdit_->setFocus();
 }
 
 }  // namespace pelmora::ledger

@@ -52,21 +52,22 @@ ReferenceEditDialog::ReferenceEditDialog(ReferenceList& list, ui::DataSource* so
         form->addRow(f.caption, edit);
         edits_.push_back(edit);
     }
-    BitBtn1 = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    BitBtn2 = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
-    BitBtn3 = ui::NamedButton(this, "BitBtn3", QStringLiteral("保存并添加(&A)"));
+    okButton_ = ui::NamedButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton_ = ui::NamedButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    saveAndAddButton_ = ui::NamedButton(this, "BitBtn3", QStringLiteral("保存并添加(&A)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn3);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(saveAndAddButton_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &ReferenceEditDialog::onOkClicked);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn3, &QPushButton::clicked, this, &ReferenceEditDialog::onSaveAndAddClicked);
+    connect(okButton_, &QPushButton::clicked, this, &ReferenceEditDialog::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveAndAddButton_, &QPushButton::clicked, this,
+            &ReferenceEditDialog::onSaveAndAddClicked);
 }
 
 void ReferenceEditDialog::onOkClicked() {
@@ -98,7 +99,7 @@ ReferenceListWindow::ReferenceListWindow(std::unique_ptr<ReferenceList> list, co
                                          const QString& caption,
                                          const std::vector<ListField>& columns, QWidget* owner)
     : QDialog(owner, ui::kSizableDialogFlags),
-      DS_List(new ui::DataSource(this)),
+      listSource_(new ui::DataSource(this)),
       list_(std::move(list)) {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
@@ -106,7 +107,7 @@ ReferenceListWindow::ReferenceListWindow(std::unique_ptr<ReferenceList> list, co
     resize(520, 380);
 
     list_->load();
-    DS_List->setDataSet(&list_->dataSet());
+    listSource_->setDataSet(&list_->dataSet());
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
@@ -120,21 +121,21 @@ ReferenceListWindow::ReferenceListWindow(std::unique_ptr<ReferenceList> list, co
     QToolButton* add = tool("TB_Add", QStringLiteral("添加(&A)"));
     QToolButton* remove = tool("TB_Delete", QStringLiteral("删除(&D)"));
     QToolButton* edit = tool("TB_Edit", QStringLiteral("修改(&E) "));
-    TB_Exit = tool("TB_Exit", QStringLiteral("退出(&X)"));
+    exitButton_ = tool("TB_Exit", QStringLiteral("退出(&X)"));
 
-    dxDBGrid1 = new ui::TdxDBGrid(this);
-    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
-    dxDBGrid1->setDataSource(DS_List);
-    dxDBGrid1->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 50);
+    grid_ = new ui::TdxDBGrid(this);
+    grid_->setObjectName(QStringLiteral("dxDBGrid1"));
+    grid_->setDataSource(listSource_);
+    grid_->addColumn(QStringLiteral("RecID"), QStringLiteral("序号"), 50);
     for (const ListField& c : columns)
-        dxDBGrid1->addColumn(QString::fromLatin1(c.field), c.caption,
-                             c.field == std::string_view("Remark") ? 200 : 110);
-    ui::ApplyGridColors(dxDBGrid1);
+        grid_->addColumn(QString::fromLatin1(c.field), c.caption,
+                         c.field == std::string_view("Remark") ? 200 : 110);
+    ui::ApplyGridColors(grid_);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    popupMenu_ = new QMenu(this);
+    popupMenu_->setObjectName(QStringLiteral("PopupMenu1"));
     auto item = [this](const char* objectName, const QString& text) {
-        QAction* a = PopupMenu1->addAction(text);
+        QAction* a = popupMenu_->addAction(text);
         a->setObjectName(QString::fromLatin1(objectName));
         return a;
     };
@@ -144,22 +145,22 @@ ReferenceListWindow::ReferenceListWindow(std::unique_ptr<ReferenceList> list, co
             &ReferenceListWindow::onEditClicked);
     connect(item("N_Delete", QStringLiteral("删除")), &QAction::triggered, this,
             &ReferenceListWindow::onDeleteClicked);
-    dxDBGrid1->setUserPopupMenu(PopupMenu1);
+    grid_->setUserPopupMenu(popupMenu_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolBar);
-    layout->addWidget(dxDBGrid1);
+    layout->addWidget(grid_);
 
     connect(add, &QToolButton::clicked, this, &ReferenceListWindow::onAddClicked);
     connect(remove, &QToolButton::clicked, this, &ReferenceListWindow::onDeleteClicked);
     connect(edit, &QToolButton::clicked, this, &ReferenceListWindow::onEditClicked);
-    connect(TB_Exit, &QToolButton::clicked, this, &QDialog::accept);
-    connect(dxDBGrid1, &ui::TdxDBGrid::rowDoubleClicked, this, &ReferenceListWindow::onEditClicked);
+    connect(exitButton_, &QToolButton::clicked, this, &QDialog::accept);
+    connect(grid_, &ui::TdxDBGrid::rowDoubleClicked, this, &ReferenceListWindow::onEditClicked);
 }
 
 ReferenceListWindow::~ReferenceListWindow() {
-    dxDBGrid1->setDataSource(nullptr);
-    DS_List->setDataSet(nullptr);
+    grid_->setDataSource(nullptr);
+    listSource_->setDataSet(nullptr);
 }
 
 QToolButton* ReferenceListWindow::addToolButton(const char* name, const QString& caption) {
@@ -194,7 +195,7 @@ TFM_FamilyMember::TFM_FamilyMember(QWidget* owner)
 }
 
 void TFM_FamilyMember::openEditor() {
-    TFm_FamilyMemberEdit editor(list(), DS_List, this);
+    TFm_FamilyMemberEdit editor(list(), listSource_, this);
     editor.exec();
 }
 
@@ -218,7 +219,7 @@ TFm_BankInfo::TFm_BankInfo(QWidget* owner)
                           QStringLiteral("银行机构"), kBankFields, owner) {}
 
 void TFm_BankInfo::openEditor() {
-    TFM_BankInfoEdit editor(list(), DS_List, this);
+    TFM_BankInfoEdit editor(list(), listSource_, this);
     editor.exec();
 }
 

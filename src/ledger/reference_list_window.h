@@ -45,9 +45,9 @@ private:
 
     ReferenceList& list_;
     std::vector<QLineEdit*> edits_;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-    QPushButton* BitBtn3;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+    QPushButton* saveAndAddButton_;
 };
 
 class TFm_FamilyMemberEdit final : public ReferenceEditDialog {
@@ -80,8 +80,8 @@ protected:
     // Adds a tool button before "退出(&X)".
     QToolButton* addToolButton(const char* name, const QString& caption);
 
-    ui::DataSource* DS_List;
-    ui::TdxDBGrid* dxDBGrid1;
+    ui::DataSource* listSource_;
+    ui::TdxDBGrid* grid_;
 
 private:
     void onAddClicked();
@@ -89,8 +89,8 @@ private:
     void onDeleteClicked();
 
     std::unique_ptr<ReferenceList> list_;
-    QMenu* PopupMenu1;
-    QToolButton* TB_Exit;
+    QMenu* popupMenu_;
+    QToolButton* exitButton_;
 };
 
 class TFM_FamilyMember final : public ReferenceListWindow {

@@ -591,21 +591,25 @@ bool stripInlineBullet(QString& text) {
 
 class PlainSink final : public Sink {
 public:
-    QString out;
-    QString line;
-    void text(const QString& text, const CharState&, const QString&) override { line += text; }
+    // The paragraphs given so far, one a line.
+    const QString& out() const { return out_; }
+    void text(const QString& text, const CharState&, const QString&) override { line_ += text; }
     void paragraph(const ParaState&) override {
-        stripInlineBullet(line);
-        out += line;
-        out += u'\n';
-        line.clear();
+        stripInlineBullet(line_);
+        out_ += line_;
+        out_ += u'\n';
+        line_.clear();
     }
-    void picture(const Picture&) override { line += QChar(0xFFFC); }
+    void picture(const Picture&) override { line_ += QChar(0xFFFC); }
     void finish(const ParaState& para) override {
-        if (!line.isEmpty()) paragraph(para);
-        if (out.endsWith(u'\n')) out.chop(1);
+        if (!line_.isEmpty()) paragraph(para);
+        if (out_.endsWith(u'\n')) out_.chop(1);
     }
     bool wantsPictures() const override { return false; }
+
+private:
+    QString out_;
+    QString line_;
 };
 
 class DocumentSink final : public Sink {
@@ -992,7 +996,7 @@ QString plainText(const QByteArray& bytes) {
     PlainSink sink;
     Parser parser(bytes, sink);
     parser.run();
-    return sink.out;
+    return sink.out();
 }
 
 QString displayFamily(const QString& family) {

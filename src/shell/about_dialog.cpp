@@ -15,30 +15,30 @@ namespace pelmora::shell {
 
 TFm_About::TFm_About(QWidget* parent)
     : QDialog(parent, ui::kDialogFlags),
-      Image1(new QLabel(this)),
-      Label1(new QLabel(this)),
-      Label2(new QLabel(this)),
-      Label3(new QLabel(this)),
-      Label4(new QLabel(this)),
-      BitBtn1(new QPushButton(QStringLiteral("确定"), this)) {
+      logo_(new QLabel(this)),
+      productLabel_(new QLabel(this)),
+      versionLabel_(new QLabel(this)),
+      webLabel_(new QLabel(this)),
+      mailLabel_(new QLabel(this)),
+      okButton_(new QPushButton(QStringLiteral("确定"), this)) {
     setObjectName(QStringLiteral("Fm_About"));
     setWindowTitle(AppTitle);
     setFont(FormFont());
     setFixedSize(330, 190);
 
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(16, 20, 64, 64);
-    Image1->setPixmap(ProductMark(QSize(64, 64)));
+    logo_->setObjectName(QStringLiteral("Image1"));
+    logo_->setGeometry(16, 20, 64, 64);
+    logo_->setPixmap(ProductMark(QSize(64, 64)));
 
-    Label1->setObjectName(QStringLiteral("Label1"));
+    productLabel_->setObjectName(QStringLiteral("Label1"));
     QFont nameFont = FormFont(12);
     nameFont.setBold(true);
-    Label1->setFont(nameFont);
-    Label1->setText(QStringLiteral("Pelmora 个人理财系统"));
-    Label1->setGeometry(96, 20, 220, 24);
+    productLabel_->setFont(nameFont);
+    productLabel_->setText(QStringLiteral("Pelmora 个人理财系统"));
+    productLabel_->setGeometry(96, 20, 220, 24);
 
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(96, 50, 220, 18);
+    versionLabel_->setObjectName(QStringLiteral("Label2"));
+    versionLabel_->setGeometry(96, 50, 220, 18);
 
     const struct {
         QLabel* label;
@@ -46,8 +46,8 @@ TFm_About::TFm_About(QWidget* parent)
         QString text;
         int top;
     } addresses[] = {
-        {Label3, "Label3", webAddress(), 82},
-        {Label4, "Label4", mailAddress(), 104},
+        {webLabel_, "Label3", webAddress(), 82},
+        {mailLabel_, "Label4", mailAddress(), 104},
     };
     for (const auto& a : addresses) {
         a.label->setObjectName(QString::fromLatin1(a.name));
@@ -58,10 +58,10 @@ TFm_About::TFm_About(QWidget* parent)
         a.label->installEventFilter(this);
     }
 
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(125, 148, 80, 27);
-    BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    okButton_->setObjectName(QStringLiteral("BitBtn1"));
+    okButton_->setGeometry(125, 148, 80, 27);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 QString TFm_About::webAddress() { return QStringLiteral("https://www.pelmora.example"); }
@@ -69,13 +69,13 @@ QString TFm_About::webAddress() { return QStringLiteral("https://www.pelmora.exa
 QString TFm_About::mailAddress() { return QStringLiteral("support@pelmora.example"); }
 
 void TFm_About::showEvent(QShowEvent* event) {
-    Label2->setText(QStringLiteral("版本 ") + storage::GetAppVersion());
+    versionLabel_->setText(QStringLiteral("版本 ") + storage::GetAppVersion());
     QDialog::showEvent(event);
 }
 
 bool TFm_About::eventFilter(QObject* watched, QEvent* event) {
     auto* label = qobject_cast<QLabel*>(watched);
-    if (label != Label3 && label != Label4) return QDialog::eventFilter(watched, event);
+    if (label != webLabel_ && label != mailLabel_) return QDialog::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::Enter: {
             normalAddressFont_ = label->font();
@@ -93,7 +93,7 @@ bool TFm_About::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 const QString url =
-                    label == Label3 ? label->text() : QStringLiteral("mailto:") + label->text();
+                    label == webLabel_ ? label->text() : QStringLiteral("mailto:") + label->text();
                 OpenAddress(url);
                 return true;
             }

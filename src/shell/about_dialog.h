@@ -27,12 +27,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* Image1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QPushButton* BitBtn1;
+    QLabel* logo_;
+    QLabel* productLabel_;
+    QLabel* versionLabel_;
+    QLabel* webLabel_;
+    QLabel* mailLabel_;
+    QPushButton* okButton_;
     // The font of the address being pointed at, restored when the pointer leaves it.
     QFont normalAddressFont_;
 };

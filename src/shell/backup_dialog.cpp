@@ -48,56 +48,56 @@ void layOut(QDialog* dialog, const char* labelName, const QString& caption, QLin
 TFm_DataBackup::TFm_DataBackup(QWidget* owner) : QDialog(owner, ui::kDialogFlags) {
     setObjectName(QStringLiteral("Fm_DataBackup"));
     setWindowTitle(QStringLiteral("数据备份"));
-    folderEdit = new QLineEdit(this);
-    folderEdit->setObjectName(QStringLiteral("Edt_Path"));
-    browseButton = namedButton(this, "Btn_Path", QStringLiteral("..."));
-    okButton = namedButton(this, "BitBtn1", QStringLiteral("确定"));
-    cancelButton = namedButton(this, "BitBtn2", QStringLiteral("取消"));
-    layOut(this, "Label1", QStringLiteral("请选择数据备份目录"), folderEdit, browseButton, okButton,
-           cancelButton);
-    connect(browseButton, &QPushButton::clicked, this, &TFm_DataBackup::onBrowseClicked);
-    connect(okButton, &QPushButton::clicked, this, &TFm_DataBackup::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    folderEdit_ = new QLineEdit(this);
+    folderEdit_->setObjectName(QStringLiteral("Edt_Path"));
+    browseButton_ = namedButton(this, "Btn_Path", QStringLiteral("..."));
+    okButton_ = namedButton(this, "BitBtn1", QStringLiteral("确定"));
+    cancelButton_ = namedButton(this, "BitBtn2", QStringLiteral("取消"));
+    layOut(this, "Label1", QStringLiteral("请选择数据备份目录"), folderEdit_, browseButton_, okButton_,
+           cancelButton_);
+    connect(browseButton_, &QPushButton::clicked, this, &TFm_DataBackup::onBrowseClicked);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_DataBackup::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFm_DataBackup::onBrowseClicked() {
     QString folder;
     if (ui::BrowseForFolder(this, QStringLiteral("请选择备份目录"), QString(), folder))
-        folderEdit->setText(folder);
+        folderEdit_->setText(folder);
 }
 
 void TFm_DataBackup::onOkClicked() {
-    const QString folder = folderEdit->text().trimmed();
+    const QString folder = folderEdit_->text().trimmed();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
-    okButton->setEnabled(false);
+    okButton_->setEnabled(false);
     const bool done = !storage::ManualBackup(folder).isEmpty();
-    okButton->setEnabled(true);
+    okButton_->setEnabled(true);
     if (done) accept();
 }
 
 TFm_DataRestore::TFm_DataRestore(QWidget* owner) : QDialog(owner, ui::kDialogFlags) {
     setObjectName(QStringLiteral("Fm_DataRestore"));
     setWindowTitle(QStringLiteral("数据恢复"));
-    fileEdit = new QLineEdit(this);
-    fileEdit->setObjectName(QStringLiteral("Edt_File"));
-    browseButton = namedButton(this, "Btn_File", QStringLiteral("..."));
-    okButton = namedButton(this, "BitBtn1", QStringLiteral("确定"));
-    cancelButton = namedButton(this, "BitBtn2", QStringLiteral("取消"));
-    layOut(this, "Label1", QStringLiteral("请选择数据备份文件"), fileEdit, browseButton, okButton,
-           cancelButton);
-    connect(browseButton, &QPushButton::clicked, this, &TFm_DataRestore::onBrowseClicked);
-    connect(okButton, &QPushButton::clicked, this, &TFm_DataRestore::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    fileEdit_ = new QLineEdit(this);
+    fileEdit_->setObjectName(QStringLiteral("Edt_File"));
+    browseButton_ = namedButton(this, "Btn_File", QStringLiteral("..."));
+    okButton_ = namedButton(this, "BitBtn1", QStringLiteral("确定"));
+    cancelButton_ = namedButton(this, "BitBtn2", QStringLiteral("取消"));
+    layOut(this, "Label1", QStringLiteral("请选择数据备份文件"), fileEdit_, browseButton_, okButton_,
+           cancelButton_);
+    connect(browseButton_, &QPushButton::clicked, this, &TFm_DataRestore::onBrowseClicked);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_DataRestore::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFm_DataRestore::onBrowseClicked() {
     const QString file = platform::ChooseFileToOpen(QStringLiteral("打开"), kArchiveFilter,
                                                        storage::AutoBackupFolder());
-    if (!file.isEmpty()) fileEdit->setText(file);
+    if (!file.isEmpty()) fileEdit_->setText(file);
 }
 
 void TFm_DataRestore::onOkClicked() {
-    const QString file = fileEdit->text().trimmed();
+    const QString file = fileEdit_->text().trimmed();
     if (file.isEmpty() || !QFileInfo(file).isFile()) return;
     if (!platform::prompter().confirm(kConfirmRestore)) return;
     if (!storage::RestoreDataFile(file)) {

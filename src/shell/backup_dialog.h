@@ -22,10 +22,10 @@ private:
     void onBrowseClicked();
     void onOkClicked();
 
-    QLineEdit* folderEdit;
-    QPushButton* browseButton;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    QLineEdit* folderEdit_;
+    QPushButton* browseButton_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 // "数据恢复": "请选择数据备份文件", the file edit whose "..." opens a file dialog, "确定" and
@@ -45,10 +45,10 @@ private:
     void onBrowseClicked();
     void onOkClicked();
 
-    QLineEdit* fileEdit;
-    QPushButton* browseButton;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    QLineEdit* fileEdit_;
+    QPushButton* browseButton_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 // Create the dialog, show it modally, free it. ShowDataRestoreDialog is true when the data file

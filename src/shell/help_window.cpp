@@ -30,22 +30,22 @@ TFm_Help* Fm_Help() { return gHelpWindow.data(); }
 TFm_Help::TFm_Help(const QString& folder, const std::vector<HelpTopic>& topics, QWidget* parent)
     : QWidget(parent, Qt::Window),
       folder_(folder),
-      TV_Contents(new QTreeWidget(this)),
-      HelpPage(new QTextBrowser(this)) {
+      contentsTree_(new QTreeWidget(this)),
+      pageView_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("Fm_Help"));
     setWindowTitle(AppTitle + QStringLiteral(" 帮助"));
     setFont(FormFont());
     resize(760, 520);
 
-    TV_Contents->setObjectName(QStringLiteral("TV_Contents"));
-    TV_Contents->setHeaderHidden(true);
-    HelpPage->setObjectName(QStringLiteral("HelpPage"));
-    HelpPage->setOpenLinks(false);
-    HelpPage->setSearchPaths({folder_});
+    contentsTree_->setObjectName(QStringLiteral("TV_Contents"));
+    contentsTree_->setHeaderHidden(true);
+    pageView_->setObjectName(QStringLiteral("HelpPage"));
+    pageView_->setOpenLinks(false);
+    pageView_->setSearchPaths({folder_});
 
     auto* splitter = new QSplitter(this);
-    splitter->addWidget(TV_Contents);
-    splitter->addWidget(HelpPage);
+    splitter->addWidget(contentsTree_);
+    splitter->addWidget(pageView_);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 560});
     auto* layout = new QHBoxLayout(this);
@@ -53,9 +53,9 @@ TFm_Help::TFm_Help(const QString& folder, const std::vector<HelpTopic>& topics, 
     layout->addWidget(splitter);
 
     addTopics(nullptr, topics);
-    TV_Contents->expandAll();
-    connect(TV_Contents, &QTreeWidget::itemSelectionChanged, this, &TFm_Help::onTopicChosen);
-    connect(HelpPage, &QTextBrowser::anchorClicked, this, &TFm_Help::onLinkClicked);
+    contentsTree_->expandAll();
+    connect(contentsTree_, &QTreeWidget::itemSelectionChanged, this, &TFm_Help::onTopicChosen);
+    connect(pageView_, &QTextBrowser::anchorClicked, this, &TFm_Help::onLinkClicked);
     if (!topics.empty()) showPage(topics.front().page);
 }
 
@@ -70,7 +70,7 @@ void TFm_Help::keyPressEvent(QKeyEvent* event) {
 
 void TFm_Help::addTopics(QTreeWidgetItem* parent, const std::vector<HelpTopic>& topics) {
     for (const HelpTopic& topic : topics) {
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TV_Contents);
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(contentsTree_);
         item->setText(0, topic.title);
         item->setData(0, kPageRole, topic.page);
         addTopics(item, topic.topics);
@@ -79,27 +79,27 @@ void TFm_Help::addTopics(QTreeWidgetItem* parent, const std::vector<HelpTopic>& 
 
 void TFm_Help::showPage(const QString& page) {
     if (page.isEmpty()) return;
-    HelpPage->setSource(QUrl::fromLocalFile(folder_ + page));
-    for (QTreeWidgetItemIterator it(TV_Contents); *it; ++it) {
+    pageView_->setSource(QUrl::fromLocalFile(folder_ + page));
+    for (QTreeWidgetItemIterator it(contentsTree_); *it; ++it) {
         if ((*it)->data(0, kPageRole).toString() == page) {
-            if (TV_Contents->currentItem() != *it) TV_Contents->setCurrentItem(*it);
+            if (contentsTree_->currentItem() != *it) contentsTree_->setCurrentItem(*it);
             break;
         }
     }
 }
 
 QString TFm_Help::currentPage() const {
-    const QUrl source = HelpPage->source();
+    const QUrl source = pageView_->source();
     return source.isEmpty() ? QString() : QFileInfo(source.toLocalFile()).fileName();
 }
 
 void TFm_Help::onTopicChosen() {
-    if (QTreeWidgetItem* item = TV_Contents->currentItem())
+    if (QTreeWidgetItem* item = contentsTree_->currentItem())
         showPage(item->data(0, kPageRole).toString());
 }
 
 void TFm_Help::onLinkClicked(const QUrl& link) {
-    const QUrl target = HelpPage->source().resolved(link);
+    const QUrl target = pageView_->source().resolved(link);
     if (target.isLocalFile() && QDir::cleanPath(QFileInfo(target.toLocalFile()).absolutePath()) ==
                                     QDir::cleanPath(QDir(folder_).absolutePath())) {
         showPage(QFileInfo(target.toLocalFile()).fileName());

@@ -37,8 +37,8 @@ private:
     void onLinkClicked(const QUrl& link);
 
     QString folder_;
-    QTreeWidget* TV_Contents;
-    QTextBrowser* HelpPage;
+    QTreeWidget* contentsTree_;
+    QTextBrowser* pageView_;
 };
 
 // "帮助": opens the help window (one for the program, a window of its own that goes with

@@ -64,12 +64,12 @@ void ShowMonthTotals() {
 TFm_Main::TFm_Main(Startup& startup, QWidget* parent)
     : QMainWindow(parent),
       startup_(startup),
-      MDIClient(new QMdiArea(this)),
-      Timer1(new QTimer(this)),
-      Tim_CreditCardAlert(new QTimer(this)),
+      mdiArea_(new QMdiArea(this)),
+      startTimer_(new QTimer(this)),
+      alertBlinkTimer_(new QTimer(this)),
       clockTimer_(new QTimer(this)),
-      Lock(new users::MainWindowLock(this)),
-      MDIWallPaper1(new MdiWallPaper(MDIClient)) {
+      lock_(new users::MainWindowLock(this)),
+      wallPaper_(new MdiWallPaper(mdiArea_)) {
     setObjectName(QStringLiteral("Fm_Main"));
     setWindowTitle(AppTitle);
     // The program's font everywhere, also in the menus (windows of their own) and wherever a new
@@ -79,16 +79,16 @@ TFm_Main::TFm_Main(Startup& startup, QWidget* parent)
     setWindowIcon(QIcon(ProductMark(QSize(64, 64))));
     resize(898, 632);
 
-    MDIClient->setObjectName(QStringLiteral("MDIClient"));
-    setCentralWidget(MDIClient);
+    mdiArea_->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(mdiArea_);
 
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &TFm_Main::Timer1Timer);
-    Tim_CreditCardAlert->setObjectName(QStringLiteral("Tim_CreditCardAlert"));
-    Tim_CreditCardAlert->setInterval(500);
-    connect(Tim_CreditCardAlert, &QTimer::timeout, this, &TFm_Main::blinkAlert);
+    startTimer_->setObjectName(QStringLiteral("Timer1"));
+    startTimer_->setInterval(1000);
+    startTimer_->setSingleShot(true);
+    connect(startTimer_, &QTimer::timeout, this, &TFm_Main::onStartTimer);
+    alertBlinkTimer_->setObjectName(QStringLiteral("Tim_CreditCardAlert"));
+    alertBlinkTimer_->setInterval(500);
+    connect(alertBlinkTimer_, &QTimer::timeout, this, &TFm_Main::blinkAlert);
 
     buildMenus();
     buildToolBar();
@@ -97,7 +97,7 @@ TFm_Main::TFm_Main(Startup& startup, QWidget* parent)
     buildTray();
     connectCommands();
     // Alt+letter in a module window runs its own captions before the main menu's.
-    new ui::ModuleMnemonics(MDIClient);
+    new ui::ModuleMnemonics(mdiArea_);
     gMainWindow = this;
 }
 
@@ -107,13 +107,13 @@ TFm_Main::~TFm_Main() {
     if (InstalledSkinStyle()) InstallSkinStyle(-1);
 }
 
-bool TFm_Main::hasModuleWindows() const { return !MDIClient->subWindowList().isEmpty(); }
+bool TFm_Main::hasModuleWindows() const { return !mdiArea_->subWindowList().isEmpty(); }
 
 bool TFm_Main::closeModuleWindows() {
     const QList<QMdiSubWindow*> windows =
-        MDIClient->subWindowList(QMdiArea::CreationOrder);
+        mdiArea_->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->close();
-    const QList<QMdiSubWindow*> left = MDIClient->subWindowList();
+    const QList<QMdiSubWindow*> left = mdiArea_->subWindowList();
     return std::none_of(left.begin(), left.end(),
                         [](const QMdiSubWindow* w) { return !w->isHidden(); });
 }
@@ -123,16 +123,16 @@ bool TFm_Main::Login() {
     const bool in = loginPrompt_ ? loginPrompt_(this) : users::ShowLoginDialog(this);
     EnableFunctions(in);
     if (in) {
-        RzStatusPane1->setText(UserPaneText(appState().CurrentUserName));
+        userPane_->setText(UserPaneText(appState().CurrentUserName));
         fitStatusPanes();
         ShowMonthTotals();
     } else {
-        RzStatusPane1->setText(kNotLoggedInText);
+        userPane_->setText(kNotLoggedInText);
     }
     return in;
 }
 
-void TFm_Main::N_LoginClick() {
+void TFm_Main::onLoginClicked() {
     if (Login() && alertsCheck_) alertsCheck_();
 }
 
@@ -146,13 +146,13 @@ void TFm_Main::LogOut() {
 void TFm_Main::showLoggedOut() {
     EnableFunctions(false);
     appState().LoggedIn = false;
-    Tim_CreditCardAlert->stop();
+    alertBlinkTimer_->stop();
     setAlertLook(false);
     // The alerts belong to the user who left: nobody sees them behind the label any more.
     if (alertsCheck_) alertsCheck_();
     // Nor his name or his month's totals.
-    RzStatusPane1->setText(kNotLoggedInText);
-    RzMarqueeStatus1->clear();
+    userPane_->setText(kNotLoggedInText);
+    monthTotalsPane_->clear();
 }
 
 void TFm_Main::EnableFunctions(bool on) {
@@ -165,7 +165,7 @@ void TFm_Main::EnableFunctions(bool on) {
         }
     }
     if (QAction* deposit = findChild<QAction*>(kDepositCalculatorCommand)) deposit->setVisible(on);
-    ToolBar1->setVisible(on);
+    toolBar_->setVisible(on);
     if (on) {
         const bool wanted = showLeftBar();
         setNavigatorShown(wanted);
@@ -180,11 +180,11 @@ bool TFm_Main::showLeftBar() const {
            QStringLiteral("1");
 }
 
-bool TFm_Main::navigatorShown() const { return !NavigatorDock->isHidden(); }
+bool TFm_Main::navigatorShown() const { return !navigatorDock_->isHidden(); }
 
-void TFm_Main::setNavigatorShown(bool shown) { NavigatorDock->setVisible(shown); }
+void TFm_Main::setNavigatorShown(bool shown) { navigatorDock_->setVisible(shown); }
 
-void TFm_Main::N_ShowNavClick() {
+void TFm_Main::onShowNavigatorClicked() {
     const bool shown = !navigatorShown();
     setNavigatorShown(shown);
     findChild<QAction*>(QStringLiteral("N_ShowNav"))->setChecked(shown);
@@ -192,11 +192,11 @@ void TFm_Main::N_ShowNavClick() {
                               shown ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void TFm_Main::N_NavSideClick() {
-    const Qt::DockWidgetArea side = dockWidgetArea(NavigatorDock) == Qt::LeftDockWidgetArea
+void TFm_Main::onNavigatorSideClicked() {
+    const Qt::DockWidgetArea side = dockWidgetArea(navigatorDock_) == Qt::LeftDockWidgetArea
                                         ? Qt::RightDockWidgetArea
                                         : Qt::LeftDockWidgetArea;
-    addDockWidget(side, NavigatorDock);
+    addDockWidget(side, navigatorDock_);
 }
 
 void TFm_Main::resizeEvent(QResizeEvent* event) {
@@ -216,15 +216,15 @@ void TFm_Main::changeEvent(QEvent* event) {
         fitToolBar();
     }
     if (event->type() != QEvent::WindowStateChange) return;
-    const bool skip = isMinimized() && TrayIcon->isVisible();
+    const bool skip = isMinimized() && trayIcon_->isVisible();
     if (skip == skipsTaskbar_) return;
     skipsTaskbar_ = skip;
     platform::SetSkipTaskbar(windowHandle(), skip);
 }
 
-void TFm_Main::RegisterAppHotKey() { Lock->registerHotKey(appState().HotKeyText); }
+void TFm_Main::RegisterAppHotKey() { lock_->registerHotKey(appState().HotKeyText); }
 
-void TFm_Main::UnregisterAppHotKey() { Lock->unregisterHotKey(); }
+void TFm_Main::UnregisterAppHotKey() { lock_->unregisterHotKey(); }
 
 void TFm_Main::applyViewOptions(const ViewOptions& view) {
     const std::pair<const char*, bool> menus[] = {
@@ -238,19 +238,19 @@ void TFm_Main::applyViewOptions(const ViewOptions& view) {
     for (const auto& [name, shown] : groups)
         if (QWidget* group = findChild<QWidget*>(QString::fromLatin1(name)))
             group->setVisible(shown);
-    TrayIcon->setVisible(view.trayOn && QSystemTrayIcon::isSystemTrayAvailable());
-    TrayIcon->setProperty("switchedOn", view.trayOn);
+    trayIcon_->setVisible(view.trayOn && QSystemTrayIcon::isSystemTrayAvailable());
+    trayIcon_->setProperty("switchedOn", view.trayOn);
 }
 
 void TFm_Main::applySkin(int skinIndex) {
     const std::optional<FrameColors> colors = frameColors(skinIndex);
     if (!colors) return;
     InstallSkinStyle(skinIndex);
-    RzGroupBar1->setColors(colors->navigatorBar, colors->navigatorGroups,
+    groupBar_->setColors(colors->navigatorBar, colors->navigatorGroups,
                            colors->groupCaptionFont);
-    for (QWidget* pane : {static_cast<QWidget*>(RzStatusPane1), static_cast<QWidget*>(RzClockStatus1),
-                          static_cast<QWidget*>(RzStatusPane2), RzGlyphStatus2,
-                          static_cast<QWidget*>(RzMarqueeStatus1)}) {
+    for (QWidget* pane : {static_cast<QWidget*>(userPane_), static_cast<QWidget*>(clockPane_),
+                          static_cast<QWidget*>(weekdayPane_), alertPane_,
+                          static_cast<QWidget*>(monthTotalsPane_)}) {
         QPalette p = pane->palette();
         p.setColor(QPalette::Window, colors->statusPanes);
         pane->setPalette(p);
@@ -259,19 +259,19 @@ void TFm_Main::applySkin(int skinIndex) {
 }
 
 void TFm_Main::applyGridColors() {
-    for (ui::TdxDBGrid* grid : MDIClient->findChildren<ui::TdxDBGrid*>()) ui::ApplyGridColors(grid);
+    for (ui::TdxDBGrid* grid : mdiArea_->findChildren<ui::TdxDBGrid*>()) ui::ApplyGridColors(grid);
 }
 
 void TFm_Main::applyBackground() {
     const BackgroundSettings settings = ReadBackgroundSettings();
     if (!QFileInfo::exists(settings.file)) {
-        MDIWallPaper1->setPicture({});
+        wallPaper_->setPicture({});
         return;
     }
-    MDIWallPaper1->setMode(WallpaperModeFromText(settings.mode, MDIWallPaper1->mode()));
-    MDIWallPaper1->setPicture(LoadBackgroundPicture(settings.file));
-    RzGroupBar1->setFixedWidth(RzGroupBar1->width() + 1);
-    RzGroupBar1->fitWidth();
+    wallPaper_->setMode(WallpaperModeFromText(settings.mode, wallPaper_->mode()));
+    wallPaper_->setPicture(LoadBackgroundPicture(settings.file));
+    groupBar_->setFixedWidth(groupBar_->width() + 1);
+    groupBar_->fitWidth();
     QCoreApplication::processEvents();
 }
 
@@ -279,7 +279,7 @@ void TFm_Main::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!startup_.formShow()) return;
     setWindowTitle(AppTitle);
-    Timer1->start();
+    startTimer_->start();
     if (width() < kNavigatorMinWidth) setNavigatorShown(false);
     applyViewOptions(ReadViewOptions());
     applyBackground();
@@ -294,34 +294,34 @@ void TFm_Main::closeEvent(QCloseEvent* event) {
         return;
     }
     startup_.formClose();
-    TrayIcon->hide();
+    trayIcon_->hide();
     event->accept();
 }
 
-void TFm_Main::Timer1Timer() { startup_.onStartTimer(); }
+void TFm_Main::onStartTimer() { startup_.onStartTimer(); }
 
-void TFm_Main::N_OptionClick() {
+void TFm_Main::onOptionClicked() {
     ShowOptionDialog();
     update();
 }
 
-void TFm_Main::N_OnlineUpdateClick() {
+void TFm_Main::onOnlineUpdateClicked() {
     if (startup_.runOnlineUpdate()) close();
 }
 
-void TFm_Main::N_CalculatorClick() {
+void TFm_Main::onCalculatorClicked() {
     if (!StartFirstInstalled(CalculatorPrograms())) platform::prompter().error(kCalculatorFailed);
 }
 
-void TFm_Main::N_NotepadClick() {
+void TFm_Main::onNotepadClicked() {
     if (!StartFirstInstalled(TextEditorPrograms())) platform::prompter().error(kNotepadFailed);
 }
 
-void TFm_Main::N_HelpClick() { ShowHelp(this); }
+void TFm_Main::onHelpClicked() { ShowHelp(this); }
 
-void TFm_Main::N_SupportClick() { OpenAddress(TFm_About::webAddress()); }
+void TFm_Main::onSupportClicked() { OpenAddress(TFm_About::webAddress()); }
 
-void TFm_Main::N_BackupClick() {
+void TFm_Main::onBackupClicked() {
     if (platform::ReadRegSetting(QStringLiteral("BackRight")) == QStringLiteral("1") &&
         appState().CurrentUserNum != 1) {
         platform::prompter().information(QStringLiteral("只有管理员才能备份数据"));
@@ -330,7 +330,7 @@ void TFm_Main::N_BackupClick() {
     ShowDataBackupDialog(this);
 }
 
-void TFm_Main::N_RestoreClick() {
+void TFm_Main::onRestoreClicked() {
     if (hasModuleWindows()) {
         platform::prompter().information(QStringLiteral("请先关闭其他窗口后，再进行数据恢复！"));
         return;
@@ -351,7 +351,7 @@ void TFm_Main::loginAfterRestore() {
     if (storage::TDM_Main* dm = storage::DM_Main()) ui::Tell(dm->CheckAllTables());
 }
 
-void TFm_Main::N_YearEndClick() {
+void TFm_Main::onYearEndClicked() {
     if (hasModuleWindows()) {
         platform::prompter().information(QStringLiteral("请先关闭其他窗口后，再进行结转！"));
         return;
@@ -360,7 +360,7 @@ void TFm_Main::N_YearEndClick() {
     if (ShowYearEndCarryOverDialog(this)) ShowMonthTotals();
 }
 
-void TFm_Main::N_HistoryClick() {
+void TFm_Main::onHistoryClicked() {
     // Windows showing the tables of the data file in use would go on writing into it.
     if (hasModuleWindows()) {
         platform::prompter().information(QStringLiteral("请先关闭其他窗口后，再查看历史数据！"));
@@ -369,7 +369,7 @@ void TFm_Main::N_HistoryClick() {
     if (OpenHistoryData()) ShowMonthTotals();
 }
 
-void TFm_Main::N_PassManageClick() {
+void TFm_Main::onPasswordManagerClicked() {
     if (users::AskLoginPassword() == -1) return;
     openModule<tools::TFm_PassManage>();
 }

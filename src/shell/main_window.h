@@ -42,7 +42,7 @@ public:
     explicit TFm_Main(Startup& startup, QWidget* parent = nullptr);
     ~TFm_Main() override;
 
-    QMdiArea* mdiArea() const { return MDIClient; }
+    QMdiArea* mdiArea() const { return mdiArea_; }
     // Closes every module window, the last opened first; false when one of them refused and is
     // still open.
     bool closeModuleWindows();
@@ -52,12 +52,12 @@ public:
     // window takes the keyboard focus (ui::ActivateModuleWindow).
     template <class W>
     W* openModule(const std::function<W*()>& create) {
-        if (W* open = ui::FindMDIChild<W>(MDIClient)) return open;
+        if (W* open = ui::FindMDIChild<W>(mdiArea_)) return open;
         W* window = create();
         // The frame around a window would take its size hint; a window that gave itself a size
         // keeps it, so that its columns and buttons show.
         const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize();
-        QMdiSubWindow* sub = MDIClient->addSubWindow(window);
+        QMdiSubWindow* sub = mdiArea_->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         if (wanted.isValid()) sub->resize(sub->size() + wanted - window->size());
@@ -74,7 +74,7 @@ public:
     // only comes forward.
     template <class W>
     W* openMaximisedModule() {
-        const bool open = ui::FindMDIChild<W>(MDIClient, {}, false) != nullptr;
+        const bool open = ui::FindMDIChild<W>(mdiArea_, {}, false) != nullptr;
         W* window = openModule<W>();
         if (!open) window->parentWidget()->showMaximized();
         return window;
@@ -94,7 +94,7 @@ public:
     // The logged-out state: commands off, alerts stopped, no user name or month totals shown.
     void showLoggedOut();
     // The menu's "登录(&L)": Login(), then the recent-alerts check after a login.
-    void N_LoginClick();
+    void onLoginClicked();
     // The log-in (true) and log-out (false) states of the commands, tool bar and navigator.
     void EnableFunctions(bool on);
     // The ledger's totals of this month for the logged-in user into the month-totals pane (zeros
@@ -116,15 +116,15 @@ public:
     void RegisterAppHotKey();
     void UnregisterAppHotKey();
     // The automatic lock, the hot-key handler and the gate of the tray icon.
-    users::MainWindowLock* appLock() const { return Lock; }
+    users::MainWindowLock* appLock() const { return lock_; }
 
     // The navigator's visibility (as set, whether or not the window is on screen).
     bool navigatorShown() const;
-    QDockWidget* navigatorDock() const { return NavigatorDock; }
-    TRzGroupBar* groupBar() const { return RzGroupBar1; }
-    QToolBar* toolBar() const { return ToolBar1; }
-    QSystemTrayIcon* trayIcon() const { return TrayIcon; }
-    MdiWallPaper* wallPaper() const { return MDIWallPaper1; }
+    QDockWidget* navigatorDock() const { return navigatorDock_; }
+    TRzGroupBar* groupBar() const { return groupBar_; }
+    QToolBar* toolBar() const { return toolBar_; }
+    QSystemTrayIcon* trayIcon() const { return trayIcon_; }
+    MdiWallPaper* wallPaper() const { return wallPaper_; }
 
     // Shows or hides the securities, base-data and tools menus ("M_Stock", "M_Base",
     // "M_Tools") and navigator groups ("RzGroup6", "RzGroup4", "RzGroup2") and switches the
@@ -169,25 +169,25 @@ private:
     void fitStatusPanes();
     void blinkAlert();
     void setAlertLook(bool emphasised);
-    void LblAlertClick();
+    void onAlertLabelClicked();
 
-    void Timer1Timer();
-    void N_OnlineUpdateClick();
-    void N_OptionClick();
-    void N_ShowNavClick();
-    void N_NavSideClick();
-    void N_CalculatorClick();
-    void N_NotepadClick();
-    void N_HelpClick();
-    void N_SupportClick();
-    void N_BackupClick();
-    void N_RestoreClick();
-    void N_YearEndClick();
-    void N_HistoryClick();
+    void onStartTimer();
+    void onOnlineUpdateClicked();
+    void onOptionClicked();
+    void onShowNavigatorClicked();
+    void onNavigatorSideClicked();
+    void onCalculatorClicked();
+    void onNotepadClicked();
+    void onHelpClicked();
+    void onSupportClicked();
+    void onBackupClicked();
+    void onRestoreClicked();
+    void onYearEndClicked();
+    void onHistoryClicked();
     // After a restore: the module windows closed, the logged-out state, the login, then the
     // table check of the restored data file.
     void loginAfterRestore();
-    void N_PassManageClick();
+    void onPasswordManagerClicked();
     void showOrHideFromTray();
     void restoreFromTray();
     void setNavigatorShown(bool shown);
@@ -195,26 +195,26 @@ private:
     bool hasModuleWindows() const;
 
     Startup& startup_;
-    QMdiArea* MDIClient;
+    QMdiArea* mdiArea_;
     // The one-shot start timer, started by the first show.
-    QTimer* Timer1;
+    QTimer* startTimer_;
     // Blinks the alert label every 500 ms while alerts are pending.
-    QTimer* Tim_CreditCardAlert;
+    QTimer* alertBlinkTimer_;
     QTimer* clockTimer_;
-    users::MainWindowLock* Lock;
-    QToolBar* ToolBar1 = nullptr;
-    QDockWidget* NavigatorDock = nullptr;
-    TRzGroupBar* RzGroupBar1 = nullptr;
-    QSystemTrayIcon* TrayIcon = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QMenu* WindowMenu = nullptr;
-    MdiWallPaper* MDIWallPaper1;
-    QLabel* RzStatusPane1 = nullptr;
-    QLabel* RzClockStatus1 = nullptr;
-    QLabel* RzStatusPane2 = nullptr;
-    QWidget* RzGlyphStatus2 = nullptr;
-    QLabel* LblAlert = nullptr;
-    QLabel* RzMarqueeStatus1 = nullptr;
+    users::MainWindowLock* lock_;
+    QToolBar* toolBar_ = nullptr;
+    QDockWidget* navigatorDock_ = nullptr;
+    TRzGroupBar* groupBar_ = nullptr;
+    QSystemTrayIcon* trayIcon_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    MdiWallPaper* wallPaper_;
+    QLabel* userPane_ = nullptr;
+    QLabel* clockPane_ = nullptr;
+    QLabel* weekdayPane_ = nullptr;
+    QWidget* alertPane_ = nullptr;
+    QLabel* alertLabel_ = nullptr;
+    QLabel* monthTotalsPane_ = nullptr;
     bool alertEmphasised_ = false;
     bool navigatorWanted_ = true;
     bool skipsTaskbar_ = false;

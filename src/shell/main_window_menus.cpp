@@ -195,8 +195,8 @@ void TFm_Main::buildMenus() {
     item(functions, "N_DBConfig", QStringLiteral("数据库连接配置(&C)"))->setVisible(false);
     item(functions, "N_AccessPass", QStringLiteral("设置访问密码"))->setVisible(false);
 
-    WindowMenu = menu("WindowMenu", QStringLiteral("窗口(&W)"));
-    connect(WindowMenu, &QMenu::aboutToShow, this, &TFm_Main::fillWindowMenu);
+    windowMenu_ = menu("WindowMenu", QStringLiteral("窗口(&W)"));
+    connect(windowMenu_, &QMenu::aboutToShow, this, &TFm_Main::fillWindowMenu);
     fillWindowMenu();
 
     QMenu* help = menu("M_Help", QStringLiteral("帮助(&H)"));
@@ -208,24 +208,24 @@ void TFm_Main::buildMenus() {
 }
 
 void TFm_Main::fillWindowMenu() {
-    WindowMenu->clear();
+    windowMenu_->clear();
     auto fixed = [this](const char* name, const QString& caption) {
         QAction* a = findChild<QAction*>(QString::fromLatin1(name));
         if (!a) a = command(name, caption);
-        WindowMenu->addAction(a);
+        windowMenu_->addAction(a);
     };
     fixed("N_Cascade", QStringLiteral("层叠"));
     fixed("N_TileH", QStringLiteral("水平"));
     fixed("N_TileV", QStringLiteral("垂直"));
-    const QList<QMdiSubWindow*> windows = MDIClient->subWindowList(QMdiArea::CreationOrder);
+    const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList(QMdiArea::CreationOrder);
     if (windows.isEmpty()) return;
-    WindowMenu->addSeparator();
+    windowMenu_->addSeparator();
     int number = 1;
     for (QMdiSubWindow* sub : windows) {
-        QAction* entry = WindowMenu->addAction(
+        QAction* entry = windowMenu_->addAction(
             QStringLiteral("&%1 %2").arg(number++).arg(sub->windowTitle()));
         entry->setCheckable(true);
-        entry->setChecked(sub == MDIClient->activeSubWindow());
+        entry->setChecked(sub == mdiArea_->activeSubWindow());
         connect(entry, &QAction::triggered, this,
                 [sub] { ui::ActivateModuleWindow(sub); });
     }
@@ -233,10 +233,10 @@ void TFm_Main::fillWindowMenu() {
 
 void TFm_Main::tileModuleWindows(Qt::Orientation orientation) {
     QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* sub : MDIClient->subWindowList(QMdiArea::CreationOrder))
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList(QMdiArea::CreationOrder))
         if (!sub->isHidden() && !sub->isMinimized()) windows << sub;
     if (windows.isEmpty()) return;
-    const QRect area = MDIClient->viewport()->rect();
+    const QRect area = mdiArea_->viewport()->rect();
     const int n = static_cast<int>(windows.size());
     for (int i = 0; i < n; ++i) {
         windows[i]->showNormal();
@@ -251,13 +251,13 @@ void TFm_Main::tileModuleWindows(Qt::Orientation orientation) {
 }
 
 void TFm_Main::buildToolBar() {
-    ToolBar1 = new QToolBar(QStringLiteral("工具栏"), this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(24, 24));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    addToolBar(Qt::TopToolBarArea, ToolBar1);
+    toolBar_ = new QToolBar(QStringLiteral("工具栏"), this);
+    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setIconSize(QSize(24, 24));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    addToolBar(Qt::TopToolBarArea, toolBar_);
     QStyle* s = style();
     const ToolDef tools[] = {
         {"N_AccountManage", "TB_AccountManage", QStringLiteral("帐户管理"), QStyle::SP_DirHomeIcon, false},
@@ -278,7 +278,7 @@ void TFm_Main::buildToolBar() {
     for (const ToolDef& t : tools) {
         QAction* action = findChild<QAction*>(QString::fromLatin1(t.command));
         action->setIcon(inEverySize(s->standardIcon(t.icon)));
-        auto* button = new ActionLink(action, t.caption, ToolBar1);
+        auto* button = new ActionLink(action, t.caption, toolBar_);
         button->setObjectName(QString::fromLatin1(t.name));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIcon(action->icon());
@@ -286,15 +286,15 @@ void TFm_Main::buildToolBar() {
         button->setFixedSize(kToolButtonSize);
         button->setToolTip(t.command == std::string_view("N_Quorvex") ? QStringLiteral("个人收支管理")
                                                                       : t.caption);
-        ToolBar1->addWidget(button);
-        if (t.separatorAfter) ToolBar1->addSeparator();
+        toolBar_->addWidget(button);
+        if (t.separatorAfter) toolBar_->addSeparator();
     }
     fitToolBar();
 }
 
 void TFm_Main::fitToolBar() {
-    if (!ToolBar1) return;
-    const QList<ActionLink*> buttons = ToolBar1->findChildren<ActionLink*>();
+    if (!toolBar_) return;
+    const QList<ActionLink*> buttons = toolBar_->findChildren<ActionLink*>();
     if (buttons.isEmpty()) return;
     // What the bar takes besides its buttons: margins, spacing and separators.
     int buttonsWidth = 0;
@@ -303,8 +303,8 @@ void TFm_Main::fitToolBar() {
         buttonsWidth += b->width();
         narrowest = std::max(narrowest, b->fontMetrics().horizontalAdvance(b->text()) + 4);
     }
-    ToolBar1->layout()->invalidate();
-    const int rest = ToolBar1->sizeHint().width() - buttonsWidth;
+    toolBar_->layout()->invalidate();
+    const int rest = toolBar_->sizeHint().width() - buttonsWidth;
     const int each = std::clamp((width() - rest) / int(buttons.size()), narrowest,
                                 std::max(narrowest, kToolButtonSize.width()));
     if (each == buttons.front()->width()) return;
@@ -313,10 +313,10 @@ void TFm_Main::fitToolBar() {
 
 void TFm_Main::cascadeModuleWindows() {
     QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* sub : MDIClient->subWindowList(QMdiArea::CreationOrder))
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList(QMdiArea::CreationOrder))
         if (!sub->isHidden() && !sub->isMinimized()) windows << sub;
     if (windows.isEmpty()) return;
-    const QRect area = MDIClient->viewport()->rect();
+    const QRect area = mdiArea_->viewport()->rect();
     // Each window one title bar down and right of the one before, keeping its size where the
     // area allows; where the next one would not fit, the steps start again at the top left.
     const int step = windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
@@ -333,17 +333,17 @@ void TFm_Main::cascadeModuleWindows() {
         sub->raise();
         offset += step;
     }
-    MDIClient->setActiveSubWindow(windows.back());
+    mdiArea_->setActiveSubWindow(windows.back());
 }
 
 void TFm_Main::buildNavigator() {
-    NavigatorDock = new QDockWidget(this);
-    NavigatorDock->setObjectName(QStringLiteral("NavigatorDock"));
-    NavigatorDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    NavigatorDock->setTitleBarWidget(new QWidget(NavigatorDock));
-    RzGroupBar1 = new TRzGroupBar(NavigatorDock);
-    NavigatorDock->setWidget(RzGroupBar1);
-    addDockWidget(Qt::LeftDockWidgetArea, NavigatorDock);
+    navigatorDock_ = new QDockWidget(this);
+    navigatorDock_->setObjectName(QStringLiteral("NavigatorDock"));
+    navigatorDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    navigatorDock_->setTitleBarWidget(new QWidget(navigatorDock_));
+    groupBar_ = new TRzGroupBar(navigatorDock_);
+    navigatorDock_->setWidget(groupBar_);
+    addDockWidget(Qt::LeftDockWidgetArea, navigatorDock_);
 
     const GroupDef groups[] = {
         {"RzGroup1", QStringLiteral("个人理财"),
@@ -374,7 +374,7 @@ void TFm_Main::buildNavigator() {
     // picture in all its sizes again.
     const QIcon arrow = style()->standardIcon(QStyle::SP_ArrowRight);
     for (const GroupDef& g : groups) {
-        TRzGroup* group = RzGroupBar1->addGroup(g.caption, QString::fromLatin1(g.name));
+        TRzGroup* group = groupBar_->addGroup(g.caption, QString::fromLatin1(g.name));
         for (const LinkDef& l : g.links) {
             const QString command = QString::fromLatin1(l.command);
             ActionLink* link = group->addLink(findChild<QAction*>(command), l.caption,
@@ -385,47 +385,47 @@ void TFm_Main::buildNavigator() {
 }
 
 void TFm_Main::buildTray() {
-    TrayIcon = new QSystemTrayIcon(QIcon(ProductMark(QSize(32, 32))), this);
-    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
-    TrayIcon->setToolTip(AppTitle);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    trayIcon_ = new QSystemTrayIcon(QIcon(ProductMark(QSize(32, 32))), this);
+    trayIcon_->setObjectName(QStringLiteral("TrayIcon"));
+    trayIcon_->setToolTip(AppTitle);
+    trayMenu_ = new QMenu(this);
+    trayMenu_->setObjectName(QStringLiteral("PopupMenu1"));
     auto entry = [this](const char* name, const QString& caption) {
-        return ui::AddNamedMenuItem(PopupMenu1, name, caption);
+        return ui::AddNamedMenuItem(trayMenu_, name, caption);
     };
     connect(entry("PM_ShowHide", QStringLiteral("显示/隐藏主窗口(&F)")), &QAction::triggered, this,
             &TFm_Main::showOrHideFromTray);
-    PopupMenu1->addSeparator();
+    trayMenu_->addSeparator();
     connect(entry("PM_Option", QStringLiteral("选项(&O)")), &QAction::triggered, this,
-            &TFm_Main::N_OptionClick);
+            &TFm_Main::onOptionClicked);
     connect(entry("PM_Support", QStringLiteral("技术支持网站")), &QAction::triggered, this,
-            &TFm_Main::N_SupportClick);
+            &TFm_Main::onSupportClicked);
     connect(entry("PM_Help", QStringLiteral("帮助(&H)")), &QAction::triggered, this,
-            &TFm_Main::N_HelpClick);
+            &TFm_Main::onHelpClicked);
     connect(entry("PM_About", QStringLiteral("关于(&A)")), &QAction::triggered, this,
             [this] { ShowAboutBox(this); });
-    PopupMenu1->addSeparator();
+    trayMenu_->addSeparator();
     connect(entry("PM_Exit", QStringLiteral("退出(&X)")), &QAction::triggered, this,
             &QWidget::close);
-    TrayIcon->setContextMenu(PopupMenu1);
-    connect(TrayIcon, &QSystemTrayIcon::activated, this,
+    trayIcon_->setContextMenu(trayMenu_);
+    connect(trayIcon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::DoubleClick) restoreFromTray();
             });
-    connect(Lock, &users::MainWindowLock::showing, this,
-            [this] { TrayIcon->setToolTip(AppTitle); });
+    connect(lock_, &users::MainWindowLock::showing, this,
+            [this] { trayIcon_->setToolTip(AppTitle); });
 }
 
 void TFm_Main::restoreFromTray() {
-    if (!Lock->unlockToShow()) return;
-    TrayIcon->setToolTip(AppTitle);
-    Lock->restoreAndRaise();
+    if (!lock_->unlockToShow()) return;
+    trayIcon_->setToolTip(AppTitle);
+    lock_->restoreAndRaise();
 }
 
 void TFm_Main::showOrHideFromTray() {
-    if (!Lock->unlockToShow()) return;
+    if (!lock_->unlockToShow()) return;
     if (isMinimized())
-        Lock->restoreAndRaise();
+        lock_->restoreAndRaise();
     else
         showMinimized();
 }
@@ -434,16 +434,16 @@ void TFm_Main::connectCommands() {
     auto on = [this](const char* name, auto slot) {
         connect(findChild<QAction*>(QString::fromLatin1(name)), &QAction::triggered, this, slot);
     };
-    on("N_Login", &TFm_Main::N_LoginClick);
+    on("N_Login", &TFm_Main::onLoginClicked);
     on("N_EditPass", [this] { users::ShowEditPassDialog(this); });
     on("N_Logout", &TFm_Main::LogOut);
-    on("N_NavSide", &TFm_Main::N_NavSideClick);
-    on("N_ShowNav", &TFm_Main::N_ShowNavClick);
-    on("N_YearEnd", &TFm_Main::N_YearEndClick);
-    on("N_History", &TFm_Main::N_HistoryClick);
+    on("N_NavSide", &TFm_Main::onNavigatorSideClicked);
+    on("N_ShowNav", &TFm_Main::onShowNavigatorClicked);
+    on("N_YearEnd", &TFm_Main::onYearEndClicked);
+    on("N_History", &TFm_Main::onHistoryClicked);
     on("N_Exit", &QWidget::close);
     on("N_CertManage", [this] { openModule<tools::TFm_CertManage>(); });
-    on("N_PassManage", &TFm_Main::N_PassManageClick);
+    on("N_PassManage", &TFm_Main::onPasswordManagerClicked);
     on("N_OnLoan", [this] { openModule<liabilities::TFm_OnLoanManage>(); });
     on("N_Credit", [this] { openModule<liabilities::TFm_Credit>(); });
     on("N_Debt", [this] { openModule<liabilities::TFm_Debt>(); });
@@ -459,13 +459,13 @@ void TFm_Main::connectCommands() {
     on("N_StockCode", [this] { securities::ShowStockCodeWindow(this); });
     on("N_StockCharge", [this] { securities::ShowStockChargeSet(this); });
     on("N_StockIncome", [this] { securities::ShowStockIncomeCalc(this); });
-    on("N_Calculator", &TFm_Main::N_CalculatorClick);
-    on("N_Notepad", &TFm_Main::N_NotepadClick);
+    on("N_Calculator", &TFm_Main::onCalculatorClicked);
+    on("N_Notepad", &TFm_Main::onNotepadClicked);
     on("N_DataManage", [this] { openModule<tools::TFm_DataManage>(); });
     on("N_NoteMain", [this] { openModule<tools::TFm_NoteMain>(); });
     on("N_Calendar", [this] { openModule<tools::TFm_Calendar>(); });
-    on("N_Backup", &TFm_Main::N_BackupClick);
-    on("N_Restore", &TFm_Main::N_RestoreClick);
+    on("N_Backup", &TFm_Main::onBackupClicked);
+    on("N_Restore", &TFm_Main::onRestoreClicked);
     on("N_LoginLog", [this] { users::ShowLoginLog(this); });
     on("N_HappenType", [this] { ledger::ShowCategoryTree(this); });
     on("N_GoodsManage", [this] { openMaximisedModule<goods::TFm_GoodsManage>(); });
@@ -485,13 +485,13 @@ void TFm_Main::connectCommands() {
     on("N_FamilyMember", [this] { ledger::ShowFamilyMembers(this); });
     on("N_CustomerInfo", [this] { contacts::ShowCustomerInfo(this); });
     on("N_Bank", [this] { ledger::ShowBankList(this); });
-    on("N_Option", &TFm_Main::N_OptionClick);
+    on("N_Option", &TFm_Main::onOptionClicked);
     on("N_Cascade", &TFm_Main::cascadeModuleWindows);
     on("N_TileH", [this] { tileModuleWindows(Qt::Horizontal); });
     on("N_TileV", [this] { tileModuleWindows(Qt::Vertical); });
-    on("N_Help", &TFm_Main::N_HelpClick);
-    on("N_OnlineUpdate", &TFm_Main::N_OnlineUpdateClick);
-    on("N_Support", &TFm_Main::N_SupportClick);
+    on("N_Help", &TFm_Main::onHelpClicked);
+    on("N_OnlineUpdate", &TFm_Main::onOnlineUpdateClicked);
+    on("N_Support", &TFm_Main::onSupportClicked);
     on("N_About", [this] { ShowAboutBox(this); });
 }
 

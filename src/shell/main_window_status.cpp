@@ -45,12 +45,12 @@ void TFm_Main::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("RzStatusBar1"));
     bar->setSizeGripEnabled(true);
-    RzStatusPane1 = pane(bar, "RzStatusPane1");
-    RzStatusPane1->setText(kNotLoggedInText);
-    RzClockStatus1 = pane(bar, "RzClockStatus1");
-    RzClockStatus1->setAlignment(Qt::AlignCenter);
-    RzStatusPane2 = pane(bar, "RzStatusPane2");
-    RzStatusPane2->setAlignment(Qt::AlignCenter);
+    userPane_ = pane(bar, "RzStatusPane1");
+    userPane_->setText(kNotLoggedInText);
+    clockPane_ = pane(bar, "RzClockStatus1");
+    clockPane_->setAlignment(Qt::AlignCenter);
+    weekdayPane_ = pane(bar, "RzStatusPane2");
+    weekdayPane_->setAlignment(Qt::AlignCenter);
 
     auto* glyph = new QFrame(bar);
     glyph->setObjectName(QStringLiteral("RzGlyphStatus2"));
@@ -58,24 +58,24 @@ void TFm_Main::buildStatusBar() {
     glyph->setFrameShadow(QFrame::Sunken);
     auto* glyphLayout = new QHBoxLayout(glyph);
     glyphLayout->setContentsMargins(2, 0, 2, 0);
-    LblAlert = new QLabel(QStringLiteral("近期提醒"), glyph);
-    LblAlert->setObjectName(QStringLiteral("LblAlert"));
-    LblAlert->setAlignment(Qt::AlignCenter);
-    LblAlert->installEventFilter(this);
-    glyphLayout->addWidget(LblAlert);
-    RzGlyphStatus2 = glyph;
+    alertLabel_ = new QLabel(QStringLiteral("近期提醒"), glyph);
+    alertLabel_->setObjectName(QStringLiteral("LblAlert"));
+    alertLabel_->setAlignment(Qt::AlignCenter);
+    alertLabel_->installEventFilter(this);
+    glyphLayout->addWidget(alertLabel_);
+    alertPane_ = glyph;
 
-    RzMarqueeStatus1 = pane(bar, "RzMarqueeStatus1");
-    bar->addWidget(RzStatusPane1);
-    bar->addWidget(RzClockStatus1);
-    bar->addWidget(RzStatusPane2);
-    bar->addWidget(RzGlyphStatus2);
-    bar->addWidget(RzMarqueeStatus1, 1);
+    monthTotalsPane_ = pane(bar, "RzMarqueeStatus1");
+    bar->addWidget(userPane_);
+    bar->addWidget(clockPane_);
+    bar->addWidget(weekdayPane_);
+    bar->addWidget(alertPane_);
+    bar->addWidget(monthTotalsPane_, 1);
     setAlertLook(false);
     fitStatusPanes();
 
     const auto tick = [this] {
-        RzClockStatus1->setText(
+        clockPane_->setText(
             platform::clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     };
     tick();
@@ -85,56 +85,56 @@ void TFm_Main::buildStatusBar() {
 }
 
 void TFm_Main::fitStatusPanes() {
-    if (!LblAlert) return;  // not built yet
-    fitPane(RzStatusPane1, 160, UserPaneText(appState().CurrentUserName));
-    fitPane(RzClockStatus1, 130, kLongestClock);
-    fitPane(RzStatusPane2, 53, kLongestWeekday);
-    fitPane(static_cast<QFrame*>(RzGlyphStatus2), 77, LblAlert->text(), true);
+    if (!alertLabel_) return;  // not built yet
+    fitPane(userPane_, 160, UserPaneText(appState().CurrentUserName));
+    fitPane(clockPane_, 130, kLongestClock);
+    fitPane(weekdayPane_, 53, kLongestWeekday);
+    fitPane(static_cast<QFrame*>(alertPane_), 77, alertLabel_->text(), true);
 }
 
-void TFm_Main::ShowWeekday() { RzStatusPane2->setText(WeekdayText(platform::clock().today())); }
+void TFm_Main::ShowWeekday() { weekdayPane_->setText(WeekdayText(platform::clock().today())); }
 
 void TFm_Main::ShowMonthTotals() {
     if (const auto text = ReadMonthTotalsText(platform::clock().today(), appState().CurrentUserNum))
-        RzMarqueeStatus1->setText(*text);
+        monthTotalsPane_->setText(*text);
 }
 
 void TFm_Main::setAlertLook(bool emphasised) {
     alertEmphasised_ = emphasised;
-    QFont f = LblAlert->font();
+    QFont f = alertLabel_->font();
     f.setBold(emphasised);
-    LblAlert->setFont(f);
-    QPalette p = LblAlert->palette();
+    alertLabel_->setFont(f);
+    QPalette p = alertLabel_->palette();
     p.setColor(QPalette::WindowText, emphasised ? QColor(Qt::red) : QColor(Qt::black));
-    LblAlert->setPalette(p);
+    alertLabel_->setPalette(p);
 }
 
 void TFm_Main::setAlertsPending(bool pending) {
     setAlertLook(pending);
     if (pending)
-        Tim_CreditCardAlert->start();
+        alertBlinkTimer_->start();
     else
-        Tim_CreditCardAlert->stop();
+        alertBlinkTimer_->stop();
 }
 
 void TFm_Main::blinkAlert() { setAlertLook(!alertEmphasised_); }
 
-void TFm_Main::LblAlertClick() {
-    Tim_CreditCardAlert->stop();
+void TFm_Main::onAlertLabelClicked() {
+    alertBlinkTimer_->stop();
     if (alertOpener_) alertOpener_();
 }
 
 bool TFm_Main::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == LblAlert) {
+    if (watched == alertLabel_) {
         switch (event->type()) {
             case QEvent::Enter:
-                LblAlert->setCursor(Qt::PointingHandCursor);
+                alertLabel_->setCursor(Qt::PointingHandCursor);
                 break;
             case QEvent::Leave:
-                LblAlert->unsetCursor();
+                alertLabel_->unsetCursor();
                 break;
             case QEvent::MouseButtonRelease:
-                LblAlertClick();
+                onAlertLabelClicked();
                 return true;
             default:
                 break;

@@ -73,23 +73,23 @@ QString skinButtonName(int skinIndex) {
 TFm_Option::TFm_Option(OptionTarget& target, QWidget* parent)
     : QDialog(parent, ui::kDialogFlags),
       target_(target),
-      PageControl1(new QTabWidget(this)) {
+      pages_(new QTabWidget(this)) {
     setObjectName(QStringLiteral("Fm_Option"));
     setWindowTitle(QStringLiteral("选项"));
     setFont(FormFont());
 
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->addTab(buildSystemPage(), QStringLiteral("系统"));
-    PageControl1->addTab(buildUserPage(), QStringLiteral("用户信息"));
-    PageControl1->addTab(buildSkinPage(), QStringLiteral("界面皮肤"));
-    PageControl1->addTab(buildBackgroundPage(), QStringLiteral("背景图片"));
-    for (int i = 0; i < PageControl1->count(); ++i)
-        PageControl1->widget(i)->setObjectName(QStringLiteral("TabSheet") + QString::number(i + 1));
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    pages_->addTab(buildSystemPage(), QStringLiteral("系统"));
+    pages_->addTab(buildUserPage(), QStringLiteral("用户信息"));
+    pages_->addTab(buildSkinPage(), QStringLiteral("界面皮肤"));
+    pages_->addTab(buildBackgroundPage(), QStringLiteral("背景图片"));
+    for (int i = 0; i < pages_->count(); ++i)
+        pages_->widget(i)->setObjectName(QStringLiteral("TabSheet") + QString::number(i + 1));
 
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TFm_Option::BitBtn1Click);
+    connect(ok, &QPushButton::clicked, this, &TFm_Option::onOkClicked);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("BitBtn2"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -99,7 +99,7 @@ TFm_Option::TFm_Option(OptionTarget& target, QWidget* parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
+    layout->addWidget(pages_);
     layout->addLayout(buttons);
 }
 
@@ -119,11 +119,11 @@ QWidget* TFm_Option::buildSystemPage() {
     grid->addWidget(addCheckBox(page, "CB_AutoStart", QStringLiteral("自动启动")), 0, 0);
     grid->addWidget(addCheckBox(page, "CB_ExitTip", QStringLiteral("退出系统时提示")), 0, 1);
 
-    Edt_HotKey = new HotKeyEdit(page);
-    Edt_HotKey->setObjectName(QStringLiteral("Edt_HotKey"));
+    hotKeyEdit_ = new HotKeyEdit(page);
+    hotKeyEdit_->setObjectName(QStringLiteral("Edt_HotKey"));
     auto* hotKeyRow = new QHBoxLayout;
     hotKeyRow->addWidget(new QLabel(QStringLiteral("显示窗口热键"), page));
-    hotKeyRow->addWidget(Edt_HotKey);
+    hotKeyRow->addWidget(hotKeyEdit_);
     grid->addLayout(hotKeyRow, 1, 0);
     grid->addWidget(addCheckBox(page, "CB_MainFormMax", QStringLiteral("程序启动时最大化主窗口")),
                     1, 1);
@@ -133,13 +133,13 @@ QWidget* TFm_Option::buildSystemPage() {
     grid->addWidget(addCheckBox(page, "CB_BackRight", QStringLiteral("只允许管理员备份数据")), 2,
                     1);
 
-    Edt_LockMinute = namedEdit(page, "Edt_LockMinute");
-    ui::SetNumberInput(Edt_LockMinute, ui::NumberForm{false, 0, 0});
-    Edt_LockMinute->setFixedWidth(48);
+    lockMinuteEdit_ = namedEdit(page, "Edt_LockMinute");
+    ui::SetNumberInput(lockMinuteEdit_, ui::NumberForm{false, 0, 0});
+    lockMinuteEdit_->setFixedWidth(48);
     auto* lockRow = new QHBoxLayout;
     lockRow->addWidget(
         addCheckBox(page, "CB_FormMin", QStringLiteral("最小化时锁定系统,在最小化")));
-    lockRow->addWidget(Edt_LockMinute);
+    lockRow->addWidget(lockMinuteEdit_);
     lockRow->addWidget(new QLabel(QStringLiteral("分钟后"), page));
     lockRow->addStretch();
     grid->addLayout(lockRow, 3, 0, 1, 2);
@@ -158,22 +158,22 @@ QWidget* TFm_Option::buildUserPage() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
 
-    Edt_UserName = namedEdit(page, "Edt_UserName");
-    Edt_LoginName = namedEdit(page, "Edt_LoginName");
-    Edt_DataFile = namedEdit(page, "Edt_DataFile");
-    Edt_DataFile->setReadOnly(true);
-    Edt_AutoBackPath = namedEdit(page, "Edt_AutoBackPath");
+    userNameEdit_ = namedEdit(page, "Edt_UserName");
+    loginNameEdit_ = namedEdit(page, "Edt_LoginName");
+    dataFileEdit_ = namedEdit(page, "Edt_DataFile");
+    dataFileEdit_->setReadOnly(true);
+    autoBackupPathEdit_ = namedEdit(page, "Edt_AutoBackPath");
     QPushButton* browse = ellipsisButton(page, "Btn_AutoBackPath");
-    connect(browse, &QPushButton::clicked, this, &TFm_Option::Btn_AutoBackPathClick);
+    connect(browse, &QPushButton::clicked, this, &TFm_Option::onAutoBackupPathClicked);
 
     grid->addWidget(new QLabel(QStringLiteral("用户名："), page), 0, 0);
-    grid->addWidget(Edt_UserName, 0, 1, 1, 2);
+    grid->addWidget(userNameEdit_, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("登录名："), page), 1, 0);
-    grid->addWidget(Edt_LoginName, 1, 1, 1, 2);
+    grid->addWidget(loginNameEdit_, 1, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("数据文件："), page), 2, 0);
-    grid->addWidget(Edt_DataFile, 2, 1, 1, 2);
+    grid->addWidget(dataFileEdit_, 2, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("文件自动\n备份目录"), page), 3, 0);
-    grid->addWidget(Edt_AutoBackPath, 3, 1);
+    grid->addWidget(autoBackupPathEdit_, 3, 1);
     grid->addWidget(browse, 3, 2);
     grid->addWidget(
         addCheckBox(page, "CB_ExitAutoBackUp", QStringLiteral("退出系统时自动备份数据")), 4, 1, 1,
@@ -198,15 +198,15 @@ QWidget* TFm_Option::buildSkinPage() {
     connect(skinGroup_, &QButtonGroup::idClicked, this,
             [this](int id) { showSkinPreview(id - 1); });
 
-    Img_Skin = new QLabel(page);
-    Img_Skin->setObjectName(QStringLiteral("Img_Skin"));
-    Img_Skin->setFixedSize(kSkinPreviewSize);
-    Img_Skin->setFrameShape(QFrame::Box);
+    skinPreview_ = new QLabel(page);
+    skinPreview_->setObjectName(QStringLiteral("Img_Skin"));
+    skinPreview_->setFixedSize(kSkinPreviewSize);
+    skinPreview_->setFrameShape(QFrame::Box);
     auto* setSkin = new QPushButton(QStringLiteral("设置"), page);
     setSkin->setObjectName(QStringLiteral("Btn_SetSkin"));
-    connect(setSkin, &QPushButton::clicked, this, &TFm_Option::Btn_SetSkinClick);
+    connect(setSkin, &QPushButton::clicked, this, &TFm_Option::onSetSkinClicked);
     auto* previewColumn = new QVBoxLayout;
-    previewColumn->addWidget(Img_Skin);
+    previewColumn->addWidget(skinPreview_);
     previewColumn->addWidget(setSkin, 0, Qt::AlignRight);
     previewColumn->addStretch();
 
@@ -219,31 +219,31 @@ QWidget* TFm_Option::buildBackgroundPage() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
 
-    Edt_BackGround = namedEdit(page, "Edt_BackGround");
+    backgroundEdit_ = namedEdit(page, "Edt_BackGround");
     QPushButton* browse = ellipsisButton(page, "Btn_BackGround");
-    connect(browse, &QPushButton::clicked, this, &TFm_Option::Btn_BackGroundClick);
+    connect(browse, &QPushButton::clicked, this, &TFm_Option::onBackgroundClicked);
 
-    Img_BackGround = new QLabel(page);
-    Img_BackGround->setObjectName(QStringLiteral("Img_BackGround"));
-    Img_BackGround->setFixedSize(kBackgroundPreviewSize);
-    Img_BackGround->setFrameShape(QFrame::Box);
-    Img_BackGround->setAlignment(Qt::AlignCenter);
+    backgroundPreview_ = new QLabel(page);
+    backgroundPreview_->setObjectName(QStringLiteral("Img_BackGround"));
+    backgroundPreview_->setFixedSize(kBackgroundPreviewSize);
+    backgroundPreview_->setFrameShape(QFrame::Box);
+    backgroundPreview_->setAlignment(Qt::AlignCenter);
 
-    CMB_BackGroundMode = new QComboBox(page);
-    CMB_BackGroundMode->setObjectName(QStringLiteral("CMB_BackGroundMode"));
-    CMB_BackGroundMode->addItems(BackgroundModeNames());
-    CMB_BackGroundMode->setCurrentIndex(-1);
+    backgroundModeBox_ = new QComboBox(page);
+    backgroundModeBox_->setObjectName(QStringLiteral("CMB_BackGroundMode"));
+    backgroundModeBox_->addItems(BackgroundModeNames());
+    backgroundModeBox_->setCurrentIndex(-1);
 
     auto* remove = new QPushButton(QStringLiteral("删除背景"), page);
     remove->setObjectName(QStringLiteral("Btn_DeleteBackGround"));
-    connect(remove, &QPushButton::clicked, this, &TFm_Option::Btn_DeleteBackGroundClick);
+    connect(remove, &QPushButton::clicked, this, &TFm_Option::onDeleteBackgroundClicked);
 
     grid->addWidget(new QLabel(QStringLiteral("主窗口背景图片"), page), 0, 0);
-    grid->addWidget(Edt_BackGround, 0, 1);
+    grid->addWidget(backgroundEdit_, 0, 1);
     grid->addWidget(browse, 0, 2);
-    grid->addWidget(Img_BackGround, 1, 1, 1, 2);
+    grid->addWidget(backgroundPreview_, 1, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("位置"), page), 2, 0);
-    grid->addWidget(CMB_BackGroundMode, 2, 1);
+    grid->addWidget(backgroundModeBox_, 2, 1);
     grid->addWidget(remove, 3, 1, Qt::AlignLeft);
     grid->setRowStretch(4, 1);
     return page;
@@ -270,22 +270,22 @@ void TFm_Option::FormShow() {
     for (const auto& [name, on] : checks) boxes_.at(QString::fromLatin1(name))->setChecked(on);
     boxes_.at(QStringLiteral("CB_BackRight"))->setEnabled(OptionSettings::backRightEditable());
 
-    Edt_LockMinute->setText(v.lockMinute);
-    Edt_HotKey->setText(v.hotKey);
+    lockMinuteEdit_->setText(v.lockMinute);
+    hotKeyEdit_->setText(v.hotKey);
 
-    Edt_UserName->setText(v.userName);
-    Edt_LoginName->setText(v.loginName);
-    Edt_DataFile->setText(v.dataFile);
+    userNameEdit_->setText(v.userName);
+    loginNameEdit_->setText(v.loginName);
+    dataFileEdit_->setText(v.dataFile);
 
     if (QAbstractButton* skin = skinGroup_->button(v.skinIndex + 1)) skin->setChecked(true);
     showSkinPreview(v.skinIndex);
 
-    Edt_BackGround->setText(v.backgroundFile);
+    backgroundEdit_->setText(v.backgroundFile);
     showBackgroundPreview(v.backgroundFile);
-    CMB_BackGroundMode->setCurrentIndex(v.backgroundMode);
+    backgroundModeBox_->setCurrentIndex(v.backgroundMode);
 
-    Edt_AutoBackPath->setText(v.autoBackPath);
-    PageControl1->setCurrentIndex(0);
+    autoBackupPathEdit_->setText(v.autoBackPath);
+    pages_->setCurrentIndex(0);
 }
 
 OptionValues TFm_Option::values() const {
@@ -295,31 +295,31 @@ OptionValues TFm_Option::values() const {
     OptionValues v;
     v.autoStart = on("CB_AutoStart");
     v.exitTip = on("CB_ExitTip");
-    v.hotKey = Edt_HotKey->text();
+    v.hotKey = hotKeyEdit_->text();
     v.mainFormMax = on("CB_MainFormMax");
     v.showStock = on("CB_ShowStock");
     v.formMin = on("CB_FormMin");
-    v.lockMinute = Edt_LockMinute->text();
+    v.lockMinute = lockMinuteEdit_->text();
     v.backRight = on("CB_BackRight");
     v.showBase = on("CB_ShowBase");
     v.showBaseBar = on("CB_ShowBaseBar");
     v.showTools = on("CB_ShowTools");
     v.showToolsBar = on("CB_ShowToolsBar");
     v.trayOn = on("CB_TrayOn");
-    v.userName = Edt_UserName->text();
-    v.loginName = Edt_LoginName->text();
-    v.dataFile = Edt_DataFile->text();
-    v.autoBackPath = Edt_AutoBackPath->text();
+    v.userName = userNameEdit_->text();
+    v.loginName = loginNameEdit_->text();
+    v.dataFile = dataFileEdit_->text();
+    v.autoBackPath = autoBackupPathEdit_->text();
     v.exitAutoBackUp = on("CB_ExitAutoBackUp");
     v.skinIndex =
         skinGroup_->checkedButton() ? skinGroup_->checkedId() - 1 : appState().CurrentSkinIndex;
-    v.backgroundFile = Edt_BackGround->text();
-    v.backgroundMode = CMB_BackGroundMode->currentIndex();
+    v.backgroundFile = backgroundEdit_->text();
+    v.backgroundMode = backgroundModeBox_->currentIndex();
     return v;
 }
 
 void TFm_Option::showSkinPreview(int skinIndex) {
-    Img_Skin->setPixmap(SkinPreview(skinIndex, kSkinPreviewSize));
+    skinPreview_->setPixmap(SkinPreview(skinIndex, kSkinPreviewSize));
 }
 
 void TFm_Option::showBackgroundPreview(const QString& file) {
@@ -327,42 +327,42 @@ void TFm_Option::showBackgroundPreview(const QString& file) {
     if (!file.isEmpty() && QFileInfo(file).isFile())
         picture = QPixmap::fromImage(LoadBackgroundPicture(file));
     if (picture.isNull()) {
-        Img_BackGround->clear();
+        backgroundPreview_->clear();
         return;
     }
-    Img_BackGround->setPixmap(
+    backgroundPreview_->setPixmap(
         picture.scaled(kBackgroundPreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-void TFm_Option::BitBtn1Click() {
+void TFm_Option::onOkClicked() {
     if (settings_.confirm(values(), target_)) accept();
 }
 
-void TFm_Option::Btn_AutoBackPathClick() {
+void TFm_Option::onAutoBackupPathClicked() {
     QString folder;
     ui::BrowseForFolder(this, QStringLiteral("请选择文件自动备份目录"), QString(), folder);
-    Edt_AutoBackPath->setText(folder);
+    autoBackupPathEdit_->setText(folder);
 }
 
-void TFm_Option::Btn_SetSkinClick() {
+void TFm_Option::onSetSkinClicked() {
     if (skinGroup_->checkedButton() == nullptr) return;
     OptionSettings::applySkin(skinGroup_->checkedId() - 1, target_);
 }
 
-void TFm_Option::Btn_BackGroundClick() {
-    const QString current = Edt_BackGround->text();
+void TFm_Option::onBackgroundClicked() {
+    const QString current = backgroundEdit_->text();
     const QString dir = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
     const QString file =
         platform::ChooseFileToOpen(QStringLiteral("打开"), kBackgroundFilter, dir);
     if (file.isEmpty() || !QFileInfo(file).isFile()) return;
-    Edt_BackGround->setText(file);
+    backgroundEdit_->setText(file);
     showBackgroundPreview(file);
 }
 
-void TFm_Option::Btn_DeleteBackGroundClick() {
-    Edt_BackGround->clear();
-    Img_BackGround->clear();
-    CMB_BackGroundMode->setCurrentIndex(-1);
+void TFm_Option::onDeleteBackgroundClicked() {
+    backgroundEdit_->clear();
+    backgroundPreview_->clear();
+    backgroundModeBox_->setCurrentIndex(-1);
     OptionSettings::removeBackground(target_);
 }
 

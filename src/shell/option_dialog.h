@@ -52,29 +52,29 @@ private:
     void showSkinPreview(int skinIndex);
     void showBackgroundPreview(const QString& file);
 
-    void BitBtn1Click();
-    void Btn_AutoBackPathClick();
-    void Btn_SetSkinClick();
-    void Btn_BackGroundClick();
-    void Btn_DeleteBackGroundClick();
+    void onOkClicked();
+    void onAutoBackupPathClicked();
+    void onSetSkinClicked();
+    void onBackgroundClicked();
+    void onDeleteBackgroundClicked();
 
     OptionTarget& target_;
     OptionSettings settings_;
     bool loaded_ = false;
 
-    QTabWidget* PageControl1;
+    QTabWidget* pages_;
     std::map<QString, QCheckBox*> boxes_;
-    QLineEdit* Edt_HotKey;
-    QLineEdit* Edt_LockMinute;
-    QLineEdit* Edt_UserName;
-    QLineEdit* Edt_LoginName;
-    QLineEdit* Edt_DataFile;
-    QLineEdit* Edt_AutoBackPath;
+    QLineEdit* hotKeyEdit_;
+    QLineEdit* lockMinuteEdit_;
+    QLineEdit* userNameEdit_;
+    QLineEdit* loginNameEdit_;
+    QLineEdit* dataFileEdit_;
+    QLineEdit* autoBackupPathEdit_;
     QButtonGroup* skinGroup_;
-    QLabel* Img_Skin;
-    QLineEdit* Edt_BackGround;
-    QLabel* Img_BackGround;
-    QComboBox* CMB_BackGroundMode;
+    QLabel* skinPreview_;
+    QLineEdit* backgroundEdit_;
+    QLabel* backgroundPreview_;
+    QComboBox* backgroundModeBox_;
 };
 
 // Opens the options dialog modally over the main window, applying what it changes there.

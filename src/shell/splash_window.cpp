@@ -22,27 +22,27 @@ std::unique_ptr<TFM_Splash>& splash() {
 
 TFM_Splash::TFM_Splash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
-      Image1(new QLabel(this)),
-      Label1(new QLabel(this)) {
+      picture_(new QLabel(this)),
+      versionLabel_(new QLabel(this)) {
     setObjectName(QStringLiteral("FM_Splash"));
     setFont(FormFont());
     setFixedSize(kClientSize);
 
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(rect());
-    Image1->setPixmap(SplashPicture(kClientSize));
+    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->setGeometry(rect());
+    picture_->setPixmap(SplashPicture(kClientSize));
 
-    Label1->setObjectName(QStringLiteral("Label1"));
+    versionLabel_->setObjectName(QStringLiteral("Label1"));
     QFont versionFont = FormFont();
     versionFont.setPixelSize(29);
-    Label1->setFont(versionFont);
-    Label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    Label1->setGeometry(kClientSize.width() - 260, kClientSize.height() - 60, 240, 40);
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    versionLabel_->setFont(versionFont);
+    versionLabel_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    versionLabel_->setGeometry(kClientSize.width() - 260, kClientSize.height() - 60, 240, 40);
+    versionLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void TFM_Splash::showEvent(QShowEvent* event) {
-    Label1->setText(QStringLiteral("版本 ") + storage::GetAppVersion());
+    versionLabel_->setText(QStringLiteral("版本 ") + storage::GetAppVersion());
     QWidget::showEvent(event);
 }
 

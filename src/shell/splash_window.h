@@ -18,8 +18,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QLabel* Image1;
-    QLabel* Label1;
+    QLabel* picture_;
+    QLabel* versionLabel_;
 };
 
 // Creates the splash window, shows it without waiting and paints it at once. A splash that is

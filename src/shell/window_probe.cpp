@@ -137,7 +137,7 @@ bool DeleteLastYear(ledger::TFm_Quorvex& window, SessionFigures& figures) {
     end->setDate(QDate(year, 12, 31));
     filter->click();
     Settle();
-    const int shown = window.CDS_Quorvex().recordCount();
+    const int shown = window.entries().recordCount();
     if (shown == 0) {
         figures.deleteSeconds = figures.deleteCpuSeconds = 0;
         return true;
@@ -163,7 +163,7 @@ bool DeleteLastYear(ledger::TFm_Quorvex& window, SessionFigures& figures) {
     if (!answered) return false;
     figures.deleteSeconds = double(clock.nsecsElapsed()) / 1e9;
     figures.deleteCpuSeconds = ProcessCpuSeconds() - cpuStart;
-    figures.deleted = shown - window.CDS_Quorvex().recordCount();
+    figures.deleted = shown - window.entries().recordCount();
     Settle();
     return true;
 }

@@ -13,35 +13,35 @@ namespace pelmora::shell {
 TFm_YearEndCarryOver::TFm_YearEndCarryOver(QWidget* owner) : QDialog(owner, ui::kDialogFlags) {
     setObjectName(QStringLiteral("Fm_YearEndCarryOver"));
     setWindowTitle(QStringLiteral("年终结转"));
-    warningLabel = new QLabel(QStringLiteral("结转前请先备份数据"), this);
-    warningLabel->setObjectName(QStringLiteral("Label1"));
-    QFont bold = warningLabel->font();
+    warningLabel_ = new QLabel(QStringLiteral("结转前请先备份数据"), this);
+    warningLabel_->setObjectName(QStringLiteral("Label1"));
+    QFont bold = warningLabel_->font();
     bold.setBold(true);
-    warningLabel->setFont(bold);
-    warningLabel->setStyleSheet(QStringLiteral("color: #FF0000;"));
-    noteLabel = new QLabel(QStringLiteral("    注意：本操作将删除所有收支及转帐记录，所有帐户初\n"
+    warningLabel_->setFont(bold);
+    warningLabel_->setStyleSheet(QStringLiteral("color: #FF0000;"));
+    noteLabel_ = new QLabel(QStringLiteral("    注意：本操作将删除所有收支及转帐记录，所有帐户初\n"
                                           "始额将根据现有数据重新初始化,如以后想要查看历史数据，\n"
                                           "请点击菜单中的查看历史数据查看。"),
                            this);
-    noteLabel->setObjectName(QStringLiteral("Label2"));
-    noteLabel->setStyleSheet(QStringLiteral("color: #0000FF;"));
-    okButton = new QPushButton(QStringLiteral("确定(&O)"), this);
-    okButton->setObjectName(QStringLiteral("BitBtn1"));
-    cancelButton = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancelButton->setObjectName(QStringLiteral("BitBtn2"));
+    noteLabel_->setObjectName(QStringLiteral("Label2"));
+    noteLabel_->setStyleSheet(QStringLiteral("color: #0000FF;"));
+    okButton_ = new QPushButton(QStringLiteral("确定(&O)"), this);
+    okButton_->setObjectName(QStringLiteral("BitBtn1"));
+    cancelButton_ = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancelButton_->setObjectName(QStringLiteral("BitBtn2"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(warningLabel);
-    layout->addWidget(noteLabel);
-    layout->addLayout(ui::ButtonRow({okButton, cancelButton}));
+    layout->addWidget(warningLabel_);
+    layout->addWidget(noteLabel_);
+    layout->addLayout(ui::ButtonRow({okButton_, cancelButton_}));
     setFixedSize(sizeHint());
 
-    connect(okButton, &QPushButton::clicked, this, &TFm_YearEndCarryOver::onOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_YearEndCarryOver::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFm_YearEndCarryOver::onOkClicked() {
-    okButton->setEnabled(false);
+    okButton_->setEnabled(false);
     if (YearEndCarryOver().isEmpty()) {
         reject();
         return;

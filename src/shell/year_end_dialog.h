@@ -19,10 +19,10 @@ public:
 private:
     void onOkClicked();
 
-    QLabel* warningLabel;
-    QLabel* noteLabel;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    QLabel* warningLabel_;
+    QLabel* noteLabel_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 // Create the dialog, show it modally, free it. True when the carry-over was done.

@@ -52,8 +52,8 @@ bool TFm_CustomTypeStat::compute() {
     statSource_->setDataSet(nullptr);
     std::vector<CategoryTotal> categories;
     if (!ComputeCategoryTotals(CategoryFilter(filter_, type_ == 0 ? 0 : 1), columns_, categories)) return false;
-    FillCustomFieldStat(memStat_, categories, columns_);
-    statSource_->setDataSet(&memStat_);
+    FillCustomFieldStat(customTotals_, categories, columns_);
+    statSource_->setDataSet(&customTotals_);
     grid_->setFooterVisible(true);
     return true;
 }

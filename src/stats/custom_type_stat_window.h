@@ -25,7 +25,7 @@ public:
     // False when the ledger could not be read (the user was told).
     bool compute();
 
-    engine::Dataset& dxMemStat() { return memStat_; }
+    engine::Dataset& customTotals() { return customTotals_; }
     ui::TdxDBGrid* grid() const { return grid_; }
 
 private:
@@ -34,7 +34,7 @@ private:
     QString filter_;
     int type_;
     CustomColumns columns_;
-    engine::Dataset memStat_;
+    engine::Dataset customTotals_;
     ui::DataSource* statSource_;
     ui::TdxDBGrid* grid_;
 };

@@ -64,7 +64,7 @@ TFm_FinanceStat::TFm_FinanceStat(const QDate& start, const QDate& end, QWidget* 
     tableLayout->addLayout(ui::ButtonRow({exportButton, closeButton}));
 
     chartPage_ = new StatChartPage(StatChartPage::Choice::BarOrLine, false, this);
-    chartPage_->drawChart = [this] { drawChart(); };
+    chartPage_->setChartDrawer([this] { drawChart(); });
     pages_ = AddStatPages(this, tablePage, chartPage_);
 }
 
@@ -76,8 +76,8 @@ TFm_FinanceStat::~TFm_FinanceStat() {
 bool TFm_FinanceStat::compute() {
     statSource_->setDataSet(nullptr);
     if (!ComputeMonthTotals(appState().CurrentUserNum, start_, end_, months_)) return false;
-    FillMonthStat(stat_, months_);
-    statSource_->setDataSet(&stat_);
+    FillMonthStat(monthTable_, months_);
+    statSource_->setDataSet(&monthTable_);
     grid_->sortBy(grid_->columnByField(QStringLiteral("RecordID")), ui::SortOrder::Ascending);
     drawChart();
     grid_->setFooterVisible(true);
@@ -94,7 +94,7 @@ void TFm_FinanceStat::drawChart() { DrawMonthChart(chartPage_->chart(), months_,
 void TFm_FinanceStat::exportTable() {
     spreadsheets::ExportFileDialog dialog;
     spreadsheets::ProgressWindowSink progress;
-    spreadsheets::RunDirectExport(stat_, MonthStatSheet(), dialog, progress);
+    spreadsheets::RunDirectExport(monthTable_, MonthStatSheet(), dialog, progress);
 }
 
 void ShowMonthRangeStat(const QString& first, const QString& following, const QString& last) {

@@ -35,7 +35,7 @@ public:
     // Adds a line under the chart's title.
     void appendTitleLine(const QString& line);
 
-    engine::Dataset& CDS_Stat() { return stat_; }
+    engine::Dataset& monthTable() { return monthTable_; }
     const std::vector<MonthTotal>& months() const { return months_; }
     StatChartPage* chartPage() const { return chartPage_; }
     ui::TdxDBGrid* grid() const { return grid_; }
@@ -47,7 +47,7 @@ private:
 
     QDate start_, end_;
     std::vector<MonthTotal> months_;
-    engine::Dataset stat_;
+    engine::Dataset monthTable_;
     ui::DataSource* statSource_;
     ui::TdxDBGrid* grid_;
     StatChartPage* chartPage_;

@@ -26,7 +26,7 @@ public:
     // was told).
     bool load();
 
-    engine::Dataset& CDS_Quorvex() { return rows_; }
+    engine::Dataset& rows() { return rows_; }
     ui::TdxDBGrid* grid() const { return grid_; }
     QSpinBox* yearBox() const { return yearBox_; }
     QSpinBox* monthBox() const { return monthBox_; }

@@ -92,7 +92,7 @@ TFm_TypeStat::TFm_TypeStat(Mode mode, QWidget* owner)
     tableLayout->addWidget(conditionPanel_);
 
     chartPage_ = new StatChartPage(StatChartPage::Choice::PieOrBar, true, this);
-    chartPage_->drawChart = [this] { drawChart(); };
+    chartPage_->setChartDrawer([this] { drawChart(); });
     pages_ = AddStatPages(this, tablePage, chartPage_);
 }
 
@@ -117,8 +117,8 @@ bool TFm_TypeStat::compute() {
     statSource_->setDataSet(nullptr);
     chartPage_->titleBox()->setText(CategoryTitle(type_));
     if (!ComputeCategoryTotals(CategoryFilter(filter_, type_), columns_, categories_)) return false;
-    FillCategoryStat(typeStat_, categories_, columns_);
-    statSource_->setDataSet(&typeStat_);
+    FillCategoryStat(categoryTable_, categories_, columns_);
+    statSource_->setDataSet(&categoryTable_);
     grid_->setFooterVisible(true);
     drawChart();
     pages_->setCurrentIndex(0);
@@ -140,12 +140,12 @@ void TFm_TypeStat::onStatClicked() {
 void TFm_TypeStat::exportTable() {
     spreadsheets::ExportFileDialog dialog;
     spreadsheets::ProgressWindowSink progress;
-    spreadsheets::RunDirectExport(typeStat_, CategoryStatSheet(columns_), dialog, progress);
+    spreadsheets::RunDirectExport(categoryTable_, CategoryStatSheet(columns_), dialog, progress);
 }
 
 void TFm_TypeStat::printReport() {
-    if (!typeStat_.active()) return;
-    reports::PreviewReport(MonthCategoryReport(typeStat_), this);
+    if (!categoryTable_.active()) return;
+    reports::PreviewReport(MonthCategoryReport(categoryTable_), this);
 }
 
 void ShowCategorySummary(const QString& filter, int type) {

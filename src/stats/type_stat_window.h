@@ -40,7 +40,7 @@ public:
     // (the user was told).
     bool compute();
 
-    engine::Dataset& CDS_TypeStat() { return typeStat_; }
+    engine::Dataset& categoryTable() { return categoryTable_; }
     const std::vector<CategoryTotal>& categories() const { return categories_; }
     const QString& filterText() const { return filter_; }
     StatChartPage* chartPage() const { return chartPage_; }
@@ -58,7 +58,7 @@ private:
     int type_ = 0;
     CustomColumns columns_;
     std::vector<CategoryTotal> categories_;
-    engine::Dataset typeStat_;
+    engine::Dataset categoryTable_;
     engine::Dataset members_;
     ui::DataSource* statSource_;
     ui::TdxDBGrid* grid_;

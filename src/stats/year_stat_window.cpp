@@ -73,7 +73,7 @@ TFm_YearStat::TFm_YearStat(QWidget* owner)
     tableLayout->addWidget(panel);
 
     chartPage_ = new StatChartPage(StatChartPage::Choice::PieOrBar, true, this);
-    chartPage_->drawChart = [this] { drawChart(); };
+    chartPage_->setChartDrawer([this] { drawChart(); });
     pages_ = AddStatPages(this, tablePage, chartPage_);
     ui::ApplyGridColors(grid_);
     grid_->setFooterVisible(true);
@@ -91,8 +91,8 @@ bool TFm_YearStat::compute() {
                           : typeBox_->currentIndex() == 2 ? YearType::Payout
                                                           : YearType::Both;
     if (!ComputeYearTable(appState().CurrentUserNum, yearBox_->value(), type, rows_)) return false;
-    FillYearStat(yearStat_, rows_, hideEmptyCheck_->isChecked());
-    statSource_->setDataSet(&yearStat_);
+    FillYearStat(yearTable_, rows_, hideEmptyCheck_->isChecked());
+    statSource_->setDataSet(&yearTable_);
     drawChart();
     return true;
 }
@@ -109,7 +109,7 @@ void TFm_YearStat::onStatClicked() {
 }
 
 void TFm_YearStat::onHideEmptyClicked() {
-    ShowOnlyBookedCategories(yearStat_, hideEmptyCheck_->isChecked());
+    ShowOnlyBookedCategories(yearTable_, hideEmptyCheck_->isChecked());
     drawChart();
 }
 
@@ -117,7 +117,7 @@ void TFm_YearStat::exportTable() {
     spreadsheets::ExportFileDialog dialog;
     dialog.proposedName = QStringLiteral("年度收支分类汇总");
     spreadsheets::ProgressWindowSink progress;
-    spreadsheets::RunDirectExport(yearStat_, YearStatSheet(), dialog, progress);
+    spreadsheets::RunDirectExport(yearTable_, YearStatSheet(), dialog, progress);
 }
 
 void ShowYearCategorySummary() {

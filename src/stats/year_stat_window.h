@@ -34,7 +34,7 @@ public:
     // told).
     bool compute();
 
-    engine::Dataset& CDS_YearStat() { return yearStat_; }
+    engine::Dataset& yearTable() { return yearTable_; }
     const std::vector<YearRow>& rows() const { return rows_; }
     ui::TdxDBGrid* grid() const { return grid_; }
     QSpinBox* yearBox() const { return yearBox_; }
@@ -49,7 +49,7 @@ private:
     void exportTable();
 
     std::vector<YearRow> rows_;
-    engine::Dataset yearStat_;
+    engine::Dataset yearTable_;
     ui::DataSource* statSource_;
     ui::TdxDBGrid* grid_;
     QSpinBox* yearBox_;

@@ -8,25 +8,25 @@ using engine::DatasetEvent;
 DataSource::DataSource(QObject* parent) : QObject(parent) {}
 
 DataSource::~DataSource() {
-    if (ds_) ds_->removeObserver(this);
+    if (dataSet_) dataSet_->removeObserver(this);
 }
 
 void DataSource::setDataSet(Dataset* ds) {
-    if (ds_ == ds) return;
-    if (ds_) ds_->removeObserver(this);
-    ds_ = ds;
-    if (ds_) ds_->addObserver(this);
+    if (dataSet_ == ds) return;
+    if (dataSet_) dataSet_->removeObserver(this);
+    dataSet_ = ds;
+    if (dataSet_) dataSet_->addObserver(this);
     Q_EMIT dataSetChanged();
     Q_EMIT recordChanged();
     Q_EMIT stateChanged();
 }
 
 bool DataSource::beginEdit() {
-    if (!ds_ || !ds_->active()) return false;
-    const auto st = ds_->state();
+    if (!dataSet_ || !dataSet_->active()) return false;
+    const auto st = dataSet_->state();
     if (st == Dataset::State::Edit || st == Dataset::State::Insert) return true;
     if (!autoEdit_) return false;
-    ds_->edit();
+    dataSet_->edit();
     return true;
 }
 
@@ -49,7 +49,7 @@ void DataSource::datasetEvent(Dataset& ds, const DatasetEvent& e) {
             break;
         case DatasetEvent::Kind::FieldChanged: Q_EMIT fieldChanged(e.field); break;
         case DatasetEvent::Kind::Destroyed:
-            ds_ = nullptr;
+            dataSet_ = nullptr;
             Q_EMIT dataSetChanged();
             Q_EMIT recordChanged();
             break;

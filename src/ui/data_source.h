@@ -18,7 +18,7 @@ public:
     // The dataset is not owned; it must outlive the source or be set to nullptr first (a
     // destroyed dataset detaches itself).
     void setDataSet(engine::Dataset* ds);
-    engine::Dataset* dataSet() const { return ds_; }
+    engine::Dataset* dataSet() const { return dataSet_; }
     // When on (the default), a control being edited puts a browsing dataset into edit mode.
     bool autoEdit() const { return autoEdit_; }
     void setAutoEdit(bool on) { autoEdit_ = on; }
@@ -42,7 +42,7 @@ Q_SIGNALS:
     void rowChanged(int viewPos);
 
 private:
-    engine::Dataset* ds_ = nullptr;
+    engine::Dataset* dataSet_ = nullptr;
     bool autoEdit_ = true;
 };
 

@@ -25,44 +25,44 @@ TFm_Progress::TFm_Progress(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowStaysOnTopHint),
-      Label1(new QLabel(this)),
-      ProgressBar1(new QProgressBar(this)) {
+      tipLabel_(new QLabel(this)),
+      bar_(new QProgressBar(this)) {
     setObjectName(QStringLiteral("Fm_Progress"));
     setFont(FormFont());
     setFixedSize(kClientSize);
 
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFixedHeight(12);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setFixedHeight(21);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(0, FMaxValue);
-    ProgressBar1->setValue(FProgress);
+    tipLabel_->setObjectName(QStringLiteral("Label1"));
+    tipLabel_->setFixedHeight(12);
+    bar_->setObjectName(QStringLiteral("ProgressBar1"));
+    bar_->setFixedHeight(21);
+    bar_->setTextVisible(false);
+    bar_->setRange(0, maxValue_);
+    bar_->setValue(progress_);
 
     // Both controls hug the bottom edge, the label above the bar; the space above stays empty.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addStretch(1);
-    layout->addWidget(Label1);
-    layout->addWidget(ProgressBar1);
+    layout->addWidget(tipLabel_);
+    layout->addWidget(bar_);
 }
 
 void TFm_Progress::setTitle(const QString& value) {
-    FTitle = value;
+    title_ = value;
     setWindowTitle(value);
 }
 
 void TFm_Progress::setTip(const QString& value) {
-    FTip = value;
-    Label1->setText(value);
+    tip_ = value;
+    tipLabel_->setText(value);
 }
 
 void TFm_Progress::setMaxValue(int value) {
-    FMaxValue = value;
+    maxValue_ = value;
     // A range of 0..0 would turn the bar into a busy indicator; an empty maximum shows an
     // empty bar instead.
-    ProgressBar1->setRange(0, std::max(value, 1));
+    bar_->setRange(0, std::max(value, 1));
 }
 
 void TFm_Progress::setProgress(int value) {
@@ -76,9 +76,9 @@ void TFm_Progress::setProgressWithoutInput(int value) {
 }
 
 void TFm_Progress::moveBar(int value) {
-    FProgress = value;
+    progress_ = value;
     // The bar ignores values outside its range; steps beyond the maximum keep it full.
-    ProgressBar1->setValue(std::clamp(value, ProgressBar1->minimum(), ProgressBar1->maximum()));
+    bar_->setValue(std::clamp(value, bar_->minimum(), bar_->maximum()));
 }
 
 void ShowProgress(int maximum, const QString& title, const QString& tip) {

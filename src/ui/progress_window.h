@@ -23,16 +23,16 @@ class TFm_Progress final : public QWidget {
 public:
     explicit TFm_Progress(QWidget* parent = nullptr);
 
-    QString Title() const { return FTitle; }
+    QString Title() const { return title_; }
     // Also the window caption.
     void setTitle(const QString& value);
-    QString Tip() const { return FTip; }
+    QString Tip() const { return tip_; }
     // Also the text of Label1.
     void setTip(const QString& value);
-    int MaxValue() const { return FMaxValue; }
+    int MaxValue() const { return maxValue_; }
     // Also the bar's maximum.
     void setMaxValue(int value);
-    int Progress() const { return FProgress; }
+    int Progress() const { return progress_; }
     // Moves the bar, then processes every pending event (input included) so that the program's
     // windows stay painted and usable during the caller's loop. Callers must therefore expect
     // anything a user can do meanwhile, including closing other windows.
@@ -44,12 +44,12 @@ public:
 private:
     void moveBar(int value);
 
-    QLabel* Label1;
-    QProgressBar* ProgressBar1;
-    QString FTitle;
-    QString FTip;
-    int FMaxValue = 100;
-    int FProgress = 0;
+    QLabel* tipLabel_;
+    QProgressBar* bar_;
+    QString title_;
+    QString tip_;
+    int maxValue_ = 100;
+    int progress_ = 0;
 };
 
 // Creates the progress window without a parent (it belongs to the application), sets Title,

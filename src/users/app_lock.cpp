@@ -18,11 +18,11 @@ constexpr int kMinuteMs = 60000;
 
 bool AppIsLocked() { return appState().AppLocked == -1; }
 
-AppLock::AppLock(QObject* parent) : QObject(parent), Tim_Lock(new QTimer(this)) {
-    Tim_Lock->setObjectName(QStringLiteral("Tim_Lock"));
-    Tim_Lock->setInterval(1000);
-    Tim_Lock->setSingleShot(true);
-    connect(Tim_Lock, &QTimer::timeout, this, &AppLock::Tim_LockTimer);
+AppLock::AppLock(QObject* parent) : QObject(parent), lockTimer_(new QTimer(this)) {
+    lockTimer_->setObjectName(QStringLiteral("Tim_Lock"));
+    lockTimer_->setInterval(1000);
+    lockTimer_->setSingleShot(true);
+    connect(lockTimer_, &QTimer::timeout, this, &AppLock::onLockTimerTimeout);
 }
 
 void AppLock::programMinimized() {
@@ -36,16 +36,17 @@ void AppLock::programMinimized() {
             return;
         }
         if (count <= 0) {
-            Tim_Lock->setInterval(kAtOnceMs);
+            lockTimer_->setInterval(kAtOnceMs);
         } else {
-            Tim_Lock->setInterval(count >= INT_MAX / kMinuteMs ? INT_MAX : int(count) * kMinuteMs);
+            lockTimer_->setInterval(count >= INT_MAX / kMinuteMs ? INT_MAX
+                                                                 : int(count) * kMinuteMs);
         }
     }
-    Tim_Lock->start();
+    lockTimer_->start();
 }
 
-void AppLock::Tim_LockTimer() {
-    Tim_Lock->stop();
+void AppLock::onLockTimerTimeout() {
+    lockTimer_->stop();
     appState().AppLocked = -1;
     Q_EMIT locked();
 }

@@ -18,7 +18,7 @@ public:
     // The timer Tim_Lock is a child of this object (single shot, 1000 ms at first, stopped).
     explicit AppLock(QObject* parent = nullptr);
 
-    QTimer* lockTimer() const { return Tim_Lock; }
+    QTimer* lockTimer() const { return lockTimer_; }
 
     // The program was minimised. Does nothing unless FormMin is "1". Then the interval comes from
     // LockMinute: that many minutes, 10 ms for "0" (and for a negative count); an empty value
@@ -32,9 +32,9 @@ Q_SIGNALS:
     void locked();
 
 private:
-    void Tim_LockTimer();
+    void onLockTimerTimeout();
 
-    QTimer* Tim_Lock;
+    QTimer* lockTimer_;
 };
 
 }  // namespace pelmora::users

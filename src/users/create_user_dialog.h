@@ -24,21 +24,20 @@ public:
     // A row still being inserted is dropped.
     ~TFm_CreateNewUser() override;
 
-    engine::Dataset CDS_Login;
-
 private:
-    void BitBtn1Click();
+    void onOkClicked();
 
-    ui::DataSource* DS_Login;
-    QTabWidget* PageControl1;
-    ui::DBEdit* DBEdit1;  // UserName
-    ui::DBEdit* DBEdit2;  // LoginName
-    ui::DBEdit* DBEdit3;  // PassWord
-    ui::DBEdit* DBEdit4;  // Question
-    ui::DBEdit* DBEdit5;  // QuestionAnswer
-    QLineEdit* Edit1;     // the confirmation
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    engine::Dataset users_;
+    ui::DataSource* usersSource_;
+    QTabWidget* pages_;
+    ui::DBEdit* userNameEdit_;   // UserName
+    ui::DBEdit* loginNameEdit_;  // LoginName
+    ui::DBEdit* passwordEdit_;   // PassWord
+    ui::DBEdit* questionEdit_;   // Question
+    ui::DBEdit* answerEdit_;     // QuestionAnswer
+    QLineEdit* confirmationEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 // Shows the dialog modally over `owner`; true when a user was added.

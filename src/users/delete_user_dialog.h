@@ -18,19 +18,18 @@ public:
     // Lists the users that may be deleted, the remembered login name (else the first) chosen.
     explicit TFm_DeleteUser(QWidget* owner = nullptr);
 
-    engine::Dataset CDS_Login;
-
 protected:
     // With nobody to delete, the first showing says "当前无可删除的用户!" and disables "确定(&O)".
     void showEvent(QShowEvent* event) override;
 
 private:
-    void BitBtn1Click();
+    void onOkClicked();
 
-    QComboBox* ComboBox1;
-    QLineEdit* Edit1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    engine::Dataset users_;
+    QComboBox* userCombo_;
+    QLineEdit* passwordEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
     bool shown_ = false;
 };
 

@@ -17,19 +17,18 @@ public:
     // answer.
     explicit TFm_EditPass(QWidget* owner = nullptr);
 
-    engine::Dataset CDS_Login;
-
 private:
-    void BitBtn1Click();
+    void onOkClicked();
 
-    QLineEdit* Edit1;  // the user name, read-only
-    QLineEdit* Edit2;  // old password
-    QLineEdit* Edit3;  // new password
-    QLineEdit* Edit4;  // its confirmation
-    QLineEdit* Edit5;  // question
-    QLineEdit* Edit6;  // answer
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    engine::Dataset user_;
+    QLineEdit* userNameEdit_;  // read-only
+    QLineEdit* oldPasswordEdit_;
+    QLineEdit* newPasswordEdit_;
+    QLineEdit* confirmationEdit_;
+    QLineEdit* questionEdit_;
+    QLineEdit* answerEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 // Shows the dialog modally over `owner`; true when the password was changed.

@@ -16,48 +16,48 @@ namespace pelmora::users {
 TFm_ForgetPass::TFm_ForgetPass(QWidget* owner) : QDialog(owner) {
     widgets::initForm(this, "Fm_ForgetPass", QStringLiteral("忘记密码"));
 
-    ComboBox1 = widgets::makeList(this, "ComboBox1");
-    Edit1 = widgets::makeEdit(this, "Edit1");
-    Edit1->setReadOnly(true);
-    Edit2 = widgets::makeEdit(this, "Edit2");
-    Edit3 = widgets::makeEdit(this, "Edit3");
-    Edit3->setReadOnly(true);
-    BitBtn1 = widgets::makeButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    BitBtn2 = widgets::makeButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    userCombo_ = widgets::makeList(this, "ComboBox1");
+    questionEdit_ = widgets::makeEdit(this, "Edit1");
+    questionEdit_->setReadOnly(true);
+    answerEdit_ = widgets::makeEdit(this, "Edit2");
+    passwordEdit_ = widgets::makeEdit(this, "Edit3");
+    passwordEdit_->setReadOnly(true);
+    okButton_ = widgets::makeButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton_ = widgets::makeButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(
         widgets::makeFormGrid(this, {
-                                        {"Label1", QStringLiteral("用户名："), ComboBox1},
-                                        {"Label2", QStringLiteral("密码问题："), Edit1},
-                                        {"Label3", QStringLiteral("问题答案："), Edit2},
-                                        {"Label4", QStringLiteral("密码："), Edit3},
+                                        {"Label1", QStringLiteral("用户名："), userCombo_},
+                                        {"Label2", QStringLiteral("密码问题："), questionEdit_},
+                                        {"Label3", QStringLiteral("问题答案："), answerEdit_},
+                                        {"Label4", QStringLiteral("密码："), passwordEdit_},
                                     }));
-    layout->addLayout(widgets::makeButtonRow(BitBtn1, BitBtn2));
+    layout->addLayout(widgets::makeButtonRow(okButton_, cancelButton_));
 
-    LoadUsers(CDS_Login, QStringLiteral(" (BackField1 is null) "));
-    widgets::listLoginNames(ComboBox1, CDS_Login);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TFm_ForgetPass::userChosen);
-    widgets::selectEntry(ComboBox1, platform::ReadRegSetting(QStringLiteral("LoginName")), true);
+    LoadUsers(users_, QStringLiteral(" (BackField1 is null) "));
+    widgets::listLoginNames(userCombo_, users_);
+    connect(userCombo_, &QComboBox::currentIndexChanged, this, &TFm_ForgetPass::userChosen);
+    widgets::selectEntry(userCombo_, platform::ReadRegSetting(QStringLiteral("LoginName")), true);
     userChosen();
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFm_ForgetPass::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_ForgetPass::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFm_ForgetPass::userChosen() {
-    if (!widgets::moveToChosen(ComboBox1, CDS_Login)) {
-        Edit1->clear();
+    if (!widgets::moveToChosen(userCombo_, users_)) {
+        questionEdit_->clear();
         return;
     }
-    Edit1->setText(CDS_Login.field("Question").asString());
-    Edit3->clear();
+    questionEdit_->setText(users_.field("Question").asString());
+    passwordEdit_->clear();
 }
 
-void TFm_ForgetPass::BitBtn1Click() {
-    if (ComboBox1->currentIndex() < 0) return;
+void TFm_ForgetPass::onOkClicked() {
+    if (userCombo_->currentIndex() < 0) return;
     QString password;
-    if (RecoverPassword(CDS_Login, Edit2->text(), password)) Edit3->setText(password);
+    if (RecoverPassword(users_, answerEdit_->text(), password)) passwordEdit_->setText(password);
 }
 
 void ShowForgetPassDialog(QWidget* owner) {

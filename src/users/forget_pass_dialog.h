@@ -18,18 +18,17 @@ public:
     // Lists the users that are not deleted, the remembered login name (else the first) chosen.
     explicit TFm_ForgetPass(QWidget* owner = nullptr);
 
-    engine::Dataset CDS_Login;
-
 private:
     void userChosen();
-    void BitBtn1Click();
+    void onOkClicked();
 
-    QComboBox* ComboBox1;
-    QLineEdit* Edit1;  // the question, read-only
-    QLineEdit* Edit2;  // the answer
-    QLineEdit* Edit3;  // the password, read-only
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    engine::Dataset users_;
+    QComboBox* userCombo_;
+    QLineEdit* questionEdit_;  // read-only
+    QLineEdit* answerEdit_;
+    QLineEdit* passwordEdit_;  // read-only
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 void ShowForgetPassDialog(QWidget* owner);

@@ -36,19 +36,19 @@ TFm_InputPass* OpenPasswordPrompt() { return gOpenPrompt; }
 TFm_InputPass::TFm_InputPass() : QDialog(nullptr) {
     widgets::initForm(this, "Fm_InputPass", QStringLiteral("请输入密码"));
 
-    Label1 = widgets::makeLabel(this, "Label1", QStringLiteral("请输入密码"));
-    Edit1 = widgets::makeEdit(this, "Edit1", true);
-    BitBtn1 = widgets::makeButton(this, "BitBtn1", QStringLiteral("确定"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = widgets::makeButton(this, "BitBtn2", QStringLiteral("取消"));
+    promptLabel_ = widgets::makeLabel(this, "Label1", QStringLiteral("请输入密码"));
+    passwordEdit_ = widgets::makeEdit(this, "Edit1", true);
+    okButton_ = widgets::makeButton(this, "BitBtn1", QStringLiteral("确定"));
+    okButton_->setDefault(true);
+    cancelButton_ = widgets::makeButton(this, "BitBtn2", QStringLiteral("取消"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(Edit1);
-    layout->addLayout(widgets::makeButtonRow(BitBtn1, BitBtn2));
+    layout->addWidget(promptLabel_);
+    layout->addWidget(passwordEdit_);
+    layout->addLayout(widgets::makeButtonRow(okButton_, cancelButton_));
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFm_InputPass::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFm_InputPass::BitBtn2Click);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_InputPass::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &TFm_InputPass::onCancelClicked);
 }
 
 void TFm_InputPass::showEvent(QShowEvent* event) {
@@ -56,13 +56,13 @@ void TFm_InputPass::showEvent(QShowEvent* event) {
     bringProgramForward();
     raise();
     activateWindow();
-    Edit1->setFocus();
+    passwordEdit_->setFocus();
 }
 
-void TFm_InputPass::BitBtn1Click() {
-    if (!IsLoginPassword(Edit1->text())) {
+void TFm_InputPass::onOkClicked() {
+    if (!IsLoginPassword(passwordEdit_->text())) {
         platform::prompter().information(QStringLiteral("密码不正确,请重新输入密码!"));
-        Edit1->setFocus();
+        passwordEdit_->setFocus();
         return;
     }
     appState().AppLocked = 0;
@@ -70,7 +70,7 @@ void TFm_InputPass::BitBtn1Click() {
     accept();
 }
 
-void TFm_InputPass::BitBtn2Click() {
+void TFm_InputPass::onCancelClicked() {
     answer_ = -1;
     minimizesProgram_ = platform::ReadRegSetting(QStringLiteral("TrayOn")) == QStringLiteral("0");
     reject();

@@ -27,13 +27,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void onOkClicked();
+    void onCancelClicked();
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    QLabel* promptLabel_;
+    QLineEdit* passwordEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
     int answer_ = -1;
     bool minimizesProgram_ = false;
 };

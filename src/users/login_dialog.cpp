@@ -35,40 +35,41 @@ QToolButton* smallButton(QWidget* parent, const char* name, const QString& hint)
 TFm_Login::TFm_Login(QWidget* owner) : QDialog(owner) {
     widgets::initForm(this, "Fm_Login", QStringLiteral("用户登录"));
 
-    ComboBox1 = widgets::makeList(this, "ComboBox1");
-    Edit1 = widgets::makeEdit(this, "Edit1", true);
-    SpeedButton1 = smallButton(this, "SpeedButton1", QStringLiteral("删除用户"));
-    SpeedButton2 = smallButton(this, "SpeedButton2", QStringLiteral("忘记密码"));
-    BitBtn1 = widgets::makeButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
-    BitBtn2 = widgets::makeButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
-    BitBtn3 = widgets::makeButton(this, "BitBtn3", QStringLiteral("创建新用户"));
+    userCombo_ = widgets::makeList(this, "ComboBox1");
+    passwordEdit_ = widgets::makeEdit(this, "Edit1", true);
+    deleteUserButton_ = smallButton(this, "SpeedButton1", QStringLiteral("删除用户"));
+    forgotPasswordButton_ = smallButton(this, "SpeedButton2", QStringLiteral("忘记密码"));
+    okButton_ = widgets::makeButton(this, "BitBtn1", QStringLiteral("确定(&O)"));
+    cancelButton_ = widgets::makeButton(this, "BitBtn2", QStringLiteral("取消(&C)"));
+    createUserButton_ = widgets::makeButton(this, "BitBtn3", QStringLiteral("创建新用户"));
 
     auto* fields = new QGridLayout;
     fields->addWidget(widgets::makeLabel(this, "Label1", QStringLiteral("用户名：")), 0, 0);
-    fields->addWidget(ComboBox1, 0, 1);
-    fields->addWidget(SpeedButton1, 0, 2);
+    fields->addWidget(userCombo_, 0, 1);
+    fields->addWidget(deleteUserButton_, 0, 2);
     fields->addWidget(widgets::makeLabel(this, "Label2", QStringLiteral("密  码：")), 1, 0);
-    fields->addWidget(Edit1, 1, 1);
-    fields->addWidget(SpeedButton2, 1, 2);
+    fields->addWidget(passwordEdit_, 1, 1);
+    fields->addWidget(forgotPasswordButton_, 1, 2);
     fields->setColumnMinimumWidth(1, 160);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn3);
+    buttons->addWidget(createUserButton_);
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
-    setTabOrder(ComboBox1, Edit1);
-    setTabOrder(Edit1, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
-    setTabOrder(BitBtn2, BitBtn3);
+    setTabOrder(userCombo_, passwordEdit_);
+    setTabOrder(passwordEdit_, okButton_);
+    setTabOrder(okButton_, cancelButton_);
+    setTabOrder(cancelButton_, createUserButton_);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFm_Login::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFm_Login::BitBtn3Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFm_Login::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TFm_Login::SpeedButton2Click);
+    connect(okButton_, &QPushButton::clicked, this, &TFm_Login::onOkClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(createUserButton_, &QPushButton::clicked, this, &TFm_Login::onCreateUserClicked);
+    connect(deleteUserButton_, &QToolButton::clicked, this, &TFm_Login::onDeleteUserClicked);
+    connect(forgotPasswordButton_, &QToolButton::clicked, this,
+            &TFm_Login::onForgotPasswordClicked);
 
     // A failure was told; the list shows the users as far as they can be read.
     (void)PrepareUserLoginTable();
@@ -78,10 +79,10 @@ TFm_Login::TFm_Login(QWidget* owner) : QDialog(owner) {
 TFm_Login::~TFm_Login() = default;
 
 void TFm_Login::fillList() {
-    const LoginList list = FillLoginList(CDS_Login);
-    ComboBox1->clear();
-    ComboBox1->addItems(list.names);
-    ComboBox1->setCurrentIndex(list.remembered);
+    const LoginList list = FillLoginList(users_);
+    userCombo_->clear();
+    userCombo_->addItems(list.names);
+    userCombo_->setCurrentIndex(list.remembered);
     lastListed_ = list.names.isEmpty() ? QString() : list.names.back();
 }
 
@@ -89,14 +90,14 @@ void TFm_Login::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    widgets::selectEntry(ComboBox1, lastListed_, false);
-    Edit1->setFocus();
+    widgets::selectEntry(userCombo_, lastListed_, false);
+    passwordEdit_->setFocus();
 }
 
 void TFm_Login::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (focusWidget() == Edit1) {
-            BitBtn1->click();
+        if (focusWidget() == passwordEdit_) {
+            okButton_->click();
         } else {
             focusNextChild();
         }
@@ -105,21 +106,21 @@ void TFm_Login::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TFm_Login::BitBtn1Click() {
-    if (LogIn(CDS_Login, ComboBox1->currentText(), Edit1->text())) accept();
+void TFm_Login::onOkClicked() {
+    if (LogIn(users_, userCombo_->currentText(), passwordEdit_->text())) accept();
 }
 
-void TFm_Login::BitBtn3Click() {
+void TFm_Login::onCreateUserClicked() {
     ShowCreateUserDialog(this);
     fillList();
 }
 
-void TFm_Login::SpeedButton1Click() {
+void TFm_Login::onDeleteUserClicked() {
     ShowDeleteUserDialog(this);
     fillList();
 }
 
-void TFm_Login::SpeedButton2Click() { ShowForgetPassDialog(this); }
+void TFm_Login::onForgotPasswordClicked() { ShowForgetPassDialog(this); }
 
 bool ShowLoginDialog(QWidget* owner) {
     TFm_Login dialog(owner);

@@ -21,9 +21,6 @@ public:
     explicit TFm_Login(QWidget* owner = nullptr);
     ~TFm_Login() override;
 
-    // The users that are not deleted, as the list shows them.
-    engine::Dataset CDS_Login;
-
 protected:
     // The first showing selects the login name of the last listed user.
     void showEvent(QShowEvent* event) override;
@@ -32,18 +29,20 @@ protected:
 
 private:
     void fillList();
-    void BitBtn1Click();
-    void BitBtn3Click();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
+    void onOkClicked();
+    void onCreateUserClicked();
+    void onDeleteUserClicked();
+    void onForgotPasswordClicked();
 
-    QComboBox* ComboBox1;
-    QLineEdit* Edit1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-    QPushButton* BitBtn3;
-    QToolButton* SpeedButton1;
-    QToolButton* SpeedButton2;
+    // The users that are not deleted, as the list shows them.
+    engine::Dataset users_;
+    QComboBox* userCombo_;
+    QLineEdit* passwordEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+    QPushButton* createUserButton_;
+    QToolButton* deleteUserButton_;
+    QToolButton* forgotPasswordButton_;
     QString lastListed_;
     bool shown_ = false;
 };

@@ -19,45 +19,44 @@
 
 namespace pelmora::users {
 
-TFm_LoginLog::TFm_LoginLog(QWidget* owner)
-    : QDialog(owner), DS_LoginLog(new ui::DataSource(this)) {
+TFm_LoginLog::TFm_LoginLog(QWidget* owner) : QDialog(owner), logSource_(new ui::DataSource(this)) {
     widgets::initForm(this, "Fm_LoginLog", QStringLiteral("登录日志"), true);
     resize(560, 400);
 
     // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(CDS_LoginLog, kLoginLogTable, LoginLogFilter(appState().CurrentUserNum));
-    DS_LoginLog->setDataSet(&CDS_LoginLog);
+    (void)ui::LoadTable(log_, kLoginLogTable, LoginLogFilter(appState().CurrentUserNum));
+    logSource_->setDataSet(&log_);
 
-    dxDBGrid1 = new ui::TdxDBGrid(this);
-    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
-    dxDBGrid1->setDataSource(DS_LoginLog);
-    ui::GridColumn* number = dxDBGrid1->addColumn(QStringLiteral("LogID"), QStringLiteral("序号"), 60);
-    dxDBGrid1->addColumn(QStringLiteral("UserName"), QStringLiteral("操作人员"), 120);
-    dxDBGrid1->addColumn(QStringLiteral("LogDate"), QStringLiteral("操作时间"), 150);
-    dxDBGrid1->addColumn(QStringLiteral("Title"), QStringLiteral("操作"), 120);
-    if (CDS_LoginLog.active()) dxDBGrid1->sortBy(number, ui::SortOrder::Ascending);
-    ui::ApplyGridColors(dxDBGrid1);
+    grid_ = new ui::TdxDBGrid(this);
+    grid_->setObjectName(QStringLiteral("dxDBGrid1"));
+    grid_->setDataSource(logSource_);
+    ui::GridColumn* number = grid_->addColumn(QStringLiteral("LogID"), QStringLiteral("序号"), 60);
+    grid_->addColumn(QStringLiteral("UserName"), QStringLiteral("操作人员"), 120);
+    grid_->addColumn(QStringLiteral("LogDate"), QStringLiteral("操作时间"), 150);
+    grid_->addColumn(QStringLiteral("Title"), QStringLiteral("操作"), 120);
+    if (log_.active()) grid_->sortBy(number, ui::SortOrder::Ascending);
+    ui::ApplyGridColors(grid_);
 
-    BitBtn1 = widgets::makeButton(this, "BitBtn1", QStringLiteral("导出(&E)"));
-    BitBtn2 = widgets::makeButton(this, "BitBtn2", QStringLiteral("退出(&X)"));
+    exportButton_ = widgets::makeButton(this, "BitBtn1", QStringLiteral("导出(&E)"));
+    exitButton_ = widgets::makeButton(this, "BitBtn2", QStringLiteral("退出(&X)"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(dxDBGrid1);
-    layout->addLayout(widgets::makeButtonRow(BitBtn1, BitBtn2));
+    layout->addWidget(grid_);
+    layout->addLayout(widgets::makeButtonRow(exportButton_, exitButton_));
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFm_LoginLog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    connect(exportButton_, &QPushButton::clicked, this, &TFm_LoginLog::onExportClicked);
+    connect(exitButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TFm_LoginLog::~TFm_LoginLog() {
-    dxDBGrid1->setDataSource(nullptr);
-    DS_LoginLog->setDataSet(nullptr);
+    grid_->setDataSource(nullptr);
+    logSource_->setDataSet(nullptr);
 }
 
-void TFm_LoginLog::BitBtn1Click() {
+void TFm_LoginLog::onExportClicked() {
     QString path = platform::ChooseFileToSave(QString(), QString(), QStringLiteral("Excel文件|*.xlsx"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xlsx");
-    const Status s = ui::ExportGridToXls(dxDBGrid1, path, true);
+    const Status s = ui::ExportGridToXls(grid_, path, true);
     if (!s) platform::prompter().error(QString::fromStdString(s.message()));
 }
 

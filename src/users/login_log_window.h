@@ -22,17 +22,16 @@ public:
     explicit TFm_LoginLog(QWidget* owner = nullptr);
     ~TFm_LoginLog() override;
 
-    engine::Dataset CDS_LoginLog;
-
 private:
     // "导出(&E)": asks for a workbook file ("Excel文件", *.xlsx; ".xlsx" added to a name without
     // extension) and writes every row of the grid there; a failed write is shown as an error.
-    void BitBtn1Click();
+    void onExportClicked();
 
-    ui::DataSource* DS_LoginLog;
-    ui::TdxDBGrid* dxDBGrid1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    engine::Dataset log_;
+    ui::DataSource* logSource_;
+    ui::TdxDBGrid* grid_;
+    QPushButton* exportButton_;
+    QPushButton* exitButton_;
 };
 
 void ShowLoginLog(QWidget* owner);

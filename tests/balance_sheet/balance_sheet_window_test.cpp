@@ -39,7 +39,7 @@ QString panel(QWidget* w, const char* name) { return child<QLabel>(w, name)->tex
 // The grid as shown: one line per row, "序号 项目名称 资产 负债".
 QStringList shownRows(TFm_BalanceSheet* w) {
     QStringList rows;
-    for (int row = 0; row < w->stat().recordCount(); ++row)
+    for (int row = 0; row < w->items().recordCount(); ++row)
         rows << QStringList{cell(w, row, "RecID"), cell(w, row, "ItemName"), cell(w, row, "Asset"),
                             cell(w, row, "Liabilities")}
                     .join(QLatin1Char(' '));

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "base/gbk.h"
@@ -170,6 +171,24 @@ TEST_F(DatasetTest, OrderByIndexFieldNamesAndEditsMoveTheRowWithTheCursor) {
     int d = addRow(ds, "2024-03-02", "支出", 4, 1);  // posted into its place
     EXPECT_EQ(ds.recNo(), 2);
     EXPECT_EQ(idsInView(ds), (std::vector<int>{c, d, a, b}));
+}
+
+TEST_F(DatasetTest, NumberKeysOrderNullsFirstNegativesAndZerosByValueAndTiesByRowOrder) {
+    // Money, UserNum; nullopt leaves the cell null.
+    auto add = [&](std::optional<double> money, std::optional<int> user) {
+        ds.append();
+        if (money) ds.field("Money").setAsFloat(*money);
+        if (user) ds.field("UserNum").setAsInteger(*user);
+        ds.post();
+        return ds.field("RecordID").asInteger();
+    };
+    const int a = add(3, 2), b = add(std::nullopt, 5), c = add(-2, 1), d = add(-0.0, 7), e = add(0, 1),
+              f = add(3, std::nullopt), g = add(-1, 1), h = add(-1, 1);
+    ASSERT_TRUE(ds.setIndexFieldNames("Money;UserNum"));
+    EXPECT_EQ(idsInView(ds), (std::vector<int>{b, c, g, h, e, d, f, a}));
+    ASSERT_TRUE(ds.addIndex("down", "Money;UserNum", "Money"));
+    ASSERT_TRUE(ds.setIndexName("down"));
+    EXPECT_EQ(idsInView(ds), (std::vector<int>{f, a, e, d, g, h, c, b}));
 }
 
 TEST_F(DatasetTest, SetFloatAtWritesOneCellAsAnEditWouldAndTheRowFollowsTheOrder) {

@@ -12,6 +12,7 @@
 #include "engine/dataset.h"
 #include "goods/goods_book.h"
 #include "goods/goods_types.h"
+#include "liabilities/loan_book.h"
 #include "storage/app_state.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
@@ -26,7 +27,7 @@ class GoodsTest : public pelmora::test::DataFileTest {
 protected:
     void SetUp() override {
         DataFileTest::SetUp();
-        for (const char* t : {kGoodsTable, kGoodTypeTable, kLoanTable})
+        for (const char* t : {kGoodsTable, kGoodTypeTable, liabilities::kOnLoanAccountTable})
             pelmora::test::createCatalogueTable(t);
         appState() = AppState{};
         appState().CurrentUserNum = kUser;
@@ -73,7 +74,7 @@ protected:
     }
     // A loan whose financed asset is of that category.
     static void addLoan(int assetType, int user = kUser) {
-        pelmora::test::appendRow(kLoanTable, [&](Dataset& ds) {
+        pelmora::test::appendRow(liabilities::kOnLoanAccountTable, [&](Dataset& ds) {
             ds.field("UserNum").setAsInteger(user);
             ds.field("AssetType").setAsInteger(assetType);
             ds.field("AssetName").setAsString(QStringLiteral("住房"));

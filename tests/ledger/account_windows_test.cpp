@@ -70,7 +70,7 @@ protected:
     }
 
     static double balanceOf(TFm_AccountManage* w, const QString& alias) {
-        Dataset& ds = w->CDS_AccountManage();
+        Dataset& ds = w->accountRows();
         EXPECT_TRUE(ds.locate("AccountAlias", alias));
         return ds.field("Balance").asCurrency();
     }
@@ -126,10 +126,10 @@ TEST_F(AccountWindowTest, AddingChecksTheAliasFirstAndANewAccountShowsItsOpening
     });
     child<QToolButton>(w, "TB_Add")->click();
     EXPECT_EQ(seams.prompter.texts(), QStringList({QStringLiteral("帐户别名不能为空，请输入！")}));
-    EXPECT_EQ(w->CDS_AccountManage().recordCount(), 0) << "a cancelled add leaves no row";
+    EXPECT_EQ(w->accountRows().recordCount(), 0) << "a cancelled add leaves no row";
 
     addAccount(w, QStringLiteral("工资卡"), QStringLiteral("100"));
-    Dataset& ds = w->CDS_AccountManage();
+    Dataset& ds = w->accountRows();
     ASSERT_EQ(ds.recordCount(), 1);
     EXPECT_DOUBLE_EQ(ds.field("Balance").asCurrency(), 100);
     EXPECT_DOUBLE_EQ(ds.field("Income").asFloat(), 0);
@@ -157,7 +157,7 @@ TEST_F(AccountWindowTest,
     EXPECT_EQ(grid->footerValue(balance), 250);
 
     // A change saved in the register keeps the balance and the mark the adjustment left.
-    ASSERT_TRUE(w->CDS_AccountManage().locate("AccountAlias", QStringLiteral("现金")));
+    ASSERT_TRUE(w->accountRows().locate("AccountAlias", QStringLiteral("现金")));
     w->findChild<QAction*>(QStringLiteral("N_KindCash"))->trigger();
     EXPECT_EQ(column("AccountManage", "AccountType"), QStringList{QStringLiteral("现金")});
     EXPECT_EQ(column("AccountManage", "Balance"), QStringList{"250"});
@@ -309,7 +309,7 @@ TEST_F(AccountWindowTest, AFailedSaveOfANewAccountKeepsTheEditorAndStoresItOnceO
         SCOPED_TRACE(c.name);
         const QString alias = QStringLiteral("存折") + QString::fromLatin1(c.name);
         const std::string before = pelmora::test::storedTables(tables);
-        const int shownBefore = w->CDS_AccountManage().recordCount();
+        const int shownBefore = w->accountRows().recordCount();
         seams.prompter.asked.clear();
         whenModal<TFm_AccountEdit>([&](TFm_AccountEdit* e) {
             type(e, "DBEdit_AccountAlias", alias);
@@ -331,14 +331,14 @@ TEST_F(AccountWindowTest, AFailedSaveOfANewAccountKeepsTheEditorAndStoresItOnceO
         });
         child<QToolButton>(w, "TB_Add")->click();
         EXPECT_EQ(column("AccountManage", "AccountAlias").count(alias), 1);
-        EXPECT_EQ(w->CDS_AccountManage().recordCount(), shownBefore + 1);
-        EXPECT_FALSE(w->CDS_AccountManage().hasChanges());
+        EXPECT_EQ(w->accountRows().recordCount(), shownBefore + 1);
+        EXPECT_FALSE(w->accountRows().hasChanges());
     }
 
     // Given up after the failure: neither shown nor stored by the next save. (The record number
     // it was given stays used, so the stored counter may move.)
     const QStringList before = column("AccountManage", "AccountAlias");
-    const int shownBefore = w->CDS_AccountManage().recordCount();
+    const int shownBefore = w->accountRows().recordCount();
     whenModal<TFm_AccountEdit>([&](TFm_AccountEdit* e) {
         type(e, "DBEdit_AccountAlias", QStringLiteral("放弃"));
         type(e, "DBDate_OpenAccountDate", QStringLiteral("20240102"));
@@ -351,7 +351,7 @@ TEST_F(AccountWindowTest, AFailedSaveOfANewAccountKeepsTheEditorAndStoresItOnceO
     });
     child<QToolButton>(w, "TB_Add")->click();
     EXPECT_EQ(column("AccountManage", "AccountAlias"), before);
-    EXPECT_EQ(w->CDS_AccountManage().recordCount(), shownBefore);
+    EXPECT_EQ(w->accountRows().recordCount(), shownBefore);
     addAccount(w, QStringLiteral("下一个"), QStringLiteral("1"));
     EXPECT_FALSE(column("AccountManage", "AccountAlias").contains(QStringLiteral("放弃")));
 }
@@ -361,7 +361,7 @@ TEST_F(AccountWindowTest, StatementPresetsDeletionAndMonthTotals) {
     addAccount(w, QStringLiteral("A"), QStringLiteral("250"));
     addAccount(w, QStringLiteral("B"), QStringLiteral("0"));
     transfer(w, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("30"));
-    ASSERT_TRUE(w->CDS_AccountManage().locate("AccountAlias", QStringLiteral("A")));
+    ASSERT_TRUE(w->accountRows().locate("AccountAlias", QStringLiteral("A")));
 
     whenModal<TFm_AccountDetail>([&](TFm_AccountDetail* d) {
         EXPECT_EQ(d->shownRows().recordCount(), 2);
@@ -405,7 +405,7 @@ TEST_F(AccountWindowTest, AnalysisPanelShowsTheCurrentAccountsAmountsAndThePie) 
     addAccount(w, QStringLiteral("A"), QStringLiteral("500"));
     addAccount(w, QStringLiteral("B"), QStringLiteral("0"));
     transfer(w, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("100"));
-    ASSERT_TRUE(w->CDS_AccountManage().locate("AccountAlias", QStringLiteral("A")));
+    ASSERT_TRUE(w->accountRows().locate("AccountAlias", QStringLiteral("A")));
     QApplication::processEvents();
     EXPECT_EQ(child<QLineEdit>(w, "Edt_MonthPayout")->text(), QStringLiteral("100.00"));
     EXPECT_EQ(child<QLineEdit>(w, "Edt_TotalIncome")->text(), QStringLiteral("0.00"));
@@ -453,7 +453,7 @@ TEST_F(AccountWindowTest, RegisterBalancesAndCountsComeFromTheLedgerAndANewMonth
     }
     RefreshAccountList();
     EXPECT_DOUBLE_EQ(balanceOf(w, QStringLiteral("A")), 170);
-    Dataset& ds = w->CDS_AccountManage();
+    Dataset& ds = w->accountRows();
     EXPECT_EQ(ds.field("ThisMonthTimes").asInteger(), 1) << "the last day counts, the next month's first not";
     EXPECT_EQ(ds.field("ThisYearTimes").asInteger(), 2);
     QApplication::processEvents();
@@ -501,7 +501,7 @@ TEST_F(AccountWindowTest, StatementAndMonthTotalsPrintTheirRowsAndTheTotalsOpenT
     addAccount(w, QStringLiteral("A"), QStringLiteral("250"));
     addAccount(w, QStringLiteral("B"), QStringLiteral("0"));
     transfer(w, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("30"));
-    ASSERT_TRUE(w->CDS_AccountManage().locate("AccountAlias", QStringLiteral("A")));
+    ASSERT_TRUE(w->accountRows().locate("AccountAlias", QStringLiteral("A")));
     QStringList titles;
     std::vector<int> rows;
     auto preview = [&] {

@@ -144,7 +144,7 @@ TEST_F(LedgerExchangeWindowTest, AnAmountThatIsNoNumberIsRefusedWithItsRow) {
 TEST_F(LedgerExchangeWindowTest, ExportWritesTheTickedColumnsAsMoneyAndKeepsTheRow) {
     TFm_Quorvex* w = openLedger();
     importThroughWindow(w, writeCsv("rows.csv", "发生日期,收入,支出\n2024-03-02,1234.5,\n2024-03-03,,34\n"));
-    Dataset& ds = w->CDS_Quorvex();
+    Dataset& ds = w->entries();
     ds.setRecNo(2);
     const int current = ds.field("RecordID").asInteger();
     const QString file = programDir.filePath(QStringLiteral("收支.xlsx"));

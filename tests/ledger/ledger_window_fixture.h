@@ -28,7 +28,7 @@ inline TFm_Quorvex* openLedgerWindow(QWidget* main) {
 
 // The texts of one field in the window's rows, in the order it shows them.
 inline QStringList shownColumn(TFm_Quorvex* w, const char* field) {
-    engine::Dataset& ds = w->CDS_Quorvex();
+    engine::Dataset& ds = w->entries();
     QStringList out;
     for (ds.first(); !ds.eof(); ds.next()) out << ds.field(field).asString();
     return out;

@@ -219,7 +219,7 @@ TEST_F(LedgerWindowTest, PresetsOnASundayAndTheAdjustmentDialog) {
     TFm_Quorvex* w = openLedger();
     trigger(w, "N_ThisWeek");
     EXPECT_EQ(child<ui::DateEdit>(w, "DE_Begin")->text(), QStringLiteral("2024-02-26"));
-    EXPECT_EQ(w->CDS_Quorvex().filter(),
+    EXPECT_EQ(w->entries().filter(),
               "RecordDate >= '2024-02-26' And RecordDate <= '2024-03-31' And  UserNum=1");
 
     addRow(kIncome, 50, QDate(2024, 3, 1));
@@ -234,7 +234,7 @@ TEST_F(LedgerWindowTest, PresetsOnASundayAndTheAdjustmentDialog) {
     });
     trigger(w, "N_Regulate");
     EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("实际余额输入有误！")});
-    Dataset& ds = w->CDS_Quorvex();
+    Dataset& ds = w->entries();
     ASSERT_TRUE(ds.locate("Source", kAdjustSource));
     EXPECT_EQ(ds.field("Remark").asString(), QStringLiteral("2024-03-03调整余额"));
     EXPECT_EQ(ds.field("Type").asString(), kPayout);
@@ -255,7 +255,7 @@ TEST_F(LedgerWindowTest, MarksColourTheRowAndSearchFiltersTheView) {
     };
     openColours();                // opening the submenu marks the row
     trigger(w, "N_Colour6");      // 红色
-    Dataset& ds = w->CDS_Quorvex();
+    Dataset& ds = w->entries();
     ds.first();
     EXPECT_EQ(ds.field("Flag").asInteger(), 1);
     EXPECT_EQ(ds.field("RecordColor").asString(), QStringLiteral("clRed"));
@@ -316,7 +316,8 @@ TEST_F(LedgerWindowTest, ThePrintedListHoldsTheViewsRowsInItsOrderAndTheirTotals
                   .size(),
               3u);
     TFm_Quorvex* w = openLedger();
-    const QStringList lines = pelmora::test::PrintedLines(LedgerReport(w->CDS_Quorvex(), QStringLiteral("张三")));
+    const QStringList lines =
+        pelmora::test::PrintedLines(LedgerReport(w->entries(), QStringLiteral("张三")));
     // The opening row counts in no total: it carries no stored copies.
     EXPECT_EQ(lines.mid(1), (QStringList{QStringLiteral("1|2024-03-02|收入|三月|1234.50|工资"),
                                          QStringLiteral("2|2024-03-05|支出|午饭|34.25|餐饮"),

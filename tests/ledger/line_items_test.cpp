@@ -140,7 +140,7 @@ protected:
     TFm_Quorvex* openLedgerOn(int id) {
         TFm_Quorvex* w = openLedger();
         w->showAllRecords();
-        EXPECT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(id)));
+        EXPECT_TRUE(w->entries().locate("RecordID", engine::Value(id)));
         return w;
     }
     static std::vector<int> addEntries(std::initializer_list<double> amounts) {
@@ -282,8 +282,8 @@ TEST_F(LineItemWindowTest, ItemsTypedIntoTheGridAreSavedAndAddUpToTheEntry) {
               (QStringList{QStringLiteral("苹果 3×=7.5"), QStringLiteral("未完 ×=")}));
     EXPECT_EQ(hasDetail(ids[0]), 1);
     EXPECT_EQ(hasDetail(ids[1]), 0);
-    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[0])));
-    EXPECT_EQ(w->CDS_Quorvex().field("HasDetail").asInteger(), 1);
+    ASSERT_TRUE(w->entries().locate("RecordID", engine::Value(ids[0])));
+    EXPECT_EQ(w->entries().field("HasDetail").asInteger(), 1);
 
     // The list of all items, from the grid's menu: the payout's items negative.
     bool ran = false;
@@ -567,7 +567,7 @@ TEST_F(LineItemWindowTest, NextAndPreviousFollowTheLedgerViewInEitherStyle) {
         child<QToolButton>(d, "TB_Next")->click();
         EXPECT_EQ(d->entryId(), ids[2]);
         EXPECT_EQ(d->items().recordCount(), 1);
-        EXPECT_EQ(w->CDS_Quorvex().field("RecordID").asInteger(), ids[2]);
+        EXPECT_EQ(w->entries().field("RecordID").asInteger(), ids[2]);
         d->reject();
     }));
     EXPECT_EQ(hasDetail(ids[1]), 1);

@@ -96,7 +96,7 @@ TEST_F(LinkedEntryTest, ConfirmingPostsTheRowWithItsCopiesAndTheOpenLedgerShowsI
     EXPECT_EQ(storage::ReadUserSetting(QStringLiteral("InsuranceAccount3")), QString::number(bank));
     EXPECT_EQ(totalsShown, 2);  // after the post and after the dialog
     // The open ledger window was reloaded and shows the row with its balance.
-    Dataset& view = ledger->CDS_Quorvex();
+    Dataset& view = ledger->entries();
     ASSERT_TRUE(view.locate("RecordID", Value(id)));
     EXPECT_EQ(view.field("RealBalance").asCurrency(), 60);
     delete ledger;

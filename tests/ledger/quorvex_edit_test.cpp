@@ -231,7 +231,7 @@ TEST_F(QuorvexEditTest, AnOverdrawingPayoutIsAskedAboutOnceNeverAnEqualOneAnInco
     EXPECT_EQ(seams.prompter.texts(), QStringList());
     EXPECT_EQ(entryIds().size(), 3u);
     // A change is never asked about.
-    w->CDS_Quorvex().locate("RecordID", engine::Value(entryIds().front()));
+    w->entries().locate("RecordID", engine::Value(entryIds().front()));
     inEditor(w, "N_PEdit", [&](TFm_QuorvexEdit* e) {
         EXPECT_FALSE(child<QLabel>(e, "Pnl_Balance")->isVisible());
         type(e, QStringLiteral("99999"));
@@ -271,7 +271,7 @@ TEST_F(QuorvexEditTest, ChangingTheAccountMarksBothAndAClosedAccountIsKeptWithIt
 
     TFm_Quorvex* w = openLedger();
     w->showAllRecords();
-    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[0])));
+    ASSERT_TRUE(w->entries().locate("RecordID", engine::Value(ids[0])));
     inEditor(w, "N_PEdit", [&](TFm_QuorvexEdit* e) {
         auto* accounts = child<QComboBox>(e, "CB_Account");
         ASSERT_NO_FATAL_FAILURE(pelmora::test::chooseByKeys(accounts, QStringLiteral("B")));
@@ -282,7 +282,7 @@ TEST_F(QuorvexEditTest, ChangingTheAccountMarksBothAndAClosedAccountIsKeptWithIt
     EXPECT_EQ(numberOf(kAccountTable, a, "IsReCalcBalance"), 1);
     EXPECT_EQ(numberOf(kAccountTable, b, "IsReCalcBalance"), 1);
 
-    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[1])));
+    ASSERT_TRUE(w->entries().locate("RecordID", engine::Value(ids[1])));
     inEditor(w, "N_PEdit", [&](TFm_QuorvexEdit* e) {
         EXPECT_EQ(child<QComboBox>(e, "CB_Account")->currentIndex(), -1);
         child<QPlainTextEdit>(e, "Memo_Remark")->setPlainText(QStringLiteral("改了说明"));
@@ -300,7 +300,7 @@ TEST_F(QuorvexEditTest, ChangingTheAccountMarksBothAndAClosedAccountIsKeptWithIt
     const std::vector<int> imported = AddLedgerEntries(kUser, {entry});
     ASSERT_EQ(imported.size(), 1u);
     ReloadLedgerView();
-    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(imported[0])));
+    ASSERT_TRUE(w->entries().locate("RecordID", engine::Value(imported[0])));
     inEditor(w, "N_PEdit", [&](TFm_QuorvexEdit* e) {
         child<QPlainTextEdit>(e, "Memo_Remark")->setPlainText(QStringLiteral("导入的"));
         ok(e);
@@ -357,7 +357,7 @@ TEST_F(QuorvexEditTest, AnEntryWithoutDirectionTakesTheDirectionOfTheCategoryPic
     ASSERT_EQ(ids.size(), 1u);
     TFm_Quorvex* w = openLedger();
     w->showAllRecords();
-    ASSERT_TRUE(w->CDS_Quorvex().locate("RecordID", engine::Value(ids[0])));
+    ASSERT_TRUE(w->entries().locate("RecordID", engine::Value(ids[0])));
     inEditor(w, "N_PEdit", [&](TFm_QuorvexEdit* e) {
         // Without a direction the tree offers the categories of both.
         pick(e, QStringLiteral("彩票中奖"));

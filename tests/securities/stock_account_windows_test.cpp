@@ -130,7 +130,7 @@ protected:
         return balance;
     }
     static double bankBalance(const QString& alias) {
-        Dataset& ds = ledger::Fm_AccountManage()->CDS_AccountManage();
+        Dataset& ds = ledger::Fm_AccountManage()->accountRows();
         EXPECT_TRUE(ds.locate("AccountAlias", alias));
         return ds.field("Balance").asCurrency();
     }

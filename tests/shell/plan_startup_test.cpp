@@ -130,7 +130,7 @@ TEST_F(PlanStartupTest, ADuePlanPostsOnceAtStartUpAndRemindersAndAlertsFollow) {
     whenModal<users::TFm_Login>([](users::TFm_Login* login) {
         login->findChild<QAbstractButton*>(QStringLiteral("BitBtn1"))->click();
     });
-    main->N_LoginClick();
+    main->onLoginClicked();
     EXPECT_TRUE(label->font().bold());
 
     // A second start-up the same day posts nothing and shows no reminder.

@@ -67,7 +67,7 @@ TEST_F(StatWindowsTest, MonthlyStatisticsTableChartAndTitle) {
     EXPECT_EQ(window.pages()->tabText(0), QStringLiteral("统计表"));
     EXPECT_EQ(window.pages()->tabText(1), QStringLiteral("统计图"));
 
-    engine::Dataset& stat = window.CDS_Stat();
+    engine::Dataset& stat = window.monthTable();
     ASSERT_EQ(stat.recordCount(), 3);
     stat.first();
     EXPECT_EQ(stat.field("Title").asString(), QStringLiteral("2023年11月"));
@@ -139,7 +139,7 @@ TEST_F(StatWindowsTest, MonthlyStatisticsExport) {
     // A reversed range: no row, an empty chart and an export that asks nothing.
     TFm_FinanceStat reversed(QDate(2024, 2, 1), QDate(2023, 12, 1));
     ASSERT_TRUE(reversed.compute());
-    EXPECT_EQ(reversed.CDS_Stat().recordCount(), 0);
+    EXPECT_EQ(reversed.monthTable().recordCount(), 0);
     EXPECT_TRUE(reversed.chartPage()->chart().series()[0].points.empty());
     child(&reversed, "BitBtn1")->click();
     EXPECT_EQ(seams.files.calls.size(), 1u);
@@ -183,7 +183,7 @@ TEST_F(StatWindowsTest, CategorySummaryPanelsChartAndCustomColumns) {
     EXPECT_FALSE(grid->columnByField(QStringLiteral("CustomField2"))->isCustomizable());
     EXPECT_EQ(grid->footerText(grid->columnByField(QStringLiteral("Money"))), QStringLiteral("100.00"));
     EXPECT_EQ(grid->footerText(grid->columnByField(QStringLiteral("CustomField1"))), QStringLiteral("2"));
-    engine::Dataset& stat = window.CDS_TypeStat();
+    engine::Dataset& stat = window.categoryTable();
     stat.first();
     EXPECT_EQ(stat.field("Percent").asString(), QStringLiteral("     40.00%"));
 
@@ -233,7 +233,7 @@ TEST_F(StatWindowsTest, CustomFieldSummaryListsIncomeCategories) {
     TFm_CustomTypeStat window(QStringLiteral(" UserNum=1"), 0);
     ASSERT_TRUE(window.compute());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("自定义字段分类汇总"));
-    engine::Dataset& mem = window.dxMemStat();
+    engine::Dataset& mem = window.customTotals();
     ASSERT_EQ(mem.recordCount(), 1);
     mem.first();
     EXPECT_EQ(mem.field("TypeName").asString(), QStringLiteral("工资"));
@@ -244,7 +244,7 @@ TEST_F(StatWindowsTest, CustomFieldSummaryListsIncomeCategories) {
 TEST_F(StatWindowsTest, YearTableHidesCategoriesWithoutAmounts) {
     TFm_YearStat window;
     ASSERT_TRUE(window.compute());
-    engine::Dataset& year = window.CDS_YearStat();
+    engine::Dataset& year = window.yearTable();
     EXPECT_EQ(year.recordCount(), 3);  // 工资, 餐饮, 交通 all booked in 2024
     addCategories(kOut, {QStringLiteral("未用")});
     child(&window, "Btn_Stat")->click();
@@ -262,7 +262,7 @@ TEST_F(StatWindowsTest, MonthDetailListsTheOpeningEntryAndPrintsTheRunningBalanc
     addMember(QStringLiteral("李四"));
     TFm_MonthDetail window;
     ASSERT_TRUE(window.load());
-    engine::Dataset& rows = window.CDS_Quorvex();
+    engine::Dataset& rows = window.rows();
     ASSERT_EQ(rows.recordCount(), 1);
     rows.first();
     EXPECT_EQ(rows.field("DetailIncome").asFloat(), 5000);

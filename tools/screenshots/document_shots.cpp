@@ -94,8 +94,8 @@ TEST_F(DocumentsAndNotes, TheirWindowsAndTheNoteEditor) {
     main.mdiArea()->activeSubWindow()->showMaximized();
     shots::Shoot(main, QStringLiteral("notes.png"));
 
-    notes->CDS_NoteMain.first();
-    tools::TFm_AddNote editor(notes->book(), notes->CDS_NoteMain.field("RecordID").asInteger(), 1);
+    notes->notes().first();
+    tools::TFm_AddNote editor(notes->book(), notes->notes().field("RecordID").asInteger(), 1);
     editor.show();
     shots::Shoot(editor, QStringLiteral("note-editor.png"));
     EXPECT_TRUE(main.closeModuleWindows());

@@ -114,81 +114,81 @@ void TRichEdit::focusInEvent(QFocusEvent* event) {
 
 TRichEditor::TRichEditor(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("RichEditor"));
-    RichEdit1 = new TRichEdit(this);
+    textEdit_ = new TRichEdit(this);
     // New text starts in the forms' font at 9 points ("MS Sans Serif" of the old program is
     // drawn with the program's CJK font).
-    RichEdit1->document()->setDefaultFont(ui::FormFont(9));
-    toolBars = new ui::ToolBarRows(this);
-    formatToolBar = new QToolBar(toolBars);
-    formatToolBar->setObjectName(QStringLiteral("ToolBar_Format"));
-    formatToolBar->setIconSize(QSize(16, 16));
-    paragraphToolBar = new QToolBar(toolBars);
-    paragraphToolBar->setObjectName(QStringLiteral("ToolBar_Paragraph"));
-    paragraphToolBar->setIconSize(QSize(16, 16));
-    editorMenu = new QMenu(this);
-    editorMenu->setObjectName(QStringLiteral("PM_Editor"));
+    textEdit_->document()->setDefaultFont(ui::FormFont(9));
+    toolBarRows_ = new ui::ToolBarRows(this);
+    formatBar_ = new QToolBar(toolBarRows_);
+    formatBar_->setObjectName(QStringLiteral("ToolBar_Format"));
+    formatBar_->setIconSize(QSize(16, 16));
+    paragraphBar_ = new QToolBar(toolBarRows_);
+    paragraphBar_->setObjectName(QStringLiteral("ToolBar_Paragraph"));
+    paragraphBar_->setIconSize(QSize(16, 16));
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName(QStringLiteral("PM_Editor"));
     buildToolBar();
-    toolBars->addToolBar(formatToolBar);
-    toolBars->addToolBar(paragraphToolBar);
+    toolBarRows_->addToolBar(formatBar_);
+    toolBarRows_->addToolBar(paragraphBar_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(toolBars);
-    layout->addWidget(RichEdit1, 1);
+    layout->addWidget(toolBarRows_);
+    layout->addWidget(textEdit_, 1);
 
-    connect(RichEdit1, &QTextEdit::cursorPositionChanged, this, [this] {
+    connect(textEdit_, &QTextEdit::cursorPositionChanged, this, [this] {
         syncToolBar();
         Q_EMIT caretMoved();
     });
-    connect(RichEdit1, &QTextEdit::currentCharFormatChanged, this, [this] { syncToolBar(); });
-    connect(RichEdit1, &QTextEdit::selectionChanged, this, &TRichEditor::caretMoved);
-    connect(RichEdit1, &QTextEdit::textChanged, this, &TRichEditor::textChanged);
-    connect(RichEdit1->document(), &QTextDocument::modificationChanged, this,
+    connect(textEdit_, &QTextEdit::currentCharFormatChanged, this, [this] { syncToolBar(); });
+    connect(textEdit_, &QTextEdit::selectionChanged, this, &TRichEditor::caretMoved);
+    connect(textEdit_, &QTextEdit::textChanged, this, &TRichEditor::textChanged);
+    connect(textEdit_->document(), &QTextDocument::modificationChanged, this,
             &TRichEditor::modificationChanged);
-    RichEdit1->viewport()->installEventFilter(this);
-    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { editorMenu->popup(RichEdit1->mapToGlobal(pos)); });
+    textEdit_->viewport()->installEventFilter(this);
+    connect(textEdit_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { contextMenu_->popup(textEdit_->mapToGlobal(pos)); });
     syncToolBar();
 }
 
 void TRichEditor::buildToolBar() {
-    QToolBar* bar = formatToolBar;
+    QToolBar* bar = formatBar_;
     QAction* cut = action(bar, "TB_Cut", QStringLiteral("剪切"));
     QAction* copy = action(bar, "TB_Copy", QStringLiteral("复制"));
     QAction* paste = action(bar, "TB_Paste", QStringLiteral("粘贴"));
     QAction* undo = action(bar, "TB_Undo", QStringLiteral("撤消"));
-    connect(cut, &QAction::triggered, RichEdit1, &QTextEdit::cut);
-    connect(copy, &QAction::triggered, RichEdit1, &QTextEdit::copy);
-    connect(paste, &QAction::triggered, RichEdit1, &QTextEdit::paste);
-    connect(undo, &QAction::triggered, RichEdit1, &QTextEdit::undo);
+    connect(cut, &QAction::triggered, textEdit_, &QTextEdit::cut);
+    connect(copy, &QAction::triggered, textEdit_, &QTextEdit::copy);
+    connect(paste, &QAction::triggered, textEdit_, &QTextEdit::paste);
+    connect(undo, &QAction::triggered, textEdit_, &QTextEdit::undo);
     bar->addActions({cut, copy, paste, undo});
     bar->addSeparator();
 
-    fontNameBox = new QFontComboBox(bar);
-    fontNameBox->setObjectName(QStringLiteral("FontName"));
-    fontNameBox->setMaximumWidth(160);
-    connect(fontNameBox, &QFontComboBox::textActivated, this, &TRichEditor::setFontFamily);
-    bar->addWidget(fontNameBox);
-    fontSizeBox = new ui::NumberSpinBox(bar);
-    fontSizeBox->setObjectName(QStringLiteral("FontSize"));
-    fontSizeBox->setRange(1, 1638);
-    fontSizeBox->setValue(9);
-    connect(fontSizeBox, &QSpinBox::valueChanged, this, [this](int points) {
+    fontNameBox_ = new QFontComboBox(bar);
+    fontNameBox_->setObjectName(QStringLiteral("FontName"));
+    fontNameBox_->setMaximumWidth(160);
+    connect(fontNameBox_, &QFontComboBox::textActivated, this, &TRichEditor::setFontFamily);
+    bar->addWidget(fontNameBox_);
+    fontSizeBox_ = new ui::NumberSpinBox(bar);
+    fontSizeBox_->setObjectName(QStringLiteral("FontSize"));
+    fontSizeBox_->setRange(1, 1638);
+    fontSizeBox_->setValue(9);
+    connect(fontSizeBox_, &QSpinBox::valueChanged, this, [this](int points) {
         if (!syncing_) setFontPointSize(points);
     });
-    bar->addWidget(fontSizeBox);
+    bar->addWidget(fontSizeBox_);
 
-    boldAction = action(bar, "TB_Bold", QStringLiteral("粗体"), true);
-    italicAction = action(bar, "TB_Italic", QStringLiteral("斜体"), true);
-    underlineAction = action(bar, "TB_Underline", QStringLiteral("下划线"), true);
-    connect(boldAction, &QAction::triggered, this, &TRichEditor::setBold);
-    connect(italicAction, &QAction::triggered, this, &TRichEditor::setItalic);
-    connect(underlineAction, &QAction::triggered, this, &TRichEditor::setUnderline);
+    boldAction_ = action(bar, "TB_Bold", QStringLiteral("粗体"), true);
+    italicAction_ = action(bar, "TB_Italic", QStringLiteral("斜体"), true);
+    underlineAction_ = action(bar, "TB_Underline", QStringLiteral("下划线"), true);
+    connect(boldAction_, &QAction::triggered, this, &TRichEditor::setBold);
+    connect(italicAction_, &QAction::triggered, this, &TRichEditor::setItalic);
+    connect(underlineAction_, &QAction::triggered, this, &TRichEditor::setUnderline);
     QFont boldFont;
     boldFont.setBold(true);
-    boldAction->setFont(boldFont);
-    bar->addActions({boldAction, italicAction, underlineAction});
+    boldAction_->setFont(boldFont);
+    bar->addActions({boldAction_, italicAction_, underlineAction_});
 
     QAction* fontAction = action(bar, "TB_Font", QStringLiteral("字体"));
     connect(fontAction, &QAction::triggered, this, &TRichEditor::onFontDialog);
@@ -196,56 +196,56 @@ void TRichEditor::buildToolBar() {
 
     // The highlight colours: 17 radio items with a swatch; the current one is checked when the
     // menu opens.
-    highlightMenu = new QMenu(bar);
-    highlightMenu->setObjectName(QStringLiteral("PM_Highlight"));
-    highlightGroup = new QActionGroup(highlightMenu);
-    highlightGroup->setExclusive(true);
+    highlightMenu_ = new QMenu(bar);
+    highlightMenu_->setObjectName(QStringLiteral("PM_Highlight"));
+    highlightGroup_ = new QActionGroup(highlightMenu_);
+    highlightGroup_->setExclusive(true);
     const QColor frame = palette().color(QPalette::Text);
     for (const HighlightColor& c : highlightColors()) {
-        QAction* item = highlightMenu->addAction(swatch(c.color, frame), c.name);
+        QAction* item = highlightMenu_->addAction(swatch(c.color, frame), c.name);
         item->setCheckable(true);
         item->setData(c.color);
-        highlightGroup->addAction(item);
+        highlightGroup_->addAction(item);
         connect(item, &QAction::triggered, this, [this, color = c.color] { setHighlight(color); });
     }
-    connect(highlightMenu, &QMenu::aboutToShow, this, &TRichEditor::onHighlightMenuAboutToShow);
+    connect(highlightMenu_, &QMenu::aboutToShow, this, &TRichEditor::onHighlightMenuAboutToShow);
     QAction* highlight = action(bar, "TB_Highlight", QStringLiteral("背景色"));
-    highlight->setMenu(highlightMenu);
+    highlight->setMenu(highlightMenu_);
     bar->addAction(highlight);
     if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(highlight)))
         button->setPopupMode(QToolButton::InstantPopup);
 
-    bar = paragraphToolBar;
-    alignLeftAction = action(bar, "TB_AlignLeft", QStringLiteral("左对齐"), true);
-    alignCenterAction = action(bar, "TB_AlignCenter", QStringLiteral("居中"), true);
-    alignRightAction = action(bar, "TB_AlignRight", QStringLiteral("右对齐"), true);
+    bar = paragraphBar_;
+    alignLeftAction_ = action(bar, "TB_AlignLeft", QStringLiteral("左对齐"), true);
+    alignCenterAction_ = action(bar, "TB_AlignCenter", QStringLiteral("居中"), true);
+    alignRightAction_ = action(bar, "TB_AlignRight", QStringLiteral("右对齐"), true);
     auto* alignGroup = new QActionGroup(bar);
-    for (QAction* a : {alignLeftAction, alignCenterAction, alignRightAction}) alignGroup->addAction(a);
-    connect(alignLeftAction, &QAction::triggered, this, [this] { setAlignment(Qt::AlignLeft); });
-    connect(alignCenterAction, &QAction::triggered, this, [this] { setAlignment(Qt::AlignHCenter); });
-    connect(alignRightAction, &QAction::triggered, this, [this] { setAlignment(Qt::AlignRight); });
-    bar->addActions({alignLeftAction, alignCenterAction, alignRightAction});
-    bulletsAction = action(bar, "TB_Bullets", QStringLiteral("项目符号"), true);
-    connect(bulletsAction, &QAction::triggered, this, &TRichEditor::setBullets);
-    bar->addAction(bulletsAction);
+    for (QAction* a : {alignLeftAction_, alignCenterAction_, alignRightAction_}) alignGroup->addAction(a);
+    connect(alignLeftAction_, &QAction::triggered, this, [this] { setAlignment(Qt::AlignLeft); });
+    connect(alignCenterAction_, &QAction::triggered, this, [this] { setAlignment(Qt::AlignHCenter); });
+    connect(alignRightAction_, &QAction::triggered, this, [this] { setAlignment(Qt::AlignRight); });
+    bar->addActions({alignLeftAction_, alignCenterAction_, alignRightAction_});
+    bulletsAction_ = action(bar, "TB_Bullets", QStringLiteral("项目符号"), true);
+    connect(bulletsAction_, &QAction::triggered, this, &TRichEditor::setBullets);
+    bar->addAction(bulletsAction_);
     QAction* picture = action(bar, "TB_InsertPicture", QStringLiteral("插入图片"));
     connect(picture, &QAction::triggered, this, &TRichEditor::onInsertPicture);
     bar->addAction(picture);
 
-    QAction* menuFont = action(editorMenu, "N_Font", QStringLiteral("字体"));
-    QAction* menuCut = action(editorMenu, "N_Cut", QStringLiteral("剪切"));
-    QAction* menuCopy = action(editorMenu, "N_Copy", QStringLiteral("复制"));
-    QAction* menuPaste = action(editorMenu, "N_Paste", QStringLiteral("粘贴"));
+    QAction* menuFont = action(contextMenu_, "N_Font", QStringLiteral("字体"));
+    QAction* menuCut = action(contextMenu_, "N_Cut", QStringLiteral("剪切"));
+    QAction* menuCopy = action(contextMenu_, "N_Copy", QStringLiteral("复制"));
+    QAction* menuPaste = action(contextMenu_, "N_Paste", QStringLiteral("粘贴"));
     connect(menuFont, &QAction::triggered, this, &TRichEditor::onFontDialog);
-    connect(menuCut, &QAction::triggered, RichEdit1, &QTextEdit::cut);
-    connect(menuCopy, &QAction::triggered, RichEdit1, &QTextEdit::copy);
-    connect(menuPaste, &QAction::triggered, RichEdit1, &QTextEdit::paste);
-    editorMenu->addActions({menuFont, menuCut, menuCopy, menuPaste});
+    connect(menuCut, &QAction::triggered, textEdit_, &QTextEdit::cut);
+    connect(menuCopy, &QAction::triggered, textEdit_, &QTextEdit::copy);
+    connect(menuPaste, &QAction::triggered, textEdit_, &QTextEdit::paste);
+    contextMenu_->addActions({menuFont, menuCut, menuCopy, menuPaste});
 }
 
 TRichEdit* TRichEditor::editor() {
     showPendingContent();
-    return RichEdit1;
+    return textEdit_;
 }
 
 void TRichEditor::setContent(const QByteArray& stored) {
@@ -258,7 +258,7 @@ bool TRichEditor::eventFilter(QObject* watched, QEvent* event) {
     // A content kept while the editor was hidden is read once the window around it has been
     // painted and put on the screen: timers run before the window system's expose, so the
     // show event would be too early.
-    if (watched == RichEdit1->viewport() && event->type() == QEvent::Paint && pending_)
+    if (watched == textEdit_->viewport() && event->type() == QEvent::Paint && pending_)
         QTimer::singleShot(0, this, &TRichEditor::showPendingContent);
     return QWidget::eventFilter(watched, event);
 }
@@ -288,7 +288,7 @@ void TRichEditor::showPendingContent() {
     }
     doc->setUndoRedoEnabled(true);
     doc->setModified(modified);
-    RichEdit1->setWordWrapMode(shape.longestUnbroken > kLongestWordWrappedAtBoundaries
+    textEdit_->setWordWrapMode(shape.longestUnbroken > kLongestWordWrappedAtBoundaries
                                    ? QTextOption::WrapAnywhere
                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
     applyReadOnly();
@@ -297,14 +297,14 @@ void TRichEditor::showPendingContent() {
     // width.
     doc->setPageSize(QSizeF(0, 0));
     // The edit frees the document it made itself; the ones made here are freed here.
-    QTextDocument* old = RichEdit1->document();
+    QTextDocument* old = textEdit_->document();
     const bool ours = old->parent() == this;
-    RichEdit1->setDocument(doc);
+    textEdit_->setDocument(doc);
     if (ours) delete old;
     connect(doc, &QTextDocument::modificationChanged, this, &TRichEditor::modificationChanged);
-    QTextCursor c = RichEdit1->textCursor();
+    QTextCursor c = textEdit_->textCursor();
     c.movePosition(QTextCursor::Start);
-    RichEdit1->setTextCursor(c);
+    textEdit_->setTextCursor(c);
     --syncing_;
     syncToolBar();
     Q_EMIT modificationChanged(modified);
@@ -315,20 +315,20 @@ void TRichEditor::showPendingContent() {
 QByteArray TRichEditor::content() const {
     if (pending_) return *pending_;
     if (shownPlain_) return *shownPlain_;
-    return rtf::write(*RichEdit1->document());
+    return rtf::write(*textEdit_->document());
 }
 
 QString TRichEditor::plainText() const {
-    return pending_ ? rtf::plainText(*pending_) : RichEdit1->toPlainText();
+    return pending_ ? rtf::plainText(*pending_) : textEdit_->toPlainText();
 }
 
 bool TRichEditor::isModified() const {
-    return pending_ ? pendingModified_ : RichEdit1->document()->isModified();
+    return pending_ ? pendingModified_ : textEdit_->document()->isModified();
 }
 
 void TRichEditor::setModified(bool modified) {
     if (!pending_) {
-        RichEdit1->document()->setModified(modified);
+        textEdit_->document()->setModified(modified);
         return;
     }
     if (pendingModified_ == modified) return;
@@ -343,25 +343,25 @@ void TRichEditor::setReadOnly(bool readOnly) {
 
 void TRichEditor::applyReadOnly() {
     const bool readOnly = readOnly_ || shownPlain_.has_value();
-    RichEdit1->setReadOnly(readOnly);
+    textEdit_->setReadOnly(readOnly);
     // A read-only view still opens links: the text stays selectable by mouse.
-    RichEdit1->setTextInteractionFlags(readOnly ? Qt::TextBrowserInteraction
+    textEdit_->setTextInteractionFlags(readOnly ? Qt::TextBrowserInteraction
                                                 : Qt::TextEditorInteraction);
-    formatToolBar->setVisible(!readOnly);
+    formatBar_->setVisible(!readOnly);
 }
 
 // A content not shown yet starts at its beginning.
 int TRichEditor::caretLine() const {
-    return pending_ ? 1 : RichEdit1->textCursor().blockNumber() + 1;
+    return pending_ ? 1 : textEdit_->textCursor().blockNumber() + 1;
 }
 int TRichEditor::caretColumn() const {
-    return pending_ ? 1 : RichEdit1->textCursor().positionInBlock() + 1;
+    return pending_ ? 1 : textEdit_->textCursor().positionInBlock() + 1;
 }
 
 void TRichEditor::mergeFormat(const QTextCharFormat& format) {
-    QTextCursor c = RichEdit1->textCursor();
+    QTextCursor c = textEdit_->textCursor();
     if (c.hasSelection()) c.mergeCharFormat(format);
-    RichEdit1->mergeCurrentCharFormat(format);
+    textEdit_->mergeCurrentCharFormat(format);
 }
 
 void TRichEditor::setFontFamily(const QString& family) {
@@ -404,7 +404,7 @@ void TRichEditor::setHighlight(const QColor& color) {
         return;
     }
     // "Automatic": no background at all.
-    QTextCursor c = RichEdit1->textCursor();
+    QTextCursor c = textEdit_->textCursor();
     auto clear = [](QTextCharFormat f) {
         f.clearBackground();
         return f;
@@ -412,17 +412,17 @@ void TRichEditor::setHighlight(const QColor& color) {
     if (c.hasSelection()) {
         const int start = c.selectionStart(), end = c.selectionEnd();
         for (int pos = start; pos < end; ++pos) {
-            QTextCursor one(RichEdit1->document());
+            QTextCursor one(textEdit_->document());
             one.setPosition(pos);
             one.setPosition(pos + 1, QTextCursor::KeepAnchor);
             one.setCharFormat(clear(one.charFormat()));
         }
     }
-    RichEdit1->setCurrentCharFormat(clear(RichEdit1->currentCharFormat()));
+    textEdit_->setCurrentCharFormat(clear(textEdit_->currentCharFormat()));
 }
 
 QColor TRichEditor::currentHighlight() const {
-    const QTextCharFormat f = RichEdit1->currentCharFormat();
+    const QTextCharFormat f = textEdit_->currentCharFormat();
     if (!f.hasProperty(QTextFormat::BackgroundBrush) || f.background().style() == Qt::NoBrush)
         return {};
     return f.background().color();
@@ -430,19 +430,19 @@ QColor TRichEditor::currentHighlight() const {
 
 void TRichEditor::onHighlightMenuAboutToShow() {
     const QColor current = currentHighlight();
-    for (QAction* item : highlightGroup->actions()) {
+    for (QAction* item : highlightGroup_->actions()) {
         const QColor c = item->data().value<QColor>();
         item->setChecked(c.isValid() == current.isValid() && (!c.isValid() || c.rgb() == current.rgb()));
     }
 }
 
 void TRichEditor::setAlignment(Qt::Alignment alignment) {
-    RichEdit1->setAlignment(alignment);
+    textEdit_->setAlignment(alignment);
     syncToolBar();
 }
 
 void TRichEditor::setBullets(bool on) {
-    QTextCursor c = RichEdit1->textCursor();
+    QTextCursor c = textEdit_->textCursor();
     c.beginEditBlock();
     if (on) {
         if (!c.currentList()) {
@@ -451,8 +451,8 @@ void TRichEditor::setBullets(bool on) {
             c.createList(lf);
         }
     } else if (QTextList* list = c.currentList()) {
-        const QTextBlock first = RichEdit1->document()->findBlock(c.selectionStart());
-        const QTextBlock last = RichEdit1->document()->findBlock(c.selectionEnd());
+        const QTextBlock first = textEdit_->document()->findBlock(c.selectionStart());
+        const QTextBlock last = textEdit_->document()->findBlock(c.selectionEnd());
         for (QTextBlock b = first; b.isValid(); b = b.next()) {
             if (b.textList()) b.textList()->remove(b);
             QTextCursor bc(b);
@@ -471,12 +471,12 @@ bool TRichEditor::insertPictureFile(const QString& path) {
     QImage image;
     if (path.isEmpty() || !image.load(path)) return false;
     const QString name = QStringLiteral("picture:%1").arg(++pictures_);
-    RichEdit1->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    textEdit_->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat f;
     f.setName(name);
     f.setWidth(image.width());
     f.setHeight(image.height());
-    RichEdit1->textCursor().insertImage(f);
+    textEdit_->textCursor().insertImage(f);
     return true;
 }
 
@@ -490,17 +490,17 @@ void TRichEditor::onInsertPicture() {
 
 bool TRichEditor::find(const QString& text) {
     if (text.isEmpty()) return false;
-    if (RichEdit1->find(text)) return true;
-    QTextCursor c = RichEdit1->textCursor();
+    if (textEdit_->find(text)) return true;
+    QTextCursor c = textEdit_->textCursor();
     c.movePosition(QTextCursor::Start);
-    RichEdit1->setTextCursor(c);
-    return RichEdit1->find(text);
+    textEdit_->setTextCursor(c);
+    return textEdit_->find(text);
 }
 
 void TRichEditor::onFontDialog() {
     bool ok = false;
     const QFont font =
-        QFontDialog::getFont(&ok, RichEdit1->currentCharFormat().font(), this, QStringLiteral("字体"));
+        QFontDialog::getFont(&ok, textEdit_->currentCharFormat().font(), this, QStringLiteral("字体"));
     if (!ok) return;
     QTextCharFormat f;
     f.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
@@ -509,19 +509,19 @@ void TRichEditor::onFontDialog() {
 
 void TRichEditor::syncToolBar() {
     ++syncing_;
-    const QTextCharFormat f = RichEdit1->currentCharFormat();
+    const QTextCharFormat f = textEdit_->currentCharFormat();
     const QFont font = f.font();
-    boldAction->setChecked(font.bold());
-    italicAction->setChecked(font.italic());
-    underlineAction->setChecked(font.underline());
+    boldAction_->setChecked(font.bold());
+    italicAction_->setChecked(font.italic());
+    underlineAction_->setChecked(font.underline());
     const double points = f.fontPointSize() > 0 ? f.fontPointSize() : font.pointSizeF();
-    if (points > 0) fontSizeBox->setValue(qRound(points));
-    fontNameBox->setCurrentFont(font);
-    const Qt::Alignment a = RichEdit1->alignment() & Qt::AlignHorizontal_Mask;
-    alignCenterAction->setChecked(a & Qt::AlignHCenter);
-    alignRightAction->setChecked(a & Qt::AlignRight);
-    alignLeftAction->setChecked(!(a & (Qt::AlignHCenter | Qt::AlignRight)));
-    bulletsAction->setChecked(RichEdit1->textCursor().currentList() != nullptr);
+    if (points > 0) fontSizeBox_->setValue(qRound(points));
+    fontNameBox_->setCurrentFont(font);
+    const Qt::Alignment a = textEdit_->alignment() & Qt::AlignHorizontal_Mask;
+    alignCenterAction_->setChecked(a & Qt::AlignHCenter);
+    alignRightAction_->setChecked(a & Qt::AlignRight);
+    alignLeftAction_->setChecked(!(a & (Qt::AlignHCenter | Qt::AlignRight)));
+    bulletsAction_->setChecked(textEdit_->textCursor().currentList() != nullptr);
     --syncing_;
 }
 

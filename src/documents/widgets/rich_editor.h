@@ -69,11 +69,11 @@ public:
     // The formatting commands in two bars, the character formats ("ToolBar_Format") and the
     // paragraph and picture commands ("ToolBar_Paragraph"), laid out in as many rows as the
     // editor's width needs; owners add bars of their own to the rows.
-    QToolBar* formatBar() const { return formatToolBar; }
-    QToolBar* paragraphBar() const { return paragraphToolBar; }
-    ui::ToolBarRows* toolBarRows() const { return toolBars; }
+    QToolBar* formatBar() const { return formatBar_; }
+    QToolBar* paragraphBar() const { return paragraphBar_; }
+    ui::ToolBarRows* toolBarRows() const { return toolBarRows_; }
     // The editor's context menu: "字体", "剪切", "复制", "粘贴"; owners add their own items.
-    QMenu* contextMenu() const { return editorMenu; }
+    QMenu* contextMenu() const { return contextMenu_; }
 
     // The stored content (RTF or plain text) into the editor; clears the modified mark and the
     // undo history. While the editor is hidden the content is only kept: it is read and laid out
@@ -90,7 +90,7 @@ public:
     bool isModified() const;
     void setModified(bool modified);
     void setReadOnly(bool readOnly);
-    bool overwriteMode() const { return RichEdit1->overwriteMode(); }
+    bool overwriteMode() const { return textEdit_->overwriteMode(); }
 
     // The caret's line (block) and column, both from 1.
     int caretLine() const;
@@ -135,22 +135,22 @@ private:
     void onInsertPicture();
     void onHighlightMenuAboutToShow();
 
-    TRichEdit* RichEdit1;
-    QToolBar* formatToolBar;
-    QToolBar* paragraphToolBar;
-    ui::ToolBarRows* toolBars;
-    QMenu* editorMenu;
-    QFontComboBox* fontNameBox = nullptr;
-    QSpinBox* fontSizeBox = nullptr;
-    QAction* boldAction = nullptr;
-    QAction* italicAction = nullptr;
-    QAction* underlineAction = nullptr;
-    QAction* alignLeftAction = nullptr;
-    QAction* alignCenterAction = nullptr;
-    QAction* alignRightAction = nullptr;
-    QAction* bulletsAction = nullptr;
-    QMenu* highlightMenu = nullptr;
-    QActionGroup* highlightGroup = nullptr;
+    TRichEdit* textEdit_;
+    QToolBar* formatBar_;
+    QToolBar* paragraphBar_;
+    ui::ToolBarRows* toolBarRows_;
+    QMenu* contextMenu_;
+    QFontComboBox* fontNameBox_ = nullptr;
+    QSpinBox* fontSizeBox_ = nullptr;
+    QAction* boldAction_ = nullptr;
+    QAction* italicAction_ = nullptr;
+    QAction* underlineAction_ = nullptr;
+    QAction* alignLeftAction_ = nullptr;
+    QAction* alignCenterAction_ = nullptr;
+    QAction* alignRightAction_ = nullptr;
+    QAction* bulletsAction_ = nullptr;
+    QMenu* highlightMenu_ = nullptr;
+    QActionGroup* highlightGroup_ = nullptr;
     int syncing_ = 0;
     int pictures_ = 0;
     // The content given while the editor was hidden, with the modified mark set since.

@@ -51,15 +51,16 @@ public:
     // opened or it is too large.
     Status open(const XlsxPackage& package, const QString& name) {
         if (Status opened = package.openStream(name, stream_); !opened) return opened;
-        xml.setDevice(stream_.get());
+        xml_.setDevice(stream_.get());
         return Status::ok();
     }
     // After parsing: whether the XML or the packed data were damaged.
-    bool damaged() const { return xml.hasError() || (stream_ && stream_->damaged()); }
-
-    QXmlStreamReader xml;
+    bool damaged() const { return xml_.hasError() || (stream_ && stream_->damaged()); }
+    // Reads the part opened last.
+    QXmlStreamReader& xml() { return xml_; }
 
 private:
+    QXmlStreamReader xml_;
     std::unique_ptr<XlsxPackage::PartStream> stream_;
 };
 
@@ -73,7 +74,7 @@ bool readRelationships(const XlsxPackage& package, const QString& part,
                              QStringLiteral(".rels");
     PartXml rels;
     if (!rels.open(package, relsName)) return false;
-    QXmlStreamReader& xml = rels.xml;
+    QXmlStreamReader& xml = rels.xml();
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
             continue;
@@ -117,7 +118,7 @@ QString readStringItem(QXmlStreamReader& xml) {
 // Ok, Corrupt (damaged; the caller gives the message) or TooLarge.
 Status readSharedStrings(PartXml& part, const QString& path, SharedStrings& out) {
     SheetLimiter limiter(path);
-    QXmlStreamReader& xml = part.xml;
+    QXmlStreamReader& xml = part.xml();
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si") continue;
         const QString item = readStringItem(xml);
@@ -133,7 +134,7 @@ bool readDateStyles(PartXml& part, std::vector<bool>& out) {
     QHash<int, QString> customFormats;
     std::vector<int> formatIds;
     bool inCellFormats = false;
-    QXmlStreamReader& xml = part.xml;
+    QXmlStreamReader& xml = part.xml();
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -164,7 +165,7 @@ struct WorkbookInfo {
 };
 
 bool readWorkbook(PartXml& part, WorkbookInfo& out) {
-    QXmlStreamReader& xml = part.xml;
+    QXmlStreamReader& xml = part.xml();
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const QXmlStreamAttributes attributes = xml.attributes();
@@ -190,7 +191,7 @@ public:
     // or TooLarge, refused before the cell past the limit is kept.
     Status parse(PartXml& part, SheetLimiter& limiter, SheetData& out) {
         const Status damaged = Status::corrupt(std::string());
-        QXmlStreamReader& xml = part.xml;
+        QXmlStreamReader& xml = part.xml();
         int row = 0;
         int column = 0;
         while (!xml.atEnd()) {

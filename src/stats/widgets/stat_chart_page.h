@@ -3,7 +3,7 @@
 // choice "图形选择" (bars or lines for the monthly statistics, pie or bars for the summaries), the
 // legend position "图例位置", the chart itself, and the buttons 放大, 缩小, 恢复, 设置, 保存, 打印 and
 // 退出. The chart gets the look of its kind (stat_charts.h) at once; the window draws the chart
-// (drawChart) and is asked to again on every chart choice.
+// (setChartDrawer) and is asked to again on every chart choice.
 
 #include <QFont>
 #include <QWidget>
@@ -29,9 +29,9 @@ public:
 
     StatChartPage(Choice choice, bool withMnemonics, QWidget* parent = nullptr);
 
-    chart::Chart& chart() { return chartWidget->chart(); }
-    chart::ChartWidget* chartView() const { return chartWidget; }
-    QLineEdit* titleBox() const { return titleEdit; }
+    chart::Chart& chart() { return chartWidget_->chart(); }
+    chart::ChartWidget* chartView() const { return chartWidget_; }
+    QLineEdit* titleBox() const { return titleEdit_; }
 
     // The first choice (方柱图 or 饼图) is on; false after the second one was clicked.
     bool firstChoice() const;
@@ -44,11 +44,13 @@ public:
     // zoom buttons disabled, or of bars.
     void drawSummary(const std::vector<std::pair<QString, double>>& points);
 
+    using ChartDrawer = std::function<void()>;
+    using FontChooser = std::function<std::optional<QFont>(const QFont& initial)>;
     // Draws the chart for the present choice; called on every click of a choice.
-    std::function<void()> drawChart;
+    void setChartDrawer(ChartDrawer draw) { drawChart_ = std::move(draw); }
     // The font dialog of "字体...": the font chosen, nothing when cancelled. Shows the system's
     // font dialog unless replaced (tests script it).
-    std::function<std::optional<QFont>(const QFont& initial)> chooseFont;
+    void setFontChooser(FontChooser choose) { chooseFont_ = std::move(choose); }
 
 Q_SIGNALS:
     // "退出".
@@ -65,25 +67,27 @@ private:
     void onSaveClicked();
     void onPrintClicked();
 
-    QGroupBox* titleGroup;
-    QLineEdit* titleEdit;
-    QPushButton* fontButton;
-    QGroupBox* choiceGroup;
-    QRadioButton* firstChoiceRadio;
-    QRadioButton* secondChoiceRadio;
-    QGroupBox* legendGroup;
-    QRadioButton* legendLeftRadio;
-    QRadioButton* legendRightRadio;
-    QRadioButton* legendTopRadio;
-    QRadioButton* legendBottomRadio;
-    chart::ChartWidget* chartWidget;
-    QPushButton* zoomInButton;
-    QPushButton* zoomOutButton;
-    QPushButton* undoZoomButton;
-    QPushButton* settingsButton;
-    QPushButton* saveButton;
-    QPushButton* printButton;
-    QPushButton* exitButton;
+    ChartDrawer drawChart_;
+    FontChooser chooseFont_;
+    QGroupBox* titleGroup_;
+    QLineEdit* titleEdit_;
+    QPushButton* fontButton_;
+    QGroupBox* choiceGroup_;
+    QRadioButton* firstChoiceRadio_;
+    QRadioButton* secondChoiceRadio_;
+    QGroupBox* legendGroup_;
+    QRadioButton* legendLeftRadio_;
+    QRadioButton* legendRightRadio_;
+    QRadioButton* legendTopRadio_;
+    QRadioButton* legendBottomRadio_;
+    chart::ChartWidget* chartWidget_;
+    QPushButton* zoomInButton_;
+    QPushButton* zoomOutButton_;
+    QPushButton* undoZoomButton_;
+    QPushButton* settingsButton_;
+    QPushButton* saveButton_;
+    QPushButton* printButton_;
+    QPushButton* exitButton_;
 };
 
 }  // namespace pelmora::stats

@@ -18,13 +18,13 @@ namespace {
 // updates them once.
 class ControlsDisabled {
 public:
-    explicit ControlsDisabled(engine::Dataset* ds) : ds_(ds) { ds_->disableControls(); }
-    ~ControlsDisabled() { ds_->enableControls(); }
+    explicit ControlsDisabled(engine::Dataset* ds) : dataSet_(ds) { dataSet_->disableControls(); }
+    ~ControlsDisabled() { dataSet_->enableControls(); }
     ControlsDisabled(const ControlsDisabled&) = delete;
     ControlsDisabled& operator=(const ControlsDisabled&) = delete;
 
 private:
-    engine::Dataset* ds_;
+    engine::Dataset* dataSet_;
 };
 
 // The in-place editor of a node: limited to the display field's GBK size.

@@ -126,7 +126,7 @@ TdxDBGrid::~TdxDBGrid() {
     delete datasetModel_;
     // A dataset that outlives the grid gets its own order back.
     Dataset* ds = dataSet();
-    if (ds && ds == orderDs_ && ownOrder_) {
+    if (ds && ds == orderedDataSet_ && ownOrder_) {
         if (!baseIndexName_.empty()) ds->setIndexName(baseIndexName_);
         else ds->setIndexFieldNames(baseIndexFieldNames_);
     }
@@ -333,10 +333,10 @@ void TdxDBGrid::dataSetChanged() {
     if (applyingOrder_) return;
     rebuildModelColumns();
     Dataset* ds = dataSet();
-    if (ds != orderDs_) {
+    if (ds != orderedDataSet_) {
         // Another dataset (or none): the grid's order is not on it yet.
         ownOrder_ = false;
-        orderDs_ = nullptr;
+        orderedDataSet_ = nullptr;
     }
     if (ds && ownOrder_ && ds->indexName() != indexNames_[indexSlot_]) {
         // The window put an order of its own in place: it wins over the grid's sorting, and

@@ -366,7 +366,7 @@ private:
     // The dataset's own order, restored when the grid's sorting and grouping are cleared.
     std::string baseIndexFieldNames_, baseIndexName_;
     std::string indexNames_[2];
-    engine::Dataset* orderDs_ = nullptr;  // the dataset the grid's order was put on
+    engine::Dataset* orderedDataSet_ = nullptr;  // the dataset the grid's order was put on
     int indexSlot_ = 0;
     bool ownOrder_ = false;
 

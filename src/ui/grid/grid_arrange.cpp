@@ -118,7 +118,7 @@ void TdxDBGrid::applyOrder() {
         if (slot != indexSlot_) ds->deleteIndex(indexNames_[indexSlot_]);
         indexSlot_ = slot;
         ownOrder_ = true;
-        orderDs_ = ds;
+        orderedDataSet_ = ds;
     }
     applyingOrder_ = false;
 }

@@ -32,8 +32,19 @@ std::optional<double> computeSummary(engine::Dataset& ds, SummaryKind kind, int 
     double sum = 0;
     int seen = 0;
     std::optional<double> low, high;
+    // A stored number field is read from the rows as they lie, without a Value for each.
+    const FieldType type = ds.fieldAt(field).type();
+    const bool stored = field < ds.dataFieldCount() && !engine::isBytesType(type);
+    auto cell = [&](int r) -> std::optional<double> {
+        if (!stored) return numberOf(ds.valueAt(r, field));
+        const engine::Row& row = *ds.rowAt(r);
+        if (row.isNull(field)) return std::nullopt;
+        if (engine::isFloatType(type)) return row.floatAt(field);
+        if (type == FieldType::Boolean) return row.boolAt(field) ? 1.0 : 0.0;
+        return double(row.intAt(field));
+    };
     for (int r = first; r < first + count; ++r) {
-        const std::optional<double> x = numberOf(ds.valueAt(r, field));
+        const std::optional<double> x = cell(r);
         if (!x) continue;
         sum += *x;
         ++seen;
