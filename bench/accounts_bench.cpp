@@ -22,12 +22,14 @@
 #include "storage/catalogue.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace {
 
 using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 namespace ledger = pelmora::ledger;
 
 constexpr int kUser = 1;
@@ -61,7 +63,7 @@ public:
                                     [this](int i) { return accountOf(i, kFirstAccountLedgerRows, firstId); }});
 
         Dataset bookings;
-        check(storage::LoadTable(bookings, ledger::kTransferDetailTable, QString()), "load bookings");
+        check(ui::LoadTable(bookings, ledger::kTransferDetailTable, QString()), "load bookings");
         for (int b = 0; b < kBookingRows; ++b) {
             bookings.append();
             bookings.field("UserNum").setAsInteger(kUser);
@@ -75,7 +77,7 @@ public:
             bookings.field("RecordType").setAsInteger(4);
             bookings.post();
         }
-        check(storage::SaveTable(bookings, ledger::kTransferDetailTable), "save bookings");
+        check(ui::SaveTable(bookings, ledger::kTransferDetailTable), "save bookings");
     }
     ~AccountsData() { storage::releaseContainerDataSet(); }
 

@@ -25,6 +25,7 @@
 #include "storage/catalogue.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::bench {
 
@@ -49,7 +50,7 @@ inline void createCatalogueTable(const std::string& name) {
     engine::Dataset ds;
     ds.setFieldDefs(def.fields);
     ds.setIndexDefs(def.indexes);
-    storage::EnsureTable(ds, name, QString::fromStdString(def.title));
+    ui::EnsureTable(ds, name, QString::fromStdString(def.title));
 }
 
 // A temporary directory under the system's, made once for the whole program and removed at exit.
@@ -94,7 +95,7 @@ inline void openNewDataFile(const QString& path, std::initializer_list<const cha
 inline int appendRows(const char* table, int userNum, int count,
                       const std::function<void(engine::Dataset&, int)>& row) {
     engine::Dataset ds;
-    check(storage::LoadTable(ds, table, QString()), "load table");
+    check(ui::LoadTable(ds, table, QString()), "load table");
     int firstId = 0;
     for (int i = 0; i < count; ++i) {
         ds.append();
@@ -103,7 +104,7 @@ inline int appendRows(const char* table, int userNum, int count,
         ds.post();
         if (i == 0 && ds.fieldIndex("RecordID") >= 0) firstId = ds.field("RecordID").asInteger();
     }
-    check(storage::SaveTable(ds, table), "save table");
+    check(ui::SaveTable(ds, table), "save table");
     return firstId;
 }
 

@@ -23,6 +23,7 @@
 #include "ledger_fixture.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace budgets = pelmora::budgets;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 
 constexpr int kUser = 1;
 constexpr int kRows = 200000;  // every other row is the user's
@@ -44,7 +46,7 @@ public:
 
         std::vector<int> ids;
         Dataset categories;
-        check(storage::LoadTable(categories, "HappenType", QString()), "load categories");
+        check(ui::LoadTable(categories, "HappenType", QString()), "load categories");
         auto add = [&](const QString& name, bool income, int parent) {
             categories.append();
             categories.field("TypeName").setAsString(name);
@@ -64,10 +66,10 @@ public:
             const int top = add(QStringLiteral("分类%1").arg(t), income, 0);
             for (int c = 0; c < 2; ++c) add(QStringLiteral("分类%1-%2").arg(t).arg(c), income, top);
         }
-        check(storage::SaveTable(categories, "HappenType"), "save categories");
+        check(ui::SaveTable(categories, "HappenType"), "save categories");
 
         Dataset ledger;
-        check(storage::LoadTable(ledger, "Quorvex", QString()), "load ledger");
+        check(ui::LoadTable(ledger, "Quorvex", QString()), "load ledger");
         pelmora::bench::appendLedgerRows(ledger, kRows, 20241215);
         auto user = ledger.field("UserNum"), category = ledger.field("HappenTypeNum");
         int i = 0;
@@ -77,7 +79,7 @@ public:
             category.setAsInteger(ids[size_t(i / 2) % ids.size()]);
             ledger.post();
         }
-        check(storage::SaveTable(ledger, "Quorvex"), "save ledger");
+        check(ui::SaveTable(ledger, "Quorvex"), "save ledger");
 
         budgets::MonthlyBudget monthly(kUser);
         check(monthly.load(), "monthly budget");

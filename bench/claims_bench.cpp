@@ -16,6 +16,7 @@
 #include "liabilities/claims_book.h"
 #include "liabilities/claims_window.h"
 #include "storage/app_state.h"
+#include "ui/table_reports.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using pelmora::engine::Dataset;
 using pelmora::liabilities::ClaimBook;
 using pelmora::liabilities::ClaimSide;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 
 constexpr int kUser = 1;
 constexpr int kCredits = 2000;
@@ -50,7 +52,7 @@ public:
                 ds.field("CDMoney").setAsCurrency(10000 + i);
             });
         Dataset movements;
-        check(storage::LoadTable(movements, "CreditDetail", QString()), "load movements");
+        check(ui::LoadTable(movements, "CreditDetail", QString()), "load movements");
         for (int i = 0; i < kCredits * kMovementsEach; ++i) {
             movements.append();
             movements.field("CDID").setAsInteger(firstCredit + i % kCredits);
@@ -61,7 +63,7 @@ public:
             movements.field("AcountID").setAsInteger(firstAccount + i % 20);
             movements.post();
         }
-        check(storage::SaveTable(movements, "CreditDetail"), "save movements");
+        check(ui::SaveTable(movements, "CreditDetail"), "save movements");
         // The first opening stores every balance; the benchmarks start from there.
         ClaimBook book(ClaimSide::Credit, kUser);
         check(book.load(), "load credits");
@@ -103,7 +105,7 @@ void BM_RecalcEveryStaleCreditBalance(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (int pos = 0; pos < credits.recordCount(); ++pos) credits.setFloatAt(pos, balance, -1);
-        check(storage::SaveTable(credits, "CreditInfo"), "spoil balances");
+        check(ui::SaveTable(credits, "CreditInfo"), "spoil balances");
         state.ResumeTiming();
         check(book.recalcAllBalances(), "recompute");
     }

@@ -21,6 +21,7 @@
 #include "platform/widgets/qt_seams.h"
 #include "storage/app_state.h"
 #include "ui/grid/db_grid.h"
+#include "ui/table_reports.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace contacts = pelmora::contacts;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 
 constexpr int kUser = 1;
 constexpr int kTopGroups = 10;
@@ -51,14 +53,14 @@ public:
         pelmora::appState().CurrentUserNum = kUser;
         pelmora::appState().SysCfgPath = dir_.path() + QStringLiteral("/");
         Dataset sexes;
-        check(storage::LoadTable(sexes, contacts::kSexDicTable, QString()), "load sexes");
+        check(ui::LoadTable(sexes, contacts::kSexDicTable, QString()), "load sexes");
         for (const auto& [num, name] : {std::pair{0, "男"}, std::pair{1, "女"}}) {
             sexes.append();
             sexes.field("SexNum").setAsInteger(num);
             sexes.field("SexName").setAsString(QString::fromUtf8(name));
             sexes.post();
         }
-        check(storage::SaveTable(sexes, contacts::kSexDicTable), "save sexes");
+        check(ui::SaveTable(sexes, contacts::kSexDicTable), "save sexes");
         std::vector<int> groups;
         for (int top = 0; top < kTopGroups; ++top) {
             const int parent = addGroup(QStringLiteral("分组%1").arg(top + 1), 0);
@@ -103,7 +105,7 @@ private:
             ds.field("GroupType").setAsInteger(1);
         });
         Dataset ds;
-        check(storage::LoadTable(ds, contacts::kCustomerGroupTable, QString()), "load groups");
+        check(ui::LoadTable(ds, contacts::kCustomerGroupTable, QString()), "load groups");
         ds.last();
         return ds.field("GroupID").asInteger();
     }

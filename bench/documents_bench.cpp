@@ -26,6 +26,7 @@
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ public:
         Dataset empty;
         empty.setFieldDefs(pelmora::storage::tableDef(tools::kNoteTable).fields);
         empty.createDataSet();
-        pelmora::bench::check(pelmora::storage::SaveTable(empty, tools::kNoteTable), "notes table");
+        pelmora::bench::check(pelmora::ui::SaveTable(empty, tools::kNoteTable), "notes table");
         Dataset categories, notes;
         tools::NoteBook book(categories, notes, 1);
         pelmora::bench::check(book.openCategories(), "note categories");

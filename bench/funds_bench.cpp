@@ -17,12 +17,14 @@
 #include "securities/stock_journal_kinds.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace {
 
 using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 namespace securities = pelmora::securities;
 using securities::JournalKind;
 
@@ -85,18 +87,18 @@ public:
     // Every stored holding set to 0 units at cost 0.
     void spoilHoldings() const {
         Dataset ds;
-        check(storage::LoadTable(ds, securities::kFundHoldTable, QString()), "load holdings");
+        check(ui::LoadTable(ds, securities::kFundHoldTable, QString()), "load holdings");
         for (ds.first(); !ds.eof(); ds.next()) {
             ds.edit();
             ds.field("Count").setAsInteger(0);
             ds.field("StockHoldCost").setAsCurrency(0);
             ds.post();
         }
-        check(storage::SaveTable(ds, securities::kFundHoldTable), "save holdings");
+        check(ui::SaveTable(ds, securities::kFundHoldTable), "save holdings");
     }
     int64_t unitsOfFirst() const {
         Dataset ds;
-        check(storage::LoadTable(ds, securities::kFundHoldTable, QString()), "load holdings");
+        check(ui::LoadTable(ds, securities::kFundHoldTable, QString()), "load holdings");
         ds.first();
         return ds.field("Count").asInt64();
     }

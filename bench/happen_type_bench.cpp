@@ -16,6 +16,7 @@
 #include "storage/catalogue.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using pelmora::bench::check;
 using pelmora::engine::Dataset;
 using pelmora::engine::Value;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 namespace ledger = pelmora::ledger;
 
 constexpr int kLedgerRows = 100000;
@@ -35,7 +37,7 @@ int buildDataFile(const QString& path) {
     pelmora::bench::openNewDataFile(path, {"HappenType", "Quorvex", "Budget"});
 
     Dataset categories;
-    check(storage::LoadTable(categories, "HappenType", QString()), "load categories");
+    check(ui::LoadTable(categories, "HappenType", QString()), "load categories");
     categories.append();
     categories.field("TypeName").setAsString(QStringLiteral("餐饮"));
     categories.field("Type").setAsString(QStringLiteral("支出"));
@@ -44,19 +46,19 @@ int buildDataFile(const QString& path) {
     categories.field("OrderNum").setAsInteger(1);
     categories.post();
     const int id = categories.field("RecordID").asInteger();
-    check(storage::SaveTable(categories, "HappenType"), "save categories");
+    check(ui::SaveTable(categories, "HappenType"), "save categories");
 
     Dataset budget;
-    check(storage::LoadTable(budget, "Budget", QString()), "load budget");
+    check(ui::LoadTable(budget, "Budget", QString()), "load budget");
     budget.append();
     budget.field("UserNum").setAsInteger(kUser);
     budget.field("HappenTypeNum").setAsInteger(id);
     budget.field("HappenTypeName").setAsString(QStringLiteral("餐饮"));
     budget.post();
-    check(storage::SaveTable(budget, "Budget"), "save budget");
+    check(ui::SaveTable(budget, "Budget"), "save budget");
 
     Dataset rows;
-    check(storage::LoadTable(rows, "Quorvex", QString()), "load ledger");
+    check(ui::LoadTable(rows, "Quorvex", QString()), "load ledger");
     pelmora::bench::appendLedgerRows(rows, kLedgerRows, 20240315);
     int i = 0;
     auto user = rows.field("UserNum"), category = rows.field("HappenTypeNum"),
@@ -70,7 +72,7 @@ int buildDataFile(const QString& path) {
         }
         rows.post();
     }
-    check(storage::SaveTable(rows, "Quorvex"), "save ledger");
+    check(ui::SaveTable(rows, "Quorvex"), "save ledger");
     return id;
 }
 
@@ -87,7 +89,7 @@ void BM_RenameCategoryUsedBy50000Rows(benchmark::State& state) {
         check(book.save(id), "save");
     }
     Dataset ledgerRows;
-    storage::LoadTable(ledgerRows, "Quorvex",
+    ui::LoadTable(ledgerRows, "Quorvex",
                        QStringLiteral("Source='外出就餐%1' And UserNum=%2").arg(turn).arg(kUser));
     state.counters["renamed_rows"] = ledgerRows.recordCount();
     storage::releaseContainerDataSet();

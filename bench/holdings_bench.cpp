@@ -19,6 +19,7 @@
 #include "securities/stock_trades.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "ui/grid/db_grid.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
 using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 namespace securities = pelmora::securities;
 
 constexpr int kUser = 1;
@@ -64,7 +66,7 @@ public:
             ds.field("StockPrice").setAsCurrency(10 + i % 30 * 0.1);
         });
         Dataset details;
-        check(storage::LoadTable(details, securities::kStockHoldDetailTable, QString()),
+        check(ui::LoadTable(details, securities::kStockHoldDetailTable, QString()),
               "load movements");
         for (int i = 0; i < stocks; ++i) {
             for (int m = 0; m < movements; ++m) {
@@ -80,7 +82,7 @@ public:
                 details.post();
             }
         }
-        check(storage::SaveTable(details, securities::kStockHoldDetailTable), "save movements");
+        check(ui::SaveTable(details, securities::kStockHoldDetailTable), "save movements");
         pelmora::bench::appendRows(
             securities::kStockHistoryTable, kUser, journalRows, [&](Dataset& ds, int i) {
                 ds.field("StockAcountID").setAsInteger(account);

@@ -24,12 +24,14 @@
 #include "storage/app_state.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace {
 
 using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 namespace ledger = pelmora::ledger;
 namespace ex = pelmora::spreadsheets;
 
@@ -131,7 +133,7 @@ void BM_ExportLedgerAllColumns(benchmark::State& state) {
     Dataset rows;
     rows.addCalculatedField("RecID", pelmora::engine::FieldType::Integer);
     rows.setOnCalcFields([](Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
-    check(storage::LoadTable(rows, ledger::kQuorvexTable, QStringLiteral("UserNum=%1").arg(kUser)), "load ledger");
+    check(ui::LoadTable(rows, ledger::kQuorvexTable, QStringLiteral("UserNum=%1").arg(kUser)), "load ledger");
     rows.setIndexFieldNames("RecordDate;RecordID");
     const ledger::ExportFieldList fields = ledger::LedgerExportFields(ledger::ShownCustomFields(kUser));
     ex::SheetLayout layout;

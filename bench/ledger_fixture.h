@@ -29,6 +29,7 @@
 #include "platform/sheets/sheet_writer.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::bench {
 
@@ -174,7 +175,7 @@ struct LedgerOwners {
 // file, hands them out as `owners` says and saves the table.
 inline void seedLedger(int rows, uint32_t seed, const LedgerOwners& owners) {
     Dataset ds;
-    check(storage::LoadTable(ds, "Quorvex", QString()), "load ledger");
+    check(ui::LoadTable(ds, "Quorvex", QString()), "load ledger");
     appendLedgerRows(ds, rows, seed);
     auto user = ds.field("UserNum"), account = ds.field("Account"), kind = ds.field("RecordType");
     int i = 0;
@@ -185,7 +186,7 @@ inline void seedLedger(int rows, uint32_t seed, const LedgerOwners& owners) {
         if (owners.plainEntries) kind.clear();
         ds.post();
     }
-    check(storage::SaveTable(ds, "Quorvex"), "save ledger");
+    check(ui::SaveTable(ds, "Quorvex"), "save ledger");
 }
 
 // Creates the data file `path` holding the ledger table "Quorvex" (titled `title`) alone, with

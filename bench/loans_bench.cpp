@@ -23,6 +23,7 @@
 #include "spreadsheets/progress_sink.h"
 #include "storage/app_state.h"
 #include "ui/grid/db_grid.h"
+#include "ui/table_reports.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace liabilities = pelmora::liabilities;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 
 constexpr int kUser = 1;
 constexpr int kLoans = 50;
@@ -72,7 +74,7 @@ public:
             check(liabilities::LoadLoanRates(rates, id, QDate(2015, 1, 1), 4.9), "opening rate");
         }
         Dataset schedule;
-        check(storage::LoadTable(schedule, liabilities::kOnLoanDetailTable,
+        check(ui::LoadTable(schedule, liabilities::kOnLoanDetailTable,
                                  liabilities::ScheduleFilter(kUser, firstLoan)),
               "load schedule");
         for (int i = 0; i < 120; ++i, schedule.next()) {
@@ -81,7 +83,7 @@ public:
             schedule.field("BGiveBack").setAsInteger(1);
             schedule.post();
         }
-        check(storage::SaveTable(schedule, liabilities::kOnLoanDetailTable), "mark repaid");
+        check(ui::SaveTable(schedule, liabilities::kOnLoanDetailTable), "mark repaid");
     }
     ~LoanData() { storage::releaseContainerDataSet(); }
 
@@ -124,7 +126,7 @@ BENCHMARK(BM_RateChangeOnThirtyYearLoan)->Unit(benchmark::kMillisecond)->Iterati
 
 void BM_MarkInstalmentRepaid(benchmark::State& state) {
     Dataset schedule;
-    check(storage::LoadTable(schedule, liabilities::kOnLoanDetailTable,
+    check(ui::LoadTable(schedule, liabilities::kOnLoanDetailTable,
                              liabilities::ScheduleFilter(kUser, data().firstLoan)),
           "load schedule");
     schedule.last();

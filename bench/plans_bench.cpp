@@ -24,12 +24,14 @@
 #include "storage/catalogue.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace {
 
 using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 namespace ledger = pelmora::ledger;
 
 constexpr int kUser = 1;
@@ -53,13 +55,13 @@ public:
 
         pelmora::bench::seedLedger(kRows, 20241215,
                                    {[](int) { return kUser; }, [&](int i) { return firstAccount + i % kAccounts; }});
-        check(ledger::RecalcRealBalanceOf(kUser), "running balance");
+        check(ledger::RecalcRealBalanceOf(kUser).isOk(), "running balance");
 
         const QString kinds[] = {ledger::kDaily, ledger::kWeekly, ledger::kMonthly, ledger::kYearly, ledger::kOnce};
         Dataset plans, entries, transfers;
-        check(storage::LoadTable(plans, ledger::kAccountPlanTable, QString()), "load plans");
-        check(storage::LoadTable(entries, ledger::kFinancePlanTable, QString()), "load entry templates");
-        check(storage::LoadTable(transfers, ledger::kTransferPlanTable, QString()), "load transfer templates");
+        check(ui::LoadTable(plans, ledger::kAccountPlanTable, QString()), "load plans");
+        check(ui::LoadTable(entries, ledger::kFinancePlanTable, QString()), "load entry templates");
+        check(ui::LoadTable(transfers, ledger::kTransferPlanTable, QString()), "load transfer templates");
         for (int p = 0; p < kPlans; ++p) {
             const ledger::PlanType type = p % 10 < 6   ? ledger::PlanType::Finance
                                           : p % 10 < 8 ? ledger::PlanType::Transfer
@@ -93,23 +95,23 @@ public:
                 transfers.post();
             }
         }
-        check(storage::SaveTable(plans, ledger::kAccountPlanTable), "save plans");
-        check(storage::SaveTable(entries, ledger::kFinancePlanTable), "save entry templates");
-        check(storage::SaveTable(transfers, ledger::kTransferPlanTable), "save transfer templates");
+        check(ui::SaveTable(plans, ledger::kAccountPlanTable), "save plans");
+        check(ui::SaveTable(entries, ledger::kFinancePlanTable), "save entry templates");
+        check(ui::SaveTable(transfers, ledger::kTransferPlanTable), "save transfer templates");
     }
     ~PlanData() { storage::releaseContainerDataSet(); }
 
     // Every plan last ran a year ago (the one-offs never).
     void makeYearOverdue() {
         Dataset plans;
-        check(storage::LoadTable(plans, ledger::kAccountPlanTable, QString()), "load plans");
+        check(ui::LoadTable(plans, ledger::kAccountPlanTable, QString()), "load plans");
         for (plans.first(); !plans.eof(); plans.next()) {
             plans.edit();
             if (plans.field("AlertType").asString() == ledger::kOnce) plans.field("LastAlertDate").clear();
             else plans.field("LastAlertDate").setAsDate(kToday.addYears(-1));
             plans.post();
         }
-        check(storage::SaveTable(plans, ledger::kAccountPlanTable), "save plans");
+        check(ui::SaveTable(plans, ledger::kAccountPlanTable), "save plans");
     }
 
 private:

@@ -195,11 +195,11 @@ void BM_UnchangedRecalc(benchmark::State& state) {
     const int rows = int(state.range(0));
     pelmora::storage::setContainerDataSet(lb::openDataFile(copyOf(rows, "unchanged")));
     pelmora::appState().CurrentUserNum = 1;
-    pelmora::ledger::RecalcRealBalance();
+    if (!pelmora::ledger::RecalcRealBalance().isOk()) state.SkipWithError("ledger not read or written");
     double wchar = 0, written = 0;
     for (auto _ : state) {
         IoMeter io;
-        pelmora::ledger::RecalcRealBalance();
+        if (!pelmora::ledger::RecalcRealBalance().isOk()) state.SkipWithError("ledger not written");
         io.add(wchar, written);
     }
     pelmora::storage::releaseContainerDataSet();

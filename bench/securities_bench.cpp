@@ -16,12 +16,14 @@
 #include "securities/stock_journal_kinds.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace {
 
 using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 namespace securities = pelmora::securities;
 
 constexpr int kUser = 1;
@@ -76,14 +78,14 @@ void BM_RecalcTenStockAccounts(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Dataset stale;
-        check(storage::LoadTable(stale, securities::kStockAccountTable, QString()),
+        check(ui::LoadTable(stale, securities::kStockAccountTable, QString()),
               "load accounts");
         for (stale.first(); !stale.eof(); stale.next()) {
             stale.edit();
             stale.field("Balance").setAsCurrency(0);
             stale.post();
         }
-        check(storage::SaveTable(stale, securities::kStockAccountTable), "save accounts");
+        check(ui::SaveTable(stale, securities::kStockAccountTable), "save accounts");
         state.ResumeTiming();
         check(book.recalc(), "recalc");
     }

@@ -17,6 +17,7 @@
 #include "spreadsheets/sheet_export.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace {
 
@@ -98,8 +99,8 @@ void BM_ImportLedgerRows(benchmark::State& state) {
         pelmora::storage::setContainerDataSet(std::move(file));
         Dataset ledger;
         ledger.setFieldDefs(lb::ledgerFields());
-        pelmora::storage::EnsureTable(ledger, "Quorvex", QStringLiteral("个人收支管理"));
-        pelmora::storage::LoadTable(ledger, "Quorvex", QStringLiteral("UserNum=1"));
+        pelmora::ui::EnsureTable(ledger, "Quorvex", QStringLiteral("个人收支管理"));
+        pelmora::ui::LoadTable(ledger, "Quorvex", QStringLiteral("UserNum=1"));
         state.ResumeTiming();
 
         ex::MappedSheetImport import(fields);

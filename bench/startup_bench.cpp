@@ -41,6 +41,7 @@
 #include "shell/window_probe.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "x_display.h"
 
 extern char** environ;
@@ -50,6 +51,7 @@ namespace {
 using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 
 constexpr int kAccounts = 5;
 
@@ -138,7 +140,7 @@ void addEntries(const QString& home, int entries) {
         ds.field("OrderNum").setAsInteger(i + 1);
     });
     Dataset ds;
-    check(storage::LoadTable(ds, "Quorvex", QString()), "load ledger");
+    check(ui::LoadTable(ds, "Quorvex", QString()), "load ledger");
     pelmora::bench::appendLedgerRows(ds, entries, 20261213);
     // The generated dates end on 2025-01-01; they are moved to end today.
     const double shift = double(QDate(2025, 1, 1).daysTo(QDate::currentDate()));
@@ -153,7 +155,7 @@ void addEntries(const QString& home, int entries) {
         kind.clear();
         ds.post();
     }
-    check(storage::SaveTable(ds, "Quorvex"), "save ledger");
+    check(ui::SaveTable(ds, "Quorvex"), "save ledger");
     storage::releaseContainerDataSet();
 }
 

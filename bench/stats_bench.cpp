@@ -25,6 +25,7 @@
 #include "storage/app_state.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ using pelmora::bench::check;
 using pelmora::engine::Dataset;
 namespace stats = pelmora::stats;
 namespace storage = pelmora::storage;
+namespace ui = pelmora::ui;
 
 constexpr int kUser = 1;
 constexpr int kRows = 200000;  // every other row is the user's
@@ -48,7 +50,7 @@ public:
         pelmora::appState().SysCfgPath = dir_.path() + QStringLiteral("/");
 
         Dataset categories;
-        check(storage::LoadTable(categories, "HappenType", QString()), "load categories");
+        check(ui::LoadTable(categories, "HappenType", QString()), "load categories");
         const char* income[] = {"工资", "奖金", "利息", "兼职", "报销"};
         const char* payout[] = {"餐饮", "交通", "购物", "房租", "水电", "通讯", "医疗", "娱乐", "教育", "人情"};
         auto add = [&categories](const char* name, const char* type) {
@@ -61,7 +63,7 @@ public:
         for (const char* n : income) add(n, "收入");
         for (const char* n : payout) add(n, "支出");
         for (int i = 0; i < 10; ++i) add(QStringLiteral("预留%1").arg(i).toUtf8().constData(), i < 5 ? "收入" : "支出");
-        check(storage::SaveTable(categories, "HappenType"), "save categories");
+        check(ui::SaveTable(categories, "HappenType"), "save categories");
 
         pelmora::bench::seedLedger(kRows, 20241215, {[](int i) { return i % 2 == 0 ? kUser : 2 + (i / 2) % 2; }});
     }

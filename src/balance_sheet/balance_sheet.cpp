@@ -17,6 +17,7 @@
 #include "securities/stock_lists.h"
 #include "spreadsheets/progress_sink.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::balance_sheet {
 
@@ -38,7 +39,7 @@ QString textOf(const Value& v) { return v.isBytes() ? gbk::toUnicode(v.bytes()) 
 // The user's rows of a table, for reading only. False when it cannot be read (LoadTable told
 // the user); true with an inactive dataset when the data file has no such table.
 bool loadUserRows(Dataset& ds, const char* table, int userNum) {
-    return storage::LoadMatchingRows(ds, table, UserFilter(userNum));
+    return ui::LoadMatchingRows(ds, table, UserFilter(userNum));
 }
 
 void markUnread(SheetInputs& in, Item item) {

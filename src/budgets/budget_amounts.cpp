@@ -6,6 +6,7 @@
 #include "platform/dates.h"
 #include "platform/format.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::budgets {
 
@@ -46,7 +47,7 @@ bool LedgerMonthSums::read(int userNum, int year, int firstMonth, int lastMonth)
                                .arg(start.toString(QStringLiteral("yyyy-MM-dd")),
                                     end.toString(QStringLiteral("yyyy-MM-dd")));
     engine::Dataset ledger;
-    if (!storage::LoadMatchingRows(ledger, kLedgerTable, filter)) return false;
+    if (!ui::LoadMatchingRows(ledger, kLedgerTable, filter)) return false;
     if (!ledger.active()) return true;
     const int fDate = ledger.fieldIndex("RecordDate");
     const int fCategory = ledger.fieldIndex("HappenTypeNum");

@@ -7,6 +7,7 @@
 #include "ledger/category_links.h"
 #include "platform/format.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::budgets {
 
@@ -57,13 +58,13 @@ void appendRow(Dataset& budget, int userNum, const Category& c, const QString& n
 }
 
 bool loadUserRows(Dataset& rows, int userNum) {
-    if (!storage::LoadTable(rows, kBudgetTable, UserFilter(userNum)) || !rows.active()) return false;
+    if (!ui::LoadTable(rows, kBudgetTable, UserFilter(userNum)) || !rows.active()) return false;
     rows.setIndexFieldNames(kRowOrder);
     return true;
 }
 
 bool loadCategories(Dataset& categories, int userNum) {
-    return storage::LoadTable(categories, kCategoryTable, UserFilter(userNum));
+    return ui::LoadTable(categories, kCategoryTable, UserFilter(userNum));
 }
 
 }  // namespace
@@ -103,7 +104,7 @@ bool MonthlyBudget::load() {
     if (!loadCategories(categories, userNum_)) return false;
     BuildMonthlyBudgetRows(rows_, categories, userNum_);
     // Rows that could not be stored (reported) are not shown as the budget.
-    if (!storage::SaveTable(rows_, kBudgetTable)) storage::DiscardUnsaved(rows_, kBudgetTable);
+    if (!ui::SaveTable(rows_, kBudgetTable)) storage::DiscardUnsaved(rows_, kBudgetTable);
     rows_.first();
     return true;
 }
@@ -117,7 +118,7 @@ bool MonthlyBudget::hasUnsavedChanges() {
 bool MonthlyBudget::save() {
     if (!rows_.active()) return false;
     rows_.postOrDrop();
-    return storage::SaveTable(rows_, kBudgetTable);
+    return ui::SaveTable(rows_, kBudgetTable);
 }
 
 bool MonthlyBudget::sync() {
@@ -146,7 +147,7 @@ bool MonthlyBudget::sync() {
         rebuilt.field("BudgetValue").setValue(it->second);
         rebuilt.post();
     }
-    if (!storage::SaveTable(rebuilt, kBudgetTable)) return false;
+    if (!ui::SaveTable(rebuilt, kBudgetTable)) return false;
     return loadUserRows(rows_, userNum_);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::budgets {
 
@@ -76,12 +77,12 @@ void appendCategoryRow(Dataset& detail, int budgetId, const TopCategory& c) {
 }
 
 bool loadCategories(Dataset& categories, int userNum) {
-    return storage::LoadTable(categories, kCategoryTable, storage::UserFilter(userNum)) &&
+    return ui::LoadTable(categories, kCategoryTable, storage::UserFilter(userNum)) &&
            categories.active();
 }
 
 bool loadBudgetRows(Dataset& rows, int budgetId) {
-    return storage::LoadMatchingRows(rows, kBudgetDetailTable, budgetFilter(budgetId)) && rows.active();
+    return ui::LoadMatchingRows(rows, kBudgetDetailTable, budgetFilter(budgetId)) && rows.active();
 }
 
 int64_t cents(double amount) { return MoneyCents(amount); }
@@ -148,7 +149,7 @@ YearBudgetList::YearBudgetList(int userNum) : userNum_(userNum) {
 }
 
 bool YearBudgetList::load() {
-    if (!storage::LoadTable(rows_, kBudgetManageTable, QStringLiteral(" UserNum=%1").arg(userNum_)) ||
+    if (!ui::LoadTable(rows_, kBudgetManageTable, QStringLiteral(" UserNum=%1").arg(userNum_)) ||
         !rows_.active()) {
         rows_.close();
         return false;
@@ -177,7 +178,7 @@ bool YearBudgetList::postHeader() {
         }
         rows_.post();
     }
-    return storage::SaveTable(rows_, kBudgetManageTable);
+    return ui::SaveTable(rows_, kBudgetManageTable);
 }
 
 bool YearBudgetList::removeCurrent() {
@@ -186,15 +187,15 @@ bool YearBudgetList::removeCurrent() {
     if (!platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？"))) return false;
     const int budgetId = rows_.field("BudgetID").asInteger();
     Dataset detail;
-    const bool done = storage::SaveInOneUnit(
+    const bool done = ui::SaveInOneUnit(
         [&] {
-            if (!storage::LoadMatchingRows(detail, kBudgetDetailTable, budgetFilter(budgetId))) return false;
+            if (!ui::LoadMatchingRows(detail, kBudgetDetailTable, budgetFilter(budgetId))) return false;
             if (detail.active()) {
                 detail.deleteRowsWhere(nullptr);
-                if (!storage::SaveTable(detail, kBudgetDetailTable)) return false;
+                if (!ui::SaveTable(detail, kBudgetDetailTable)) return false;
             }
             rows_.del();
-            return storage::SaveTable(rows_, kBudgetManageTable);
+            return ui::SaveTable(rows_, kBudgetManageTable);
         },
         QStringLiteral("数据文件写入失败，预算没有删除！"));
     if (!done) load();
@@ -213,7 +214,7 @@ bool YearBudgetDetail::load() {
     if (!loadCategories(categories, userNum_)) return false;
     BuildYearBudgetRows(rows_, budgetId_, categories);
     // Rows that could not be stored (reported) are not shown as the budget.
-    if (!storage::SaveTable(rows_, kBudgetDetailTable))
+    if (!ui::SaveTable(rows_, kBudgetDetailTable))
         storage::DiscardUnsaved(rows_, kBudgetDetailTable);
     return true;
 }
@@ -240,7 +241,7 @@ bool YearBudgetDetail::setAmounts(int detailId, const MonthAmounts& amounts) {
         rows_.cancel();
     }
     // An earlier change whose save failed goes along.
-    return !rows_.hasChanges() || storage::SaveTable(rows_, kBudgetDetailTable);
+    return !rows_.hasChanges() || ui::SaveTable(rows_, kBudgetDetailTable);
 }
 
 bool YearBudgetDetail::syncCategories() {
@@ -267,7 +268,7 @@ bool YearBudgetDetail::syncCategories() {
         return id > 0 && !topIds.count(id);
     });
     RecalcYearBudgetTotals(fresh);
-    if (!storage::SaveTable(fresh, kBudgetDetailTable)) return false;
+    if (!ui::SaveTable(fresh, kBudgetDetailTable)) return false;
     return loadBudgetRows(rows_, budgetId_);
 }
 

@@ -3,6 +3,7 @@
 #include "base/gbk.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 
@@ -44,7 +45,7 @@ DiaryBook::DiaryBook(engine::Dataset& diary, int userNum) : diary_(diary), userN
 }
 
 bool DiaryBook::open() {
-    if (!storage::LoadTable(diary_, kDiaryTable, DiaryFilter(userNum_)) || !diary_.active())
+    if (!ui::LoadTable(diary_, kDiaryTable, DiaryFilter(userNum_)) || !diary_.active())
         return false;
     diary_.addIndex(kDateIndex, "DiaryDate");
     diary_.setIndexName(kDateIndex);
@@ -123,7 +124,7 @@ DiaryBook::SaveResult DiaryBook::save() {
         return SaveResult::OpenedExisting;
     }
     diary_.post();
-    return storage::SaveTable(diary_, kDiaryTable) ? SaveResult::Saved : SaveResult::NotWritten;
+    return ui::SaveTable(diary_, kDiaryTable) ? SaveResult::Saved : SaveResult::NotWritten;
 }
 
 void DiaryBook::cancel() {
@@ -139,12 +140,12 @@ bool DiaryBook::deleteEntry() {
     diary_.cancel();
     if (diary_.isEmpty()) return false;
     diary_.del();
-    return storage::SaveTable(diary_, kDiaryTable);
+    return ui::SaveTable(diary_, kDiaryTable);
 }
 
 bool DiaryBook::deleteCurrentAsked() {
     if (!isOpen()) return false;
-    return storage::DeleteCurrentAndSave(diary_, kDiaryTable, true);
+    return ui::DeleteCurrentAndSave(diary_, kDiaryTable, true);
 }
 
 }  // namespace pelmora::tools

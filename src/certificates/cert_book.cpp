@@ -2,6 +2,7 @@
 
 #include "reports/engine/data_source.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 
@@ -13,7 +14,8 @@ CertBook::CertBook(int userNum)
 }
 
 bool CertBook::load() {
-    storage::LoadTable(members_, ledger::kFamilyMemberTable,
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(members_, ledger::kFamilyMemberTable,
                        storage::UserFilter(userNum_));
     return list_.load();
 }

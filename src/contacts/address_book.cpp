@@ -5,6 +5,7 @@
 
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::contacts {
 
@@ -39,13 +40,14 @@ AddressBook::AddressBook(int userNum) : userNum_(userNum) {
 
 bool AddressBook::open() {
     const QString mine = storage::UserFilter(userNum_);
-    storage::LoadTable(sexes_, kSexDicTable, QString());
-    storage::LoadTable(fieldNames_, kCustomerFieldNameTable, mine);
-    if (!storage::LoadTable(contacts_, kCustomerInfoTable, mine) || !contacts_.active())
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(sexes_, kSexDicTable, QString());
+    (void)ui::LoadTable(fieldNames_, kCustomerFieldNameTable, mine);
+    if (!ui::LoadTable(contacts_, kCustomerInfoTable, mine) || !contacts_.active())
         return false;
     listFilter_ = mine;
     if (MigrateLegacyAddresses(contacts_) > 0) saveContacts();
-    return storage::LoadTable(groups_, kCustomerGroupTable, mine) && groups_.active();
+    return ui::LoadTable(groups_, kCustomerGroupTable, mine) && groups_.active();
 }
 
 // ---------------------------------------------------------------- groups
@@ -81,7 +83,7 @@ bool AddressBook::deleteGroup(int groupId) {
     if (!hasGroups() || !groups_.locate("GroupID", engine::Value(groupId))) return false;
     if (!platform::prompter().confirm(QStringLiteral("您确定要删除当前节点吗?"))) return false;
     Dataset members;
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             members, kCustomerInfoTable,
             QStringLiteral("UserNum=%1 And GroupID=%2").arg(userNum_).arg(groupId)) ||
         !members.active())
@@ -115,8 +117,9 @@ bool AddressBook::moveGroupToRoot(int groupId) {
 bool AddressBook::saveGroups() {
     if (!groups_.active()) return false;
     groups_.postOrDrop();
-    if (storage::SaveTable(groups_, kCustomerGroupTable)) return true;
-    storage::LoadTable(groups_, kCustomerGroupTable, storage::UserFilter(userNum_));
+    if (ui::SaveTable(groups_, kCustomerGroupTable)) return true;
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(groups_, kCustomerGroupTable, storage::UserFilter(userNum_));
     return false;
 }
 
@@ -124,7 +127,7 @@ bool AddressBook::saveGroups() {
 
 bool AddressBook::load(const QString& filter) {
     listFilter_ = filter;
-    return storage::LoadTable(contacts_, kCustomerInfoTable, filter) && contacts_.active();
+    return ui::LoadTable(contacts_, kCustomerInfoTable, filter) && contacts_.active();
 }
 
 bool AddressBook::reloadList() { return load(listFilter_); }
@@ -209,7 +212,7 @@ bool AddressBook::pendingNameMissing() {
     return true;
 }
 
-bool AddressBook::saveContacts() { return storage::SaveTable(contacts_, kCustomerInfoTable); }
+bool AddressBook::saveContacts() { return ui::SaveTable(contacts_, kCustomerInfoTable); }
 
 bool AddressBook::confirmContact() {
     if (!contacts_.active() || pendingNameMissing()) return false;
@@ -260,7 +263,7 @@ bool AddressBook::deleteContacts(const std::vector<int>& recordIds) {
 bool AddressBook::moveContactsToGroup(const std::vector<int>& recordIds, int groupId) {
     if (recordIds.empty() || groupId == 0) return false;
     Dataset moved;
-    if (!storage::LoadMatchingRows(moved, kCustomerInfoTable,
+    if (!ui::LoadMatchingRows(moved, kCustomerInfoTable,
                                    storage::UserFilter(userNum_)) ||
         !moved.active())
         return false;
@@ -276,7 +279,7 @@ bool AddressBook::moveContactsToGroup(const std::vector<int>& recordIds, int gro
         moved.post();
         ++count;
     }
-    if (count == 0 || !storage::SaveTable(moved, kCustomerInfoTable)) return false;
+    if (count == 0 || !ui::SaveTable(moved, kCustomerInfoTable)) return false;
     return showGroup(groupId);
 }
 
@@ -318,15 +321,15 @@ bool AddressBook::beginFieldNames() {
 bool AddressBook::saveFieldNames() {
     if (!fieldNames_.active()) return false;
     if (isEditing(fieldNames_)) fieldNames_.post();
-    return storage::SaveTable(fieldNames_, kCustomerFieldNameTable);
+    return ui::SaveTable(fieldNames_, kCustomerFieldNameTable);
 }
 
 void AddressBook::cancelFieldNames() {
     if (!fieldNames_.active()) return;
     if (isEditing(fieldNames_)) fieldNames_.cancel();
+    // A failure was told; the dataset is then closed and shows no rows.
     if (fieldNames_.hasChanges())
-        storage::LoadTable(fieldNames_, kCustomerFieldNameTable,
-                           storage::UserFilter(userNum_));
+        (void)ui::LoadTable(fieldNames_, kCustomerFieldNameTable, storage::UserFilter(userNum_));
 }
 
 }  // namespace pelmora::contacts

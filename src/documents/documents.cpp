@@ -15,6 +15,7 @@
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 
@@ -39,11 +40,11 @@ bool PrepareDataManageTable() {
     if (!file->hasTable(kDataManageTable)) {
         Dataset fresh;
         defineFrom(fresh, kDataManageTable);
-        storage::EnsureTable(fresh, kDataManageTable, QStringLiteral("资料管理"));
+        ui::EnsureTable(fresh, kDataManageTable, QStringLiteral("资料管理"));
         return file->hasTable(kDataManageTable);
     }
     Dataset stored;
-    if (!storage::LoadTable(stored, kDataManageTable, QString()) || !stored.active()) return false;
+    if (!ui::LoadTable(stored, kDataManageTable, QString()) || !stored.active()) return false;
     if (stored.fieldIndex("UserNum") >= 0) return true;
     // The layout before users existed: every row keeps its NodeID, so that ParentNodeID and the
     // attachments' DataID still name it.
@@ -59,7 +60,7 @@ bool PrepareDataManageTable() {
         rebuilt.field("UserNum").setAsInteger(1);
         rebuilt.post();
     }
-    return storage::SaveTable(rebuilt, kDataManageTable);
+    return ui::SaveTable(rebuilt, kDataManageTable);
 }
 
 QString AttachmentSizeText(qint64 size) {
@@ -91,7 +92,7 @@ DocumentBook::DocumentBook(Dataset& documents, Dataset& attachments, int userNum
       tree_(documents, {kDataManageTable, "NodeID", "Title"}, kNewNodeTitle, userNum) {}
 
 bool DocumentBook::open() {
-    if (!storage::LoadTable(docs_, kDataManageTable, UserFilter(userNum_)) || !docs_.active())
+    if (!ui::LoadTable(docs_, kDataManageTable, UserFilter(userNum_)) || !docs_.active())
         return false;
     if (docs_.isEmpty()) {
         docs_.append();
@@ -100,7 +101,7 @@ bool DocumentBook::open() {
         docs_.field("AddDateTime").setAsQDateTime(platform::clock().now());
         docs_.post();
         // A node that could not be stored (reported) is not shown.
-        if (!storage::SaveTable(docs_, kDataManageTable))
+        if (!ui::SaveTable(docs_, kDataManageTable))
             storage::DiscardUnsaved(docs_, kDataManageTable);
     }
     docs_.first();
@@ -127,7 +128,7 @@ bool DocumentBook::deleteBranch(const QStringList& nodeIds, const std::function<
 }
 
 bool DocumentBook::loadAttachments(int nodeId) {
-    return storage::LoadTable(files_, kAccessoriesTable,
+    return ui::LoadTable(files_, kAccessoriesTable,
                               QStringLiteral("UserNum=%1 And DataID=%2").arg(userNum_).arg(nodeId)) &&
            files_.active();
 }
@@ -186,7 +187,7 @@ bool DocumentBook::addAttachment(int nodeId, const QString& path) {
     files_.field("CreateDate").setAsQDateTime(platform::clock().now());
     files_.field("FileContent").setAsBytes(bytes.toStdString());
     files_.post();
-    return storage::SaveTable(files_, kAccessoriesTable);
+    return ui::SaveTable(files_, kAccessoriesTable);
 }
 
 bool DocumentBook::locateAttachment(int recordId) {
@@ -251,7 +252,7 @@ QString DocumentBook::viewAttachment(int recordId) {
 
 bool DocumentBook::deleteAttachment(int recordId) {
     if (!locateAttachment(recordId)) return false;
-    return storage::DeleteCurrentAndSave(files_, kAccessoriesTable, true);
+    return ui::DeleteCurrentAndSave(files_, kAccessoriesTable, true);
 }
 
 bool DocumentBook::setAttachmentRemark(int recordId, const QString& remark) {
@@ -262,7 +263,7 @@ bool DocumentBook::setAttachmentRemark(int recordId, const QString& remark) {
     else
         files_.field("Remark").setAsString(remark);
     files_.post();
-    return storage::SaveTable(files_, kAccessoriesTable);
+    return ui::SaveTable(files_, kAccessoriesTable);
 }
 
 void FillSearchResults(engine::Dataset& results, const std::vector<DocumentHit>& hits,

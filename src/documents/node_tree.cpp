@@ -5,6 +5,7 @@
 
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 
@@ -17,10 +18,10 @@ namespace {
 bool deleteOwned(storage::DataFile& file, const OwnedRows& owned, const std::set<int>& keys) {
     if (!file.hasTable(owned.table)) return true;
     Dataset rows;
-    if (!storage::LoadTable(rows, owned.table, owned.filter) || !rows.active()) return false;
+    if (!ui::LoadTable(rows, owned.table, owned.filter) || !rows.active()) return false;
     rows.deleteRowsWhere(
         [&](Dataset& row) { return keys.count(row.field(owned.field).asInteger()) > 0; });
-    return storage::SaveTable(rows, owned.table);
+    return ui::SaveTable(rows, owned.table);
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ bool NodeTree::addNode(bool child) {
     return save();
 }
 
-bool NodeTree::save() { return storage::SaveTable(rows_, table_.table); }
+bool NodeTree::save() { return ui::SaveTable(rows_, table_.table); }
 
 bool NodeTree::deleteBranch(const QStringList& keys, const std::vector<OwnedRows>& owned,
                             const std::function<void()>& deleteRows) {

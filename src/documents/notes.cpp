@@ -3,6 +3,7 @@
 #include "base/gbk.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 
@@ -35,7 +36,7 @@ NoteBook::NoteBook(Dataset& categories, Dataset& notes, int userNum)
       tree_(categories, {kNoteTypeTable, "RecordID", "TypeName"}, kNewCategoryName, userNum) {}
 
 bool NoteBook::openCategories() {
-    if (!storage::LoadTable(types_, kNoteTypeTable, storage::UserFilter(userNum_)) ||
+    if (!ui::LoadTable(types_, kNoteTypeTable, storage::UserFilter(userNum_)) ||
         !types_.active())
         return false;
     if (types_.isEmpty()) {
@@ -56,7 +57,7 @@ bool NoteBook::addCategory(bool child) { return tree_.addNode(child); }
 bool NoteBook::saveCategories() { return tree_.save(); }
 
 bool NoteBook::loadNotes(int categoryId) {
-    return storage::LoadTable(notes_, kNoteTable, QStringLiteral(" NoteType=%1").arg(categoryId)) &&
+    return ui::LoadTable(notes_, kNoteTable, QStringLiteral(" NoteType=%1").arg(categoryId)) &&
            notes_.active();
 }
 
@@ -84,12 +85,12 @@ bool NoteBook::saveNote(int& recordId, const NoteFields& fields) {
     notes_.field("Content").setAsBytes(fields.content.toStdString());
     notes_.post();
     recordId = notes_.field("RecordID").asInteger();
-    return storage::SaveTable(notes_, kNoteTable);
+    return ui::SaveTable(notes_, kNoteTable);
 }
 
 bool NoteBook::deleteNote(int recordId) {
     if (!notes_.active() || !notes_.locate("RecordID", engine::Value(recordId))) return false;
-    return storage::DeleteCurrentAndSave(notes_, kNoteTable, true);
+    return ui::DeleteCurrentAndSave(notes_, kNoteTable, true);
 }
 
 bool NoteBook::deleteCategories(const QStringList& categoryIds, const std::function<void()>& deleteRows) {
@@ -111,7 +112,7 @@ NoteBook::PasswordResult NoteBook::setPassword(int categoryId, const QString& ol
         return PasswordResult::TooLong;
     }
     Dataset ds;
-    if (!storage::LoadTable(ds, kNotePassTable, QStringLiteral("NoteTypeID=%1").arg(categoryId)) ||
+    if (!ui::LoadTable(ds, kNotePassTable, QStringLiteral("NoteTypeID=%1").arg(categoryId)) ||
         !ds.active())
         return PasswordResult::NotWritten;
     if (!ds.isEmpty()) {
@@ -135,7 +136,7 @@ NoteBook::PasswordResult NoteBook::setPassword(int categoryId, const QString& ol
         ds.field("Pass").setAsString(newPassword);
         ds.post();
     }
-    return storage::SaveTable(ds, kNotePassTable) ? PasswordResult::Saved : PasswordResult::NotWritten;
+    return ui::SaveTable(ds, kNotePassTable) ? PasswordResult::Saved : PasswordResult::NotWritten;
 }
 
 bool CategoryAccess::check(int categoryId) {

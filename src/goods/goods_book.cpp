@@ -5,6 +5,7 @@
 #include "reports/engine/data_source.h"
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::goods {
 
@@ -77,13 +78,13 @@ bool PrepareGoodsTable() {
     if (!file->hasTable(kGoodsTable)) {
         Dataset fresh;
         defineGoods(fresh);
-        storage::EnsureTable(fresh, kGoodsTable, kGoodsTitle);
+        ui::EnsureTable(fresh, kGoodsTable, kGoodsTitle);
         return file->hasTable(kGoodsTable);
     }
     Dataset stored;
-    if (!storage::LoadTable(stored, kGoodsTable, QString()) || !stored.active()) return false;
+    if (!ui::LoadTable(stored, kGoodsTable, QString()) || !stored.active()) return false;
     if (stored.fieldIndex("OriginalAmount") >= 0)
-        return !numberGoodsPositions(stored) || storage::SaveTable(stored, kGoodsTable);
+        return !numberGoodsPositions(stored) || ui::SaveTable(stored, kGoodsTable);
     Dataset rebuilt;
     defineGoods(rebuilt);
     int recordId = 0;
@@ -98,7 +99,7 @@ bool PrepareGoodsTable() {
         rebuilt.post();
     }
     numberGoodsPositions(rebuilt);
-    return storage::SaveTable(rebuilt, kGoodsTable);
+    return ui::SaveTable(rebuilt, kGoodsTable);
 }
 
 QString GoodsFilterText(const GoodsFilter& filter, int userNum) {
@@ -137,7 +138,7 @@ GoodsBook::GoodsBook(int userNum) : userNum_(userNum) {
 }
 
 bool GoodsBook::load() {
-    if (!storage::LoadTable(goods_, kGoodsTable, UserFilter(userNum_)) || !goods_.active())
+    if (!ui::LoadTable(goods_, kGoodsTable, UserFilter(userNum_)) || !goods_.active())
         return false;
     goods_.setIndexFieldNames("SortNum");
     return true;
@@ -164,7 +165,7 @@ bool GoodsBook::saveCurrent() {
     if (!goods_.active()) return false;
     NumberNewGoodsRow(goods_);
     goods_.post();
-    if (storage::SaveTable(goods_, kGoodsTable)) return true;
+    if (ui::SaveTable(goods_, kGoodsTable)) return true;
     storage::DiscardUnsavedKeepingRow(goods_, kGoodsTable);
     return false;
 }
@@ -177,7 +178,7 @@ void GoodsBook::cancel() {
 void GoodsBook::discardUnsaved() { storage::DiscardUnsaved(goods_, kGoodsTable); }
 
 bool GoodsBook::remove() {
-    return goods_.active() && storage::DeleteCurrentAndSave(goods_, kGoodsTable, true);
+    return goods_.active() && ui::DeleteCurrentAndSave(goods_, kGoodsTable, true);
 }
 
 bool GoodsBook::move(int step) {
@@ -196,7 +197,7 @@ bool GoodsBook::move(int step) {
     goods_.edit();
     goods_.field("SortNum").setAsInteger(otherOrder);
     goods_.post();
-    if (!storage::SaveTable(goods_, kGoodsTable)) {
+    if (!ui::SaveTable(goods_, kGoodsTable)) {
         discardUnsaved();
         return false;
     }

@@ -6,6 +6,7 @@
 #include "goods/goods_book.h"
 #include "platform/format.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::goods {
 
@@ -71,7 +72,7 @@ std::vector<GoodsTypeTotal> SummarizeGoods(Dataset& goods) {
 bool LoadGoodsSummary(const QString& filter, std::vector<GoodsTypeTotal>& out) {
     out.clear();
     Dataset goods;
-    if (!storage::LoadMatchingRows(goods, kGoodsTable, filter)) return false;
+    if (!ui::LoadMatchingRows(goods, kGoodsTable, filter)) return false;
     out = SummarizeGoods(goods);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "liabilities/loan_book.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::goods {
 
@@ -53,7 +54,7 @@ void addChildren(CategoryNode& node, const QHash<int, std::vector<const TypeRow*
 // table; `readable` turns false when the table cannot be read.
 bool anyRow(const char* table, const QString& filter, bool& readable) {
     Dataset ds;
-    readable = storage::LoadMatchingRows(ds, table, filter);
+    readable = ui::LoadMatchingRows(ds, table, filter);
     return readable && ds.active() && !ds.isEmpty();
 }
 
@@ -90,7 +91,7 @@ std::vector<CategoryNode> BuildGoodTypeTree(Dataset& types) {
 
 std::vector<CategoryNode> LoadGoodTypeTree(int userNum) {
     Dataset types;
-    if (!storage::LoadTable(types, kGoodTypeTable, UserFilter(userNum))) return {};
+    if (!ui::LoadTable(types, kGoodTypeTable, UserFilter(userNum))) return {};
     return BuildGoodTypeTree(types);
 }
 
@@ -98,7 +99,7 @@ GoodTypeBook::GoodTypeBook(int userNum) : userNum_(userNum) {}
 
 bool GoodTypeBook::load() {
     cancel();
-    return storage::LoadTable(types_, kGoodTypeTable, UserFilter(userNum_)) && types_.active();
+    return ui::LoadTable(types_, kGoodTypeTable, UserFilter(userNum_)) && types_.active();
 }
 
 bool GoodTypeBook::select(int id) {
@@ -118,7 +119,7 @@ int GoodTypeBook::addCategory(int parentId) {
     types_.field("ParentRecordID").setAsInteger(parentId);
     types_.post();
     const int id = types_.field("RecordID").asInteger();
-    if (storage::SaveTable(types_, kGoodTypeTable)) return id;
+    if (ui::SaveTable(types_, kGoodTypeTable)) return id;
     load();
     return 0;
 }
@@ -150,13 +151,13 @@ bool GoodTypeBook::remove(int id) {
         platform::prompter().warning(refusal);
         return false;
     }
-    return storage::DeleteCurrentAndSave(types_, kGoodTypeTable, true);
+    return ui::DeleteCurrentAndSave(types_, kGoodTypeTable, true);
 }
 
 bool GoodTypeBook::save() {
     if (!types_.active()) return false;
     types_.postOrDrop();
-    if (storage::SaveTable(types_, kGoodTypeTable)) return true;
+    if (ui::SaveTable(types_, kGoodTypeTable)) return true;
     storage::DiscardUnsavedKeepingRow(types_, kGoodTypeTable);
     return false;
 }

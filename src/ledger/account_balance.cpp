@@ -5,6 +5,7 @@
 #include "base/gbk.h"
 #include "engine/value.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -40,7 +41,7 @@ bool walkTable(const char* table, int userNum, bool ledger,
                const std::function<bool(int)>& wanted,
                const std::function<void(const AccountMovement&)>& visit, bool withTexts) {
     Dataset ds;
-    if (!storage::LoadTable(ds, table, storage::UserFilter(userNum))) return false;
+    if (!ui::LoadTable(ds, table, storage::UserFilter(userNum))) return false;
     if (!ds.active()) return true;
     static const std::string incomeBytes = gbk::fromUnicode(kIncome);
     const int fAccount = ds.fieldIndex("Account"), fType = ds.fieldIndex("Type"),
@@ -178,7 +179,7 @@ int RecalcAccountBalances(Dataset& accounts, int userNum, const QDate& today) {
             accounts.field("ThisMonth").setAsInteger(today.month());
             accounts.post();
         }
-        saved = storage::SaveTable(accounts, kAccountTable);
+        saved = ui::SaveTable(accounts, kAccountTable);
     }
     if (current > 0) accounts.locate("RecordID", Value(current));
     accounts.enableControls();
@@ -187,7 +188,7 @@ int RecalcAccountBalances(Dataset& accounts, int userNum, const QDate& today) {
 
 bool MarkAccountsStale(int userNum, const std::vector<int>& accountIds) {
     Dataset accounts;
-    if (!storage::LoadTable(accounts, kAccountTable, storage::UserFilter(userNum)))
+    if (!ui::LoadTable(accounts, kAccountTable, storage::UserFilter(userNum)))
         return false;
     if (!accounts.active()) return true;
     bool changed = false;
@@ -198,7 +199,7 @@ bool MarkAccountsStale(int userNum, const std::vector<int>& accountIds) {
         accounts.post();
         changed = true;
     }
-    return !changed || storage::SaveTable(accounts, kAccountTable);
+    return !changed || ui::SaveTable(accounts, kAccountTable);
 }
 
 }  // namespace pelmora::ledger

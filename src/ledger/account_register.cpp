@@ -2,6 +2,7 @@
 
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -26,7 +27,7 @@ AccountRegister::AccountRegister(int userNum) : userNum_(userNum) {
 }
 
 bool AccountRegister::loadOpen(const QDate& today) {
-    const bool read = storage::LoadTable(
+    const bool read = ui::LoadTable(
         accounts_, kAccountTable, QStringLiteral("(IsLogout is null) And UserNum=%1").arg(userNum_));
     if (accounts_.active()) accounts_.setIndexFieldNames("OrderNum");
     recalc(today);
@@ -35,7 +36,7 @@ bool AccountRegister::loadOpen(const QDate& today) {
 
 bool AccountRegister::loadAll(const QDate& today) {
     const bool read =
-        storage::LoadTable(accounts_, kAccountTable, storage::UserFilter(userNum_));
+        ui::LoadTable(accounts_, kAccountTable, storage::UserFilter(userNum_));
     if (accounts_.active()) accounts_.setIndexFieldNames("OrderNum");
     recalc(today);
     return read && accounts_.active();
@@ -99,16 +100,16 @@ bool AccountRegister::acceptEditor() {
         accounts_.post();
         accounts_.locate("RecordID", Value(id));
     }
-    return storage::SaveTable(accounts_, kAccountTable);
+    return ui::SaveTable(accounts_, kAccountTable);
 }
 
 void AccountRegister::cancelEditor() { storage::DiscardUnsaved(accounts_, kAccountTable); }
 
-bool AccountRegister::remove() { return storage::DeleteCurrentAndSave(accounts_, kAccountTable, true); }
+bool AccountRegister::remove() { return ui::DeleteCurrentAndSave(accounts_, kAccountTable, true); }
 
 bool AccountRegister::postAndSave() {
     accounts_.post();
-    if (storage::SaveTable(accounts_, kAccountTable)) return true;
+    if (ui::SaveTable(accounts_, kAccountTable)) return true;
     storage::DiscardUnsaved(accounts_, kAccountTable);
     return false;
 }
@@ -157,7 +158,7 @@ bool AccountRegister::move(int step) {
     accounts_.edit();
     accounts_.field("OrderNum").setAsInteger(otherOrder);
     accounts_.post();
-    const bool saved = storage::SaveTable(accounts_, kAccountTable);
+    const bool saved = ui::SaveTable(accounts_, kAccountTable);
     if (!saved) storage::DiscardUnsaved(accounts_, kAccountTable);
     accounts_.locate("RecordID", Value(id));
     return saved;

@@ -24,6 +24,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/named_widgets.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -114,7 +115,8 @@ void TFm_BalanceDetail::showEntry(int entryId, double amount) {
     entryId_ = entryId;
     entryAmount_ = amount;
     items_.disableControls();
-    storage::LoadTable(items_, kBalanceDetailTable, QStringLiteral("BalanceID=%1").arg(entryId));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(items_, kBalanceDetailTable, QStringLiteral("BalanceID=%1").arg(entryId));
     items_.enableControls();
     if (source_->dataSet() != &items_) source_->setDataSet(&items_);
     updateStatus();
@@ -137,8 +139,8 @@ void TFm_BalanceDetail::deleteItem() {
         return;
     }
     if (!postPending()) return;
-    // A failed save was reported and left the item as stored.
-    (void)storage::DeleteCurrentAndSave(items_, kBalanceDetailTable, true);
+    // A failed delete was told and left the item shown as stored: there is nothing more to do.
+    (void)ui::DeleteCurrentAndSave(items_, kBalanceDetailTable, true);
     updateStatus();
 }
 
@@ -172,8 +174,9 @@ void TFm_BalanceDetail::onStateChanged() {
     UnsavedItem typed{{}, grid_->editedColumn()};
     for (int f = 0; f < items_.dataFieldCount(); ++f)
         typed.fields.push_back(items_.fieldAt(f).value());
-    const bool saved = failureReported_ ? storage::SaveTableQuietly(items_, kBalanceDetailTable)
-                                        : storage::SaveTable(items_, kBalanceDetailTable);
+    // A retry of the failure the user was told of fails without another message.
+    const bool saved = failureReported_ ? storage::WriteTable(items_, kBalanceDetailTable).isOk()
+                                        : ui::SaveTable(items_, kBalanceDetailTable);
     failureReported_ = !saved;
     if (!saved) {
         // The item that could not be stored leaves the dataset, so that no later save takes it

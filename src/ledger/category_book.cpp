@@ -7,6 +7,7 @@
 #include "platform/seams.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 namespace {
@@ -76,12 +77,12 @@ LedgerViewHooks& ledgerViewHooks() {
 bool RenameCascade(int userNum, int id, bool hasParent, int budgetOrder, const QString& name) {
     const QString filter = QStringLiteral("UserNum=%1 And HappenTypeNum=%2").arg(userNum).arg(id);
     Dataset ledger;
-    if (!storage::LoadMatchingRows(ledger, kLedgerTable, filter)) return false;
-    if (rewriteField(ledger, "Source", name) && !storage::SaveTable(ledger, kLedgerTable))
+    if (!ui::LoadMatchingRows(ledger, kLedgerTable, filter)) return false;
+    if (rewriteField(ledger, "Source", name) && !ui::SaveTable(ledger, kLedgerTable))
         return false;
 
     Dataset budget;
-    if (!storage::LoadTable(budget, kBudgetTable, filter)) return false;
+    if (!ui::LoadTable(budget, kBudgetTable, filter)) return false;
     if (!budget.active() || budget.isEmpty()) return true;
     const QString budgetName = hasParent ? QStringLiteral("    ") + name : name;
     bool changed = rewriteField(budget, "HappenTypeName", budgetName);
@@ -94,7 +95,7 @@ bool RenameCascade(int userNum, int id, bool hasParent, int budgetOrder, const Q
         budget.post();
         changed = true;
     }
-    return !changed || storage::SaveTable(budget, kBudgetTable);
+    return !changed || ui::SaveTable(budget, kBudgetTable);
 }
 
 CategoryBook::CategoryBook(int userNum)
@@ -104,7 +105,7 @@ CategoryBook::~CategoryBook() = default;
 
 bool CategoryBook::load() {
     categories_ = std::make_unique<Dataset>();
-    if (!storage::LoadTable(*categories_, kHappenTypeTable, UserFilter(userNum_))) return false;
+    if (!ui::LoadTable(*categories_, kHappenTypeTable, UserFilter(userNum_))) return false;
     if (categories_->active()) categories_->setIndexFieldNames("OrderNum");
     return true;
 }
@@ -146,7 +147,7 @@ bool CategoryBook::open() {
         }
     }
     ds.first();
-    return !changed || storage::SaveTable(ds, kHappenTypeTable);
+    return !changed || ui::SaveTable(ds, kHappenTypeTable);
 }
 
 std::vector<CategoryNode> CategoryBook::tree() { return BuildCategoryTree(*categories_); }
@@ -198,7 +199,7 @@ int CategoryBook::append(const QString& type, int parentId) {
     ds.edit();
     ds.field("OrderNum").setAsInteger(id);
     ds.post();
-    if (!storage::SaveTable(ds, kHappenTypeTable)) {
+    if (!ui::SaveTable(ds, kHappenTypeTable)) {
         storage::DiscardUnsaved(ds, kHappenTypeTable);
         return 0;
     }
@@ -233,9 +234,9 @@ bool CategoryBook::save(int id) {
     const int parentId = ds.field("ParentNodeID").asInteger();
     const int budgetOrder = parentId == 0 ? ds.field("OrderNum").asInteger() : orderOf(parentId);
 
-    if (!storage::SaveInOneUnit(
+    if (!ui::SaveInOneUnit(
             [&] {
-                return storage::SaveTable(ds, kHappenTypeTable) &&
+                return ui::SaveTable(ds, kHappenTypeTable) &&
                        RenameCascade(userNum_, id, parentId != 0, budgetOrder, name);
             },
             QStringLiteral("数据保存失败，修改没有写入数据文件。")))
@@ -250,13 +251,13 @@ CategoryBook::DeleteResult CategoryBook::remove(int id) {
     if (!node) return DeleteResult::Unknown;
     if (!node->children.empty()) return DeleteResult::HasChildren;
     Dataset ledger;
-    if (storage::LoadTable(ledger, kLedgerTable, QStringLiteral(" HappenTypeNum=%1").arg(id)) &&
+    if (ui::LoadTable(ledger, kLedgerTable, QStringLiteral(" HappenTypeNum=%1").arg(id)) &&
         ledger.active() && !ledger.isEmpty()) {
         platform::prompter().warning(QStringLiteral("该收支分类在收支管理中已被使用,不能被删除!"));
         return DeleteResult::InUse;
     }
     if (!goTo(id)) return DeleteResult::Unknown;
-    return storage::DeleteCurrentAndSave(*categories_, kHappenTypeTable, true)
+    return ui::DeleteCurrentAndSave(*categories_, kHappenTypeTable, true)
                ? DeleteResult::Deleted
                : DeleteResult::Declined;
 }
@@ -284,7 +285,7 @@ bool CategoryBook::move(int id, int step) {
         ds.field("OrderNum").setAsInteger(value);
         ds.post();
     }
-    const bool saved = storage::SaveTable(ds, kHappenTypeTable);
+    const bool saved = ui::SaveTable(ds, kHappenTypeTable);
     if (!saved) storage::DiscardUnsaved(ds, kHappenTypeTable);
     goTo(id);
     return saved;
@@ -308,7 +309,7 @@ CategoryImportResult CategoryBook::import(const std::vector<CategorySheetRow>& r
                                           bool skipSameName) {
     CategoryImportResult result;
     Dataset work;
-    if (!storage::LoadTable(work, kHappenTypeTable, UserFilter(userNum_)) || !work.active())
+    if (!ui::LoadTable(work, kHappenTypeTable, UserFilter(userNum_)) || !work.active())
         return result;
     work.setIndexFieldNames("OrderNum");
 
@@ -372,7 +373,7 @@ CategoryImportResult CategoryBook::import(const std::vector<CategorySheetRow>& r
         platform::prompter().information(QStringLiteral("导入出错"));
         return CategoryImportResult{};
     }
-    result.saved = storage::SaveTable(work, kHappenTypeTable);
+    result.saved = ui::SaveTable(work, kHappenTypeTable);
     if (!result.saved) return CategoryImportResult{};
     load();
     return result;

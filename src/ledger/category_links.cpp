@@ -5,6 +5,7 @@
 
 #include "storage/key_lookup.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -26,7 +27,7 @@ struct CategoryLink {
 bool CategoryLinks::load() {
     children_.clear();
     Dataset ds;
-    if (!storage::LoadTable(ds, "HappenType", QString())) return false;
+    if (!ui::LoadTable(ds, "HappenType", QString())) return false;
     if (!ds.active()) return true;
     const Field fId = ds.field("RecordID");
     const Field fParent = ds.field("ParentNodeID");
@@ -67,7 +68,7 @@ QString HappenTypeDescendants(int categoryId) {
 
 QString HappenTypePath(int categoryId) {
     Dataset ds;
-    if (!storage::LoadScratch(ds, "HappenType", QString())) return QString();
+    if (!ui::LoadScratch(ds, "HappenType", QString())) return QString();
     const Field fId = ds.field("RecordID");
     const Field fName = ds.field("TypeName");
     const Field fParent = ds.field("ParentNodeID");

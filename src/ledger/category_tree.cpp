@@ -5,6 +5,7 @@
 
 #include "base/gbk.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 namespace {
@@ -106,7 +107,8 @@ std::vector<CategoryNode> BuildCategoryTree(engine::Dataset& categories,
 
 std::vector<CategoryNode> LoadCategoryTree(int userNum, const CategoryTreeOptions& options) {
     engine::Dataset categories;
-    storage::LoadTable(categories, kHappenTypeTable, storage::UserFilter(userNum));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(categories, kHappenTypeTable, storage::UserFilter(userNum));
     return BuildCategoryTree(categories, options);
 }
 

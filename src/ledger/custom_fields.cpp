@@ -5,6 +5,7 @@
 #include "engine/dataset.h"
 #include "ledger/ledger_book.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -21,7 +22,7 @@ int CustomFieldSettings::shownCount() const {
 CustomFieldSettings LoadCustomFieldSettings(int userNum) {
     CustomFieldSettings s;
     engine::Dataset ds;
-    if (!storage::LoadTable(ds, kCustomSetTable, storage::UserFilter(userNum)) || !ds.active() ||
+    if (!ui::LoadTable(ds, kCustomSetTable, storage::UserFilter(userNum)) || !ds.active() ||
         ds.isEmpty())
         return s;
     ds.first();
@@ -38,7 +39,7 @@ CustomFieldSettings LoadCustomFieldSettings(int userNum) {
 
 bool SaveCustomFieldSettings(int userNum, const CustomFieldSettings& settings) {
     engine::Dataset ds;
-    if (!storage::LoadTable(ds, kCustomSetTable, storage::UserFilter(userNum)) || !ds.active())
+    if (!ui::LoadTable(ds, kCustomSetTable, storage::UserFilter(userNum)) || !ds.active())
         return false;
     if (ds.isEmpty()) {
         ds.append();
@@ -54,7 +55,7 @@ bool SaveCustomFieldSettings(int userNum, const CustomFieldSettings& settings) {
         ds.field(numbered("Type", i)).setAsInteger(f.type == kCustomFieldNumber ? kCustomFieldNumber : kCustomFieldText);
     }
     ds.post();
-    return storage::SaveTable(ds, kCustomSetTable);
+    return ui::SaveTable(ds, kCustomSetTable);
 }
 
 }  // namespace pelmora::ledger

@@ -9,6 +9,7 @@
 #include "platform/seams.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -52,7 +53,7 @@ CategoryRef FindCategoryByName(int userNum, const QString& type, const QString& 
     if (name.trimmed().isEmpty()) return found;
     engine::Dataset ds;
     const QString filter = QStringLiteral("UserNum=%1 And Type=%2").arg(userNum).arg(storage::QuotedFilterText(type));
-    if (!storage::LoadTable(ds, kHappenTypeTable, filter) || !ds.active()) return found;
+    if (!ui::LoadTable(ds, kHappenTypeTable, filter) || !ds.active()) return found;
     ds.setIndexFieldNames("OrderNum");
     for (ds.first(); !ds.eof(); ds.next()) {
         if (ds.field("TypeName").asString() == name) {

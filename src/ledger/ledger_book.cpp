@@ -10,6 +10,7 @@
 #include "ledger/running_balance.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -20,7 +21,7 @@ namespace {
 
 using storage::UserFilter;
 
-bool inOneUnit(const std::function<bool()>& work) { return storage::SaveInOneUnit(work, kLedgerSaveFailed); }
+bool inOneUnit(const std::function<bool()>& work) { return ui::SaveInOneUnit(work, kLedgerSaveFailed); }
 
 // The names of the user's accounts and members by RecordID, for the display copies: each table
 // is read once, when a row first needs a name of it, however many rows are written.
@@ -40,7 +41,7 @@ private:
         if (!names.loaded) {
             names.loaded = true;
             Dataset ds;
-            if (storage::LoadTable(ds, table, UserFilter(userNum_)) && ds.active())
+            if (ui::LoadTable(ds, table, UserFilter(userNum_)) && ds.active())
                 for (ds.first(); !ds.eof(); ds.next())
                     names.byId.insert(ds.field("RecordID").asInteger(),
                                       ds.field(nameField).asString());
@@ -58,7 +59,7 @@ private:
 bool loadLedger(Dataset& ds, int userNum, const QString& more = {}) {
     QString filter = UserFilter(userNum);
     if (!more.isEmpty()) filter += QStringLiteral(" And ") + more;
-    return storage::LoadMatchingRows(ds, kQuorvexTable, filter) && ds.active();
+    return ui::LoadMatchingRows(ds, kQuorvexTable, filter) && ds.active();
 }
 
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -120,7 +121,7 @@ void numberRow(Dataset& ds, OrderNumbering numbering) {
 // invalid): the balances of rows it holds as stored are written where the rows lie.
 bool saveWithBalances(Dataset& ds, int userNum, const QDate& from = QDate(),
                       std::optional<double> carried = std::nullopt) {
-    return SaveRecalculatedRealBalance(ds, userNum, from, carried);
+    return ui::Saved(SaveRecalculatedRealBalance(ds, userNum, from, carried));
 }
 
 }  // namespace
@@ -173,15 +174,15 @@ void WriteLedgerRow(Dataset& ds, int userNum, const LedgerEntry& e) {
     writeLedgerRow(ds, userNum, e, names);
 }
 
-bool RecalcRunningBalance(int userNum) { return RecalcRealBalanceOf(userNum); }
+bool RecalcRunningBalance(int userNum) { return ui::LoadedAndSaved(RecalcRealBalanceOf(userNum)); }
 
 bool RecalcRunningBalanceFrom(int userNum, const QDate& from) {
-    return RecalcRealBalanceOf(userNum, from);
+    return ui::LoadedAndSaved(RecalcRealBalanceOf(userNum, from));
 }
 
 double SumAccountOpeningAmounts(int userNum) {
     Dataset ds;
-    if (!storage::LoadTable(ds, kAccountTable, UserFilter(userNum)) || !ds.active()) return 0;
+    if (!ui::LoadTable(ds, kAccountTable, UserFilter(userNum)) || !ds.active()) return 0;
     double sum = 0;
     for (ds.first(); !ds.eof(); ds.next()) sum += ds.field("Money").asFloat();
     return sum;
@@ -202,7 +203,7 @@ bool EnsureOpeningBalanceRow(int userNum, const QDate& today) {
         ds.field("Money").setAsCurrency(opening);
         ds.field("RecordType").setAsInteger(int(RecordKind::Opening));
         ds.post();
-        return storage::SaveTable(ds, kQuorvexTable) && RecalcRunningBalance(userNum);
+        return ui::SaveTable(ds, kQuorvexTable) && RecalcRunningBalance(userNum);
     });
 }
 
@@ -221,7 +222,7 @@ std::vector<int> AddLedgerEntries(int userNum, const std::vector<LedgerEntry>& e
     std::optional<double> carried;
     if (undated) {
         earliest = QDate(1899, 12, 30);
-        if (!storage::LoadTable(ds, kQuorvexTable, QString()) || !ds.active()) return ids;
+        if (!ui::LoadTable(ds, kQuorvexTable, QString()) || !ds.active()) return ids;
     } else if (!loadForRecalcFrom(ds, userNum, earliest, carried)) {
         return ids;
     }
@@ -292,7 +293,7 @@ DeleteResult DeleteLedgerEntries(int userNum, const std::vector<int>& recordIds,
         if (!deleted.empty()) {
             // The line items of the deleted entries go with them.
             Dataset details;
-            if (!storage::LoadTable(details, kBalanceDetailTable, QString())) return false;
+            if (!ui::LoadTable(details, kBalanceDetailTable, QString())) return false;
             if (details.active()) {
                 const int fEntry = details.fieldIndex("BalanceID");
                 std::vector<int> items;
@@ -303,7 +304,7 @@ DeleteResult DeleteLedgerEntries(int userNum, const std::vector<int>& recordIds,
                 }
                 if (!items.empty()) {
                     details.deleteRows(std::move(items));
-                    if (!storage::SaveTable(details, kBalanceDetailTable)) return false;
+                    if (!ui::SaveTable(details, kBalanceDetailTable)) return false;
                 }
             }
         }
@@ -345,14 +346,14 @@ bool ChangeOpeningRow(int userNum, const QDate& date, std::optional<double> mone
         if (money) ds.field("Money").setAsCurrency(*money);
         else ds.field("Money").clear();
         ds.post();
-        return storage::SaveTable(ds, kQuorvexTable) && RecalcRunningBalance(userNum);
+        return ui::SaveTable(ds, kQuorvexTable) && RecalcRunningBalance(userNum);
     });
 }
 
 int AdjustBalance(int userNum, const QDate& date, double actual, int account, const QDate& today) {
     const double diff = actual - BookBalanceOn(userNum, date);
     Dataset ds;
-    if (!storage::LoadTable(ds, kQuorvexTable, QString()) || !ds.active()) return 0;
+    if (!ui::LoadTable(ds, kQuorvexTable, QString()) || !ds.active()) return 0;
     int id = 0;
     const bool ok = inOneUnit([&] {
         ds.append();
@@ -408,14 +409,14 @@ QColor ColourOfMark(const QString& recordColor) {
 namespace {
 bool editRow(int recordId, const std::function<void(Dataset&)>& change) {
     Dataset ds;
-    if (!storage::LoadTable(ds, kQuorvexTable, QStringLiteral("RecordID=%1").arg(recordId)) ||
+    if (!ui::LoadTable(ds, kQuorvexTable, QStringLiteral("RecordID=%1").arg(recordId)) ||
         !ds.active() || ds.isEmpty())
         return false;
     ds.first();
     ds.edit();
     change(ds);
     ds.post();
-    return storage::SaveTable(ds, kQuorvexTable);
+    return ui::SaveTable(ds, kQuorvexTable);
 }
 }  // namespace
 
@@ -433,7 +434,7 @@ bool ClearRowMark(int recordId) {
 bool UpdateHasDetailFlag(int recordId) {
     Dataset details;
     bool has = false;
-    if (storage::LoadTable(details, kBalanceDetailTable, QStringLiteral("BalanceID=%1").arg(recordId)) &&
+    if (ui::LoadTable(details, kBalanceDetailTable, QStringLiteral("BalanceID=%1").arg(recordId)) &&
         details.active())
         has = !details.isEmpty();
     return editRow(recordId, [&](Dataset& ds) { ds.field("HasDetail").setAsInteger(has ? 1 : 0); });

@@ -10,6 +10,7 @@
 #include "platform/format.h"
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -42,7 +43,7 @@ void noteTexts(spreadsheets::TextChanges& changes, int row, const LedgerEntry& e
 QHash<QString, int> idsByName(const char* table, const char* nameField, int userNum) {
     QHash<QString, int> ids;
     Dataset ds;
-    if (!storage::LoadTable(ds, table, UserFilter(userNum)) || !ds.active()) return ids;
+    if (!ui::LoadTable(ds, table, UserFilter(userNum)) || !ds.active()) return ids;
     for (ds.first(); !ds.eof(); ds.next()) {
         const QString name = ds.field(nameField).asString();
         if (!ids.contains(name)) ids.insert(name, ds.field("RecordID").asInteger());
@@ -141,7 +142,7 @@ LedgerSheetImport::LedgerSheetImport(int userNum)
       accounts_(idsByName(kAccountTable, "AccountAlias", userNum)),
       members_(idsByName("FamilyMember", "MemberName", userNum)) {
     Dataset ds;
-    if (!storage::LoadTable(ds, "HappenType", UserFilter(userNum)) || !ds.active()) return;
+    if (!ui::LoadTable(ds, "HappenType", UserFilter(userNum)) || !ds.active()) return;
     ds.setIndexFieldNames("OrderNum");
     for (ds.first(); !ds.eof(); ds.next())
         categories_[ds.field("TypeName").asString()].push_back(

@@ -5,6 +5,7 @@
 #include "ledger/account_balance.h"
 #include "ledger/report_parts.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -47,7 +48,7 @@ bool LoadCategoryReportRows(engine::Dataset& out, int userNum, const QString& fi
     // Full names of the user's categories: a top one its name, any other its parent's path.
     engine::Dataset categories;
     std::map<int, std::pair<int, QString>> byId;  // id → (parent, name)
-    if (storage::LoadTable(categories, "HappenType", storage::UserFilter(userNum)) &&
+    if (ui::LoadTable(categories, "HappenType", storage::UserFilter(userNum)) &&
         categories.active())
         for (categories.first(); !categories.eof(); categories.next())
             byId[categories.field("RecordID").asInteger()] = {categories.field("ParentNodeID").asInteger(),
@@ -63,7 +64,7 @@ bool LoadCategoryReportRows(engine::Dataset& out, int userNum, const QString& fi
         }
         return name.replace(QStringLiteral("-->-->"), QStringLiteral("-->"));
     };
-    if (!storage::LoadTable(out, kQuorvexTable, filter) || !out.active()) return false;
+    if (!ui::LoadTable(out, kQuorvexTable, filter) || !out.active()) return false;
     out.disableControls();
     for (out.first(); !out.eof(); out.next()) {
         out.edit();

@@ -8,6 +8,7 @@
 #include "platform/format.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -68,7 +69,7 @@ bool BuildAllLineItems(Dataset& list, int userNum, const QDate& from, const QDat
     if (from.isValid()) filter += QStringLiteral(" And RecordDate>='%1'").arg(from.toString(QStringLiteral("yyyy-MM-dd")));
     if (to.isValid()) filter += QStringLiteral(" And RecordDate<='%1'").arg(to.toString(QStringLiteral("yyyy-MM-dd")));
     Dataset entries, items;
-    bool ok = storage::LoadTable(entries, kQuorvexTable, filter) && storage::LoadTable(items, kBalanceDetailTable, QString());
+    bool ok = ui::LoadTable(entries, kQuorvexTable, filter) && ui::LoadTable(items, kBalanceDetailTable, QString());
     if (ok && entries.active() && items.active()) {
         entries.setIndexFieldNames("RecordDate;RecordID");
         // Each entry's items in stored order.

@@ -6,6 +6,7 @@
 #include "storage/app_state.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -50,7 +51,7 @@ QString CheckLinkedEntry(const QString& source, int account, const QString& amou
 int PostLinkedEntry(const QString& kind, int recordNumber, const LedgerEntry& entry,
                     const LinkedSaves& alongside) {
     std::vector<int> ids;
-    const bool ok = storage::SaveInOneUnit(
+    const bool ok = ui::SaveInOneUnit(
         [&] {
             ids = AddLedgerEntries(appState().CurrentUserNum, {entry});
             return !ids.empty() && (!alongside || alongside(ids.front()));

@@ -3,6 +3,7 @@
 #include "storage/app_state.h"
 #include "storage/key_lookup.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -13,7 +14,7 @@ QString currentUserFilter() { return storage::UserFilter(appState().CurrentUserN
 }  // namespace
 
 QString AccountAliasOf(int accountId) {
-    return storage::LookupText("AccountManage", currentUserFilter(), "RecordID",
+    return ui::LookupText("AccountManage", currentUserFilter(), "RecordID",
                                engine::Value(accountId), "AccountAlias");
 }
 
@@ -24,13 +25,13 @@ QString AccountAliasOf(const QString& accountId) {
 }
 
 QString MemberNameOf(int memberId) {
-    return storage::LookupText("FamilyMember", currentUserFilter(), "RecordID",
+    return ui::LookupText("FamilyMember", currentUserFilter(), "RecordID",
                                engine::Value(memberId), "MemberName");
 }
 
 int MemberIdOf(const QString& name) {
     engine::Dataset ds;
-    if (!storage::LoadScratch(ds, "FamilyMember", currentUserFilter()) ||
+    if (!ui::LoadScratch(ds, "FamilyMember", currentUserFilter()) ||
         !storage::SeekKey(ds, "MemberName", storage::TextKey(name)))
         return 0;
     return ds.field("RecordID").asInteger();

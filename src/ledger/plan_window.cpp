@@ -35,6 +35,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/named_widgets.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -70,7 +71,8 @@ TFm_AlertEdit::TFm_AlertEdit(Dataset& plans, bool adding, QWidget* owner)
     const int planId = adding ? 0 : plans.field("RecordID").asInteger();
     const char* table = type_ == PlanType::Transfer ? kTransferPlanTable : kFinancePlanTable;
     if (type_ == PlanType::Finance || type_ == PlanType::Transfer) {
-        storage::LoadTable(template_, table,
+        // A failure was told; the dataset is then closed and shows no rows.
+        (void)ui::LoadTable(template_, table,
                            adding ? QStringLiteral(" 1>2 ") : QStringLiteral(" AlertID = %1").arg(planId));
         if (template_.active()) {
             // A plan whose template went missing gets a new one.
@@ -483,7 +485,8 @@ TFm_AccountAlert::~TFm_AccountAlert() {
 }
 
 void TFm_AccountAlert::reload() {
-    storage::LoadTable(plans_, kAccountPlanTable, storage::UserFilter(appState().CurrentUserNum));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(plans_, kAccountPlanTable, storage::UserFilter(appState().CurrentUserNum));
 }
 
 void TFm_AccountAlert::addPlan(PlanType type) {

@@ -7,6 +7,7 @@
 #include "ledger/plan_schedule.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -20,7 +21,7 @@ const QString kPlanSaveFailed = QStringLiteral("理财计划没有保存：数�
 using storage::UserFilter;
 int currentUser() { return appState().CurrentUserNum; }
 
-bool inOneUnit(const std::function<bool()>& work) { return storage::SaveInOneUnit(work, kPlanSaveFailed); }
+bool inOneUnit(const std::function<bool()>& work) { return ui::SaveInOneUnit(work, kPlanSaveFailed); }
 
 QDate dateOf(const engine::Field& f) { return f.isNull() ? QDate() : f.asDate(); }
 
@@ -52,7 +53,7 @@ struct Templates {
 Templates loadTemplates(int userNum) {
     Templates t;
     Dataset ds;
-    if (storage::LoadTable(ds, kFinancePlanTable, QString()) && ds.active()) {
+    if (ui::LoadTable(ds, kFinancePlanTable, QString()) && ds.active()) {
         for (ds.first(); !ds.eof(); ds.next()) {
             const int plan = integerOf(ds.field("AlertID"));
             if (plan <= 0 || t.entries.count(plan)) continue;
@@ -69,7 +70,7 @@ Templates loadTemplates(int userNum) {
         }
     }
     Dataset tr;
-    if (storage::LoadTable(tr, kTransferPlanTable, QString()) && tr.active()) {
+    if (ui::LoadTable(tr, kTransferPlanTable, QString()) && tr.active()) {
         for (tr.first(); !tr.eof(); tr.next()) {
             const int plan = integerOf(tr.field("AlertID"));
             if (plan <= 0 || t.transfers.count(plan)) continue;
@@ -138,7 +139,7 @@ bool saveBatch(int userNum, Dataset& plans, const Batch& batch) {
             plans.field("LastAlertDate").setAsDate(date);
             plans.post();
         }
-        return storage::SaveTable(plans, kAccountPlanTable);
+        return ui::SaveTable(plans, kAccountPlanTable);
     });
 }
 
@@ -160,7 +161,7 @@ QString PlanTypeName(int planType) {
 DuePlanRun RunDuePlans(int userNum, const QDate& today, const PlanDialogs& dialogs) {
     DuePlanRun run;
     Dataset plans;
-    if (!storage::LoadTable(plans, kAccountPlanTable, UserFilter(userNum)) || !plans.active()) return run;
+    if (!ui::LoadTable(plans, kAccountPlanTable, UserFilter(userNum)) || !plans.active()) return run;
     const Templates templates = loadTemplates(userNum);
     Batch batch;
     std::vector<int> ids;
@@ -179,7 +180,7 @@ bool ExecutePlan(int planId, const QDate& date, const PlanDialogs& dialogs,
                  std::vector<PlanReminder>& reminders) {
     const int userNum = currentUser();
     Dataset plans;
-    if (!storage::LoadTable(plans, kAccountPlanTable, UserFilter(userNum)) || !plans.active() ||
+    if (!ui::LoadTable(plans, kAccountPlanTable, UserFilter(userNum)) || !plans.active() ||
         !plans.locate("RecordID", Value(planId)))
         return false;
     Batch batch;
@@ -191,7 +192,7 @@ bool ExecutePlan(int planId, const QDate& date, const PlanDialogs& dialogs,
 
 bool SetPlanLastRun(int planId, const QDate& date) {
     Dataset plans;
-    if (!storage::LoadTable(plans, kAccountPlanTable,
+    if (!ui::LoadTable(plans, kAccountPlanTable,
                             UserFilter(currentUser()) + QStringLiteral(" And RecordID=%1").arg(planId)) ||
         !plans.active() || plans.isEmpty())
         return false;
@@ -199,7 +200,7 @@ bool SetPlanLastRun(int planId, const QDate& date) {
     plans.edit();
     plans.field("LastAlertDate").setAsDate(date);
     plans.post();
-    return storage::SaveTable(plans, kAccountPlanTable);
+    return ui::SaveTable(plans, kAccountPlanTable);
 }
 
 void InitNewPlan(Dataset& plans, int userNum, PlanType type, const QDate& today) {
@@ -265,22 +266,22 @@ int SavePlan(Dataset& plans, Dataset* templ, const char* templTable) {
         // The rows go out through datasets of their own, so that the caller's rows are untouched
         // when the save fails and can be saved again.
         Dataset stored;
-        if (!storage::LoadTable(stored, kAccountPlanTable, QString()) || !stored.active()) return false;
+        if (!ui::LoadTable(stored, kAccountPlanTable, QString()) || !stored.active()) return false;
         if (shownId > 0 && stored.locate("RecordID", Value(shownId))) stored.edit();
         else stored.append();
         copyRow(plans, stored);
         stored.post();
         id = stored.field("RecordID").asInteger();
-        if (!storage::SaveTable(stored, kAccountPlanTable)) return false;
+        if (!ui::SaveTable(stored, kAccountPlanTable)) return false;
         if (!templ) return true;
         Dataset storedTempl;
-        if (!storage::LoadTable(storedTempl, templTable, QString()) || !storedTempl.active()) return false;
+        if (!ui::LoadTable(storedTempl, templTable, QString()) || !storedTempl.active()) return false;
         if (storedTempl.locate("AlertID", Value(id))) storedTempl.edit();
         else storedTempl.append();
         copyRow(*templ, storedTempl);
         storedTempl.field("AlertID").setAsInteger(id);
         storedTempl.post();
-        return storage::SaveTable(storedTempl, templTable);
+        return ui::SaveTable(storedTempl, templTable);
     });
     return ok ? id : 0;
 }
@@ -289,19 +290,19 @@ bool DeletePlan(int planId) {
     return inOneUnit([&] {
         for (const char* table : {kFinancePlanTable, kTransferPlanTable}) {
             Dataset ds;
-            if (!storage::LoadTable(ds, table, QStringLiteral("AlertID = %1").arg(planId))) return false;
+            if (!ui::LoadTable(ds, table, QStringLiteral("AlertID = %1").arg(planId))) return false;
             if (!ds.active() || ds.isEmpty()) continue;
             ds.first();
             ds.del();
-            if (!storage::SaveTable(ds, table)) return false;
+            if (!ui::SaveTable(ds, table)) return false;
         }
         Dataset plans;
-        if (!storage::LoadTable(plans, kAccountPlanTable, UserFilter(currentUser())) || !plans.active())
+        if (!ui::LoadTable(plans, kAccountPlanTable, UserFilter(currentUser())) || !plans.active())
             return false;
         // A plan another window has deleted already leaves nothing more to do.
         if (!plans.locate("RecordID", Value(planId))) return true;
         plans.del();
-        return storage::SaveTable(plans, kAccountPlanTable);
+        return ui::SaveTable(plans, kAccountPlanTable);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "ledger/account_balance.h"
 #include "platform/dates.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -40,7 +41,7 @@ void dayAlert(std::vector<RecentAlert>& out, Dataset& card, const char* dayField
 std::vector<RecentAlert> CollectRecentAlerts(int userNum, const QDate& today) {
     std::vector<RecentAlert> out;
     Dataset cards;
-    if (storage::LoadTable(cards, kAccountTable,
+    if (ui::LoadTable(cards, kAccountTable,
                            QStringLiteral("(IsLogout is null) And UserNum=%1 And AccountType='信用卡'").arg(userNum)) &&
         cards.active()) {
         for (cards.first(); !cards.eof(); cards.next()) {
@@ -59,7 +60,7 @@ std::vector<RecentAlert> CollectRecentAlerts(int userNum, const QDate& today) {
         }
     }
     Dataset contacts;
-    if (storage::LoadTable(contacts, "CustomerInfo", storage::UserFilter(userNum)) && contacts.active()) {
+    if (ui::LoadTable(contacts, "CustomerInfo", storage::UserFilter(userNum)) && contacts.active()) {
         for (contacts.first(); !contacts.eof(); contacts.next()) {
             const QDate birth = contacts.field("PersonBirth").asDate();
             if (birth.isValid() && birth.month() == today.month() && birth.day() == today.day())

@@ -2,6 +2,7 @@
 
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -29,7 +30,7 @@ std::unique_ptr<ReferenceList> ReferenceList::banks(int userNum) {
 }
 
 bool ReferenceList::load() {
-    return storage::LoadTable(rows_, table_, storage::UserFilter(userNum_)) &&
+    return ui::LoadTable(rows_, table_, storage::UserFilter(userNum_)) &&
            rows_.active();
 }
 
@@ -59,7 +60,7 @@ bool ReferenceList::post() {
         }
         rows_.post();
     }
-    return storage::SaveTable(rows_, table_);
+    return ui::SaveTable(rows_, table_);
 }
 
 bool ReferenceList::postAndAppend() {
@@ -73,6 +74,6 @@ void ReferenceList::cancel() {
         rows_.cancel();
 }
 
-bool ReferenceList::remove() { return storage::DeleteCurrentAndSave(rows_, table_, true); }
+bool ReferenceList::remove() { return ui::DeleteCurrentAndSave(rows_, table_, true); }
 
 }  // namespace pelmora::ledger

@@ -14,10 +14,11 @@
 namespace pelmora::ledger {
 
 using engine::Dataset;
-using storage::LoadMatchingRows;
-using storage::SaveTable;
-using storage::SaveTableWithFloats;
+using storage::ReadMatchingRows;
+using storage::ReadWriteStatus;
 using storage::UserFilter;
+using storage::WriteTable;
+using storage::WriteTableWithFloats;
 
 bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
     const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
@@ -26,10 +27,10 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
     return true;
 }
 
-bool SaveRecalculatedRealBalance(Dataset& ds, int userNum, const QDate& from, std::optional<double> carried) {
+Status SaveRecalculatedRealBalance(Dataset& ds, int userNum, const QDate& from, std::optional<double> carried) {
     const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from, carried);
-    if (changes.rows.empty()) return SaveTable(ds, kQuorvexTable);
-    return SaveTableWithFloats(ds, kQuorvexTable, changes.field, changes.rows);
+    if (changes.rows.empty()) return WriteTable(ds, kQuorvexTable);
+    return WriteTableWithFloats(ds, kQuorvexTable, changes.field, changes.rows);
 }
 
 RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& from,
@@ -124,14 +125,15 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
     return changes;
 }
 
-bool RecalcRealBalanceOf(int userNum, const QDate& from) {
+ReadWriteStatus RecalcRealBalanceOf(int userNum, const QDate& from) {
     Dataset ds;
-    if (!LoadMatchingRows(ds, kQuorvexTable, UserFilter(userNum))) return false;
-    if (!ds.active()) return true;
+    ReadWriteStatus status{kQuorvexTable, ReadMatchingRows(ds, kQuorvexTable, UserFilter(userNum)), Status::ok()};
+    if (!status.isOk() || !ds.active()) return status;
     const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
-    return changes.rows.empty() || SaveTableWithFloats(ds, kQuorvexTable, changes.field, changes.rows);
+    if (!changes.rows.empty()) status.written = WriteTableWithFloats(ds, kQuorvexTable, changes.field, changes.rows);
+    return status;
 }
 
-void RecalcRealBalance() { RecalcRealBalanceOf(appState().CurrentUserNum); }
+ReadWriteStatus RecalcRealBalance() { return RecalcRealBalanceOf(appState().CurrentUserNum); }
 
 }  // namespace pelmora::ledger

@@ -4,17 +4,15 @@
 // The ledger table is loaded from the open data file into a scratch dataset of its own, freed
 // before returning, also when an exception passes; nothing is cached between calls. "The current
 // user" is the user of appState().CurrentUserNum. When the data file does not hold the table
-// yet, nothing is done and no message shown; when the table cannot be read, LoadTable has already
-// shown "文件打开出错!".
+// yet, nothing is done. Nothing here tells the user anything: a failure to read or write the
+// ledger is returned, for the caller to tell (ui::LoadedAndSaved, ui::Saved).
 
 #include <QDate>
 #include <optional>
 #include <utility>
 #include <vector>
 
-namespace pelmora::engine {
-class Dataset;
-}
+#include "storage/table_access.h"
 
 namespace pelmora::ledger {
 
@@ -23,14 +21,13 @@ namespace pelmora::ledger {
 // Type is "收入" and from which it is subtracted otherwise; a row without Money adds nothing
 // but still takes the running total. Opening and adjustment rows count like any other. Other
 // users' rows are left untouched. Saves the ledger table. Rows not yet saved by an open window
-// are not seen. Does nothing when the data file has no ledger table or it cannot be read (the
-// latter was reported by LoadTable).
-void RecalcRealBalance();
+// are not seen. Does nothing when the data file has no ledger table or it cannot be read.
+[[nodiscard]] storage::ReadWriteStatus RecalcRealBalance();
 // The same for any user, and from a day on: with a valid `from`, rows dated before that day keep
 // their RealBalance and the running total starts from the last of them (0 when none); a row
 // without a date counts as the earliest. Saves only when a balance changed, inside the caller's
-// unit of work when there is one. False when the table could not be read or written.
-bool RecalcRealBalanceOf(int userNum, const QDate& from = QDate());
+// unit of work when there is one.
+[[nodiscard]] storage::ReadWriteStatus RecalcRealBalanceOf(int userNum, const QDate& from = QDate());
 // The same recomputation on a dataset already loaded: it must show every ledger row of the user
 // dated on or after `from` (every row of the user when `from` is invalid) and, when he has rows
 // before that day, at least the last of them in RecordDate, RecordID order; rows of other users
@@ -47,10 +44,10 @@ struct RealBalanceChanges {
 };
 RealBalanceChanges RealBalanceChangesIn(engine::Dataset& ds, int userNum, const QDate& from = QDate(),
                                         std::optional<double> carried = std::nullopt);
-// RecalcRealBalanceIn and SaveTable of the ledger in one save, the balances written where the
-// rows lie (SaveTableWithFloats) rather than into copies of them. False when the save failed (the
-// user was told; the dataset holds the balances as changes not saved).
-bool SaveRecalculatedRealBalance(engine::Dataset& ds, int userNum, const QDate& from = QDate(),
+// RecalcRealBalanceIn and WriteTable of the ledger in one save, the balances written where the
+// rows lie (WriteTableWithFloats) rather than into copies of them. After a failed write the
+// dataset holds the balances as changes not saved.
+[[nodiscard]] Status SaveRecalculatedRealBalance(engine::Dataset& ds, int userNum, const QDate& from = QDate(),
                                  std::optional<double> carried = std::nullopt);
 
 }  // namespace pelmora::ledger

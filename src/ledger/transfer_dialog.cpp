@@ -28,6 +28,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/named_widgets.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 // ---------------------------------------------------------------- the form
@@ -136,7 +137,8 @@ TFm_TransDetail::TFm_TransDetail(QWidget* owner)
     setWindowTitle(QStringLiteral("转帐明细"));
     setFont(ui::FormFont());
     resize(640, 400);
-    storage::LoadTable(accounts_, kAccountTable, QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(accounts_, kAccountTable, QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum));
     transfers_.addCalculatedField("RecID", engine::FieldType::Integer);
     transfers_.setOnCalcFields([](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
     transfers_.addLookupField("SourceName", engine::FieldType::String, 20, "SourceAccount", &accounts_,
@@ -190,7 +192,8 @@ void TFm_TransDetail::reload() {
     const int current = transfers_.active() && !transfers_.isEmpty()
                             ? transfers_.field("RecordID").asInteger()
                             : 0;
-    storage::LoadTable(transfers_, kTransferInfoTable, QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(transfers_, kTransferInfoTable, QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum));
     if (!transfers_.active()) return;
     transfers_.setIndexFieldNames("TransferDate");
     if (current > 0) transfers_.locate("RecordID", engine::Value(current));

@@ -11,6 +11,7 @@
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
@@ -50,7 +51,7 @@ void writeTransfer(Dataset& ds, const TTransferRecord& r) {
     ds.field("Remark").setAsString(r.Remark);
 }
 
-bool inOneUnit(const std::function<bool()>& work) { return storage::SaveInOneUnit(work, kTransferSaveFailed); }
+bool inOneUnit(const std::function<bool()>& work) { return ui::SaveInOneUnit(work, kTransferSaveFailed); }
 
 }  // namespace
 
@@ -82,10 +83,10 @@ std::vector<int> AddTransfers(const std::vector<TTransferRecord>& records) {
     const bool saved = inOneUnit([&] {
         Dataset transfers;
         // Loaded without a filter so that each new row stays in view and shows its id.
-        if (!storage::LoadTable(transfers, kTransferInfoTable, QString()) || !transfers.active())
+        if (!ui::LoadTable(transfers, kTransferInfoTable, QString()) || !transfers.active())
             return false;
         Dataset bookings;
-        if (!storage::LoadTable(bookings, kTransferDetailTable, QStringLiteral(" 1>2 ")) ||
+        if (!ui::LoadTable(bookings, kTransferDetailTable, QStringLiteral(" 1>2 ")) ||
             !bookings.active())
             return false;
         for (const TTransferRecord& r : records) {
@@ -108,8 +109,8 @@ std::vector<int> AddTransfers(const std::vector<TTransferRecord>& records) {
             accounts.insert(r.SourceAccount);
             accounts.insert(r.DestAccount);
         }
-        return storage::SaveTable(transfers, kTransferInfoTable) &&
-               storage::SaveTable(bookings, kTransferDetailTable) &&
+        return ui::SaveTable(transfers, kTransferInfoTable) &&
+               ui::SaveTable(bookings, kTransferDetailTable) &&
                MarkAccountsStale(currentUser(), std::vector<int>(accounts.begin(), accounts.end()));
     });
     if (!saved) ids.clear();
@@ -120,16 +121,16 @@ bool ChangeTransfer(int transferId, const TTransferRecord& r) {
     const QString remark = TransferRemarkOf(r.SourceAccount, r.DestAccount);
     return inOneUnit([&] {
         Dataset transfers;
-        if (!storage::LoadTable(transfers, kTransferInfoTable, userFilter()) || !transfers.active() ||
+        if (!ui::LoadTable(transfers, kTransferInfoTable, userFilter()) || !transfers.active() ||
             !transfers.locate("RecordID", Value(transferId)))
             return false;
         transfers.edit();
         writeTransfer(transfers, r);
         transfers.post();
-        if (!storage::SaveTable(transfers, kTransferInfoTable)) return false;
+        if (!ui::SaveTable(transfers, kTransferInfoTable)) return false;
 
         Dataset bookings;
-        if (!storage::LoadTable(bookings, kTransferDetailTable,
+        if (!ui::LoadTable(bookings, kTransferDetailTable,
                                 userFilter() + QStringLiteral(" And TransferID=%1").arg(transferId)))
             return false;
         std::vector<int> marks{r.SourceAccount, r.DestAccount};
@@ -146,7 +147,7 @@ bool ChangeTransfer(int transferId, const TTransferRecord& r) {
             bookings.post();
             (payout ? payoutDone : incomeDone) = true;
         }
-        return (!bookings.active() || storage::SaveTable(bookings, kTransferDetailTable)) &&
+        return (!bookings.active() || ui::SaveTable(bookings, kTransferDetailTable)) &&
                MarkAccountsStale(currentUser(), marks);
     });
 }
@@ -154,14 +155,14 @@ bool ChangeTransfer(int transferId, const TTransferRecord& r) {
 bool DeleteTransfer(int transferId) {
     return inOneUnit([&] {
         Dataset transfers;
-        if (!storage::LoadTable(transfers, kTransferInfoTable, userFilter()) || !transfers.active())
+        if (!ui::LoadTable(transfers, kTransferInfoTable, userFilter()) || !transfers.active())
             return false;
         if (transfers.locate("RecordID", Value(transferId))) {
             transfers.del();
-            if (!storage::SaveTable(transfers, kTransferInfoTable)) return false;
+            if (!ui::SaveTable(transfers, kTransferInfoTable)) return false;
         }
         Dataset bookings;
-        if (!storage::LoadTable(bookings, kTransferDetailTable,
+        if (!ui::LoadTable(bookings, kTransferDetailTable,
                                 userFilter() + QStringLiteral(" And TransferID=%1").arg(transferId)))
             return false;
         std::vector<int> marks;
@@ -170,7 +171,7 @@ bool DeleteTransfer(int transferId) {
             marks.push_back(AccountIdOfText(bookings.field("Account").asString()));
             bookings.del();
         }
-        return (!bookings.active() || storage::SaveTable(bookings, kTransferDetailTable)) &&
+        return (!bookings.active() || ui::SaveTable(bookings, kTransferDetailTable)) &&
                MarkAccountsStale(currentUser(), marks);
     });
 }
@@ -180,14 +181,14 @@ int AddSecuritiesBooking(const SecuritiesBooking& b) {
     const bool saved = inOneUnit([&] {
         Dataset bookings;
         // Holds none of the stored rows; unfiltered, so the new row stays in view with its id.
-        if (!storage::LoadMatchingRows(bookings, kTransferDetailTable, QStringLiteral("RecordID<0")) ||
+        if (!ui::LoadMatchingRows(bookings, kTransferDetailTable, QStringLiteral("RecordID<0")) ||
             !bookings.active() || !bookings.setFiltered(false))
             return false;
         bookings.append();
         writeBooking(bookings, 0, b.money, QDateTime(b.date, QTime(0, 0)), b.account, b.type, b.remark);
         bookings.post();
         id = bookings.field("RecordID").asInteger();
-        return storage::SaveTable(bookings, kTransferDetailTable) &&
+        return ui::SaveTable(bookings, kTransferDetailTable) &&
                MarkAccountsStale(currentUser(), {b.account});
     });
     return saved ? id : 0;
@@ -202,7 +203,7 @@ namespace {
 bool changeSecuritiesBooking(int bookingId, const std::function<bool(Dataset&)>& change) {
     return inOneUnit([&] {
         Dataset bookings;
-        if (!storage::LoadMatchingRows(
+        if (!ui::LoadMatchingRows(
                 bookings, kTransferDetailTable,
                 userFilter() + QStringLiteral(" And RecordID=%1").arg(bookingId)))
             return false;
@@ -210,7 +211,7 @@ bool changeSecuritiesBooking(int bookingId, const std::function<bool(Dataset&)>&
         if (bookings.field("TransferID").asInteger() != 0) return true;
         const int account = AccountIdOfText(bookings.field("Account").asString());
         if (!change(bookings)) return true;
-        return storage::SaveTable(bookings, kTransferDetailTable) &&
+        return ui::SaveTable(bookings, kTransferDetailTable) &&
                MarkAccountsStale(currentUser(), {account});
     });
 }
@@ -238,7 +239,7 @@ bool MoveSecuritiesBooking(int bookingId, const QDate& date) {
 
 BookingDeleteResult DeleteTransferOfBooking(int bookingId) {
     Dataset bookings;
-    if (!storage::LoadTable(bookings, kTransferDetailTable, userFilter()) || !bookings.active() ||
+    if (!ui::LoadTable(bookings, kTransferDetailTable, userFilter()) || !bookings.active() ||
         !bookings.locate("RecordID", Value(bookingId)))
         return BookingDeleteResult::NotFound;
     const int transferId = bookings.field("TransferID").asInteger();

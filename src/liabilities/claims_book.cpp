@@ -6,6 +6,7 @@
 #include "liabilities/claims_saving.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities {
 
@@ -43,11 +44,12 @@ ClaimBook::ClaimBook(ClaimSide side, int userNum) : terms_(TermsOf(side)), userN
 
 bool ClaimBook::load() {
     const QString user = QString::number(userNum_);
-    storage::LoadTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
-    storage::LoadTable(openAccounts_, ledger::kAccountTable,
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
+    (void)ui::LoadTable(openAccounts_, ledger::kAccountTable,
                        QStringLiteral("(IsLogout is null) And UserNum=") + user);
     if (openAccounts_.active()) openAccounts_.setIndexFieldNames("OrderNum");
-    if (!storage::LoadTable(claims_, terms_.infoTable, QStringLiteral("UserNum=") + user) ||
+    if (!ui::LoadTable(claims_, terms_.infoTable, QStringLiteral("UserNum=") + user) ||
         !claims_.active())
         return false;
     recalcAllBalances();
@@ -67,8 +69,9 @@ void ClaimBook::loadLowerLists() {
     movements_.close();
     plans_.close();
     if (listedId_ == 0) return;
-    storage::LoadMatchingRows(movements_, terms_.detailTable, claimFilter(listedId_));
-    storage::LoadMatchingRows(plans_, terms_.planTable, claimFilter(listedId_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadMatchingRows(movements_, terms_.detailTable, claimFilter(listedId_));
+    (void)ui::LoadMatchingRows(plans_, terms_.planTable, claimFilter(listedId_));
 }
 
 void ClaimBook::followCurrentClaim() {
@@ -116,7 +119,7 @@ LinkedProposal ClaimBook::proposalForClaim() {
 
 bool ClaimBook::saveClaim(bool isNew, const SaveWithEntry& withEntry) {
     const std::function<bool()> saves = [this] {
-        return storage::SaveTable(claims_, terms_.infoTable);
+        return ui::SaveTable(claims_, terms_.infoTable);
     };
     const bool saved =
         isNew && withEntry ? withEntry(proposalForClaim(), saves) : SaveTogether(saves);
@@ -133,7 +136,7 @@ bool ClaimBook::deleteClaim() {
             !DeleteRowsWhere(terms_.planTable, claimFilter(id)))
             return false;
         claims_.del();
-        return storage::SaveTable(claims_, terms_.infoTable);
+        return ui::SaveTable(claims_, terms_.infoTable);
     });
     if (!deleted) {
         reload();
@@ -173,7 +176,7 @@ LinkedProposal ClaimBook::proposalForMovement() {
 
 bool ClaimBook::saveMovement(bool isNew, const SaveWithEntry& withEntry) {
     const std::function<bool()> saves = [this] {
-        return storage::SaveTable(movements_, terms_.detailTable) && recalcBalance();
+        return ui::SaveTable(movements_, terms_.detailTable) && recalcBalance();
     };
     return isNew && withEntry ? withEntry(proposalForMovement(), saves) : SaveTogether(saves);
 }
@@ -197,7 +200,7 @@ bool ClaimBook::appendPlan(const QDate& today) {
 bool ClaimBook::editPlan() { return EditCurrentRow(plans_); }
 
 bool ClaimBook::savePlan() {
-    return SaveTogether([this] { return storage::SaveTable(plans_, terms_.planTable); });
+    return SaveTogether([this] { return ui::SaveTable(plans_, terms_.planTable); });
 }
 
 bool ClaimBook::deletePlan() {
@@ -213,7 +216,7 @@ double ClaimBook::openingAmount() {
 
 std::optional<double> ClaimBook::storedBalance(int claimId, double opening) {
     Dataset rows;
-    if (!storage::LoadMatchingRows(rows, terms_.detailTable, claimFilter(claimId)))
+    if (!ui::LoadMatchingRows(rows, terms_.detailTable, claimFilter(claimId)))
         return std::nullopt;
     std::vector<ClaimMovement> movements;
     if (rows.active()) {
@@ -239,7 +242,7 @@ bool ClaimBook::recalcBalance() {
         return true;
     }
     // A balance shown right but held unsaved since a rolled-back save is stored now.
-    return storage::SaveTable(claims_, terms_.infoTable);
+    return ui::SaveTable(claims_, terms_.infoTable);
 }
 
 std::unordered_map<int, double> ClaimBalances(ClaimSide side, Dataset& claims, Dataset& movements) {
@@ -278,7 +281,7 @@ bool ClaimBook::recalcAllBalances() {
     if (!claims_.active() || claims_.isEmpty()) return true;
     Dataset all;
     // Without the movements the stored balances are kept: none is known to be stale.
-    if (!storage::LoadTable(all, terms_.detailTable, QString())) return false;
+    if (!ui::LoadTable(all, terms_.detailTable, QString())) return false;
     const std::unordered_map<int, double> balances = ClaimBalances(side(), claims_, all);
     const int idField = claims_.fieldIndex("RecordID");
     const int balanceField = claims_.fieldIndex("CDBanlance");
@@ -294,15 +297,17 @@ bool ClaimBook::recalcAllBalances() {
     }
     claims_.first();
     if (!changed) return true;
-    if (storage::SaveTable(claims_, terms_.infoTable)) return true;
+    if (ui::SaveTable(claims_, terms_.infoTable)) return true;
     // The stored balances stay as they were; the list shows them.
-    storage::LoadTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
     return false;
 }
 
 void ClaimBook::reload() {
     const int id = listedId_ ? listedId_ : currentClaimId();
-    storage::LoadTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
     if (claims_.active() && id) claims_.locate("RecordID", Value(id));
     loadLowerLists();
 }

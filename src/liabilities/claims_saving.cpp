@@ -2,11 +2,12 @@
 
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities {
 
 bool SaveTogether(const std::function<bool()>& saves) {
-    return storage::SaveInOneUnit(saves, kCommitFailed);
+    return ui::SaveInOneUnit(saves, kCommitFailed);
 }
 
 bool EditUntilSaved(engine::Dataset& ds, const std::function<int()>& runEditor,
@@ -37,10 +38,10 @@ bool EditCurrentRow(engine::Dataset& ds) {
 
 bool DeleteRowsWhere(const char* table, const QString& filter) {
     engine::Dataset rows;
-    if (!storage::LoadMatchingRows(rows, table, filter)) return false;
+    if (!ui::LoadMatchingRows(rows, table, filter)) return false;
     if (!rows.active() || rows.isEmpty()) return true;
     rows.deleteRowsWhere(nullptr);
-    return storage::SaveTable(rows, table);
+    return ui::SaveTable(rows, table);
 }
 
 bool DeleteCurrentTogether(engine::Dataset& ds, const char* table,
@@ -50,7 +51,7 @@ bool DeleteCurrentTogether(engine::Dataset& ds, const char* table,
     if (!platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？"))) return false;
     const bool deleted = SaveTogether([&] {
         ds.del();
-        return storage::SaveTable(ds, table) && (!alsoSave || alsoSave());
+        return ui::SaveTable(ds, table) && (!alsoSave || alsoSave());
     });
     if (!deleted && onFailure) onFailure();
     return deleted;

@@ -7,6 +7,7 @@
 #include "platform/dates.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities {
 
@@ -121,12 +122,14 @@ InsuranceBook::InsuranceBook(int userNum) : userNum_(userNum) {
 
 bool InsuranceBook::load() {
     const QString user = QString::number(userNum_);
-    storage::LoadTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
     if (accounts_.active()) accounts_.setIndexFieldNames("OrderNum");
-    storage::LoadTable(openAccounts_, ledger::kAccountTable,
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(openAccounts_, ledger::kAccountTable,
                        QStringLiteral("(IsLogout is null) And UserNum=") + user);
     if (openAccounts_.active()) openAccounts_.setIndexFieldNames("OrderNum");
-    if (!storage::LoadTable(policies_, kInsuranceTable, QStringLiteral("UserNum=") + user) ||
+    if (!ui::LoadTable(policies_, kInsuranceTable, QStringLiteral("UserNum=") + user) ||
         !policies_.active())
         return false;
     policies_.first();
@@ -143,7 +146,8 @@ void InsuranceBook::loadPayments() {
     listedId_ = currentPolicyId();
     payments_.close();
     if (listedId_ == 0) return;
-    storage::LoadMatchingRows(payments_, kInsuranceDetailTable, policyFilter(listedId_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadMatchingRows(payments_, kInsuranceDetailTable, policyFilter(listedId_));
 }
 
 void InsuranceBook::followCurrentPolicy() {
@@ -173,7 +177,7 @@ void InsuranceBook::completePolicy(double premium, const QDate& end) {
 
 bool InsuranceBook::savePolicy() {
     const bool saved =
-        SaveTogether([this] { return storage::SaveTable(policies_, kInsuranceTable); });
+        SaveTogether([this] { return ui::SaveTable(policies_, kInsuranceTable); });
     if (saved) loadPayments();
     return saved;
 }
@@ -185,7 +189,7 @@ bool InsuranceBook::deletePolicy() {
     const bool deleted = SaveTogether([&] {
         if (!DeleteRowsWhere(kInsuranceDetailTable, policyFilter(id))) return false;
         policies_.del();
-        return storage::SaveTable(policies_, kInsuranceTable);
+        return ui::SaveTable(policies_, kInsuranceTable);
     });
     if (!deleted) {
         reload();
@@ -214,7 +218,7 @@ bool InsuranceBook::editPayment() { return EditCurrentRow(payments_); }
 
 bool InsuranceBook::savePayment(bool isNew, const SaveWithEntry& withEntry) {
     const std::function<bool()> saves = [this] {
-        return storage::SaveTable(payments_, kInsuranceDetailTable);
+        return ui::SaveTable(payments_, kInsuranceDetailTable);
     };
     if (!isNew || !withEntry) return SaveTogether(saves);
     LinkedProposal p;
@@ -238,7 +242,8 @@ bool InsuranceBook::deletePayment() {
 
 void InsuranceBook::reload() {
     const int id = listedId_ ? listedId_ : currentPolicyId();
-    storage::LoadTable(policies_, kInsuranceTable, storage::UserFilter(userNum_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(policies_, kInsuranceTable, storage::UserFilter(userNum_));
     if (policies_.active() && id) policies_.locate("RecordID", Value(id));
     loadPayments();
 }

@@ -7,6 +7,7 @@
 #include "platform/dates.h"
 #include "spreadsheets/progress_sink.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities {
 
@@ -45,7 +46,7 @@ int idOf(Dataset& ds, const char* field) {
 
 // The schedule row with that id in a dataset of its own; false when it is gone or unreadable.
 bool loadInstalment(Dataset& ds, int userNum, int rowId) {
-    return storage::LoadMatchingRows(
+    return ui::LoadMatchingRows(
                ds, kOnLoanDetailTable,
                UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(rowId)) &&
            ds.active() && !ds.isEmpty();
@@ -59,7 +60,7 @@ bool changeInstalment(int userNum, int rowId, const std::function<void(Dataset&)
         ds.edit();
         change(ds);
         ds.post();
-        return storage::SaveTable(ds, kOnLoanDetailTable);
+        return ui::SaveTable(ds, kOnLoanDetailTable);
     });
 }
 
@@ -68,7 +69,7 @@ void deleteAll(Dataset& ds) { ds.deleteRowsWhere(nullptr); }
 }  // namespace
 
 bool SaveLoanChanges(const std::function<bool()>& work) {
-    return storage::SaveInOneUnit(work, QStringLiteral("贷款数据保存失败，数据未作改动。"));
+    return ui::SaveInOneUnit(work, QStringLiteral("贷款数据保存失败，数据未作改动。"));
 }
 
 const QStringList& LoanKinds() {
@@ -156,7 +157,7 @@ QString ScheduleFilter(int userNum, int loanId) {
 
 std::optional<double> OpenLoanPrincipal(int userNum) {
     Dataset loans;
-    if (!storage::LoadTable(loans, kOnLoanAccountTable, UserFilter(userNum))) return std::nullopt;
+    if (!ui::LoadTable(loans, kOnLoanAccountTable, UserFilter(userNum))) return std::nullopt;
     if (!loans.active() || loans.isEmpty()) return 0.0;
     std::unordered_set<int64_t> loanIds;
     const int idField = loans.fieldIndex("RecordID");
@@ -165,7 +166,7 @@ std::optional<double> OpenLoanPrincipal(int userNum) {
         if (id.isInt()) loanIds.insert(id.intValue());
     }
     Dataset open;
-    if (!storage::LoadMatchingRows(open, kOnLoanDetailTable,
+    if (!ui::LoadMatchingRows(open, kOnLoanDetailTable,
                                    UserFilter(userNum) + QStringLiteral(" And BGiveBack = 0")))
         return std::nullopt;
     if (!open.active()) return 0.0;
@@ -224,8 +225,8 @@ int AddLoan(int userNum, const LoanInput& in, int termMonths,
             spreadsheets::ProgressSink& progress) {
     Dataset loans, schedule;
     const QString none = QStringLiteral(" 1>2 ");
-    if (!storage::LoadMatchingRows(loans, kOnLoanAccountTable, none) || !loans.active()) return 0;
-    if (!storage::LoadMatchingRows(schedule, kOnLoanDetailTable, none) || !schedule.active())
+    if (!ui::LoadMatchingRows(loans, kOnLoanAccountTable, none) || !loans.active()) return 0;
+    if (!ui::LoadMatchingRows(schedule, kOnLoanDetailTable, none) || !schedule.active())
         return 0;
     // The datasets hold no stored row; unfiltered, the new rows stay in view once posted.
     loans.setFiltered(false);
@@ -255,20 +256,20 @@ int AddLoan(int userNum, const LoanInput& in, int termMonths,
         loans.field("AtTermDate").setAsDate(LoanMaturity(in.startDate.date(), termMonths));
         loans.post();
         loanId = loans.field("RecordID").asInteger();
-        if (!storage::SaveTable(loans, kOnLoanAccountTable)) return false;
+        if (!ui::SaveTable(loans, kOnLoanAccountTable)) return false;
         // The schedule rows carry the id the loan row was stored under.
         loanId = loans.field("RecordID").asInteger();
         progress.begin(int(rows.size()), 0, kScheduleProgressTip);
         AppendInstalments(schedule, userNum, loanId, rows, progress);
         progress.end();
-        return storage::SaveTable(schedule, kOnLoanDetailTable);
+        return ui::SaveTable(schedule, kOnLoanDetailTable);
     });
     return ok ? loanId : 0;
 }
 
 bool ChangeLoan(int userNum, int loanId, const LoanInput& before, const LoanInput& after) {
     Dataset loans;
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             loans, kOnLoanAccountTable,
             UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId)) ||
         !loans.active() || loans.isEmpty())
@@ -291,21 +292,21 @@ bool ChangeLoan(int userNum, int loanId, const LoanInput& before, const LoanInpu
     id("FamilyMemberNum", &LoanInput::familyMember);
     id("BankAcountID", &LoanInput::bankAccount);
     loans.post();
-    return SaveLoanChanges([&] { return storage::SaveTable(loans, kOnLoanAccountTable); });
+    return SaveLoanChanges([&] { return ui::SaveTable(loans, kOnLoanAccountTable); });
 }
 
 bool DeleteLoan(int userNum, int loanId) {
     Dataset loans, schedule, rates;
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             loans, kOnLoanAccountTable,
             UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId)) ||
         !loans.active() || loans.isEmpty())
         return false;
     // The rate history carries no user: only the user's own loan takes its history along.
     if (loans.isEmpty()) return false;
-    if (!storage::LoadMatchingRows(schedule, kOnLoanDetailTable, ScheduleFilter(userNum, loanId)))
+    if (!ui::LoadMatchingRows(schedule, kOnLoanDetailTable, ScheduleFilter(userNum, loanId)))
         return false;
-    if (!storage::LoadMatchingRows(rates, kAdjustRateTable,
+    if (!ui::LoadMatchingRows(rates, kAdjustRateTable,
                                    QStringLiteral("OnloanID=%1").arg(loanId)))
         return false;
     return SaveLoanChanges([&] {
@@ -314,7 +315,7 @@ bool DeleteLoan(int userNum, int loanId) {
                                  {&loans, kOnLoanAccountTable}}) {
             if (!ds->active()) continue;  // a table the data file does not hold yet
             deleteAll(*ds);
-            if (!storage::SaveTable(*ds, table)) return false;
+            if (!ui::SaveTable(*ds, table)) return false;
         }
         return true;
     });
@@ -336,7 +337,7 @@ bool DeleteInstalment(int userNum, int rowId) {
     if (!loadInstalment(ds, userNum, rowId)) return false;
     return SaveLoanChanges([&] {
         deleteAll(ds);
-        return storage::SaveTable(ds, kOnLoanDetailTable);
+        return ui::SaveTable(ds, kOnLoanDetailTable);
     });
 }
 
@@ -367,21 +368,26 @@ LoanBook::LoanBook(int userNum) : userNum_(userNum) {
 
 bool LoanBook::load() {
     reloadTerms();
-    storage::LoadTable(members_, ledger::kFamilyMemberTable, UserFilter(userNum_));
-    storage::LoadTable(accounts_, ledger::kAccountTable, UserFilter(userNum_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(members_, ledger::kFamilyMemberTable, UserFilter(userNum_));
+    (void)ui::LoadTable(accounts_, ledger::kAccountTable, UserFilter(userNum_));
     const bool ok =
-        storage::LoadTable(loans_, kOnLoanAccountTable, UserFilter(userNum_)) && loans_.active();
+        ui::LoadTable(loans_, kOnLoanAccountTable, UserFilter(userNum_)) && loans_.active();
     loans_.first();
     loadSchedule();
     return ok;
 }
 
-void LoanBook::reloadTerms() { storage::LoadTable(terms_, kLoanTermTable, UserFilter(userNum_)); }
+void LoanBook::reloadTerms() {
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(terms_, kLoanTermTable, UserFilter(userNum_));
+}
 
 void LoanBook::loadSchedule() {
     const int loanId = currentLoanId();
     const QString filter = loanId > 0 ? ScheduleFilter(userNum_, loanId) : QStringLiteral(" 1>2 ");
-    storage::LoadMatchingRows(schedule_, kOnLoanDetailTable, filter);
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadMatchingRows(schedule_, kOnLoanDetailTable, filter);
     scheduleLoanId_ = loanId;
 }
 
@@ -392,7 +398,8 @@ bool LoanBook::showScheduleOfCurrentLoan() {
 }
 
 void LoanBook::reload(int loanId, int rowId) {
-    storage::LoadTable(loans_, kOnLoanAccountTable, UserFilter(userNum_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(loans_, kOnLoanAccountTable, UserFilter(userNum_));
     if (!loans_.active()) return;
     if (loanId <= 0 || !loans_.locate("RecordID", Value(loanId))) loans_.first();
     loadSchedule();

@@ -22,6 +22,7 @@
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
 #include "ui/named_widgets.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities {
 
@@ -148,7 +149,7 @@ void TFm_OnLoanManageEdit::fillLists() {
     // The repayment methods are the same for every user.
     methodBox_->addItem(QStringLiteral("   "), ui::kNoComboId);
     Dataset modes;
-    if (storage::LoadTable(modes, kReturnModeTable, QString()) && modes.active())
+    if (ui::LoadTable(modes, kReturnModeTable, QString()) && modes.active())
         for (modes.first(); !modes.eof(); modes.next())
             methodBox_->addItem(modes.field("ReturnModeName").asString(),
                                 modes.field("ReturnModeID").asString());

@@ -6,6 +6,7 @@
 #include "platform/seams.h"
 #include "spreadsheets/progress_sink.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities {
 
@@ -21,10 +22,10 @@ struct StoredLoan {
 bool loadLoan(int userNum, int loanId, StoredLoan& s) {
     const QString loanFilter =
         QStringLiteral("UserNum=%1 And RecordID=%2").arg(userNum).arg(loanId);
-    if (!storage::LoadMatchingRows(s.loan, kOnLoanAccountTable, loanFilter) || !s.loan.active() ||
+    if (!ui::LoadMatchingRows(s.loan, kOnLoanAccountTable, loanFilter) || !s.loan.active() ||
         s.loan.isEmpty())
         return false;
-    if (!storage::LoadMatchingRows(s.schedule, kOnLoanDetailTable,
+    if (!ui::LoadMatchingRows(s.schedule, kOnLoanDetailTable,
                                    ScheduleFilter(userNum, loanId)) ||
         !s.schedule.active())
         return false;
@@ -90,7 +91,7 @@ PrepaymentOutcome CommitPrepayment(int userNum, int loanId, const ledger::Ledger
         progress.begin(int(replacing.size()), 0, kScheduleProgressTip);
         AppendInstalments(s.schedule, userNum, loanId, replacing, progress);
         progress.end();
-        return storage::SaveTable(s.schedule, kOnLoanDetailTable);
+        return ui::SaveTable(s.schedule, kOnLoanDetailTable);
     });
     return ok ? PrepaymentOutcome::Done : PrepaymentOutcome::Failed;
 }

@@ -3,6 +3,7 @@
 #include "liabilities/loan_book.h"
 #include "spreadsheets/progress_sink.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities {
 
@@ -14,14 +15,14 @@ namespace {
 // Saves the changed rate rows, then recomputes the loan's open instalments with the history the
 // rows now hold and mirrors its latest rate in the loan: all inside the caller's unit of work.
 bool applyHistory(int userNum, int loanId, Dataset& rates, spreadsheets::ProgressSink& progress) {
-    if (!storage::SaveTable(rates, kAdjustRateTable)) return false;
+    if (!ui::SaveTable(rates, kAdjustRateTable)) return false;
     Dataset loan, schedule;
     const QString loanFilter =
         QStringLiteral("UserNum=%1 And RecordID=%2").arg(userNum).arg(loanId);
-    if (!storage::LoadMatchingRows(loan, kOnLoanAccountTable, loanFilter) || !loan.active() ||
+    if (!ui::LoadMatchingRows(loan, kOnLoanAccountTable, loanFilter) || !loan.active() ||
         loan.isEmpty())
         return false;
-    if (!storage::LoadMatchingRows(schedule, kOnLoanDetailTable, ScheduleFilter(userNum, loanId)) ||
+    if (!ui::LoadMatchingRows(schedule, kOnLoanDetailTable, ScheduleFilter(userNum, loanId)) ||
         !schedule.active())
         return false;
     loan.first();
@@ -43,12 +44,12 @@ bool applyHistory(int userNum, int loanId, Dataset& rates, spreadsheets::Progres
     }
     schedule.enableControls();
     progress.end();
-    if (!storage::SaveTable(schedule, kOnLoanDetailTable)) return false;
+    if (!ui::SaveTable(schedule, kOnLoanDetailTable)) return false;
 
     loan.edit();
     loan.field("Rate").setAsFloat(LatestRate(steps, loan.field("Rate").asFloat()));
     loan.post();
-    return storage::SaveTable(loan, kOnLoanAccountTable);
+    return ui::SaveTable(loan, kOnLoanAccountTable);
 }
 
 // Appends and posts a rate row of the loan (saved by the caller).
@@ -66,12 +67,12 @@ void appendRate(Dataset& rates, int loanId, const QDate& from, double rate, cons
 QString RateFilter(int loanId) { return QStringLiteral("OnloanID=%1").arg(loanId); }
 
 bool LoadLoanRates(Dataset& rates, int loanId, const QDate& loanStart, double loanRate) {
-    if (!storage::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
+    if (!ui::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
         return false;
     if (!rates.isEmpty()) return true;
     if (SaveLoanChanges([&] {
             appendRate(rates, loanId, loanStart, loanRate, kOpeningRateRemark);
-            return storage::SaveTable(rates, kAdjustRateTable);
+            return ui::SaveTable(rates, kAdjustRateTable);
         }))
         return true;
     // Not kept as if stored: no later save takes it along, and the next load builds it again.
@@ -93,7 +94,7 @@ std::vector<RateStep> RateStepsIn(Dataset& rates) {
 
 std::vector<RateStep> LoanRateSteps(int loanId) {
     Dataset rates;
-    if (!storage::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId))) return {};
+    if (!ui::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId))) return {};
     return RateStepsIn(rates);
 }
 
@@ -117,7 +118,7 @@ QString CheckRateInput(const std::optional<double>& rate, const QDate& from, Rat
 int AddLoanRate(int userNum, int loanId, const QDate& from, double rate, const QString& remark,
                 spreadsheets::ProgressSink& progress) {
     Dataset rates;
-    if (!storage::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
+    if (!ui::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
         return 0;
     int id = 0;
     const bool ok = SaveLoanChanges([&] {
@@ -131,7 +132,7 @@ int AddLoanRate(int userNum, int loanId, const QDate& from, double rate, const Q
 
 bool DeleteLoanRate(int userNum, int loanId, int rateRowId, spreadsheets::ProgressSink& progress) {
     Dataset rates;
-    if (!storage::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
+    if (!ui::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
         return false;
     if (rates.recordCount() < 2 || !rates.locate("RecordID", Value(rateRowId))) return false;
     return SaveLoanChanges([&] {

@@ -8,6 +8,7 @@
 #include "storage/app_state.h"
 #include "storage/key_lookup.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities {
 
@@ -27,7 +28,7 @@ int NextLoanTermType(Dataset& terms) {
 
 bool LoanTermInUse(int userNum, int termType) {
     Dataset loans;
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             loans, kOnLoanAccountTable,
             QStringLiteral("UserNum=%1 And Months=%2").arg(userNum).arg(termType)))
         return true;
@@ -37,7 +38,7 @@ bool LoanTermInUse(int userNum, int termType) {
 int MonthsOfType(int type) {
     const int user = appState().CurrentUserNum;
     Dataset ds;
-    if (!storage::LoadScratch(ds, "Months", storage::UserFilter(user) + QStringLiteral(" Or IsSys=1")))
+    if (!ui::LoadScratch(ds, "Months", storage::UserFilter(user) + QStringLiteral(" Or IsSys=1")))
         return 0;
     const engine::Field fType = ds.field("MonthsType");
     const engine::Field fUser = ds.field("UserNum");

@@ -6,6 +6,7 @@
 #include "reports/engine/data_source.h"
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities {
 
@@ -31,16 +32,16 @@ bool PrepareOnloanTable() {
     Dataset fresh;
     fresh.setFieldDefs(def.fields);
     if (!file->hasTable(kOnloanTable)) {
-        storage::EnsureTable(fresh, kOnloanTable, QString::fromStdString(def.title));
+        ui::EnsureTable(fresh, kOnloanTable, QString::fromStdString(def.title));
         return file->hasTable(kOnloanTable);
     }
     // The layout alone tells whether the table is of the current one: no row is read for it.
     Dataset stored;
-    if (!storage::LoadMatchingRows(stored, kOnloanTable, QStringLiteral(" 1>2 ")) ||
+    if (!ui::LoadMatchingRows(stored, kOnloanTable, QStringLiteral(" 1>2 ")) ||
         !stored.active())
         return false;
     if (stored.fieldIndex("UserNum") >= 0) return true;
-    if (!storage::LoadTable(stored, kOnloanTable, QString()) || !stored.active()) return false;
+    if (!ui::LoadTable(stored, kOnloanTable, QString()) || !stored.active()) return false;
 
     // The layout before users existed: every row becomes the administrator's.
     fresh.createDataSet();
@@ -59,7 +60,7 @@ bool PrepareOnloanTable() {
         fresh.field("UserNum").setAsInteger(1);
         fresh.post();
     }
-    return storage::SaveTable(fresh, kOnloanTable);
+    return ui::SaveTable(fresh, kOnloanTable);
 }
 
 // ---------------------------------------------------------------- the user's rows
@@ -82,7 +83,7 @@ OnloanRegister::OnloanRegister(int userNum) : userNum_(userNum) {
 
 bool OnloanRegister::load() {
     if (!PrepareOnloanTable()) return false;
-    if (!storage::LoadTable(rows_, kOnloanTable, storage::UserFilter(userNum_)) ||
+    if (!ui::LoadTable(rows_, kOnloanTable, storage::UserFilter(userNum_)) ||
         !rows_.active())
         return false;
     rows_.setIndexFieldNames("RecordID");
@@ -100,7 +101,7 @@ bool OnloanRegister::append() {
 
 bool OnloanRegister::edit() { return EditCurrentRow(rows_); }
 
-bool OnloanRegister::save() { return storage::SaveTable(rows_, kOnloanTable); }
+bool OnloanRegister::save() { return ui::SaveTable(rows_, kOnloanTable); }
 
 bool OnloanRegister::remove() {
     return DeleteCurrentTogether(rows_, kOnloanTable, {}, [this] { reload(); });

@@ -9,6 +9,7 @@
 #include "securities/stock_journal_kinds.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -72,7 +73,7 @@ void FundBook::loadHoldings() {
     }
     const QString filter =
         QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_);
-    if (!storage::LoadMatchingRows(holdings_, kFundHoldTable, filter) || !holdings_.active())
+    if (!ui::LoadMatchingRows(holdings_, kFundHoldTable, filter) || !holdings_.active())
         return;
     sumMoney();
 }
@@ -84,7 +85,7 @@ void FundBook::sumMoney() {
             FundRowReader::storedCode(holdings_.field("StockCode").asString());
     Dataset journal;
     if (codes.empty() ||
-        !storage::LoadMatchingRows(
+        !ui::LoadMatchingRows(
             journal, kStockHistoryTable,
             QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_)) ||
         !journal.active())
@@ -108,7 +109,7 @@ void FundBook::showMovesOfCurrent() {
     const int current = holding == movesHolding_ ? currentMoveId() : 0;
     const QString code = currentCode();
     movesHolding_ = holding;
-    if (!storage::LoadMatchingRows(moves_, kStockHistoryTable,
+    if (!ui::LoadMatchingRows(moves_, kStockHistoryTable,
                                    FundRowsFilter(userNum_, accountId_, holding, code)) ||
         !moves_.active())
         return;
@@ -143,7 +144,7 @@ bool FundBook::setNetValue(double netValue) {
     holdings_.edit();
     holdings_.field("NewPrice").setAsCurrency(netValue);
     holdings_.post();
-    if (storage::SaveTable(holdings_, kFundHoldTable)) return true;
+    if (ui::SaveTable(holdings_, kFundHoldTable)) return true;
     reload();  // the stored value again
     return false;
 }

@@ -5,6 +5,7 @@
 #include "storage/app_state.h"
 #include "storage/key_lookup.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -14,7 +15,7 @@ bool FundRowMatches(const QString& code, const QString& name, const QString& tex
 }
 
 bool LoadFundList(engine::Dataset& ds, const QString& searchText) {
-    if (!storage::LoadTable(ds, kFundCodeTable, QString())) return false;
+    if (!ui::LoadTable(ds, kFundCodeTable, QString())) return false;
     if (!ds.active()) return true;
     const QString text = searchText.trimmed();
     ds.setOnFilterRecord([text](engine::Dataset& row) {
@@ -32,21 +33,21 @@ QStringList FundWatchListItems() {
 }
 
 QString FundNameOf(const QString& code) {
-    return storage::LookupText("FundCode", QString(), "FundCode", storage::TextKey(code), "FundName");
+    return ui::LookupText("FundCode", QString(), "FundCode", storage::TextKey(code), "FundName");
 }
 
-void AddCustomFund(const QString& code, const QString& name) {
+bool AddCustomFund(const QString& code, const QString& name) {
     engine::Dataset ds;
-    if (!storage::LoadScratch(ds, "CustomFund", CurrentUserFilter())) return;
+    if (!ui::LoadScratch(ds, "CustomFund", CurrentUserFilter())) return false;
     engine::Field fCode = ds.field("FundCode");
-    if (storage::ViewHolds(ds, fCode, storage::StoredForm(fCode, code))) return;
+    if (storage::ViewHolds(ds, fCode, storage::StoredForm(fCode, code))) return true;
     ds.append();
     fCode.setAsString(code);
     ds.field("FundName").setAsString(name);
     ds.field("FundPY").setAsString(PinyinInitials(name));
     ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
     ds.post();
-    (void)storage::SaveTable(ds, "CustomFund");
+    return ui::SaveTable(ds, "CustomFund");
 }
 
 QString FundRowRefusal(const QString& code, const QString& name) {
@@ -55,7 +56,7 @@ QString FundRowRefusal(const QString& code, const QString& name) {
     if (name.trimmed().isEmpty()) return kFundNameEmpty;
     if (!IsDigits(c)) return kFundCodeNotDigits;
     engine::Dataset ds;
-    if (!storage::LoadTable(ds, kFundCodeTable, QString()) || !ds.active()) return {};
+    if (!ui::LoadTable(ds, kFundCodeTable, QString()) || !ds.active()) return {};
     for (ds.first(); !ds.eof(); ds.next())
         if (ds.field("FundCode").asString().trimmed() == c) return kFundCodeTaken;
     return {};

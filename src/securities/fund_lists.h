@@ -33,8 +33,9 @@ QString FundNameOf(const QString& code);
 // Appends {code, name, PinyinInitials(name), current user} to the fund watch list CustomFund and
 // saves the table, unless the current user's watch list already holds the code; other users'
 // rows are not looked at. Nothing happens when the data file has no CustomFund table or it cannot
-// be read.
-void AddCustomFund(const QString& code, const QString& name);
+// be read. True when the watch list holds the code afterwards; false also when it could not be
+// read or written, which was told.
+[[nodiscard]] bool AddCustomFund(const QString& code, const QString& name);
 
 inline const QString kFundCodeEmpty = QStringLiteral("基金代码不能为空，请输入！");
 inline const QString kFundNameEmpty = QStringLiteral("基金名称不能为空，请输入！");

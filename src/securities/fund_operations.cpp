@@ -8,6 +8,7 @@
 #include "securities/fund_lists.h"
 #include "securities/stock_journal.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -22,7 +23,7 @@ constexpr int kNewRowId = INT_MAX;
 using storage::UserFilter;
 
 bool loadAccountJournal(Dataset& journal, int userNum, int stockAccountId) {
-    return storage::LoadMatchingRows(
+    return ui::LoadMatchingRows(
         journal, kStockHistoryTable,
         UserFilter(userNum) + QStringLiteral(" And StockAcountID=%1").arg(stockAccountId));
 }
@@ -76,7 +77,7 @@ struct StoredMove {
 
 // False when the row is not the user's fund row or the journal could not be read.
 bool loadStoredMove(int userNum, int historyId, StoredMove& s) {
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             s.journal, kStockHistoryTable,
             UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(historyId)) ||
         !s.journal.active() || s.journal.isEmpty())
@@ -107,7 +108,7 @@ std::vector<FundMove> withChange(std::vector<FundMove> moves, int historyId, Cha
 
 std::optional<HeldFund> FindFundHolding(int userNum, int stockAccountId, const QString& code) {
     Dataset holdings;
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             holdings, kFundHoldTable,
             UserFilter(userNum) + QStringLiteral(" And StockAcountID=%1").arg(stockAccountId)))
         return std::nullopt;
@@ -184,7 +185,7 @@ FundMove FundRowReader::moveAt(int pos) const {
 std::optional<std::vector<FundMove>> LoadFundMoves(int userNum, int stockAccountId, int holdingId,
                                                    const QString& code) {
     Dataset journal;
-    if (!storage::LoadMatchingRows(journal, kStockHistoryTable,
+    if (!ui::LoadMatchingRows(journal, kStockHistoryTable,
                                    FundRowsFilter(userNum, stockAccountId, holdingId, code)))
         return std::nullopt;
     std::vector<FundMove> moves;
@@ -198,7 +199,7 @@ std::optional<std::vector<FundMove>> LoadFundMoves(int userNum, int stockAccount
 bool RebuildFundHolding(int userNum, int holdingId, bool dropWhenEmpty, bool* dropped) {
     if (dropped) *dropped = false;
     Dataset holdings;
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             holdings, kFundHoldTable,
             UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(holdingId)))
         return false;
@@ -211,14 +212,14 @@ bool RebuildFundHolding(int userNum, int holdingId, bool dropWhenEmpty, bool* dr
     if (dropWhenEmpty && position.units == 0) {
         holdings.del();
         if (dropped) *dropped = true;
-        return storage::SaveTable(holdings, kFundHoldTable);
+        return ui::SaveTable(holdings, kFundHoldTable);
     }
-    return !storePosition(holdings, position) || storage::SaveTable(holdings, kFundHoldTable);
+    return !storePosition(holdings, position) || ui::SaveTable(holdings, kFundHoldTable);
 }
 
 bool RebuildFundHoldings(int userNum, int stockAccountId) {
     Dataset holdings;
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             holdings, kFundHoldTable,
             UserFilter(userNum) + QStringLiteral(" And StockAcountID=%1").arg(stockAccountId)))
         return false;
@@ -248,7 +249,7 @@ bool RebuildFundHoldings(int userNum, int stockAccountId) {
         if (storePosition(holdings, ReplayFund(std::move(rows.moves)).position)) changed = true;
     }
     holdings.enableControls();
-    return !changed || storage::SaveTable(holdings, kFundHoldTable);
+    return !changed || ui::SaveTable(holdings, kFundHoldTable);
 }
 
 int64_t FundUnitsHeldOn(int userNum, int stockAccountId, const QString& code, const QDate& date) {
@@ -274,7 +275,7 @@ std::optional<FundRefusal> checkSubscription(const FundOrder& order, const QStri
     if (order.amount && order.netValue)
         units = SubscriptionUnits(*order.amount, *order.netValue, rate).value_or(units);
     if (units <= 0) return info(kFundUnitsRequired);
-    AddCustomFund(code, order.name);
+    (void)AddCustomFund(code, order.name);  // a failure was told; the order goes on
     if (!order.netValue || *order.netValue < kLeastNetValue) return info(kFundNetValueRequired);
     if (rate < 0 || rate > 100) return info(kSubscribeRateInvalid);
     if (order.stockAccountId <= 0) return info(kFundAccountRequired);
@@ -291,7 +292,7 @@ std::optional<FundRefusal> checkRedemption(const FundOrder& order, const QString
     if (!order.units || *order.units <= 0) return info(kFundUnitsRequired);
     if (!order.netValue || *order.netValue < kLeastNetValue) return info(kRedeemNetValueRequired);
     if (order.stockAccountId <= 0) return info(kRedeemAccountRequired);
-    AddCustomFund(code, order.name);
+    (void)AddCustomFund(code, order.name);  // a failure was told; the order goes on
     if (rate < 0 || rate >= 100) return info(kRedeemRateInvalid);
     plan.units = *order.units;
     plan.amount = RedemptionAmount(plan.units, *order.netValue, rate);
@@ -422,7 +423,7 @@ std::optional<FundRefusal> PlanFundOrder(int userNum, const FundOrder& order, Fu
 std::optional<PostedFundOrder> PostFundOrder(const FundPlan& plan) {
     PostedFundOrder posted;
     const JournalEntry& e = plan.entry;
-    const bool saved = storage::SaveInOneUnit(
+    const bool saved = ui::SaveInOneUnit(
         [&] {
             posted.holdingId = plan.holdingId;
             if (posted.holdingId == 0) {
@@ -437,14 +438,14 @@ std::optional<PostedFundOrder> PostFundOrder(const FundPlan& plan) {
                 holdings.field("StockHoldCost").setAsCurrency(e.price.value_or(0));
                 holdings.post();
                 posted.holdingId = holdings.field("RecordID").asInteger();
-                if (!storage::SaveTable(holdings, kFundHoldTable)) return false;
+                if (!ui::SaveTable(holdings, kFundHoldTable)) return false;
             }
             Dataset journal;
             if (!LoadJournalForAppend(journal)) return false;
             JournalEntry entry = e;
             entry.stockType = FundStockTypeOf(posted.holdingId);
             posted.historyId = AppendJournalRow(journal, plan.userNum, entry);
-            return storage::SaveTable(journal, kStockHistoryTable) &&
+            return ui::SaveTable(journal, kStockHistoryTable) &&
                    RebuildFundHolding(plan.userNum, posted.holdingId,
                                       e.kind == JournalKind::FundRedeem, &posted.holdingDropped) &&
                    StoreStockAccountBalance(plan.userNum, e.stockAccountId);
@@ -479,7 +480,7 @@ bool ChangeFundMove(int userNum, int historyId, const FundMoveChange& change) {
         })))
         return refuse(kFundOverdrawn);
 
-    return storage::SaveInOneUnit(
+    return ui::SaveInOneUnit(
         [&] {
             Dataset& j = s.journal;
             j.edit();
@@ -495,7 +496,7 @@ bool ChangeFundMove(int userNum, int historyId, const FundMoveChange& change) {
             if (change.units && (count.isNull() || count.asInt64() != *change.units))
                 count.setAsInteger(*change.units);
             j.post();
-            return storage::SaveTable(j, kStockHistoryTable) &&
+            return ui::SaveTable(j, kStockHistoryTable) &&
                    RebuildFundHolding(userNum, s.holdingId) &&
                    StoreStockAccountBalance(userNum, s.stockAccountId);
         },
@@ -509,10 +510,10 @@ bool DeleteFundMove(int userNum, int historyId) {
     if (!moves) return refuse(kFundTablesUnreadable);
     if (overdraws(*moves, withChange(*moves, historyId, [](FundMove&) { return false; })))
         return refuse(kFundOverdrawn);
-    return storage::SaveInOneUnit(
+    return ui::SaveInOneUnit(
         [&] {
             s.journal.del();
-            return storage::SaveTable(s.journal, kStockHistoryTable) &&
+            return ui::SaveTable(s.journal, kStockHistoryTable) &&
                    RebuildFundHolding(userNum, s.holdingId) &&
                    StoreStockAccountBalance(userNum, s.stockAccountId);
         },

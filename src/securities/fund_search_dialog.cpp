@@ -17,6 +17,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/named_widgets.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -123,7 +124,7 @@ void TFm_FundAdd::onOkClicked() {
         ds.post();
     }
     // Not saved (the user was told): the dialog stays for a retry.
-    if (storage::SaveTable(ds, kFundCodeTable)) accept();
+    if (ui::SaveTable(ds, kFundCodeTable)) accept();
 }
 
 void TFm_FundAdd::done(int result) {

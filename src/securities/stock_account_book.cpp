@@ -4,6 +4,7 @@
 #include "platform/seams.h"
 #include "securities/stock_accounts.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -48,8 +49,9 @@ StockAccountBook::StockAccountBook(int userNum) : userNum_(userNum) {
 
 bool StockAccountBook::reload() {
     const QString filter = storage::UserFilter(userNum_);
-    storage::LoadTable(banks_, ledger::kAccountTable, filter);
-    return storage::LoadTable(accounts_, kStockAccountTable, filter) && accounts_.active();
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(banks_, ledger::kAccountTable, filter);
+    return ui::LoadTable(accounts_, kStockAccountTable, filter) && accounts_.active();
 }
 
 bool StockAccountBook::load() {
@@ -90,7 +92,7 @@ bool StockAccountBook::acceptEditor() {
         return false;
     }
     if (accounts_.state() != Dataset::State::Browse) accounts_.post();
-    if (storage::SaveTable(accounts_, kStockAccountTable)) return true;
+    if (ui::SaveTable(accounts_, kStockAccountTable)) return true;
     storage::DiscardUnsavedKeepingRow(accounts_, kStockAccountTable);
     return false;
 }
@@ -104,7 +106,7 @@ bool StockAccountBook::remove() {
         platform::prompter().information(kStockAccountInUse);
         return false;
     }
-    return storage::DeleteCurrentAndSave(accounts_, kStockAccountTable, true);
+    return ui::DeleteCurrentAndSave(accounts_, kStockAccountTable, true);
 }
 
 int StockAccountBook::currentId() {

@@ -14,6 +14,7 @@
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
 #include "ui/named_widgets.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -24,7 +25,8 @@ TFM_StockAcountEdit::TFM_StockAcountEdit(StockAccountBook& book, ui::DataSource*
     setWindowTitle(QStringLiteral("帐户信息编辑"));
     setFont(ui::FormFont());
     const QString userFilter = QStringLiteral("UserNum=%1").arg(book.userNum());
-    storage::LoadTable(banks_, ledger::kAccountTable, userFilter);
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(banks_, ledger::kAccountTable, userFilter);
 
     auto* pages = ui::Named(new QTabWidget(this), "PageControl1");
     auto* page = ui::Named(new QWidget(pages), "TabSheet1");

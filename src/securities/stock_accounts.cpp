@@ -4,6 +4,7 @@
 #include "storage/app_state.h"
 #include "storage/key_lookup.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -18,7 +19,7 @@ using storage::UserFilter;
 // A data file without the table has none.
 std::optional<bool> anyRow(const char* table, const QString& filter) {
     Dataset ds;
-    if (!storage::LoadMatchingRows(ds, table, filter)) return std::nullopt;
+    if (!ui::LoadMatchingRows(ds, table, filter)) return std::nullopt;
     return ds.active() && !ds.isEmpty();
 }
 
@@ -27,7 +28,7 @@ std::optional<bool> anyRow(const char* table, const QString& filter) {
 // ---------------------------------------------------------------- the journal's rows
 
 bool LoadTableForAppend(Dataset& ds, const char* table, const char* keyField) {
-    return storage::LoadMatchingRows(ds, table,
+    return ui::LoadMatchingRows(ds, table,
                                      QString::fromLatin1(keyField) + QStringLiteral("<0")) &&
            ds.active() && ds.setFiltered(false);
 }
@@ -88,7 +89,7 @@ std::map<int, int64_t> sumByAccount(Dataset& journal) {
 
 std::optional<std::map<int, double>> StockJournalBalances(int userNum) {
     Dataset journal;
-    if (!storage::LoadMatchingRows(journal, kStockHistoryTable, UserFilter(userNum)))
+    if (!ui::LoadMatchingRows(journal, kStockHistoryTable, UserFilter(userNum)))
         return std::nullopt;
     std::map<int, double> balances;
     for (const auto& [id, units] : sumByAccount(journal)) balances[id] = MoneyOfUnits(units);
@@ -117,7 +118,7 @@ bool RecalcStockAccountBalances(Dataset& accounts, int userNum) {
     else
         accounts.first();
     accounts.enableControls();
-    if (storage::SaveTable(accounts, kStockAccountTable)) return true;
+    if (ui::SaveTable(accounts, kStockAccountTable)) return true;
     // Balances that could not be stored are not shown as stored, nor saved by a later change.
     storage::DiscardUnsaved(accounts, kStockAccountTable);
     return false;
@@ -125,13 +126,13 @@ bool RecalcStockAccountBalances(Dataset& accounts, int userNum) {
 
 bool StoreStockAccountBalance(int userNum, int stockAccountId) {
     Dataset accounts;
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             accounts, kStockAccountTable,
             UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(stockAccountId)))
         return false;
     if (!accounts.active() || accounts.isEmpty()) return true;
     Dataset journal;
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             journal, kStockHistoryTable,
             UserFilter(userNum) + QStringLiteral(" And StockAcountID=%1").arg(stockAccountId)))
         return false;
@@ -143,7 +144,7 @@ bool StoreStockAccountBalance(int userNum, int stockAccountId) {
     accounts.edit();
     balance.setAsCurrency(sum);
     accounts.post();
-    return storage::SaveTable(accounts, kStockAccountTable);
+    return ui::SaveTable(accounts, kStockAccountTable);
 }
 
 // ---------------------------------------------------------------- what refers to what
@@ -173,19 +174,19 @@ StockAccountUse StockAccountUseOf(int userNum, int stockAccountId) {
 }
 
 QString StockMoneyAccountOf(int stockAccountId) {
-    return storage::LookupText("StockAccount", UserFilter(appState().CurrentUserNum), "RecordID",
+    return ui::LookupText("StockAccount", UserFilter(appState().CurrentUserNum), "RecordID",
                                Value(stockAccountId), "MoneyAcountCode");
 }
 
 bool StockAccountUnused(int stockAccountId) {
     Dataset ds;
-    if (!storage::LoadTable(ds, "StockHistory", UserFilter(appState().CurrentUserNum))) return false;
+    if (!ui::LoadTable(ds, "StockHistory", UserFilter(appState().CurrentUserNum))) return false;
     return !ds.active() || !storage::SeekKey(ds, "StockAcountID", Value(stockAccountId));
 }
 
 JournalOwner JournalOwnerOf(int userNum, int historyId) {
     Dataset row;
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             row, kStockHistoryTable,
             UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(historyId)))
         return JournalOwner::Unreadable;

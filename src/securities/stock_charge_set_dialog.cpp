@@ -14,6 +14,7 @@
 #include "ui/controls/db_edit.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -104,9 +105,9 @@ void TFm_StockChargeSet::onTabChanged(int index) {
 void TFm_StockChargeSet::onOkClicked() {
     if (charges_.active()) {
         charges_.postOrDrop();
-        if (!storage::SaveTable(charges_, kStockChargeTable)) return;
+        if (!ui::SaveTable(charges_, kStockChargeTable)) return;
     }
-    SetStampOnSalesOnly(salesOnlyBox_->isChecked());
+    if (!SetStampOnSalesOnly(salesOnlyBox_->isChecked())) return;
     accept();
 }
 

@@ -4,6 +4,7 @@
 #include "storage/default_stock_charges.h"
 #include "storage/sys_param.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -13,7 +14,7 @@ const QString kTaxDanXiang = QStringLiteral("TaxDanXiang");
 
 bool LoadUserStockCharges(engine::Dataset& ds) {
     const int user = appState().CurrentUserNum;
-    if (!storage::LoadTable(ds, kStockChargeTable, storage::UserFilter(user)) ||
+    if (!ui::LoadTable(ds, kStockChargeTable, storage::UserFilter(user)) ||
         !ds.active())
         return false;
     ds.setIndexFieldNames("RecordID");
@@ -21,7 +22,7 @@ bool LoadUserStockCharges(engine::Dataset& ds) {
         storage::AppendDefaultStockCharges(ds, user);
         // Rows that could not be stored (reported) are not shown as the user's: the next load
         // builds them again.
-        if (!storage::SaveTable(ds, kStockChargeTable))
+        if (!ui::SaveTable(ds, kStockChargeTable))
             storage::DiscardUnsaved(ds, kStockChargeTable);
     }
     ds.first();
@@ -65,11 +66,16 @@ TradeFees UserTradeFees(const QString& code, int64_t count, double price, TradeS
                             StampOnSalesOnly());
 }
 
-bool StampOnSalesOnly() { return storage::GetSysParam(kTaxDanXiang, QStringLiteral("1")) == u"1"; }
+bool StampOnSalesOnly() {
+    const storage::SysParamValue param = storage::GetSysParam(kTaxDanXiang, QStringLiteral("1"));
+    // The default serves whether or not the switch could be read or stored; a failure is told.
+    (void)ui::LoadedAndSaved(param.status);
+    return param.value == u"1";
+}
 
-void SetStampOnSalesOnly(bool on) {
-    StampOnSalesOnly();  // makes sure the row exists
-    storage::SetSysParam(kTaxDanXiang, on ? QStringLiteral("1") : QStringLiteral("0"));
+bool SetStampOnSalesOnly(bool on) {
+    (void)StampOnSalesOnly();  // makes sure the row exists
+    return ui::LoadedAndSaved(storage::SetSysParam(kTaxDanXiang, on ? QStringLiteral("1") : QStringLiteral("0")));
 }
 
 }  // namespace pelmora::securities

@@ -32,8 +32,9 @@ StockChargeRates RatesOfRow(const std::vector<StockChargeRates>& rows, int row);
 TradeFees UserTradeFees(const QString& code, int64_t count, double price, TradeSide side);
 
 // TaxDanXiang: true ("1", the default, stored when missing) when stamp tax is charged on sales
-// only, false ("0") when on purchases as well.
-bool StampOnSalesOnly();
-void SetStampOnSalesOnly(bool on);
+// only, false ("0") when on purchases as well. A failure to read or store the switch is told;
+// SetStampOnSalesOnly is then false.
+[[nodiscard]] bool StampOnSalesOnly();
+[[nodiscard]] bool SetStampOnSalesOnly(bool on);
 
 }  // namespace pelmora::securities

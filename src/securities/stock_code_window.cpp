@@ -22,6 +22,7 @@
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -51,8 +52,9 @@ TFM_StockCode::TFM_StockCode(QWidget* parent)
 
     for (engine::Dataset* ds : {&stocks_, &watchList_, &prices_}) addRowNumbers(*ds);
     LoadStockList(stocks_, QString());
-    storage::LoadTable(watchList_, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
-    storage::LoadTable(prices_, kStockPriceTable, QLatin1Char(' ') + CurrentUserFilter());
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(watchList_, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
+    (void)ui::LoadTable(prices_, kStockPriceTable, QLatin1Char(' ') + CurrentUserFilter());
     stocksSource_->setDataSet(&stocks_);
     watchListSource_->setDataSet(&watchList_);
     pricesSource_->setDataSet(&prices_);
@@ -179,7 +181,8 @@ void TFM_StockCode::addCurrentToWatchList() {
     if (!ds.active() || ds.isEmpty()) return;
     AddToWatchList(ds.field("StockCode").asString(), ds.field("StockName").asString(),
                    ds.field("StockPY").asString(), ds.field("StockType").asString());
-    storage::LoadTable(watchList_, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(watchList_, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
     platform::prompter().information(kAddedToWatchList);
 }
 
@@ -203,7 +206,7 @@ void TFM_StockCode::deleteRow(Rows rows) {
                                : rows == Rows::Watched ? kCustomStockTable
                                                        : kStockPriceTable;
     // A failed save was reported and left the row as stored.
-    if (storage::DeleteCurrentAndSave(datasetOf(rows), table, true) && rows == Rows::Prices)
+    if (ui::DeleteCurrentAndSave(datasetOf(rows), table, true) && rows == Rows::Prices)
         ManualPricesWritten();
 }
 

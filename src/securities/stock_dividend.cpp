@@ -10,6 +10,7 @@
 #include "securities/stock_lists.h"
 #include "securities/stock_trades.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -123,7 +124,7 @@ bool writeDistribution(int userNum, int stockAccountId, const DistributionPlan& 
         holding.field("StockHoldCost").setAsCurrency(plan.after.cost);
         holding.post();
     }
-    return storage::SaveTable(holding, kStockHoldTable) &&
+    return ui::SaveTable(holding, kStockHoldTable) &&
            StoreStockAccountBalance(userNum, stockAccountId);
 }
 
@@ -136,7 +137,7 @@ std::optional<PostedDistribution> PostDistribution(int userNum, const Distributi
         return std::nullopt;
     }
     Dataset holding;
-    if (!storage::LoadMatchingRows(holding, kStockHoldTable,
+    if (!ui::LoadMatchingRows(holding, kStockHoldTable,
                                    QStringLiteral("UserNum=%1 And RecordID=%2 And StockAcountID=%3")
                                        .arg(userNum)
                                        .arg(d.holdingId)
@@ -157,7 +158,7 @@ std::optional<PostedDistribution> PostDistribution(int userNum, const Distributi
         return std::nullopt;
     }
     const DistributionPlan plan = planDistribution(d, t, before);
-    if (!storage::SaveInOneUnit(
+    if (!ui::SaveInOneUnit(
             [&] { return writeDistribution(userNum, d.stockAccountId, plan, holding); },
             kDistributionSaveFailed))
         return std::nullopt;

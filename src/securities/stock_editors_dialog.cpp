@@ -20,6 +20,7 @@
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
 #include "ui/named_widgets.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -98,7 +99,7 @@ bool StockRowEditor::postChecked(const std::string& duplicatesIn, const QString&
     ds.field("StockCode").setAsString(code.trimmed());
     ds.field("StockPY").setAsString(PinyinInitials(name));
     ds.post();
-    if (storage::SaveTable(ds, saveTable)) return true;
+    if (ui::SaveTable(ds, saveTable)) return true;
     unsavedIn_ = saveTable;
     return false;
 }
@@ -189,7 +190,7 @@ void TFM_StockPriceEdit::onPickClicked() {
     if (!editing(ds)) ds.edit();
     ds.field("StockCode").setAsString(code);
     ds.field("StockName").setAsString(name);
-    AddCustomStock(code, name);
+    (void)AddCustomStock(code, name);  // a failure was told; the code is taken all the same
     fillWatchList();
     watchList_->setCurrentIndex(watchList_->findText(code + QLatin1Char(':') + name));
 }

@@ -4,6 +4,7 @@
 #include "securities/stock_journal_kinds.h"
 #include "securities/stock_lists.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -40,7 +41,8 @@ void StockHoldBook::loadHoldings(int stockAccountId) {
         return;
     }
     manualPrices_ = LatestStockPrices(userNum_).value_or(QHash<QString, double>{});
-    storage::LoadTable(
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(
         holdings_, kStockHoldTable,
         QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_));
     if (holdings_.active()) holdings_.first();
@@ -76,7 +78,8 @@ void StockHoldBook::showMovementsOfCurrent() {
     if (movements_.active() && code == movementsCode_ && accountId_ == movementsAccount_) return;
     movementsCode_ = code;
     movementsAccount_ = accountId_;
-    storage::LoadTable(movements_, kStockHoldDetailTable, MovementFilter(accountId_, code));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(movements_, kStockHoldDetailTable, MovementFilter(accountId_, code));
     if (movements_.active()) {
         movements_.setIndexFieldNames("DetailID");
         movements_.last();
@@ -104,7 +107,7 @@ QuoteResult StockHoldBook::fetchQuoteOfCurrent() {
     holdings_.edit();
     holdings_.field("NewPrice").setAsCurrency(quote.price);
     holdings_.post();
-    if (!storage::SaveTable(holdings_, kStockHoldTable)) reload(code);
+    if (!ui::SaveTable(holdings_, kStockHoldTable)) reload(code);
     return quote;
 }
 

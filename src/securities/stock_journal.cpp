@@ -5,6 +5,7 @@
 #include "securities/stock_accounts.h"
 #include "securities/stock_transfer.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -24,7 +25,8 @@ void StockJournal::showAccount(int stockAccountId) {
         journal_.close();
         return;
     }
-    storage::LoadTable(
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(
         journal_, kStockHistoryTable,
         QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_));
     if (journal_.active()) journal_.setIndexFieldNames("StockDate");
@@ -54,7 +56,7 @@ bool StockJournal::removeCurrent() {
     }
     if (!platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？"))) return false;
     journal_.del();
-    if (storage::SaveTable(journal_, kStockHistoryTable)) return true;
+    if (ui::SaveTable(journal_, kStockHistoryTable)) return true;
     // Not saved (the user was told): the row comes back as stored.
     refresh();
     return false;
@@ -79,9 +81,9 @@ bool StockJournal::acceptDateEdit() {
     const QDate date = journal_.field("StockDate").asDate();
     // A transfer is one event on both sides: its own row and the bank side's booking move with
     // the journal row, so the bank statement, the transfer history and the journal tell one day.
-    return storage::SaveInOneUnit(
+    return ui::SaveInOneUnit(
         [&] {
-            return storage::SaveTable(journal_, kStockHistoryTable) &&
+            return ui::SaveTable(journal_, kStockHistoryTable) &&
                    RebuildFundHoldingOfRow(userNum_, id) &&
                    MoveStockTransferOfJournalRow(userNum_, id, date);
         },

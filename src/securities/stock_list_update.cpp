@@ -9,6 +9,7 @@
 #include "securities/quotes.h"
 #include "securities/stock_lists.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -119,12 +120,12 @@ StockListUpdate UpdateStockList() {
         return update;
     }
     engine::Dataset ds;
-    if (!storage::LoadTable(ds, kStockCodeTable, QString()) || !ds.active()) {
+    if (!ui::LoadTable(ds, kStockCodeTable, QString()) || !ds.active()) {
         update.error = QStringLiteral("无法读取股票代码表");
         return update;
     }
     update.changes = ApplyStockList(ds, parsed.entries);
-    if (ds.hasChanges() && !storage::SaveTable(ds, kStockCodeTable)) {
+    if (ds.hasChanges() && !ui::SaveTable(ds, kStockCodeTable)) {
         update.error = QStringLiteral("无法保存股票代码表");
         update.changes = {};
         return update;

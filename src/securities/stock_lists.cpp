@@ -7,6 +7,7 @@
 #include "storage/app_state.h"
 #include "storage/key_lookup.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -54,7 +55,7 @@ QString StockTypeOf(const QString& code) {
 }
 
 QString StockNameOf(const QString& code) {
-    return storage::LookupText("StockCode", QString(), "StockCode", storage::TextKey(code), "StockName");
+    return ui::LookupText("StockCode", QString(), "StockCode", storage::TextKey(code), "StockName");
 }
 
 bool StockRowMatches(const QString& code, const QString& name, const QString& py,
@@ -64,7 +65,7 @@ bool StockRowMatches(const QString& code, const QString& name, const QString& py
 }
 
 bool LoadStockList(engine::Dataset& ds, const QString& searchText) {
-    if (!storage::LoadTable(ds, kStockCodeTable, QString())) return false;
+    if (!ui::LoadTable(ds, kStockCodeTable, QString())) return false;
     if (!ds.active()) return true;
     const QString text = searchText.trimmed();
     ds.setOnFilterRecord([text](engine::Dataset& row) {
@@ -87,7 +88,7 @@ QString StockRowRefusal(const QString& code, const QString& name, const std::str
     if (!IsDigits(c)) return kCodeNotDigits;
     if (table.empty() || c == ownCode.trimmed()) return {};
     engine::Dataset ds;
-    if (!storage::LoadTable(ds, table, filter) || !ds.active()) return {};
+    if (!ui::LoadTable(ds, table, filter) || !ds.active()) return {};
     for (ds.first(); !ds.eof(); ds.next())
         if (ds.field("StockCode").asString().trimmed() == c) return kCodeTaken;
     return {};
@@ -96,7 +97,7 @@ QString StockRowRefusal(const QString& code, const QString& name, const std::str
 bool AddToWatchList(const QString& code, const QString& name, const QString& py,
                     const QString& market) {
     engine::Dataset ds;
-    if (!storage::LoadTable(ds, kCustomStockTable, CurrentUserFilter()) || !ds.active())
+    if (!ui::LoadTable(ds, kCustomStockTable, CurrentUserFilter()) || !ds.active())
         return false;
     for (ds.first(); !ds.eof(); ds.next())
         if (ds.field("StockCode").asString() == code) return true;
@@ -107,14 +108,14 @@ bool AddToWatchList(const QString& code, const QString& name, const QString& py,
     ds.field("StockType").setAsString(market);
     ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
     ds.post();
-    return storage::SaveTable(ds, kCustomStockTable);
+    return ui::SaveTable(ds, kCustomStockTable);
 }
 
-void AddCustomStock(const QString& code, const QString& name) {
+bool AddCustomStock(const QString& code, const QString& name) {
     engine::Dataset ds;
-    if (!storage::LoadScratch(ds, "CustomStock", CurrentUserFilter())) return;
+    if (!ui::LoadScratch(ds, "CustomStock", CurrentUserFilter())) return false;
     engine::Field fCode = ds.field("StockCode");
-    if (storage::ViewHolds(ds, fCode, storage::StoredForm(fCode, code))) return;
+    if (storage::ViewHolds(ds, fCode, storage::StoredForm(fCode, code))) return true;
     const QString market = StockTypeOf(code);
     ds.append();
     fCode.setAsString(code);
@@ -123,13 +124,12 @@ void AddCustomStock(const QString& code, const QString& name) {
     ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
     ds.field("StockType").setAsString(market);
     ds.post();
-    // A failure was reported; the scratch rows go with the dataset.
-    (void)storage::SaveTable(ds, "CustomStock");
+    return ui::SaveTable(ds, "CustomStock");
 }
 
 double LastStockPrice(const QString& code) {
     engine::Dataset ds;
-    if (!storage::LoadScratch(ds, "StockPrice", CurrentUserFilter())) return 0;
+    if (!ui::LoadScratch(ds, "StockPrice", CurrentUserFilter())) return 0;
     const engine::Field fCode = ds.field("StockCode");
     const engine::Field fDate = ds.field("StockDate");
     const engine::Field fPrice = ds.field("StockPrice");
@@ -148,7 +148,7 @@ double LastStockPrice(const QString& code) {
 std::optional<QHash<QString, double>> LatestStockPrices(int userNum) {
     QHash<QString, double> prices;
     engine::Dataset ds;
-    if (!storage::LoadTable(ds, "StockPrice", storage::UserFilter(userNum))) return std::nullopt;
+    if (!ui::LoadTable(ds, "StockPrice", storage::UserFilter(userNum))) return std::nullopt;
     if (!ds.active()) return prices;
     const engine::Field fCode = ds.field("StockCode");
     const engine::Field fDate = ds.field("StockDate");
@@ -172,7 +172,7 @@ QStringList WatchListItems() { return WatchListItemsOf(kCustomStockTable, "Stock
 QStringList WatchListItemsOf(const std::string& table, const char* codeField, const char* nameField) {
     QStringList items;
     engine::Dataset ds;
-    if (!storage::LoadTable(ds, table, CurrentUserFilter()) || !ds.active()) return items;
+    if (!ui::LoadTable(ds, table, CurrentUserFilter()) || !ds.active()) return items;
     for (ds.first(); !ds.eof(); ds.next())
         items << ds.field(codeField).asString() + QLatin1Char(':') + ds.field(nameField).asString();
     return items;

@@ -68,8 +68,9 @@ bool AddToWatchList(const QString& code, const QString& name, const QString& py,
 // Appends {code, name, PinyinInitials(name), current user, StockTypeOf(code)} to CustomStock and
 // saves the table, unless the current user's watch list already holds the code; other users'
 // rows are not looked at. Nothing happens when the data file has no
-// CustomStock table or it cannot be read.
-void AddCustomStock(const QString& code, const QString& name);
+// CustomStock table or it cannot be read. True when the watch list holds the code afterwards;
+// false also when it could not be read or written, which was told.
+[[nodiscard]] bool AddCustomStock(const QString& code, const QString& name);
 
 // StockPrice of the current user's manual-price row of the code with the latest StockDate,
 // whatever the order of entry; among rows of the same date the one entered last. 0 when the

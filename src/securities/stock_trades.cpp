@@ -11,6 +11,7 @@
 #include "securities/stock_journal.h"
 #include "securities/stock_lists.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -242,7 +243,7 @@ bool writeTrade(int userNum, const TradePlan& plan, Dataset& holding, PostedTrad
         posted.countAfter = holding.field("Count").asInteger();
         posted.costAfter = holding.field("StockHoldCost").asCurrency();
     }
-    return storage::SaveTable(holding, kStockHoldTable) &&
+    return ui::SaveTable(holding, kStockHoldTable) &&
            StoreStockAccountBalance(userNum, plan.booking.entry.stockAccountId);
 }
 
@@ -255,13 +256,13 @@ std::optional<std::vector<BookedRows>> WriteHoldingBookings(
     if (!LoadJournalForAppend(journal)) return std::nullopt;
     for (size_t i = 0; i < bookings.size(); ++i)
         rows[i].historyId = AppendJournalRow(journal, userNum, bookings[i].entry);
-    if (!storage::SaveTable(journal, kStockHistoryTable)) return std::nullopt;
+    if (!ui::SaveTable(journal, kStockHistoryTable)) return std::nullopt;
 
     Dataset details;
     if (!LoadTableForAppend(details, kStockHoldDetailTable, "DetailID")) return std::nullopt;
     for (size_t i = 0; i < bookings.size(); ++i)
         rows[i].detailId = appendMovement(details, bookings[i], rows[i].historyId);
-    if (!storage::SaveTable(details, kStockHoldDetailTable)) return std::nullopt;
+    if (!ui::SaveTable(details, kStockHoldDetailTable)) return std::nullopt;
     return rows;
 }
 
@@ -271,7 +272,7 @@ std::optional<PostedTrade> PostTrade(int userNum, const TradeRequest& r) {
         return std::nullopt;
     }
     Dataset holding;
-    if (!storage::LoadMatchingRows(holding, kStockHoldTable,
+    if (!ui::LoadMatchingRows(holding, kStockHoldTable,
                                    HoldingFilter(userNum, r.stockAccountId, r.code)) ||
         !holding.active() || !holding.setFiltered(false))
         return std::nullopt;
@@ -282,7 +283,7 @@ std::optional<PostedTrade> PostTrade(int userNum, const TradeRequest& r) {
     }
     const TradePlan plan = planTrade(r, held);
     PostedTrade posted;
-    if (!storage::SaveInOneUnit([&] { return writeTrade(userNum, plan, holding, posted); },
+    if (!ui::SaveInOneUnit([&] { return writeTrade(userNum, plan, holding, posted); },
                                 kTradeSaveFailed))
         return std::nullopt;
     return posted;
@@ -294,7 +295,7 @@ UndoOutcome UndoLastHoldingMovement(int userNum, int stockAccountId, const QStri
         return UndoOutcome::Failed;
     }
     Dataset details;
-    if (!storage::LoadMatchingRows(details, kStockHoldDetailTable,
+    if (!ui::LoadMatchingRows(details, kStockHoldDetailTable,
                                    MovementFilter(stockAccountId, code)) ||
         !details.active() || !details.setIndexFieldNames("DetailID"))
         return UndoOutcome::Failed;
@@ -310,7 +311,7 @@ UndoOutcome UndoLastHoldingMovement(int userNum, int stockAccountId, const QStri
     const int historyId = details.field("HistoryID").asInteger();
 
     Dataset holding;
-    if (!storage::LoadMatchingRows(holding, kStockHoldTable,
+    if (!ui::LoadMatchingRows(holding, kStockHoldTable,
                                    HoldingFilter(userNum, stockAccountId, code)) ||
         !holding.active())
         return UndoOutcome::Failed;
@@ -319,18 +320,18 @@ UndoOutcome UndoLastHoldingMovement(int userNum, int stockAccountId, const QStri
                            holding.field("StockHoldCost").asCurrency()};
     const HoldingState after = UndoLastMovement(now, movements);
 
-    const bool saved = storage::SaveInOneUnit(
+    const bool saved = ui::SaveInOneUnit(
         [&] {
             if (historyId > 0) {
                 Dataset journal;
-                if (!storage::LoadMatchingRows(
+                if (!ui::LoadMatchingRows(
                         journal, kStockHistoryTable,
                         QStringLiteral("UserNum=%1 And RecordID=%2").arg(userNum).arg(historyId)) ||
                     !journal.active())
                     return false;
                 if (!journal.isEmpty()) {
                     journal.del();
-                    if (!storage::SaveTable(journal, kStockHistoryTable)) return false;
+                    if (!ui::SaveTable(journal, kStockHistoryTable)) return false;
                 }
             }
             if (after.count <= 0) {
@@ -341,9 +342,9 @@ UndoOutcome UndoLastHoldingMovement(int userNum, int stockAccountId, const QStri
                 holding.field("StockHoldCost").setAsCurrency(after.cost);
                 holding.post();
             }
-            if (!storage::SaveTable(holding, kStockHoldTable)) return false;
+            if (!ui::SaveTable(holding, kStockHoldTable)) return false;
             details.del();
-            return storage::SaveTable(details, kStockHoldDetailTable) &&
+            return ui::SaveTable(details, kStockHoldDetailTable) &&
                    StoreStockAccountBalance(userNum, stockAccountId);
         },
         kUndoSaveFailed);

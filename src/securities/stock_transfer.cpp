@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "securities/stock_accounts.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 
@@ -45,10 +46,10 @@ std::vector<PastTransfer> pastTransfers(Dataset& transfers) {
 // the user's transfer is loaded; false when there is none of his (the dataset is then empty);
 // none when a table could not be read.
 std::optional<bool> loadUsersTransfer(Dataset& transfers, int userNum, const QString& condition) {
-    if (!storage::LoadMatchingRows(transfers, kStockTransferTable, condition)) return std::nullopt;
+    if (!ui::LoadMatchingRows(transfers, kStockTransferTable, condition)) return std::nullopt;
     if (!transfers.active() || transfers.isEmpty()) return false;
     Dataset account;
-    if (!storage::LoadMatchingRows(account, kStockAccountTable,
+    if (!ui::LoadMatchingRows(account, kStockAccountTable,
                                    UserFilter(userNum) + QStringLiteral(" And RecordID=%1")
                                                              .arg(transfers.field("StockAccountID")
                                                                       .asInteger())))
@@ -111,14 +112,14 @@ QString PlanStockTransfer(int userNum, const StockTransferRequest& request,
           ledger::kQuorvexTable, ledger::kAccountTable})
         if (!file || !file->hasTable(table)) return kNoTransferTables;
     Dataset account;
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             account, kStockAccountTable,
             UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(request.stockAccountId)))
         return kNoTransferTables;
     if (!account.active() || account.isEmpty()) return kNoSuchStockAccount;
     const int bank = account.field("BankAcountID").asInteger();
     Dataset banks;
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             banks, ledger::kAccountTable,
             UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(bank)))
         return kNoTransferTables;
@@ -127,7 +128,7 @@ QString PlanStockTransfer(int userNum, const StockTransferRequest& request,
     if (request.direction == TransferDirection::Out && account.field("Balance").isNull())
         return kNoMoneyToMoveOut;
     Dataset transfers;
-    if (!storage::LoadMatchingRows(transfers, kStockTransferTable,
+    if (!ui::LoadMatchingRows(transfers, kStockTransferTable,
                                    QStringLiteral("StockAccountID=%1").arg(request.stockAccountId)))
         return kNoTransferTables;
     plan.request = request;
@@ -148,7 +149,7 @@ std::optional<PostedStockTransfer> PostStockTransfer(const StockTransferPlan& pl
     posted.incomeDeclined = offered && !withIncome;
     // Money without an income entry goes back to the bank with the principal.
     posted.bankPart = posted.incomeDeclined ? r.amount : plan.split.bankPart;
-    const bool saved = storage::SaveInOneUnit(
+    const bool saved = ui::SaveInOneUnit(
         [&] {
             Dataset journal;
             if (!LoadJournalForAppend(journal)) return false;
@@ -159,7 +160,7 @@ std::optional<PostedStockTransfer> PostStockTransfer(const StockTransferPlan& pl
             e.amount = r.amount;
             e.accountText = QString::number(plan.bankAccountId);
             posted.historyId = AppendJournalRow(journal, plan.userNum, e);
-            if (!storage::SaveTable(journal, kStockHistoryTable)) return false;
+            if (!ui::SaveTable(journal, kStockHistoryTable)) return false;
 
             if (MoneyUnits(posted.bankPart) > 0) {
                 ledger::SecuritiesBooking b;
@@ -190,7 +191,7 @@ std::optional<PostedStockTransfer> PostStockTransfer(const StockTransferPlan& pl
             transfers.field("Type").setAsInteger(posted.type);
             transfers.post();
             posted.transferId = transfers.field("RecordID").asInteger();
-            return storage::SaveTable(transfers, kStockTransferTable) &&
+            return ui::SaveTable(transfers, kStockTransferTable) &&
                    StoreStockAccountBalance(plan.userNum, r.stockAccountId) &&
                    ledger::MarkAccountsStale(plan.userNum, {plan.bankAccountId});
         },
@@ -208,7 +209,7 @@ bool DeleteStockTransfer(int userNum, int transferId, const QDate& today) {
     // The transfer is the user's when its securities account is (rows made from older bank
     // bookings carry the number of whoever was logged in when they were made).
     Dataset account;
-    if (!storage::LoadMatchingRows(
+    if (!ui::LoadMatchingRows(
             account, kStockAccountTable,
             UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(stockAccountId)) ||
         !account.active() || account.isEmpty())
@@ -216,22 +217,22 @@ bool DeleteStockTransfer(int userNum, int transferId, const QDate& today) {
     const int bookingId = transfers.field("TransferID").asInteger();
     const int financeId = transfers.field("FinanceID").asInteger();
     const int historyId = transfers.field("StockHistoryID").asInteger();
-    return storage::SaveInOneUnit(
+    return ui::SaveInOneUnit(
         [&] {
             transfers.del();
-            if (!storage::SaveTable(transfers, kStockTransferTable)) return false;
+            if (!ui::SaveTable(transfers, kStockTransferTable)) return false;
             if (bookingId > 0 && !ledger::DeleteSecuritiesBooking(bookingId)) return false;
             if (financeId > 0 && !ledger::DeleteLedgerEntries(userNum, {financeId}, today).ok)
                 return false;
             if (historyId > 0) {
                 Dataset journal;
-                if (!storage::LoadMatchingRows(
+                if (!ui::LoadMatchingRows(
                         journal, kStockHistoryTable,
                         UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(historyId)))
                     return false;
                 if (journal.active() && !journal.isEmpty()) {
                     journal.del();
-                    if (!storage::SaveTable(journal, kStockHistoryTable)) return false;
+                    if (!ui::SaveTable(journal, kStockHistoryTable)) return false;
                 }
             }
             return StoreStockAccountBalance(userNum, stockAccountId);
@@ -252,7 +253,7 @@ bool MoveStockTransferOfJournalRow(int userNum, int historyId, const QDate& date
         transfers.edit();
         transfers.field("TransferDate").setAsDate(date);
         transfers.post();
-        if (!storage::SaveTable(transfers, kStockTransferTable)) return false;
+        if (!ui::SaveTable(transfers, kStockTransferTable)) return false;
     }
     return bookingId <= 0 || ledger::MoveSecuritiesBooking(bookingId, date);
 }

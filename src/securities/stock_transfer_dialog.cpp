@@ -30,6 +30,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/named_widgets.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities {
 namespace {
@@ -49,7 +50,7 @@ void refreshAfterTransfer(bool ledgerChanged) {
 
 int bankAccountOf(int stockAccountId) {
     engine::Dataset account;
-    if (!storage::LoadMatchingRows(account, kStockAccountTable,
+    if (!ui::LoadMatchingRows(account, kStockAccountTable,
                                    QStringLiteral("UserNum=%1 And RecordID=%2")
                                        .arg(appState().CurrentUserNum)
                                        .arg(stockAccountId)) ||
@@ -203,8 +204,9 @@ TFm_StockTransferDetail::~TFm_StockTransferDetail() {
 }
 
 void TFm_StockTransferDetail::reload() {
-    storage::LoadTable(transfers_, kStockTransferTable,
-                       QStringLiteral("StockAccountID=%1").arg(stockAccountId_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(transfers_, kStockTransferTable,
+                             QStringLiteral("StockAccountID=%1").arg(stockAccountId_));
 }
 
 void TFm_StockTransferDetail::onDeleteClicked() {

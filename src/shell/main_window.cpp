@@ -38,6 +38,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/mnemonics.h"
+#include "ui/table_reports.h"
 #include "users/input_pass_dialog.h"
 #include "users/lock_window.h"
 #include "users/login_dialog.h"
@@ -347,7 +348,7 @@ void TFm_Main::loginAfterRestore() {
     // The user, his totals and his alerts were those of the data that was replaced.
     showLoggedOut();
     Login();
-    if (storage::TDM_Main* dm = storage::DM_Main()) dm->CheckAllTables();
+    if (storage::TDM_Main* dm = storage::DM_Main()) ui::Tell(dm->CheckAllTables());
 }
 
 void TFm_Main::onYearEndClicked() {

@@ -13,6 +13,7 @@
 #include "storage/app_state.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell {
 namespace {
@@ -88,7 +89,7 @@ QString MonthTotalsText(const MonthTotals& totals) {
 
 std::optional<QString> ReadMonthTotalsText(const QDate& today, int userNum) {
     engine::Dataset ledger;
-    if (!storage::LoadMatchingRows(ledger, "Quorvex", MonthTotalsFilter(today, userNum)))
+    if (!ui::LoadMatchingRows(ledger, "Quorvex", MonthTotalsFilter(today, userNum)))
         return std::nullopt;
     // A data file without a ledger yet (the first login on a new file comes before its tables
     // are made) holds no rows of this month either.

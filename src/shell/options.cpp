@@ -8,6 +8,7 @@
 #include "storage/app_state.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell {
 namespace {
@@ -94,7 +95,7 @@ OptionValues OptionSettings::load() {
     if (v.lockMinute.isEmpty()) v.lockMinute = QStringLiteral("5");
     v.hotKey = ReadRegSetting(QStringLiteral("HotKey"));
 
-    if (storage::LoadTable(users_, kUserLogin, QString()) && users_.active() &&
+    if (ui::LoadTable(users_, kUserLogin, QString()) && users_.active() &&
         users_.locate("RecordID", engine::Value(s.CurrentUserNum))) {
         v.userName = users_.field("UserName").asString();
         v.loginName = users_.field("LoginName").asString();
@@ -133,7 +134,7 @@ void OptionSettings::saveUserNames(const QString& userName, const QString& login
     users_.field("UserName").setAsString(userName);
     users_.field("LoginName").setAsString(loginName);
     users_.post();
-    if (!storage::SaveTable(users_, kUserLogin)) storage::DiscardUnsaved(users_, kUserLogin);
+    if (!ui::SaveTable(users_, kUserLogin)) storage::DiscardUnsaved(users_, kUserLogin);
 }
 
 bool OptionSettings::confirm(const OptionValues& v, OptionTarget& target) {

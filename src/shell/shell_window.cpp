@@ -12,6 +12,7 @@
 #include "shell/splash_window.h"
 #include "storage/settings.h"
 #include "ui/mdi.h"
+#include "ui/table_reports.h"
 #include "users/login_log.h"
 
 namespace pelmora::shell {
@@ -60,7 +61,10 @@ void ShellWindows::showWeekday() {
     if (main_) main_->ShowWeekday();
 }
 
-void ShellWindows::createDataModule() { dataModule_ = storage::CreateDataModule(); }
+void ShellWindows::createDataModule() {
+    dataModule_ = std::make_unique<storage::TDM_Main>();
+    ui::Tell(dataModule_->CheckAllTables());
+}
 
 bool ShellWindows::login() { return main_ && main_->Login(); }
 
@@ -72,7 +76,9 @@ void ShellWindows::unregisterHotKey() {
     if (main_) main_->UnregisterAppHotKey();
 }
 
-void ShellWindows::writeExitLog() { users::WriteLoginLog(users::LogExit, users::kLogExitTitle); }
+void ShellWindows::writeExitLog() {
+    (void)users::WriteLoginLog(users::LogExit, users::kLogExitTitle);  // a failure was told; the exit goes on
+}
 
 void ShellWindows::showMainWindow(bool maximized) {
     if (maximized) {

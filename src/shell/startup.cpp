@@ -194,7 +194,8 @@ void Startup::prepareDataFile() {
     // the data file is missing: opening it fails and the user is offered them instead.
     if (!QFileInfo::exists(s.DataFileName) && !QFileInfo::exists(backupNameOf(s.DataFileName)) &&
         newestBackupArchive().isEmpty()) {
-        storage::CreateContainerFile(s.DataFileName);
+        // When it cannot be made, opening it fails next and the user is told there.
+        (void)storage::CreateContainerFile(s.DataFileName);
         WriteRegSetting(QStringLiteral("DataFile"), s.DataFileName);
     }
 }

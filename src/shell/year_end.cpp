@@ -19,6 +19,7 @@
 #include "storage/data_module.h"
 #include "storage/file_commit.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell {
 
@@ -45,7 +46,7 @@ QString keepHistoryCopy(const QString& pending) {
 // not be read or written (the reason in `why` when nobody told the user yet).
 bool carryOver(storage::TDM_Main& dm, QString& why) {
     Dataset accounts;
-    if (!storage::LoadTable(accounts, ledger::kAccountTable, QString())) return false;
+    if (!ui::LoadTable(accounts, ledger::kAccountTable, QString())) return false;
     if (!accounts.active()) {
         why = QStringLiteral("数据文件中没有帐户表。");
         return false;
@@ -74,8 +75,8 @@ bool carryOver(storage::TDM_Main& dm, QString& why) {
         accounts.field("Balance").setAsCurrency(carried);
         accounts.post();
     }
-    if (!storage::SaveTable(accounts, ledger::kAccountTable)) return false;
-    if (!dm.ClearQuorvexTable() || !dm.ClearTransferTables()) return false;
+    if (!ui::SaveTable(accounts, ledger::kAccountTable)) return false;
+    if (!ui::Saved(dm.ClearQuorvexTable()) || !ui::Saved(dm.ClearTransferTables())) return false;
     // The movements are gone: the year and month counts are recomputed with the balances.
     for (const auto& [user, ids] : accountsOfUser)
         if (!ledger::MarkAccountsStale(user, std::vector<int>(ids.begin(), ids.end())))

@@ -9,6 +9,7 @@
 #include "ledger/custom_fields.h"
 #include "platform/format.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::stats {
 
@@ -117,7 +118,7 @@ void AddToMonths(engine::Dataset& ledger, std::vector<MonthTotal>& months) {
 bool ComputeMonthTotals(int userNum, const QDate& start, const QDate& end, std::vector<MonthTotal>& out) {
     out = SeedMonths(start, end);
     engine::Dataset ledger;
-    if (!storage::LoadMatchingRows(ledger, kQuorvex, MonthRangeFilter(start, end, userNum))) {
+    if (!ui::LoadMatchingRows(ledger, kQuorvex, MonthRangeFilter(start, end, userNum))) {
         out.clear();
         return false;
     }
@@ -233,7 +234,7 @@ std::vector<CategoryTotal> TotalByCategory(engine::Dataset& ledger, const Custom
 bool ComputeCategoryTotals(const QString& filter, const CustomColumns& columns, std::vector<CategoryTotal>& out) {
     out.clear();
     engine::Dataset ledger;
-    if (!storage::LoadMatchingRows(ledger, kQuorvex, filter)) return false;
+    if (!ui::LoadMatchingRows(ledger, kQuorvex, filter)) return false;
     out = TotalByCategory(ledger, columns);
     return true;
 }
@@ -247,7 +248,7 @@ bool ComputeYearTable(int userNum, int year, YearType type, std::vector<YearRow>
     auto seed = [&](const QString& direction) {
         engine::Dataset categories;
         const QString filter = QStringLiteral(" Type='") + direction + QStringLiteral("' And UserNum=") + user;
-        if (!storage::LoadTable(categories, "HappenType", filter)) return false;
+        if (!ui::LoadTable(categories, "HappenType", filter)) return false;
         if (!categories.active()) return true;
         const int nameField = categories.fieldIndex("TypeName");
         if (nameField < 0) return true;
@@ -272,7 +273,7 @@ bool ComputeYearTable(int userNum, int year, YearType type, std::vector<YearRow>
     if (type == YearType::Income) filter += QStringLiteral(" And Type = '收入'");
     if (type == YearType::Payout) filter += QStringLiteral(" And Type = '支出'");
     engine::Dataset ledger;
-    if (!storage::LoadMatchingRows(ledger, kQuorvex, filter)) return false;
+    if (!ui::LoadMatchingRows(ledger, kQuorvex, filter)) return false;
     if (ledger.active()) {
         const LedgerColumns f(ledger);
         if (f.complete()) {

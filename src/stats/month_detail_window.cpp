@@ -18,6 +18,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/named_widgets.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::stats {
 
@@ -27,7 +28,8 @@ TFm_MonthDetail::TFm_MonthDetail(QWidget* owner)
     setWindowTitle(QStringLiteral("月收支明细"));
     setFont(ui::FormFont());
     resize(900, 560);
-    storage::LoadTable(members_, "FamilyMember", storage::UserFilter(appState().CurrentUserNum));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(members_, "FamilyMember", storage::UserFilter(appState().CurrentUserNum));
 
     grid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     grid_->setDataSource(rowsSource_);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::stats {
 
@@ -168,7 +169,7 @@ bool LoadMonthDetail(Dataset& rows, Dataset& members, int userNum, int year, int
         });
     }
     rows.disableControls();
-    const bool read = storage::LoadTable(rows, "Quorvex", MonthDetailFilter(userNum, year, month));
+    const bool read = ui::LoadTable(rows, "Quorvex", MonthDetailFilter(userNum, year, month));
     if (read && rows.active()) {
         rows.setIndexFieldNames("RecordDate;RecordID");
         rows.first();

@@ -2,6 +2,7 @@
 // creating tables from the catalogue and rebuilding a stored table in the current layout.
 
 #include <cmath>
+#include <utility>
 
 #include "storage/app_state.h"
 #include "storage/table_access.h"
@@ -49,9 +50,32 @@ std::optional<int64_t> idOf(const Value& v) {
     return std::nullopt;
 }
 
+namespace {
+std::vector<Notice>& noted() {
+    static std::vector<Notice> notices;
+    return notices;
+}
+}  // namespace
+
+void tell(std::optional<Notice> notice) {
+    if (notice) noted().push_back(std::move(*notice));
+}
+
+std::vector<Notice> takeNotices() { return std::exchange(noted(), {}); }
+
+bool load(Dataset& ds, const std::string& fileType, const QString& filter) {
+    const Status s = ReadTable(ds, fileType, filter);
+    tell(ReadFailureNotice(fileType, s));
+    return s.isOk();
+}
+
+void createTable(Dataset& ds, const std::string& fileType, const QString& title) {
+    tell(CreateFailureNotice(CreateMissingTable(ds, fileType, title)));
+}
+
 bool loadAll(Dataset& ds, const std::string& fileType) {
     if (!file().hasTable(fileType)) return false;
-    return LoadTable(ds, fileType, QString()) && ds.active();
+    return load(ds, fileType, QString()) && ds.active();
 }
 
 void orderBy(Dataset& ds, const std::string& fields) {
@@ -61,11 +85,13 @@ void orderBy(Dataset& ds, const std::string& fields) {
 
 bool loadForUser(Dataset& ds, const std::string& fileType, int user) {
     if (!file().hasTable(fileType)) return false;
-    return LoadTable(ds, fileType, UserFilter(user)) && ds.active();
+    return load(ds, fileType, UserFilter(user)) && ds.active();
 }
 
 void save(Dataset& ds, const std::string& fileType) {
-    if (!SaveTable(ds, fileType))
+    const Status s = WriteTable(ds, fileType);
+    tell(WriteFailureNotice(s));
+    if (!s)
         throw failure(QStringLiteral("数据表%1没有保存。").arg(QString::fromStdString(fileType)));
 }
 
@@ -79,7 +105,7 @@ bool ensureTable(TDM_Main& dm, const TableDef& def) {
     DataFile& f = file();
     if (f.hasTable(def.fileType)) return false;
     Dataset& ds = dm.recreateEmpty(def.fileType);
-    EnsureTable(ds, def.fileType, QString::fromStdString(def.title));
+    createTable(ds, def.fileType, QString::fromStdString(def.title));
     if (!f.hasTable(def.fileType)) throw failure(QStringLiteral("无法创建该表。"));
     return true;
 }

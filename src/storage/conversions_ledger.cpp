@@ -99,9 +99,10 @@ void convertFirstLayout(TDM_Main& dm) {
     orderBy(stored, "RecordDate;RecordID");
 
     Dataset accounts, members, custom;
-    loadAll(accounts, "AccountManage");
-    loadAll(members, "FamilyMember");
-    loadAll(custom, "FinanceCustom");
+    // Missing or unreadable (noted for the user), a table only leaves the copies of its names empty.
+    (void)loadAll(accounts, "AccountManage");
+    (void)loadAll(members, "FamilyMember");
+    (void)loadAll(custom, "FinanceCustom");
     const auto aliasOf = columnById(accounts, "RecordID", "AccountAlias");
     const auto memberOf = columnById(members, "RecordID", "MemberName");
     std::map<int64_t, int> customRowOf;  // FinanceID -> 1-based position in `custom`

@@ -81,7 +81,7 @@ void createFromLegacyLoans(TDM_Main& dm, const TableDef& def, const QString& leg
         ensureTable(dm, def);
         if (!file().hasTable("Onloan")) return;
         Dataset legacy;
-        if (!LoadTable(legacy, "Onloan", QStringLiteral(" Type='%1' ").arg(legacyType)) ||
+        if (!load(legacy, "Onloan", QStringLiteral(" Type='%1' ").arg(legacyType)) ||
             !legacy.active() || legacy.isEmpty())
             return;
         Dataset& ds = dm.datasetOf(def.fileType);

@@ -160,7 +160,7 @@ public:
     bool unitOpen() const { return openUnit_ != nullptr; }
     // While a unit of work is open: whether the user has been shown that it failed. Once a write
     // in a unit fails, every later write in it fails with the same status; the first report is
-    // the only one (SaveTable notes it here). False outside a unit.
+    // the only one (WriteFailureNotice notes it here). False outside a unit.
     bool unitFailureShown() const { return openUnit_ && unitFailureShown_; }
     void noteUnitFailureShown() {
         if (openUnit_) unitFailureShown_ = true;

@@ -231,20 +231,23 @@ engine::Dataset& TDM_Main::recreateEmpty(std::string_view fileType) {
     return ds;
 }
 
-void TDM_Main::CheckAllTables() {
-    if (!containerDataSet()) return;
+std::vector<Notice> TDM_Main::CheckAllTables() {
+    (void)tablecheck::takeNotices();  // what an earlier check left behind was handed over then
+    if (!containerDataSet()) return {};
     for (const Entry& e : entries_) {
         try {
             visitTable(*e.def);
         } catch (const std::exception& ex) {
             // What was stored before the failing step stays; the half-done work is dropped.
             e.ds->close();
-            platform::prompter().error(
+            tablecheck::tell(Notice{
+                platform::MessageKind::Error,
                 QStringLiteral("检查数据表“%1”(%2)时出错，未完成的修改没有保存：\n%3")
                     .arg(QString::fromStdString(e.def->title),
-                         QString::fromStdString(e.def->fileType), QString::fromUtf8(ex.what())));
+                         QString::fromStdString(e.def->fileType), QString::fromUtf8(ex.what()))});
         }
     }
+    return tablecheck::takeNotices();
 }
 
 void TDM_Main::visitTable(const TableDef& def) {
@@ -256,25 +259,17 @@ void TDM_Main::visitTable(const TableDef& def) {
         it->second(*this, def);
 }
 
-bool TDM_Main::ClearQuorvexTable() { return SaveTable(recreateEmpty("Quorvex"), "Quorvex"); }
+Status TDM_Main::ClearQuorvexTable() { return WriteTable(recreateEmpty("Quorvex"), "Quorvex"); }
 
-bool TDM_Main::ClearTransferTables() {
-    DataFile* file = containerDataSet();
-    if (!file) return false;
+Status TDM_Main::ClearTransferTables() {
     // Transfers and their booking rows are emptied together or not at all.
-    UnitOfWork unit(*file);
-    if (!SaveTable(recreateEmpty("TransferInfo"), "TransferInfo") ||
-        !SaveTable(recreateEmpty("TransferDetail"), "TransferDetail"))
-        return false;
-    return bool(unit.commit());
+    return WriteInOneUnit([this] {
+        Status s = WriteTable(recreateEmpty("TransferInfo"), "TransferInfo");
+        if (s) s = WriteTable(recreateEmpty("TransferDetail"), "TransferDetail");
+        return s;
+    });
 }
 
 TDM_Main* DM_Main() { return instance(); }
-
-std::unique_ptr<TDM_Main> CreateDataModule() {
-    auto dm = std::make_unique<TDM_Main>();
-    dm->CheckAllTables();
-    return dm;
-}
 
 }  // namespace pelmora::storage

@@ -4,7 +4,8 @@
 // created, tables of older layouts upgraded, the default rows of the logged-in user inserted).
 //
 // Everything here works on the program's open data file (containerDataSet()); without one the
-// operations do nothing. Messages go through the prompter seam.
+// operations do nothing. Nothing here tells the user anything: the check hands over what he is to
+// be told, and the other operations return their failure.
 
 #include <memory>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "engine/dataset.h"
 #include "storage/catalogue.h"
+#include "storage/table_access.h"
 
 namespace pelmora::storage {
 
@@ -27,16 +29,17 @@ public:
     // Visits the tables of the catalogue in their order: converts a stored table of an older
     // layout, creates a missing one, then inserts the default rows of CurrentUserNum. A failure
     // outside the steps that catch their own failures (a stored field that the current layout
-    // lacks, a write failure) is shown as an error naming the table; the failing step saves
-    // nothing, and the check goes on with the next table.
-    void CheckAllTables();
+    // lacks, a write failure) is an error naming the table; the failing step saves nothing, and
+    // the check goes on with the next table. Returns what the user is to be told, in order: the
+    // failed reads, writes and creations of tables (ReadFailureNotice, WriteFailureNotice,
+    // CreateFailureNotice) and those errors.
+    [[nodiscard]] std::vector<Notice> CheckAllTables();
 
     // Empty the ledger (respectively the transfers and their booking rows, together) of every
     // user: the tables keep their container rows, and their auto-increment values go on after
-    // the highest value ever given. False when nothing was emptied (no such table, or a write
-    // failure, which SaveTable has shown).
-    bool ClearQuorvexTable();
-    bool ClearTransferTables();
+    // the highest value ever given. A failure (no such table, a write failure) empties nothing.
+    [[nodiscard]] Status ClearQuorvexTable();
+    [[nodiscard]] Status ClearTransferTables();
 
     // The dataset of a table by its FileType ("Quorvex"), or by its dataset name
     // ("CDS_Quorvex"). Throws EngineError for a name the catalogue's checked tables lack.
@@ -74,8 +77,5 @@ private:
 
 // The program's data module; null before start-up created it and after it was destroyed.
 TDM_Main* DM_Main();
-
-// Creates the data module and runs its table check, as start-up does after the login.
-std::unique_ptr<TDM_Main> CreateDataModule();
 
 }  // namespace pelmora::storage

@@ -202,7 +202,7 @@ void installCodeList(TDM_Main& dm, const TableDef& def) {
     inUnit([&] {
         Dataset empty;
         empty.setFieldDefs(list.fieldDefs());
-        EnsureTable(empty, def.fileType, QString::fromStdString(def.title));
+        createTable(empty, def.fileType, QString::fromStdString(def.title));
         save(list, def.fileType);
     });
 }

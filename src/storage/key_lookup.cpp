@@ -1,16 +1,12 @@
 #include "storage/key_lookup.h"
 
 #include "base/gbk.h"
-#include "storage/table_access.h"
 
 namespace pelmora::storage {
 
 using engine::Field;
+using engine::Dataset;
 using engine::Value;
-
-bool LoadScratch(Dataset& ds, const std::string& table, const QString& filter) {
-    return LoadTable(ds, table, filter) && ds.active();
-}
 
 bool SeekKey(Dataset& ds, std::string_view keyField, const Value& key) {
     const Field field = ds.field(keyField);
@@ -24,13 +20,6 @@ bool SeekKey(Dataset& ds, std::string_view keyField, const Value& key) {
 }
 
 Value TextKey(const QString& text) { return Value(gbk::fromUnicode(text)); }
-
-QString LookupText(const std::string& table, const QString& filter, std::string_view keyField,
-                   const Value& key, std::string_view resultField) {
-    Dataset ds;
-    if (!LoadScratch(ds, table, filter) || !SeekKey(ds, keyField, key)) return QString();
-    return ds.field(resultField).asString();
-}
 
 std::string StoredForm(const Field& field, const QString& text) {
     const std::string bytes = gbk::fromUnicode(text);

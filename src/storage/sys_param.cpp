@@ -2,7 +2,6 @@
 
 #include "engine/dataset.h"
 #include "storage/app_state.h"
-#include "storage/table_access.h"
 
 namespace pelmora::storage {
 
@@ -10,41 +9,45 @@ namespace {
 
 const std::string kTable = "SysParam";
 
-// Loads the current user's row of the parameter into ds; true when the table was read.
-bool loadParam(Dataset& ds, const QString& name) {
+// Reads the current user's row of the parameter into ds; `status.read` says whether the table
+// was read, ds.active() whether there is one.
+ReadWriteStatus readParam(Dataset& ds, const QString& name) {
     const QString filter = QStringLiteral("UserNum=%1 And ParamName=%2")
                                .arg(appState().CurrentUserNum)
                                .arg(QuotedFilterText(name));
-    return LoadTable(ds, kTable, filter) && ds.active();
+    return ReadWriteStatus{kTable, ReadTable(ds, kTable, filter), Status::ok()};
 }
 
 }  // namespace
 
-QString GetSysParam(const QString& name, const QString& def) {
+SysParamValue GetSysParam(const QString& name, const QString& def) {
     Dataset ds;
-    if (!loadParam(ds, name)) return def;
+    SysParamValue param{def, readParam(ds, name)};
+    if (!param.status.isOk() || !ds.active()) return param;
     if (!ds.isEmpty()) {
         ds.first();
-        return ds.field("ParamValue").asString();
+        param.value = ds.field("ParamValue").asString();
+        return param;
     }
     ds.append();
     ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
     ds.field("ParamName").setAsString(name);
     ds.field("ParamValue").setAsString(def);
     ds.post();
-    // The default serves whether or not it could be stored (a failure was reported).
-    (void)SaveTable(ds, kTable);
-    return def;
+    param.status.written = WriteTable(ds, kTable);
+    return param;
 }
 
-void SetSysParam(const QString& name, const QString& value) {
+ReadWriteStatus SetSysParam(const QString& name, const QString& value) {
     Dataset ds;
-    if (!loadParam(ds, name) || ds.isEmpty()) return;
+    ReadWriteStatus status = readParam(ds, name);
+    if (!status.isOk() || !ds.active() || ds.isEmpty()) return status;
     ds.first();
     ds.edit();
     ds.field("ParamValue").setAsString(value);
     ds.post();
-    (void)SaveTable(ds, kTable);
+    status.written = WriteTable(ds, kTable);
+    return status;
 }
 
 }  // namespace pelmora::storage

@@ -5,7 +5,6 @@
 
 #include "base/gbk.h"
 #include "engine/zstream.h"
-#include "platform/seams.h"
 #include "storage/catalogue.h"
 
 namespace pelmora::storage {
@@ -17,7 +16,7 @@ std::unique_ptr<DataFile>& openFile() {
     return file;
 }
 
-// Tables of the open data file whose damaged image was reported: once per table is enough.
+// Tables of the open data file whose damage was told: once per table is enough.
 std::set<std::string>& reportedTables() {
     static std::set<std::string> tables;
     return tables;
@@ -62,31 +61,25 @@ void releaseContainerDataSet() {
 bool CreateContainerFile(const QString& fileName) { return bool(DataFile::create(fileName)); }
 
 namespace {
-bool loadRows(Dataset& ds, const std::string& fileType, const QString& filter, bool matchingOnly) {
+Status readRows(Dataset& ds, const std::string& fileType, const QString& filter, bool matchingOnly) {
     DataFile* file = containerDataSet();
-    if (!file || !file->hasTable(fileType)) return true;
-    // The filter goes in with the rows, so an invalid text fails the load as a whole.
+    if (!file || !file->hasTable(fileType)) return Status::ok();
+    // The filter goes in with the rows, so an invalid text fails the read as a whole.
     const std::string text = filter.trimmed().isEmpty() ? std::string() : gbk::fromUnicode(filter);
     Status s = file->load(ds, fileType, isStoredCompressed(fileType), text, matchingOnly);
-    if (!s) {
-        if (ds.active()) ds.close();
-        if (s.code() != Status::Code::Corrupt) {
-            platform::prompter().warning(kOpenFailed);
-        } else if (reportedTables().insert(fileType).second) {
-            platform::prompter().warning(DamagedTableMessage(file->titleOf(fileType), file->path(), s));
-        }
-        return false;
-    }
-    return true;
+    if (!s && ds.active()) ds.close();
+    return s;
 }
+
+const Status kNoDataFile = Status::notFound("no data file is open");
 }  // namespace
 
-bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter) {
-    return loadRows(ds, fileType, filter, false);
+Status ReadTable(Dataset& ds, const std::string& fileType, const QString& filter) {
+    return readRows(ds, fileType, filter, false);
 }
 
-bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& filter) {
-    return loadRows(ds, fileType, filter, true);
+Status ReadMatchingRows(Dataset& ds, const std::string& fileType, const QString& filter) {
+    return readRows(ds, fileType, filter, true);
 }
 
 QString QuotedFilterText(const QString& text) {
@@ -97,59 +90,72 @@ QString QuotedFilterText(const QString& text) {
 
 QString UserFilter(int userNum) { return QStringLiteral("UserNum=") + QString::number(userNum); }
 
-bool SaveInOneUnit(const std::function<bool()>& work, const QString& commitFailed) {
+Status WriteInOneUnit(const std::function<Status()>& work) {
     DataFile* file = containerDataSet();
-    if (!file) return false;
+    if (!file) return kNoDataFile;
     UnitOfWork unit(*file);
-    if (!work()) return false;
-    const Status s = unit.commit();
-    if (!s) {
-        platform::prompter().error(commitFailed + unwrittenFileText(file->path(), s));
-        return false;
-    }
-    return true;
+    if (Status s = work(); !s) return s;
+    return unit.commit();
 }
 
+QString OpenFailedMessage() { return kOpenFailed; }
+
 QString WriteFailedMessage(const QString& dataFile, const Status& why) {
-    return kWriteFailed + unwrittenFileText(dataFile, why);
+    return CommitFailedMessage(kWriteFailed, dataFile, why);
+}
+
+QString CommitFailedMessage(const QString& what, const QString& dataFile, const Status& why) {
+    return what + unwrittenFileText(dataFile, why);
+}
+
+std::optional<Notice> ReadFailureNotice(const std::string& fileType, const Status& s) {
+    if (s) return std::nullopt;
+    if (s.code() != Status::Code::Corrupt) return Notice{platform::MessageKind::Warning, kOpenFailed};
+    const DataFile* file = containerDataSet();
+    if (!file || !reportedTables().insert(fileType).second) return std::nullopt;
+    return Notice{platform::MessageKind::Warning,
+                  DamagedTableMessage(file->titleOf(fileType), file->path(), s)};
+}
+
+std::optional<Notice> WriteFailureNotice(const Status& s) {
+    DataFile* file = containerDataSet();
+    // Inside a unit of work that failed already, the failure was told when it happened.
+    if (s || s.code() != Status::Code::IoError || !file || file->unitFailureShown()) return std::nullopt;
+    file->noteUnitFailureShown();
+    return Notice{platform::MessageKind::Error, WriteFailedMessage(file->path(), s)};
+}
+
+std::optional<Notice> CreateFailureNotice(const Status& s) {
+    const DataFile* file = containerDataSet();
+    if (s || !file) return std::nullopt;
+    return Notice{platform::MessageKind::Error, WriteFailedMessage(file->path(), s)};
 }
 
 namespace {
-// One float field of rows set with the save (SaveTableWithFloats).
+// One float field of rows set with the write (WriteTableWithFloats).
 struct FloatCells {
     int field;
     const std::vector<std::pair<int, double>>& values;
 };
 
-bool saveTable(Dataset& ds, const std::string& fileType, bool showFailure, const FloatCells* floats = nullptr) {
+Status writeTable(Dataset& ds, const std::string& fileType, const FloatCells* floats = nullptr) {
     DataFile* file = containerDataSet();
     if (!file) {
         if (floats) ds.setFloatsAt(floats->field, floats->values);
-        return false;
+        return kNoDataFile;
     }
     const bool compressed = isStoredCompressed(fileType);
-    Status s = floats ? file->saveWithFloats(ds, fileType, compressed, floats->field, floats->values)
-                      : file->save(ds, fileType, compressed);
-    if (s) return true;
-    // Inside a unit of work that failed already, the failure was shown when it happened.
-    if (showFailure && s.code() == Status::Code::IoError && !file->unitFailureShown()) {
-        platform::prompter().error(WriteFailedMessage(file->path(), s));
-        file->noteUnitFailureShown();
-    }
-    return false;
+    return floats ? file->saveWithFloats(ds, fileType, compressed, floats->field, floats->values)
+                  : file->save(ds, fileType, compressed);
 }
 }  // namespace
 
-bool SaveTable(Dataset& ds, const std::string& fileType) { return saveTable(ds, fileType, true); }
+Status WriteTable(Dataset& ds, const std::string& fileType) { return writeTable(ds, fileType); }
 
-bool SaveTableQuietly(Dataset& ds, const std::string& fileType) {
-    return saveTable(ds, fileType, false);
-}
-
-bool SaveTableWithFloats(Dataset& ds, const std::string& fileType, int field,
-                         const std::vector<std::pair<int, double>>& values) {
+Status WriteTableWithFloats(Dataset& ds, const std::string& fileType, int field,
+                            const std::vector<std::pair<int, double>>& values) {
     const FloatCells cells{field, values};
-    return saveTable(ds, fileType, true, &cells);
+    return writeTable(ds, fileType, &cells);
 }
 
 void DiscardUnsaved(Dataset& ds, const std::string& fileType) {
@@ -189,23 +195,22 @@ void DiscardUnsavedKeepingRow(Dataset& ds, const std::string& fileType) {
         if (!(ds.fieldAt(f).value() == typed[size_t(f)])) ds.fieldAt(f).setValue(typed[size_t(f)]);
 }
 
-void EnsureTable(Dataset& ds, const std::string& fileType, const QString& title) {
+Status CreateMissingTable(Dataset& ds, const std::string& fileType, const QString& title) {
     DataFile* file = containerDataSet();
-    if (!file || file->hasTable(fileType)) return;
-    Status s = file->createTable(ds, fileType, title, GetAppVersion());
-    if (!s) platform::prompter().error(WriteFailedMessage(file->path(), s));
+    if (!file || file->hasTable(fileType)) return Status::ok();
+    return file->createTable(ds, fileType, title, GetAppVersion());
 }
 
-bool DeleteCurrentAndSave(Dataset& ds, const std::string& fileType, bool ask) {
-    if (ds.recordCount() < 1) return false;
-    if (ask && !platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？"))) return false;
+Status DeleteCurrentAndWrite(Dataset& ds, const std::string& fileType) {
+    if (ds.recordCount() < 1) return Status::notFound("no current row");
     const int idField = ds.fieldIndex("RecordID");
     const engine::Value doomed = idField >= 0 ? ds.fieldAt(idField).value() : engine::Value();
     ds.del();
-    if (SaveTable(ds, fileType)) return true;
+    Status s = WriteTable(ds, fileType);
+    if (s) return s;
     DiscardUnsaved(ds, fileType);
     if (!doomed.isNull()) ds.locate("RecordID", doomed);
-    return false;
+    return s;
 }
 
 QByteArray ZCompressStream(const QByteArray& source, int levelCode) {

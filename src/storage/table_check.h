@@ -5,18 +5,21 @@
 // Every step builds its result in memory and saves it only when it is complete; a step that
 // changes several tables saves them in one unit of work, so a failure leaves every one of them
 // as it was stored. A step that cannot go on throws EngineError with a text for the user; the
-// check then reports it and goes on with the next table.
+// check then notes it for the user and goes on with the next table. The failures of the check's
+// reads and writes are noted for the user as they happen (tell), and the check hands them over.
 
 #include <QString>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/dataset.h"
 #include "storage/catalogue.h"
 #include "storage/data_file.h"
 #include "storage/data_module.h"
+#include "storage/table_access.h"
 
 namespace pelmora::storage::tablecheck {
 
@@ -38,14 +41,24 @@ bool isEmpty(const Value& v);
 // A record number held as a number or as decimal text (account numbers are stored as text in
 // the ledger); none for null or any other text.
 std::optional<int64_t> idOf(const Value& v);
+// Notes the notice (when there is one) for the user; takeNotices hands over, in order, what was
+// noted since it was last called.
+void tell(std::optional<Notice> notice);
+[[nodiscard]] std::vector<Notice> takeNotices();
+// Reads the table into ds (ReadTable), noting a failure for the user; false after a failure.
+[[nodiscard]] bool load(Dataset& ds, const std::string& fileType, const QString& filter);
+// Creates the table from ds's definitions when the data file lacks it (CreateMissingTable),
+// noting a failure for the user.
+void createTable(Dataset& ds, const std::string& fileType, const QString& title);
 // Loads every row of a stored table into ds, in stored order. False when the data file lacks
-// the table or it could not be read ("文件打开出错!" was shown).
-bool loadAll(Dataset& ds, const std::string& fileType);
+// the table or it could not be read (which was noted for the user).
+[[nodiscard]] bool loadAll(Dataset& ds, const std::string& fileType);
 // Orders the view by the fields ("RecordDate;RecordID"); EngineError when the layout lacks one.
 void orderBy(Dataset& ds, const std::string& fields);
 // Loads the rows of one user into ds (filter "UserNum=" + user). False as loadAll.
-bool loadForUser(Dataset& ds, const std::string& fileType, int user);
-// Saves through SaveTable; EngineError when the table was not written.
+[[nodiscard]] bool loadForUser(Dataset& ds, const std::string& fileType, int user);
+// Writes the table (WriteTable), noting a failure for the user; EngineError when the table was
+// not written.
 void save(Dataset& ds, const std::string& fileType);
 // Runs body inside a unit of work and commits it. When body throws or a save inside failed,
 // every save of body is rolled back and EngineError (or body's exception) propagates.

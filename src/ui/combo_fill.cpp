@@ -8,6 +8,7 @@
 #include "base/gbk.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ui {
 namespace {
@@ -26,7 +27,7 @@ void FillComboFromTable(QComboBox* box, const std::string& fileType, const QStri
     box->clear();
     if (!tableHeld(fileType)) return;
     engine::Dataset scratch;
-    if (!storage::LoadTable(scratch, fileType, filter) || !scratch.active()) return;
+    if (!ui::LoadTable(scratch, fileType, filter) || !scratch.active()) return;
     engine::Field field = scratch.field(fieldName);
     for (scratch.first(); !scratch.eof(); scratch.next()) box->addItem(field.asString());
 }
@@ -39,7 +40,7 @@ void FillComboWithIds(QComboBox* box, const std::string& fileType, const std::st
     // Removing the index also returns the dataset to stored order when it was the current one.
     work.deleteIndex("index1");
     const QString filter = storage::UserFilter(appState().CurrentUserNum);
-    if (!storage::LoadTable(work, fileType, filter) || !work.active()) return;
+    if (!ui::LoadTable(work, fileType, filter) || !work.active()) return;
     // A sort field the table lacks is a programming error, reported like an unknown field.
     Status indexed = work.addIndex("index1", sortFields, {}, sortFields);
     if (indexed) indexed = work.setIndexName("index1");

@@ -71,7 +71,8 @@ TFm_Login::TFm_Login(QWidget* owner) : QDialog(owner) {
     connect(forgotPasswordButton_, &QToolButton::clicked, this,
             &TFm_Login::onForgotPasswordClicked);
 
-    PrepareUserLoginTable();
+    // A failure was told; the list shows the users as far as they can be read.
+    (void)PrepareUserLoginTable();
     fillList();
 }
 

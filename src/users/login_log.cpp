@@ -4,15 +4,17 @@
 #include "platform/seams.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "users/user_login.h"
 
 namespace pelmora::users {
 
-void WriteLoginLog(int logType, const QString& title) {
+bool WriteLoginLog(int logType, const QString& title) {
     storage::DataFile* file = storage::containerDataSet();
-    if (!file || !file->hasTable(kLoginLogTable)) return;
+    if (!file || !file->hasTable(kLoginLogTable)) return true;
     engine::Dataset log;
-    if (!storage::LoadTable(log, kLoginLogTable, QStringLiteral(" 1>2 ")) || !log.active()) return;
+    if (!ui::LoadTable(log, kLoginLogTable, QStringLiteral(" 1>2 "))) return false;
+    if (!log.active()) return true;
     const AppState& s = appState();
     log.append();
     log.field("LogDate").setAsQDateTime(platform::clock().now());
@@ -21,8 +23,7 @@ void WriteLoginLog(int logType, const QString& title) {
     log.field("LogType").setAsInteger(logType);
     log.field("Title").setAsString(title);
     log.post();
-    // A log row that could not be written has been reported; the log-in or log-out goes on.
-    (void)storage::SaveTable(log, kLoginLogTable);
+    return ui::SaveTable(log, kLoginLogTable);
 }
 
 QString LoginLogFilter(int userNum) {
@@ -33,7 +34,7 @@ QString LoginLogFilter(int userNum) {
 bool ConfirmLogOut(const std::function<bool()>& leave) {
     if (!platform::prompter().confirm(QStringLiteral("您确信要注销吗？"))) return false;
     if (leave && !leave()) return false;
-    WriteLoginLog(LogLogout, kLogLogoutTitle);
+    (void)WriteLoginLog(LogLogout, kLogLogoutTitle);  // a failure was told; the log-out goes on
     appState().LoggedIn = false;
     return true;
 }

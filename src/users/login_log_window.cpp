@@ -13,6 +13,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/grid/grid_export.h"
+#include "ui/table_reports.h"
 #include "users/login_log.h"
 #include "users/widgets/form_parts.h"
 
@@ -22,7 +23,8 @@ TFm_LoginLog::TFm_LoginLog(QWidget* owner) : QDialog(owner), logSource_(new ui::
     widgets::initForm(this, "Fm_LoginLog", QStringLiteral("登录日志"), true);
     resize(560, 400);
 
-    storage::LoadTable(log_, kLoginLogTable, LoginLogFilter(appState().CurrentUserNum));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(log_, kLoginLogTable, LoginLogFilter(appState().CurrentUserNum));
     logSource_->setDataSet(&log_);
 
     grid_ = new ui::TdxDBGrid(this);

@@ -8,6 +8,7 @@
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "users/login_log.h"
 
 namespace pelmora::users {
@@ -72,19 +73,19 @@ void DefineUserLogin(Dataset& ds) {
     ds.setIndexDefs(def.indexes);
 }
 
-void PrepareUserLoginTable() {
+bool PrepareUserLoginTable() {
     storage::DataFile* file = storage::containerDataSet();
-    if (!file) return;
+    if (!file) return true;
     const storage::TableDef& def = storage::tableDef(kUserLoginTable);
     if (!file->hasTable(kUserLoginTable)) {
         Dataset ds;
         DefineUserLogin(ds);
-        storage::EnsureTable(ds, kUserLoginTable, QString::fromStdString(def.title));
-        return;
+        ui::EnsureTable(ds, kUserLoginTable, QString::fromStdString(def.title));
+        return file->hasTable(kUserLoginTable);
     }
     Dataset stored;
-    if (!storage::LoadTable(stored, kUserLoginTable, QString()) || !stored.active()) return;
-    if (stored.fieldIndex("Question") >= 0) return;
+    if (!ui::LoadTable(stored, kUserLoginTable, QString())) return false;
+    if (!stored.active() || stored.fieldIndex("Question") >= 0) return true;
 
     Dataset rebuilt;
     DefineUserLogin(rebuilt);
@@ -98,13 +99,12 @@ void PrepareUserLoginTable() {
         }
         rebuilt.post();
     }
-    // When it cannot be stored (reported), the next start-up rebuilds it again.
-    (void)storage::SaveTable(rebuilt, kUserLoginTable);
+    return ui::SaveTable(rebuilt, kUserLoginTable);
 }
 
 bool LoadUsers(Dataset& ds, const QString& filter) {
     if (!ds.active()) DefineUserLogin(ds);
-    return storage::LoadTable(ds, kUserLoginTable, filter);
+    return ui::LoadTable(ds, kUserLoginTable, filter);
 }
 
 LoginList FillLoginList(Dataset& ds) {
@@ -122,7 +122,7 @@ LoginList FillLoginList(Dataset& ds) {
         ds.post();
         // An administrator who could not be stored (reported) is not offered: nobody logs in as
         // a user the data file does not hold. The next list builds him again.
-        if (!storage::SaveTable(ds, kUserLoginTable)) storage::DiscardUnsaved(ds, kUserLoginTable);
+        if (!ui::SaveTable(ds, kUserLoginTable)) storage::DiscardUnsaved(ds, kUserLoginTable);
     }
     const QString remembered = platform::ReadRegSetting(QStringLiteral("LoginName"));
     for (ds.first(); !ds.eof(); ds.next()) {
@@ -149,7 +149,7 @@ bool LogIn(Dataset& users, const QString& loginName, const QString& password) {
     s.CurrentUserName = users.field("UserName").asString();
     s.CurrentUserNum = users.field("RecordID").asInteger();
     platform::WriteRegSetting(QStringLiteral("LoginName"), loginName);
-    WriteLoginLog(LogLogin, kLogLoginTitle);
+    (void)WriteLoginLog(LogLogin, kLogLoginTitle);  // a failure was told; the log-in goes on
     return true;
 }
 
@@ -179,7 +179,7 @@ bool AddUser(Dataset& users, const QString& confirmation) {
     }
     users.field(kPassWord).setAsBytes(ScramblePassword(password));
     users.post();
-    if (!storage::SaveTable(users, kUserLoginTable)) return false;
+    if (!ui::SaveTable(users, kUserLoginTable)) return false;
     inform(QStringLiteral("用户添加成功！"));
     return true;
 }
@@ -210,7 +210,7 @@ bool DeleteUser(Dataset& users, const QString& password) {
     users.edit();
     users.field("BackField1").setAsString(QStringLiteral("1"));
     users.post();
-    if (!storage::SaveTable(users, kUserLoginTable)) return false;
+    if (!ui::SaveTable(users, kUserLoginTable)) return false;
     inform(QStringLiteral("用户删除成功！"));
     return true;
 }
@@ -229,7 +229,7 @@ bool ChangePassword(Dataset& users, const PasswordChange& change) {
     users.field("Question").setAsString(TrimBlanks(change.question));
     users.field("QuestionAnswer").setAsString(TrimBlanks(change.answer));
     users.post();
-    if (!storage::SaveTable(users, kUserLoginTable)) return false;
+    if (!ui::SaveTable(users, kUserLoginTable)) return false;
     inform(QStringLiteral("密码修改成功！"));
     return true;
 }

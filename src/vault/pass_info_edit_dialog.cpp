@@ -13,6 +13,7 @@
 #include "ui/controls/db_edit.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
+#include "ui/table_reports.h"
 #include "vault/pass_generate_dialog.h"
 #include "vault/password_vault.h"
 #include "vault/secret_clipboard.h"
@@ -48,7 +49,8 @@ TFm_PassInfoEdit::TFm_PassInfoEdit(PasswordVault& vault, ui::DataSource* entries
     setWindowTitle(QStringLiteral("密码信息维护"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFont(ui::FormFont());
-    storage::LoadTable(groups_, kPassGroupTable, QStringLiteral("UserNum=%1").arg(userNum));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(groups_, kPassGroupTable, QStringLiteral("UserNum=%1").arg(userNum));
     groupsSource_->setDataSet(&groups_);
 
     auto* page = new QWidget;

@@ -5,6 +5,7 @@
 #include "base/gbk.h"
 #include "platform/seams.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "vault/vault_cipher.h"
 
 namespace pelmora::tools {
@@ -51,7 +52,7 @@ PasswordVault::PasswordVault(int userNum) : userNum_(userNum) {
 }
 
 bool PasswordVault::open() {
-    if (!storage::LoadTable(groups_, kPassGroupTable, storage::UserFilter(userNum_)) ||
+    if (!ui::LoadTable(groups_, kPassGroupTable, storage::UserFilter(userNum_)) ||
         !groups_.active())
         return false;
     if (groups_.isEmpty()) appendGroup(0);
@@ -83,7 +84,7 @@ bool PasswordVault::addSiblingGroup() {
     return appendGroup(parent);
 }
 
-bool PasswordVault::saveGroups() { return storage::SaveTable(groups_, kPassGroupTable); }
+bool PasswordVault::saveGroups() { return ui::SaveTable(groups_, kPassGroupTable); }
 
 std::vector<int> PasswordVault::groupBranch(int groupId) {
     if (!groups_.active()) return {};
@@ -126,8 +127,8 @@ bool PasswordVault::deleteGroup(int groupId) {
     bool saved = false;
     {
         storage::UnitOfWork unit(*file);
-        if (storage::SaveTable(entries_, kPassManageTable) &&
-            storage::SaveTable(groups_, kPassGroupTable)) {
+        if (ui::SaveTable(entries_, kPassManageTable) &&
+            ui::SaveTable(groups_, kPassGroupTable)) {
             saved = unit.commit().isOk();
             if (!saved)
                 platform::prompter().error(QStringLiteral("数据保存失败，删除没有写入数据文件。"));
@@ -143,7 +144,8 @@ bool PasswordVault::deleteGroup(int groupId) {
 }
 
 void PasswordVault::reload() {
-    storage::LoadTable(groups_, kPassGroupTable, storage::UserFilter(userNum_));
+    // A failure was told; the dataset is then closed and shows no rows.
+    (void)ui::LoadTable(groups_, kPassGroupTable, storage::UserFilter(userNum_));
     listEntries();
 }
 
@@ -163,7 +165,7 @@ QString PasswordVault::entryFilter() {
 }
 
 bool PasswordVault::listEntries() {
-    return storage::LoadTable(entries_, kPassManageTable, entryFilter()) && entries_.active();
+    return ui::LoadTable(entries_, kPassManageTable, entryFilter()) && entries_.active();
 }
 
 bool PasswordVault::search(const VaultSearch& texts) {
@@ -205,7 +207,7 @@ bool PasswordVault::saveEntry(const QString& password) {
     }
     entries_.field("PassWord").setAsString(EncryptStoredText(password, GetVaultKey()));
     entries_.post();
-    return storage::SaveTable(entries_, kPassManageTable);
+    return ui::SaveTable(entries_, kPassManageTable);
 }
 
 void PasswordVault::cancelEntry() {
@@ -214,7 +216,7 @@ void PasswordVault::cancelEntry() {
 
 bool PasswordVault::deleteEntry() {
     if (!entries_.active()) return false;
-    return storage::DeleteCurrentAndSave(entries_, kPassManageTable, true);
+    return ui::DeleteCurrentAndSave(entries_, kPassManageTable, true);
 }
 
 bool PasswordVault::openSite() {

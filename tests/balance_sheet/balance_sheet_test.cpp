@@ -6,6 +6,7 @@
 #include "liabilities/loan_schedule.h"
 #include "platform/format.h"
 #include "spreadsheets/progress_sink.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::balance_sheet::test {
 namespace {
@@ -139,7 +140,7 @@ TEST_F(SheetTest, AStaleAccountIsRecomputedFromItsMovements) {
     // Nothing was written: the cached balance stays as it was.
     Dataset accounts;
     ASSERT_TRUE(
-        storage::LoadTable(accounts, "AccountManage", QStringLiteral("RecordID=%1").arg(stale)));
+        ui::LoadTable(accounts, "AccountManage", QStringLiteral("RecordID=%1").arg(stale)));
     EXPECT_DOUBLE_EQ(accounts.field("Balance").asCurrency(), 0);
     EXPECT_EQ(accounts.field("IsReCalcBalance").asInteger(), 1);
 }

@@ -21,6 +21,7 @@
 #include "platform/format.h"
 #include "spreadsheets/progress_sink.h"
 #include "support/table_rows.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::balance_sheet::test {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(MoneyInCentsTest, InstalmentsPaidFromAnAccountAddUpToWhatTheWindowsShow) 
         // k instalments paid: their ledger entries posted as the loan window hands them over, the
         // rows marked repaid.
         Dataset schedule;
-        ASSERT_TRUE(storage::LoadTable(schedule, liabilities::kOnLoanDetailTable,
+        ASSERT_TRUE(ui::LoadTable(schedule, liabilities::kOnLoanDetailTable,
                                        liabilities::ScheduleFilter(user, loanId)));
         const std::vector<liabilities::InstalmentRow> rows = liabilities::ReadInstalments(schedule);
         ASSERT_EQ(int(rows.size()), months);
@@ -102,7 +103,7 @@ TEST_F(MoneyInCentsTest, InstalmentsPaidFromAnAccountAddUpToWhatTheWindowsShow) 
             schedule.field("BGiveBack").setAsInteger(1);
             schedule.post();
         }
-        ASSERT_TRUE(storage::SaveTable(schedule, liabilities::kOnLoanDetailTable));
+        ASSERT_TRUE(ui::SaveTable(schedule, liabilities::kOnLoanDetailTable));
         if (!entries.empty()) ASSERT_FALSE(ledger::AddLedgerEntries(user, entries).empty());
 
         // The ledger stores what it shows: whole cents, summing to the entries as shown.

@@ -23,6 +23,7 @@
 #include "shell/group_bar.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/program_windows.h"
 #include "support/table_rows.h"
 #include "support/typing.h"
@@ -85,7 +86,7 @@ protected:
     }
     static int categoryId(const QString& name) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "HappenType", QStringLiteral("UserNum=1")));
+        EXPECT_TRUE(ui::LoadTable(ds, "HappenType", QStringLiteral("UserNum=1")));
         EXPECT_TRUE(ds.locate("TypeName", name)) << name.toStdString();
         return ds.field("RecordID").asInteger();
     }
@@ -100,7 +101,7 @@ protected:
     }
     static double storedBudget(int category) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "Budget", QStringLiteral("UserNum=1")));
+        EXPECT_TRUE(ui::LoadTable(ds, "Budget", QStringLiteral("UserNum=1")));
         EXPECT_TRUE(ds.locate("HappenTypeNum", engine::Value(category)));
         return ds.field("BudgetValue").asFloat();
     }
@@ -161,7 +162,7 @@ TEST_F(BudgetWindowsTest, KeysTypedIntoTheBudgetGridsAreTakenOrRefusedAloud) {
         child<QToolButton>(w, "TB_Save")->click();
         EXPECT_EQ(storedBudget(category), -5.0);
         Dataset stored;
-        ASSERT_TRUE(storage::LoadTable(stored, "Budget", QStringLiteral("HappenTypeNum=%1").arg(category)));
+        ASSERT_TRUE(ui::LoadTable(stored, "Budget", QStringLiteral("HappenTypeNum=%1").arg(category)));
         EXPECT_EQ(stored.field("Remark").asString(), QStringLiteral("每月固定"));
         child<QToolButton>(w, "TB_Exit")->click();
     });
@@ -187,7 +188,7 @@ TEST_F(BudgetWindowsTest, KeysTypedIntoTheBudgetGridsAreTakenOrRefusedAloud) {
     });
     child<QToolButton>(window, "TB_Detail")->click();
     Dataset stored;
-    ASSERT_TRUE(storage::LoadTable(stored, "BudgetDetail", QStringLiteral("HappenTypeNum=%1").arg(daily)));
+    ASSERT_TRUE(ui::LoadTable(stored, "BudgetDetail", QStringLiteral("HappenTypeNum=%1").arg(daily)));
     EXPECT_EQ(stored.field("BudgetValue3").asFloat(), 300.0);
     EXPECT_EQ(stored.field("BudgetValue4").asFloat(), -5.0);
 }
@@ -297,7 +298,7 @@ TEST_F(BudgetWindowsTest, AYearlyBudgetIsNamedFilledAndCompared) {
     });
     child<QToolButton>(window, "TB_Detail")->click();
     Dataset stored;
-    ASSERT_TRUE(storage::LoadTable(stored, "BudgetDetail", QStringLiteral("HappenTypeNum=%1").arg(daily)));
+    ASSERT_TRUE(ui::LoadTable(stored, "BudgetDetail", QStringLiteral("HappenTypeNum=%1").arg(daily)));
     EXPECT_EQ(stored.field("BudgetValue2").asFloat(), 300.0);
 
     ledgerRow(daily, QDate(2025, 2, 14), 120);
@@ -326,7 +327,7 @@ TEST_F(BudgetWindowsTest, AYearlyBudgetIsNamedFilledAndCompared) {
     child<QToolButton>(window, "TB_Delete")->click();
     EXPECT_EQ(list.recordCount(), 0);
     Dataset detail;
-    ASSERT_TRUE(storage::LoadTable(detail, "BudgetDetail", QString()));
+    ASSERT_TRUE(ui::LoadTable(detail, "BudgetDetail", QString()));
     EXPECT_EQ(detail.recordCount(), 0) << "the amounts went with the budget";
 }
 

@@ -6,6 +6,7 @@
 #include "budget_fixture.h"
 #include "platform/format.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::budgets::test {
 namespace {
@@ -18,13 +19,13 @@ protected:
     // Sets the amount (and remark) of the user's Budget row of the category, straight in the table.
     void setBudget(int categoryId, double amount, const QString& remark = {}) {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kBudgetTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, kBudgetTable, QString()));
         ASSERT_TRUE(ds.locate("HappenTypeNum", engine::Value(categoryId)));
         ds.edit();
         ds.field("BudgetValue").setAsCurrency(amount);
         if (!remark.isEmpty()) ds.field("Remark").setAsString(remark);
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, kBudgetTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kBudgetTable));
     }
     std::vector<ExecutionRow> execution(int year, int month, bool withSubs) {
         std::vector<ExecutionRow> rows;
@@ -59,7 +60,7 @@ TEST_F(MonthlyBudgetTest, RowsFollowTheCategoryTreeTwoLevelsDeep) {
     EXPECT_EQ(names.join('|'), "1:工资:10|2:餐饮:20|3:    午餐:20|4:    晚餐:20");
 
     Dataset stored;
-    ASSERT_TRUE(storage::LoadTable(stored, kBudgetTable, QStringLiteral("UserNum=1")));
+    ASSERT_TRUE(ui::LoadTable(stored, kBudgetTable, QStringLiteral("UserNum=1")));
     EXPECT_EQ(stored.recordCount(), 4) << "the first rows are stored at once";
     EXPECT_EQ(stored.field("BudgetValue").asFloat(), 0.0);
 }
@@ -84,7 +85,7 @@ TEST_F(MonthlyBudgetTest, SyncKeepsTheAmountsShownButNoRemarksAndFollowsTheCateg
     EXPECT_FALSE(budget.hasUnsavedChanges());
     QStringList seen;
     Dataset stored;
-    ASSERT_TRUE(storage::LoadTable(stored, kBudgetTable, QStringLiteral("UserNum=1")));
+    ASSERT_TRUE(ui::LoadTable(stored, kBudgetTable, QStringLiteral("UserNum=1")));
     stored.setIndexFieldNames("OrderNum;RecordID");
     for (stored.first(); !stored.eof(); stored.next())
         seen << QStringLiteral("%1=%2 %3")
@@ -124,13 +125,13 @@ TEST_F(MonthlyBudgetTest, FirstRowsThatCannotBeStoredAreNotShownAndAreBuiltAgain
     EXPECT_EQ(budget.rows().recordCount(), 0) << "nothing shown that is not stored";
     EXPECT_FALSE(budget.hasUnsavedChanges());
     Dataset stored;
-    ASSERT_TRUE(storage::LoadTable(stored, kBudgetTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(stored, kBudgetTable, QString()));
     EXPECT_EQ(stored.recordCount(), 0);
 
     ASSERT_TRUE(budget.load());
     ASSERT_EQ(budget.rows().recordCount(), 1);
     EXPECT_EQ(budget.rows().field("HappenTypeNum").asInteger(), food);
-    ASSERT_TRUE(storage::LoadTable(stored, kBudgetTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(stored, kBudgetTable, QString()));
     EXPECT_EQ(stored.recordCount(), 1);
 }
 

@@ -7,6 +7,7 @@
 #include "budgets/monthly_budget.h"
 #include "platform/format.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::budgets::test {
 namespace {
@@ -49,7 +50,7 @@ protected:
     }
     static int storedCount(const char* table, const QString& filter) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, filter));
+        EXPECT_TRUE(ui::LoadTable(ds, table, filter));
         return ds.active() ? ds.recordCount() : 0;
     }
 };
@@ -135,12 +136,12 @@ TEST_F(YearlyBudgetTest, SyncFollowsTheFirstLevelCategoriesAndRecomputesTheTotal
     ASSERT_TRUE(detail.setAmounts(detailIdOf(detail, rent), only(1, 2000)));
     {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kBudgetDetailTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, kBudgetDetailTable, QString()));
         ASSERT_TRUE(ds.locate("HappenTypeNum", engine::Value(food)));
         ds.edit();
         ds.field("Remark").setAsString("保留");
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, kBudgetDetailTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kBudgetDetailTable));
     }
     pelmora::test::editRow("HappenType", food, [](Dataset& ds) { ds.field("TypeName").setAsString("伙食"); });
     pelmora::test::editRow("HappenType", rent, [food](Dataset& ds) { ds.field("ParentNodeID").setAsInteger(food); });

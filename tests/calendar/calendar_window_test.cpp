@@ -21,6 +21,7 @@
 #include "ui/controls/date_edit.h"
 #include "ui/controls/db_edit.h"
 #include "ui/grid/db_grid.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 namespace {
@@ -257,7 +258,7 @@ TEST_F(CalendarWindowTest, ClosingTheEditorsFrameCancels) {
 TEST_F(CalendarWindowTest, AnUnreadableDiaryLeavesTheCalendarWithoutDiaryCommands) {
     test::storeDiary({{1, QDate(2024, 2, 10), "过年"}});
     Dataset plain;
-    ASSERT_TRUE(storage::LoadTable(plain, kDiaryTable, {}));
+    ASSERT_TRUE(ui::LoadTable(plain, kDiaryTable, {}));
     ASSERT_TRUE(storage::containerDataSet()->save(plain, kDiaryTable, false));  // unreadable now
 
     TFm_Calendar window;

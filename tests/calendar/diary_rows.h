@@ -12,13 +12,14 @@
 #include "calendar/diary.h"
 #include "engine/dataset.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::test {
 
 // Appends the entries (user, date, text) in the order given and saves the table.
 inline void storeDiary(std::initializer_list<std::tuple<int, QDate, const char*>> entries) {
     engine::Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, tools::kDiaryTable, {}));
+    ASSERT_TRUE(ui::LoadTable(ds, tools::kDiaryTable, {}));
     for (const auto& [user, date, text] : entries) {
         ds.append();
         ds.field("UserNum").setAsInteger(user);
@@ -26,13 +27,13 @@ inline void storeDiary(std::initializer_list<std::tuple<int, QDate, const char*>
         ds.field("Content").setAsString(QString::fromUtf8(text));
         ds.post();
     }
-    ASSERT_TRUE(storage::SaveTable(ds, tools::kDiaryTable));
+    ASSERT_TRUE(ui::SaveTable(ds, tools::kDiaryTable));
 }
 
 // "date text" of every stored row, in stored order, with the user first when `withUser` is set.
 inline QStringList storedDiary(bool withUser = false) {
     engine::Dataset ds;
-    storage::LoadTable(ds, tools::kDiaryTable, {});
+    EXPECT_TRUE(ui::LoadTable(ds, tools::kDiaryTable, {}));
     QStringList rows;
     if (!ds.active()) return rows;
     for (ds.first(); !ds.eof(); ds.next()) {

@@ -6,6 +6,7 @@
 #include "calendar/diary_rows.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 namespace {
@@ -161,7 +162,7 @@ TEST_F(DiaryTest, AnEntryWithoutADateIsRefused) {
 TEST_F(DiaryTest, AnUnreadableDiaryOpensEmptyAndTakesNoEntries) {
     test::storeDiary({{1, QDate(2024, 3, 1), "一"}});
     Dataset plain;
-    ASSERT_TRUE(storage::LoadTable(plain, kDiaryTable, {}));
+    ASSERT_TRUE(ui::LoadTable(plain, kDiaryTable, {}));
     ASSERT_TRUE(storage::containerDataSet()->save(plain, kDiaryTable, false));  // uncompressed
 
     EXPECT_FALSE(book.open());

@@ -8,6 +8,7 @@
 #include "support/data_file_fixture.h"
 #include "support/pdf_text.h"
 #include "support/scripted_seams.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 namespace {
@@ -26,7 +27,7 @@ protected:
     }
     static void storeMembers(std::initializer_list<std::tuple<int, int, const char*>> rows) {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, ledger::kFamilyMemberTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, ledger::kFamilyMemberTable, QString()));
         for (const auto& [id, user, name] : rows) {
             ds.append();
             ds.field("RecordID").setAsInteger(id);
@@ -35,12 +36,12 @@ protected:
             ds.field("MemberName").setAsString(QString::fromUtf8(name));
             ds.post();
         }
-        ASSERT_TRUE(storage::SaveTable(ds, ledger::kFamilyMemberTable));
+        ASSERT_TRUE(ui::SaveTable(ds, ledger::kFamilyMemberTable));
     }
     static void storeCertificates(
         std::initializer_list<std::tuple<int, const char*, int, const char*>> rows) {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kCertManageTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, kCertManageTable, QString()));
         for (const auto& [user, name, owner, number] : rows) {
             ds.append();
             ds.field("UserNum").setAsInteger(user);
@@ -53,7 +54,7 @@ protected:
             ds.field("Position").setAsString(QStringLiteral("抽屉"));
             ds.post();
         }
-        ASSERT_TRUE(storage::SaveTable(ds, kCertManageTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kCertManageTable));
     }
     static QStringList shown(Dataset& ds) {
         QStringList out;

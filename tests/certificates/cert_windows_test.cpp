@@ -14,6 +14,7 @@
 #include "ui/controls/db_combo.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_column.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 namespace {
@@ -29,13 +30,13 @@ protected:
         ProgramWindowTest::SetUp();
         if (HasFatalFailure()) return;
         Dataset members;
-        ASSERT_TRUE(storage::LoadTable(members, ledger::kFamilyMemberTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(members, ledger::kFamilyMemberTable, QString()));
         members.append();
         members.field("UserNum").setAsInteger(1);
         members.field("NikeName").setAsString(QStringLiteral("本人"));
         members.field("MemberName").setAsString(QStringLiteral("张三"));
         members.post();
-        ASSERT_TRUE(storage::SaveTable(members, ledger::kFamilyMemberTable));
+        ASSERT_TRUE(ui::SaveTable(members, ledger::kFamilyMemberTable));
         memberId = members.field("RecordID").asInteger();
     }
     TFm_CertManage* openCertificates() {
@@ -48,7 +49,7 @@ protected:
     }
     static QStringList stored() {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kCertManageTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kCertManageTable, QString()));
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.field("UserNum").asString() + u' ' + ds.field("CertName").asString() + u' ' +

@@ -4,6 +4,7 @@
 
 #include "base/gbk.h"
 #include "contacts_fixture.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::contacts {
 namespace {
@@ -240,7 +241,7 @@ TEST_F(AddressBookTest, NewGroupsGoBesideOrBelowTheCurrentOne) {
         book.addGroup(AddressBook::GroupLevel::Sibling, QString()));  // an empty name is taken
 
     Dataset groups;
-    ASSERT_TRUE(storage::LoadTable(groups, kCustomerGroupTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(groups, kCustomerGroupTable, QString()));
     ASSERT_TRUE(groups.locate("GroupID", engine::Value(university)));
     EXPECT_EQ(groups.field("ParentGroupID").asInteger(), school);
     EXPECT_EQ(groups.field("GroupType").asInteger(), 1);
@@ -251,7 +252,7 @@ TEST_F(AddressBookTest, NewGroupsGoBesideOrBelowTheCurrentOne) {
     EXPECT_TRUE(groups.field("GroupName").isNull());
 
     ASSERT_TRUE(book.moveGroupToRoot(university));
-    ASSERT_TRUE(storage::LoadTable(groups, kCustomerGroupTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(groups, kCustomerGroupTable, QString()));
     ASSERT_TRUE(groups.locate("GroupID", engine::Value(university)));
     EXPECT_EQ(groups.field("ParentGroupID").asInteger(), 0);
 
@@ -266,7 +267,7 @@ TEST_F(AddressBookTest, AGroupWithContactsOrSubGroupsIsKept) {
     ASSERT_TRUE(book.open());
     const auto groupCount = [] {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kCustomerGroupTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kCustomerGroupTable, QString()));
         return ds.recordCount();
     };
     const struct {
@@ -309,7 +310,7 @@ TEST_F(AddressBookTest, OwnFieldNamesHaveDefaultsAndAreSavedForTheUser) {
     ASSERT_TRUE(book.saveFieldNames());
     EXPECT_EQ(book.ownFieldCaption(3), "生肖");
     Dataset names;
-    ASSERT_TRUE(storage::LoadTable(names, kCustomerFieldNameTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(names, kCustomerFieldNameTable, QString()));
     ASSERT_EQ(names.recordCount(), 1);
     EXPECT_EQ(names.field("UserNum").asInteger(), 1);
     EXPECT_EQ(names.field("FieldName3").asString(), "生肖");

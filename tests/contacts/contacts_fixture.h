@@ -10,6 +10,7 @@
 #include "base/gbk.h"
 #include "contacts/contact_rules.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 #include "support/table_rows.h"
@@ -33,14 +34,14 @@ protected:
     // A group of the user; returns its GroupID.
     static int addGroup(const QString& name, int parent = 0, int user = 1) {
         engine::Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kCustomerGroupTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kCustomerGroupTable, QString()));
         ds.append();
         ds.field("GroupName").setAsString(name);
         ds.field("ParentGroupID").setAsInteger(parent);
         ds.field("GroupType").setAsInteger(1);
         ds.field("UserNum").setAsInteger(user);
         ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, kCustomerGroupTable));
+        EXPECT_TRUE(ui::SaveTable(ds, kCustomerGroupTable));
         return ds.field("GroupID").asInteger();
     }
 
@@ -59,7 +60,7 @@ protected:
     static QStringList stored(const QStringList& fields, int user = 1) {
         engine::Dataset ds;
         EXPECT_TRUE(
-            storage::LoadTable(ds, kCustomerInfoTable, QStringLiteral("UserNum=%1").arg(user)));
+            ui::LoadTable(ds, kCustomerInfoTable, QStringLiteral("UserNum=%1").arg(user)));
         ds.setIndexFieldNames("RecordID");
         QStringList rows;
         for (ds.first(); !ds.eof(); ds.next()) {

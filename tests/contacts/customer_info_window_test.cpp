@@ -30,6 +30,7 @@
 #include "ui/controls/db_tree.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_column.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::contacts {
 namespace {
@@ -97,7 +98,7 @@ protected:
     }
     static QStringList storedGroups() {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kCustomerGroupTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kCustomerGroupTable, QString()));
         QStringList rows;
         for (ds.first(); !ds.eof(); ds.next())
             rows << ds.field("GroupName").asString() + u':' + ds.field("ParentGroupID").asString();

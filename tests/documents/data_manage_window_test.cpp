@@ -31,6 +31,7 @@
 #include "support/typing.h"
 #include "ui/controls/db_tree.h"
 #include "ui/grid/db_grid.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 namespace {
@@ -58,7 +59,7 @@ protected:
     // The text of the stored document with the title.
     QString storedText(const QString& title) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kDataManageTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kDataManageTable, QString()));
         if (!ds.locate("Title", title)) return QStringLiteral("<none>");
         return rtf::plainText(QByteArray::fromStdString(ds.field("Content").asBytes()));
     }
@@ -107,7 +108,7 @@ TEST_F(DataManageWindowTest, EditsAreSavedOnMovingAndOnClosing) {
     EXPECT_TRUE(window->close());
     delete window;
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, kDataManageTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, kDataManageTable, QString()));
     QStringList texts;
     for (ds.first(); !ds.eof(); ds.next())
         texts << rtf::plainText(QByteArray::fromStdString(ds.field("Content").asBytes()));
@@ -127,7 +128,7 @@ TEST_F(DataManageWindowTest, TheDeleteKeyAsksAndSaves) {
     EXPECT_EQ(seams.prompter.texts(), QStringList(2, kDeleteNodeQuestion));
     EXPECT_EQ(window.tree()->treeModel()->nodeCount(), 1);
     Dataset stored;
-    ASSERT_TRUE(storage::LoadTable(stored, kDataManageTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(stored, kDataManageTable, QString()));
     EXPECT_EQ(stored.recordCount(), 1);
 }
 
@@ -237,7 +238,7 @@ TEST_F(DataManageWindowTest, AttachmentMenuSavesRemarksAndDeletes) {
     // The stored attachments' remarks.
     auto storedRemarks = [] {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kAccessoriesTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kAccessoriesTable, QString()));
         QStringList remarks;
         for (ds.first(); !ds.eof(); ds.next()) remarks << ds.field("Remark").asString();
         return remarks;

@@ -12,6 +12,7 @@
 #include "storage/app_state.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 namespace {
@@ -50,7 +51,7 @@ protected:
     // The stored rows of a table, read back from the data file.
     int storedRows(const char* table, const QString& filter) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, filter));
+        EXPECT_TRUE(ui::LoadTable(ds, table, filter));
         return ds.recordCount();
     }
 
@@ -99,7 +100,7 @@ TEST_F(DocumentsTest, LegacyLayoutKeepsItsIdsAndBelongsToUserOne) {
     Dataset old;
     old.setFieldDefs(legacy);
     old.createDataSet();
-    storage::EnsureTable(old, kDataManageTable, QStringLiteral("资料管理"));
+    ui::EnsureTable(old, kDataManageTable, QStringLiteral("资料管理"));
     for (auto [id, parent, title] : {std::tuple{3, 0, "家庭"}, std::tuple{7, 3, "保险"}}) {
         old.append();
         old.field("NodeID").setAsInteger(id);
@@ -107,11 +108,11 @@ TEST_F(DocumentsTest, LegacyLayoutKeepsItsIdsAndBelongsToUserOne) {
         old.field("Title").setAsString(QString::fromUtf8(title));
         old.post();
     }
-    ASSERT_TRUE(storage::SaveTable(old, kDataManageTable));
+    ASSERT_TRUE(ui::SaveTable(old, kDataManageTable));
 
     ASSERT_TRUE(PrepareDataManageTable());
     Dataset converted;
-    ASSERT_TRUE(storage::LoadTable(converted, kDataManageTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(converted, kDataManageTable, QString()));
     ASSERT_GE(converted.fieldIndex("UserNum"), 0);
     ASSERT_TRUE(converted.locate("Title", QStringLiteral("保险")));
     EXPECT_EQ(converted.field("NodeID").asInteger(), 7);

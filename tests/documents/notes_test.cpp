@@ -23,6 +23,7 @@
 #include "support/typing.h"
 #include "ui/controls/db_tree.h"
 #include "ui/grid/db_grid.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 namespace {
@@ -43,7 +44,7 @@ protected:
         Dataset empty;
         empty.setFieldDefs(storage::tableDef(kNoteTable).fields);
         empty.createDataSet();
-        ASSERT_TRUE(storage::SaveTable(empty, kNoteTable));
+        ASSERT_TRUE(ui::SaveTable(empty, kNoteTable));
     }
     void TearDown() override {
         appState() = AppState{};
@@ -52,7 +53,7 @@ protected:
 
     int stored(const char* table, const QString& filter) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, filter));
+        EXPECT_TRUE(ui::LoadTable(ds, table, filter));
         return ds.recordCount();
     }
 

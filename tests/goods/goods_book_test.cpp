@@ -9,6 +9,7 @@
 #include "reports/engine/render.h"
 #include "storage/catalogue.h"
 #include "support/pdf_text.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::goods::test {
 namespace {
@@ -209,7 +210,7 @@ TEST_F(GoodsTablePreparationTest, AMissingTableIsCreatedTitledAsTheWindow) {
     ASSERT_TRUE(PrepareGoodsTable());
     EXPECT_EQ(storage::containerDataSet()->titleOf(kGoodsTable), "物品管理");
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, kGoodsTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, kGoodsTable, QString()));
     EXPECT_GE(ds.fieldIndex("OriginalAmount"), 0);
 }
 
@@ -222,8 +223,8 @@ TEST_F(GoodsTablePreparationTest, AnOlderLayoutIsRebuiltWithEveryRowAndFreshReco
     Dataset old;
     old.setFieldDefs(older);
     old.createDataSet();
-    storage::EnsureTable(old, kGoodsTable, QStringLiteral("物品管理"));
-    ASSERT_TRUE(storage::LoadTable(old, kGoodsTable, QString()));
+    ui::EnsureTable(old, kGoodsTable, QStringLiteral("物品管理"));
+    ASSERT_TRUE(ui::LoadTable(old, kGoodsTable, QString()));
     const struct {
         int id, user;
         const char* name;
@@ -239,11 +240,11 @@ TEST_F(GoodsTablePreparationTest, AnOlderLayoutIsRebuiltWithEveryRowAndFreshReco
         if (r.sortNum) old.field("SortNum").setAsInteger(*r.sortNum);
         old.post();
     }
-    ASSERT_TRUE(storage::SaveTable(old, kGoodsTable));
+    ASSERT_TRUE(ui::SaveTable(old, kGoodsTable));
 
     ASSERT_TRUE(PrepareGoodsTable());
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, kGoodsTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, kGoodsTable, QString()));
     EXPECT_GE(ds.fieldIndex("UseAmount"), 0);
     QStringList stored;
     for (ds.first(); !ds.eof(); ds.next())
@@ -279,7 +280,7 @@ TEST_F(GoodsTablePreparationTest, GoodsWithoutOrSharingPositionsAreNumberedInThe
     ASSERT_TRUE(PrepareGoodsTable());
     auto list = [](int user) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kGoodsTable, QStringLiteral("UserNum=%1").arg(user)));
+        EXPECT_TRUE(ui::LoadTable(ds, kGoodsTable, QStringLiteral("UserNum=%1").arg(user)));
         ds.setIndexFieldNames("SortNum");
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())

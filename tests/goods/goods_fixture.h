@@ -17,6 +17,7 @@
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 #include "support/table_rows.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::goods::test {
 
@@ -84,7 +85,7 @@ protected:
     static QStringList storedGoods(const QStringList& fields = {"GoodsName", "GoodsType", "Amount",
                                                                 "Cost", "Price", "BuyDate"}) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kGoodsTable, QStringLiteral("UserNum=%1").arg(kUser)));
+        EXPECT_TRUE(ui::LoadTable(ds, kGoodsTable, QStringLiteral("UserNum=%1").arg(kUser)));
         QStringList out;
         if (!ds.active()) return out;
         ds.setIndexFieldNames("SortNum;RecordID");

@@ -39,6 +39,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_column.h"
 #include "ui/grid/grid_model.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::goods {
 namespace {
@@ -58,7 +59,7 @@ protected:
     // The id of the user's category of that name.
     static int typeId(const QString& name) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kGoodTypeTable, QStringLiteral("UserNum=1")));
+        EXPECT_TRUE(ui::LoadTable(ds, kGoodTypeTable, QStringLiteral("UserNum=1")));
         return ds.locate("GoodTypeName", name) ? ds.field("RecordID").asInteger() : 0;
     }
     // An item written straight into the goods table (made first when there is none).
@@ -77,7 +78,7 @@ protected:
     }
     static QStringList stored(const QStringList& fields) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kGoodsTable, QStringLiteral("UserNum=1")));
+        EXPECT_TRUE(ui::LoadTable(ds, kGoodsTable, QStringLiteral("UserNum=1")));
         ds.setIndexFieldNames("SortNum");
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next()) {
@@ -471,9 +472,9 @@ TEST_F(GoodsWindowsTest, ARenameThatCannotBeSavedWaitsAsTypedAndIsNotKeptAsStore
 TEST_F(GoodsWindowsTest, TheCategoryTreeStartsAgainFromNothingAndItsMenuGoesDeeper) {
     // The user has deleted every category.
     Dataset types;
-    ASSERT_TRUE(storage::LoadTable(types, kGoodTypeTable, QStringLiteral("UserNum=1")));
+    ASSERT_TRUE(ui::LoadTable(types, kGoodTypeTable, QStringLiteral("UserNum=1")));
     while (!types.isEmpty()) types.del();
-    ASSERT_TRUE(storage::SaveTable(types, kGoodTypeTable));
+    ASSERT_TRUE(ui::SaveTable(types, kGoodTypeTable));
     QStringList seen;
     whenModal<TFm_GoodType>([&](TFm_GoodType* dialog) {
         QTreeWidget* tree = dialog->tree();

@@ -6,6 +6,7 @@
 #include "ledger/account_balance.h"
 #include "ledger/ledger_fixture.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger::test {
 
@@ -23,7 +24,7 @@ protected:
     static int addAccount(const QString& alias, double opening = 0, int user = kUser,
                           const QString& kind = {}) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kAccountTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kAccountTable, QString()));
         ds.append();
         ds.field("AccountAlias").setAsString(alias);
         ds.field("Money").setAsCurrency(opening);
@@ -35,7 +36,7 @@ protected:
         ds.edit();
         ds.field("OrderNum").setAsInteger(id);
         ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, kAccountTable));
+        EXPECT_TRUE(ui::SaveTable(ds, kAccountTable));
         return id;
     }
 
@@ -44,7 +45,7 @@ protected:
                            std::optional<int> recordType = {}, const std::string& table = kQuorvexTable,
                            int transferId = 0) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, table, QString()));
         ds.append();
         ds.field("UserNum").setAsInteger(kUser);
         ds.field("Account").setAsString(QString::number(account));
@@ -55,7 +56,7 @@ protected:
         if (recordType) ds.field("RecordType").setAsInteger(*recordType);
         if (table != kQuorvexTable) ds.field("TransferID").setAsInteger(transferId);
         ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, table));
+        EXPECT_TRUE(ui::SaveTable(ds, table));
         const int id = ds.field("RecordID").asInteger();
         return id;
     }
@@ -67,7 +68,7 @@ protected:
     // A field of the account's stored row.
     static engine::Value accountValue(int id, const char* field) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kAccountTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kAccountTable, QString()));
         if (!ds.locate("RecordID", engine::Value(id))) return {};
         return ds.field(field).value();
     }
@@ -77,12 +78,12 @@ protected:
     // Writes one field of a stored row of a table, found by its RecordID.
     static void setRowField(const std::string& table, int id, const char* field, const engine::Value& v) {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, table, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, table, QString()));
         ASSERT_TRUE(ds.locate("RecordID", engine::Value(id)));
         ds.edit();
         ds.field(field).setValue(v);
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, table));
+        ASSERT_TRUE(ui::SaveTable(ds, table));
     }
 
 };

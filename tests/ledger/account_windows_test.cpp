@@ -23,6 +23,7 @@
 #include "storage/app_state.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/failing_files.h"
 #include "support/typing.h"
 #include "ui/chart/chart_widget.h"
@@ -76,7 +77,7 @@ protected:
 
     static QStringList column(const std::string& table, const char* field) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, QStringLiteral("UserNum=1")));
+        EXPECT_TRUE(ui::LoadTable(ds, table, QStringLiteral("UserNum=1")));
         QStringList out;
         for (ds.first(); ds.active() && !ds.eof(); ds.next()) out << ds.field(field).asString();
         return out;
@@ -429,7 +430,7 @@ TEST_F(AccountWindowTest, RegisterBalancesAndCountsComeFromTheLedgerAndANewMonth
     const int a = w->accounts().currentId() - 1;
     {
         Dataset ledgerRows;
-        ASSERT_TRUE(storage::LoadTable(ledgerRows, "Quorvex", QStringLiteral("UserNum=1")));
+        ASSERT_TRUE(ui::LoadTable(ledgerRows, "Quorvex", QStringLiteral("UserNum=1")));
         const struct {
             QDate date;
             double money;
@@ -446,7 +447,7 @@ TEST_F(AccountWindowTest, RegisterBalancesAndCountsComeFromTheLedgerAndANewMonth
             ledgerRows.post();
         }
         storage::UnitOfWork unit(*storage::containerDataSet());
-        ASSERT_TRUE(storage::SaveTable(ledgerRows, "Quorvex"));
+        ASSERT_TRUE(ui::SaveTable(ledgerRows, "Quorvex"));
         ASSERT_TRUE(MarkAccountsStale(1, {a}));
         ASSERT_TRUE(unit.commit());
     }

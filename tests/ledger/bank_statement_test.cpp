@@ -7,6 +7,7 @@
 #include "ledger/account_balance.h"
 #include "ledger/ledger_fixture.h"
 #include "platform/sheets_test_support.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(BankStatementTest, ACellThatDoesNotConvertListsNothingAndNamesRowAndCell)
 
 TEST_F(BankStatementTest, MovementsBecomeEntriesOfTheAccountAndMemberWithTheirBalance) {
     Dataset accounts;
-    ASSERT_TRUE(storage::LoadTable(accounts, kAccountTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(accounts, kAccountTable, QString()));
     for (const char* alias : {"工行卡", "现金"}) {
         accounts.append();
         accounts.field("UserNum").setAsInteger(kUser);
@@ -109,7 +110,7 @@ TEST_F(BankStatementTest, MovementsBecomeEntriesOfTheAccountAndMemberWithTheirBa
         accounts.field("IsReCalcBalance").setAsInteger(0);
         accounts.post();
     }
-    ASSERT_TRUE(storage::SaveTable(accounts, kAccountTable));
+    ASSERT_TRUE(ui::SaveTable(accounts, kAccountTable));
     accounts.first();
     const int card = accounts.field("RecordID").asInteger();
 

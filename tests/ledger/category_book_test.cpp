@@ -2,6 +2,7 @@
 
 #include "ledger/ledger_fixture.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -57,12 +58,12 @@ TEST_F(CategoryBookTest, OpeningRewritesEmptyParentsAndRemovesOrphansWithTheirBr
     addCategory("更下", kExpenseType, below);
     {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, "HappenType", QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, "HappenType", QString()));
         ASSERT_TRUE(ds.locate("RecordID", engine::Value(kept)));
         ds.edit();
         ds.field("ParentNodeID").clear();
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, "HappenType"));
+        ASSERT_TRUE(ui::SaveTable(ds, "HappenType"));
     }
     CategoryBook book(kUser);
     ASSERT_TRUE(book.open());
@@ -84,7 +85,7 @@ TEST_F(CategoryBookTest, AddingGivesNewCategoriesTheirOwnIdAsOrderAndStopsAtTheT
     EXPECT_TRUE(book.canAddChild(child));
 
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, "HappenType", QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, "HappenType", QString()));
     const struct {
         int id;
         const char* type;
@@ -112,7 +113,7 @@ TEST_F(CategoryBookTest, SavingRenamesTheUsersLedgerRowsAndBudgetRowsByTheFourBl
     addLedgerRow(other, "交通");
     addLedgerRow(lunch, "午餐", kUser + 1);
     Dataset budget;
-    ASSERT_TRUE(storage::LoadTable(budget, "Budget", QStringLiteral(" 1>2 ")));
+    ASSERT_TRUE(ui::LoadTable(budget, "Budget", QStringLiteral(" 1>2 ")));
     for (int id : {food, lunch}) {
         budget.append();
         budget.field("UserNum").setAsInteger(kUser);
@@ -120,7 +121,7 @@ TEST_F(CategoryBookTest, SavingRenamesTheUsersLedgerRowsAndBudgetRowsByTheFourBl
         budget.field("HappenTypeName").setAsString(QStringLiteral("x"));
         budget.post();
     }
-    ASSERT_TRUE(storage::SaveTable(budget, "Budget"));
+    ASSERT_TRUE(ui::SaveTable(budget, "Budget"));
     int reloads = 0;
     ledgerViewHooks().reloadLedgerView = [&reloads] { ++reloads; };
 
@@ -154,12 +155,12 @@ TEST_F(CategoryBookTest, ARenameIsWrittenWholeOrNotAtAll) {
     const int food = addCategory("餐饮", kExpenseType);
     addLedgerRow(food, "餐饮");
     Dataset budget;
-    ASSERT_TRUE(storage::LoadTable(budget, "Budget", QStringLiteral(" 1>2 ")));
+    ASSERT_TRUE(ui::LoadTable(budget, "Budget", QStringLiteral(" 1>2 ")));
     budget.append();
     budget.field("UserNum").setAsInteger(kUser);
     budget.field("HappenTypeNum").setAsInteger(food);
     budget.post();
-    ASSERT_TRUE(storage::SaveTable(budget, "Budget"));
+    ASSERT_TRUE(ui::SaveTable(budget, "Budget"));
 
     CategoryBook book(kUser);
     ASSERT_TRUE(book.open());
@@ -216,7 +217,7 @@ TEST_F(CategoryBookTest, MovingExchangesOrderWithTheNeighbourAndStopsAtTheEnds) 
     for (const CategoryNode& n : roots[1].children) order << n.text;
     EXPECT_EQ(order, QStringList({"丙", "甲", "乙"}));
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, "HappenType", QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, "HappenType", QString()));
     ASSERT_TRUE(ds.locate("RecordID", engine::Value(b)));
     EXPECT_EQ(ds.field("OrderNum").asInteger(), c);
 }

@@ -8,6 +8,7 @@
 #include "ledger/entry_editing.h"
 #include "ledger/ledger_book.h"
 #include "support/table_rows.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -89,7 +90,7 @@ TEST_F(EntryEditingTest, TheEditorNumbersARowWithoutOrderNumByItsRecordIdAndOthe
     pelmora::test::editRow(kQuorvexTable, numbered, [](Dataset& ds) { ds.field("OrderNum").setAsInteger(77); });
     auto orderNum = [](int id) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kQuorvexTable, QString()));
         EXPECT_TRUE(ds.locate("RecordID", engine::Value(id)));
         return ds.field("OrderNum").isNull() ? std::optional<int>() : ds.field("OrderNum").asInteger();
     };
@@ -106,7 +107,7 @@ TEST_F(EntryEditingTest, TheEditorNumbersARowWithoutOrderNumByItsRecordIdAndOthe
 // RecordID order, incomes adding and anything else subtracting.
 void expectBalancesRecomputed(int user) {
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=%1").arg(user)));
+    ASSERT_TRUE(ui::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=%1").arg(user)));
     struct Row {
         QDate date;
         int id;
@@ -137,14 +138,14 @@ TEST_F(EntryEditingTest, RunningBalanceEqualsAFullRecomputationAfterAnySequenceO
     // Another user's rows interleave with ours and must not count.
     for (int i = 0; i < 3; ++i) {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, kQuorvexTable, QString()));
         ds.append();
         ds.field("UserNum").setAsInteger(kUser + 1);
         ds.field("Type").setAsString(kIncome);
         ds.field("Money").setAsCurrency(1000);
         ds.field("RecordDate").setAsDate(QDate(2024, 1, 1 + i));
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, kQuorvexTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kQuorvexTable));
     }
     ASSERT_TRUE(EnsureOpeningBalanceRow(kUser, today()));
 
@@ -166,7 +167,7 @@ TEST_F(EntryEditingTest, RunningBalanceEqualsAFullRecomputationAfterAnySequenceO
         auto randomDate = [&] { return QDate(2023, 11, 1).addDays(rng.bounded(160)); };
         auto entryDate = [](int id) {
             Dataset ds;
-            EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QStringLiteral("RecordID=%1").arg(id)));
+            EXPECT_TRUE(ui::LoadTable(ds, kQuorvexTable, QStringLiteral("RecordID=%1").arg(id)));
             ds.first();
             return ds.field("RecordDate").asDate();
         };

@@ -17,6 +17,7 @@
 #include "shell/group_bar.h"
 #include "spreadsheets/export_wizard_dialog.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/typing.h"
 #include "ui/grid/db_grid.h"
 
@@ -58,26 +59,26 @@ protected:
     }
     static int idOf(const QString& name) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "HappenType", QStringLiteral("UserNum=1")));
+        EXPECT_TRUE(ui::LoadTable(ds, "HappenType", QStringLiteral("UserNum=1")));
         EXPECT_TRUE(ds.locate("TypeName", name));
         return ds.field("RecordID").asInteger();
     }
     static QStringList column(const std::string& table, const QString& filter) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, filter));
+        EXPECT_TRUE(ui::LoadTable(ds, table, filter));
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next()) out << ds.field("RecordID").asString();
         return out;
     }
     static void addLedgerRow(int categoryId, const QString& source) {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, "Quorvex", QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", QString()));
         ds.append();
         ds.field("UserNum").setAsInteger(1);
         ds.field("HappenTypeNum").setAsInteger(categoryId);
         ds.field("Source").setAsString(source);
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, "Quorvex"));
+        ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
     }
 };
 
@@ -174,7 +175,7 @@ TEST_F(HappenTypeWindowTest, RenamingRewritesTheLedgerRowsAndReopeningKeepsTheOr
         EXPECT_EQ(tree(w)->currentItem()->text(0), QStringLiteral("汽车"));
     });
     Dataset ledger;
-    ASSERT_TRUE(storage::LoadTable(ledger, "Quorvex", QStringLiteral("Source='下馆子'")));
+    ASSERT_TRUE(ui::LoadTable(ledger, "Quorvex", QStringLiteral("Source='下馆子'")));
     EXPECT_EQ(ledger.recordCount(), 2);
     withWindow([](TFm_HappenType* w) {
         const QStringList expense = childTexts(tree(w)->topLevelItem(1));

@@ -4,6 +4,7 @@
 
 #include "account_fixture.h"
 #include "ledger/account_register.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -20,7 +21,7 @@ protected:
     // RecordID → RealBalance of the user's rows, in ledger order.
     static std::vector<std::pair<int, double>> balances(int user = kUser) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=%1").arg(user)));
+        EXPECT_TRUE(ui::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=%1").arg(user)));
         ds.setIndexFieldNames("RecordDate;RecordID");
         std::vector<std::pair<int, double>> out;
         for (ds.first(); !ds.eof(); ds.next())
@@ -30,26 +31,26 @@ protected:
     // A field of the stored row as text ("" when empty) and as a number.
     static QString rowText(int id, const char* field) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kQuorvexTable, QString()));
         if (!ds.locate("RecordID", Value(id))) return QStringLiteral("<none>");
         return ds.field(field).asString();
     }
     static double rowNumber(int id, const char* field) { return rowText(id, field).toDouble(); }
     static int addDetail(int balanceId) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kBalanceDetailTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kBalanceDetailTable, QString()));
         ds.append();
         ds.field("BalanceID").setAsInteger(balanceId);
         ds.field("ItemName").setAsString(QStringLiteral("米"));
         ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, kBalanceDetailTable));
+        EXPECT_TRUE(ui::SaveTable(ds, kBalanceDetailTable));
         return ds.field("RecordID").asInteger();
     }
     // A ledger of many segments (more than a save encodes at once), every entry an income of 1 on
     // a day of its own from 2020 on, with the running balance stored.
     static std::vector<int> addManyEntries(int count) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kQuorvexTable, QString()));
         std::vector<int> ids;
         for (int i = 0; i < count; ++i) {
             ds.append();
@@ -61,7 +62,7 @@ protected:
             ds.post();
             ids.push_back(ds.field("RecordID").asInteger());
         }
-        EXPECT_TRUE(storage::SaveTable(ds, kQuorvexTable));
+        EXPECT_TRUE(ui::SaveTable(ds, kQuorvexTable));
         return ids;
     }
     static LedgerEntry entry(const QString& type, double money, const QDate& date, int account = 0) {
@@ -83,22 +84,22 @@ TEST_F(LedgerBookTest, RunningBalanceTreatsEmptyMoneyOddTypesAndSameDateOrder) {
     const int e = addMovement(0, kIncome, 0, QDate(2024, 3, 2));
     {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, kQuorvexTable, QString()));
         ASSERT_TRUE(ds.locate("RecordID", Value(e)));
         ds.edit();
         ds.field("Money").clear();
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, kQuorvexTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kQuorvexTable));
     }
     addMovement(0, kIncome, 999, d, {}, kQuorvexTable);  // another user's row below
     {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, kQuorvexTable, QString()));
         ds.last();
         ds.edit();
         ds.field("UserNum").setAsInteger(2);
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, kQuorvexTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kQuorvexTable));
     }
     ASSERT_TRUE(RecalcRunningBalance(kUser));
     const std::vector<std::pair<int, double>> want{{c, -5}, {a, 95}, {b, 65}, {e, 65}};
@@ -112,12 +113,12 @@ TEST_F(LedgerBookTest, RecomputationFromADateKeepsEarlierRowsAndStartsFromTheirB
     ASSERT_TRUE(RecalcRunningBalance(kUser));
     // A stale earlier balance is kept and the later rows build on it.
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, kQuorvexTable, QString()));
     ASSERT_TRUE(ds.locate("RecordID", Value(a)));
     ds.edit();
     ds.field("RealBalance").setAsCurrency(500);
     ds.post();
-    ASSERT_TRUE(storage::SaveTable(ds, kQuorvexTable));
+    ASSERT_TRUE(ui::SaveTable(ds, kQuorvexTable));
     const int c = addMovement(0, kIncome, 1, QDate(2024, 2, 1));
 
     struct Case {
@@ -277,7 +278,7 @@ TEST_F(LedgerBookTest, AnEntryBeforeALargeLedgerChangesEveryBalanceAndAFailedUni
     const int cash = addAccount(QStringLiteral("现金"));
     const std::vector<int> ids = addManyEntries(5000);
     Dataset window;
-    ASSERT_TRUE(storage::LoadTable(window, kQuorvexTable, storage::UserFilter(kUser)));
+    ASSERT_TRUE(ui::LoadTable(window, kQuorvexTable, storage::UserFilter(kUser)));
     const std::vector<std::pair<int, double>> before = balances();
 
     failSavesOf(kAccountTable);  // the account mark, saved after the ledger

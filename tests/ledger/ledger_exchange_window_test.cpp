@@ -20,6 +20,7 @@
 #include "platform/sheets/xlsx_package.h"
 #include "platform/sheets_test_support.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/typing.h"
 #include "ui/grid/db_grid.h"
 
@@ -31,7 +32,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
         Dataset accounts;
-        ASSERT_TRUE(storage::LoadTable(accounts, kAccountTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(accounts, kAccountTable, QString()));
         for (const char* alias : {"工商银行", "现金"}) {
             accounts.append();
             accounts.field("UserNum").setAsInteger(1);
@@ -39,7 +40,7 @@ protected:
             accounts.field("IsReCalcBalance").setAsInteger(0);
             accounts.post();
         }
-        ASSERT_TRUE(storage::SaveTable(accounts, kAccountTable));
+        ASSERT_TRUE(ui::SaveTable(accounts, kAccountTable));
         accounts.first();
         bank = accounts.field("RecordID").asInteger();
     }
@@ -92,7 +93,7 @@ TEST_F(LedgerExchangeWindowTest, ImportAddsTheRowsToTheOpenLedgerAndMarksTheirAc
     EXPECT_EQ(shown(w, "RealBalance"), (QStringList{"5000", "4974.5", "4974.5"}));
     EXPECT_EQ(shown(w, "AccountName"), (QStringList{"工商银行", "工商银行", ""}));
     Dataset accounts;
-    ASSERT_TRUE(storage::LoadTable(accounts, kAccountTable, QStringLiteral("IsReCalcBalance=1")));
+    ASSERT_TRUE(ui::LoadTable(accounts, kAccountTable, QStringLiteral("IsReCalcBalance=1")));
     EXPECT_EQ(accounts.recordCount(), 1);
     EXPECT_EQ(accounts.field("RecordID").asInteger(), bank);
 }
@@ -107,7 +108,7 @@ TEST_F(LedgerExchangeWindowTest, AFailingRowSaysWhereAndTheLedgerStaysAsItWas) {
     EXPECT_EQ(shown(w, "Source"), QStringList{"开户"});
     EXPECT_EQ(storage::containerDataSet()->hasTable(kQuorvexTable), true);
     Dataset ledgerRows;
-    ASSERT_TRUE(storage::LoadTable(ledgerRows, kQuorvexTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(ledgerRows, kQuorvexTable, QString()));
     EXPECT_EQ(ledgerRows.recordCount(), 1);
 }
 

@@ -9,6 +9,7 @@
 #include "ledger/ledger_fixture.h"
 #include "storage/catalogue.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -107,7 +108,7 @@ class LedgerFilterRows : public LedgerTest {};
 TEST_F(LedgerFilterRows, SearchMatchesCharactersAndEmptyRecordTypeIsOrdinary) {
     auto row = [](const QString& remark, std::optional<int> recordType) {
         engine::Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, "Quorvex", QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", QString()));
         ds.append();
         ds.field("UserNum").setAsInteger(kUser);
         ds.field("Remark").setAsString(remark);
@@ -115,7 +116,7 @@ TEST_F(LedgerFilterRows, SearchMatchesCharactersAndEmptyRecordTypeIsOrdinary) {
         ds.field("Money").setAsCurrency(5);
         if (recordType) ds.field("RecordType").setAsInteger(*recordType);
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, "Quorvex"));
+        ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
     };
     row(QStringLiteral("吃饭"), std::nullopt);
     row(QStringLiteral("开户"), 2);

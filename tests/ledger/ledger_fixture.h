@@ -13,6 +13,7 @@
 #include "storage/app_state.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger::test {
 
@@ -42,7 +43,7 @@ protected:
     static int addCategory(const QString& name, const QString& type, int parent = 0,
                            int user = kUser, std::optional<int> order = {}) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "HappenType", QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, "HappenType", QString()));
         ds.append();
         ds.field("TypeName").setAsString(name);
         ds.field("Type").setAsString(type);
@@ -54,14 +55,14 @@ protected:
         ds.edit();
         ds.field("OrderNum").setAsInteger(order.value_or(id));
         ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, "HappenType"));
+        EXPECT_TRUE(ui::SaveTable(ds, "HappenType"));
         return id;
     }
 
     // A ledger row of the category, written straight into Quorvex.
     static void addLedgerRow(int categoryId, const QString& source, int user = kUser) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "Quorvex", QStringLiteral(" 1>2 ")));
+        EXPECT_TRUE(ui::LoadTable(ds, "Quorvex", QStringLiteral(" 1>2 ")));
         ds.append();
         ds.field("UserNum").setAsInteger(user);
         ds.field("HappenTypeNum").setAsInteger(categoryId);
@@ -69,13 +70,13 @@ protected:
         ds.field("Type").setAsString(QStringLiteral("支出"));
         ds.field("Money").setAsCurrency(10);
         ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, "Quorvex"));
+        EXPECT_TRUE(ui::SaveTable(ds, "Quorvex"));
     }
 
     // The texts of one field of a table's rows that pass the filter, in stored order.
     static QStringList column(const std::string& table, const QString& filter, const char* field) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, filter));
+        EXPECT_TRUE(ui::LoadTable(ds, table, filter));
         QStringList out;
         if (!ds.active()) return out;
         for (ds.first(); !ds.eof(); ds.next()) out << ds.field(field).asString();

@@ -9,6 +9,7 @@
 #include "ledger/ledger_fixture.h"
 #include "platform/sheets_test_support.h"
 #include "support/table_rows.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -68,7 +69,7 @@ protected:
     // Account|AccountName|FamilyMemberName|Remark|RealBalance".
     static QStringList ledgerRows() {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=1")));
+        EXPECT_TRUE(ui::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=1")));
         ds.setIndexFieldNames("RecordDate;RecordID");
         QStringList rows;
         for (ds.first(); !ds.eof(); ds.next()) {
@@ -156,7 +157,7 @@ TEST_F(LedgerImportTest, FieldListsCarryTheShownCustomFields) {
     // Custom columns map by their names and land in their own fields.
     ASSERT_TRUE(importFile(writeCsv("custom.csv", "发票号,地点,支出\nNo.7,北京,5\n")).ok());
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=1")));
+    ASSERT_TRUE(ui::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=1")));
     ds.first();
     EXPECT_EQ(ds.field("CustomField2").asString(), QStringLiteral("No.7"));
     EXPECT_EQ(ds.field("CustomField4").asString(), QStringLiteral("北京"));
@@ -255,7 +256,7 @@ TEST_F(LedgerImportTest, AZeroPayoutLeavesNoNegativeZero) {
             writeCsv("zero.csv", "发生日期,收支分类,支出\n2024-03-01,餐饮,\n2024-03-02,餐饮,0\n"))
             .ok());
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=1")));
+    ASSERT_TRUE(ui::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=1")));
     ASSERT_EQ(ds.recordCount(), 2);
     for (ds.first(); !ds.eof(); ds.next()) {
         for (const char* name : {"Money", "PayOut", "banlance", "RealBalance"}) {

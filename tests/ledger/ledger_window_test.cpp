@@ -24,6 +24,7 @@
 #include "shell/group_bar.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/data_file_fixture.h"
 #include "support/failing_files.h"
 #include "support/report_lines.h"
@@ -66,7 +67,7 @@ protected:
     static int addRow(const QString& type, double money, const QDate& date, std::optional<int> recordType = {},
                       const QString& remark = {}) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kQuorvexTable, QString()));
         ds.setFiltered(false);
         ds.append();
         ds.field("UserNum").setAsInteger(1);
@@ -76,7 +77,7 @@ protected:
         ds.field("Remark").setAsString(remark);
         if (recordType) ds.field("RecordType").setAsInteger(*recordType);
         ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, kQuorvexTable));
+        EXPECT_TRUE(ui::SaveTable(ds, kQuorvexTable));
         return ds.field("RecordID").asInteger();
     }
 };
@@ -103,14 +104,14 @@ TEST_F(LedgerWindowTest, AfterTheLedgerWasEmptiedTheFirstOpeningStartsFromTheAcc
     {
         // The year-end carry-over empties the ledger and carries the balances into the accounts.
         Dataset ledger;
-        ASSERT_TRUE(storage::LoadTable(ledger, kQuorvexTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ledger, kQuorvexTable, QString()));
         while (!ledger.isEmpty()) {
             ledger.first();
             ledger.del();
         }
-        ASSERT_TRUE(storage::SaveTable(ledger, kQuorvexTable));
+        ASSERT_TRUE(ui::SaveTable(ledger, kQuorvexTable));
         Dataset accounts;
-        ASSERT_TRUE(storage::LoadTable(accounts, kAccountTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(accounts, kAccountTable, QString()));
         for (auto [user, money, closed] : {std::tuple{1, 100.0, 0}, std::tuple{1, 23.5, 1}, std::tuple{2, 1000.0, 0}}) {
             accounts.append();
             accounts.field("UserNum").setAsInteger(user);
@@ -119,7 +120,7 @@ TEST_F(LedgerWindowTest, AfterTheLedgerWasEmptiedTheFirstOpeningStartsFromTheAcc
             accounts.field("IsLogout").setAsInteger(closed);
             accounts.post();
         }
-        ASSERT_TRUE(storage::SaveTable(accounts, kAccountTable));
+        ASSERT_TRUE(ui::SaveTable(accounts, kAccountTable));
     }
     TFm_Quorvex* w = openLedger();
     EXPECT_EQ(shown(w, "Source"), QStringList{kOpeningSource});
@@ -180,7 +181,7 @@ TEST_F(LedgerWindowTest, AFailedSaveKeepsTheEditorAndTheRetryStoresTheEntryOnce)
         });
         trigger(w, "N_AddIncome");
         Dataset stored;
-        ASSERT_TRUE(storage::LoadTable(stored, kQuorvexTable, QStringLiteral("Money=") + c.money));
+        ASSERT_TRUE(ui::LoadTable(stored, kQuorvexTable, QStringLiteral("Money=") + c.money));
         EXPECT_EQ(stored.recordCount(), 1);
         EXPECT_EQ(shown(w, "Income").count(QString::fromLatin1(c.money)), 1);
     }
@@ -327,14 +328,14 @@ TEST_F(LedgerWindowTest, ThePrintedListHoldsTheViewsRowsInItsOrderAndTheirTotals
 TEST_F(LedgerWindowTest, CustomFieldColumnsFollowCustomSetAndTheLayoutIsKept) {
     {
         Dataset set;
-        ASSERT_TRUE(storage::LoadTable(set, kCustomSetTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(set, kCustomSetTable, QString()));
         set.append();
         set.field("UserNum").setAsInteger(1);
         set.field("Visible2").setAsInteger(1);
         set.field("FieldName2").setAsString(QStringLiteral("发票号"));
         set.field("Type2").setAsInteger(2);
         set.post();
-        ASSERT_TRUE(storage::SaveTable(set, kCustomSetTable));
+        ASSERT_TRUE(ui::SaveTable(set, kCustomSetTable));
     }
     TFm_Quorvex* w = openLedger();
     ui::TdxDBGrid* grid = w->grid();

@@ -22,6 +22,7 @@
 #include "spreadsheets/progress_sink.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/data_file_fixture.h"
 #include "support/table_rows.h"
 #include "support/typing.h"
@@ -157,7 +158,7 @@ protected:
     }
     static int hasDetail(int id) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QStringLiteral("RecordID=%1").arg(id)));
+        EXPECT_TRUE(ui::LoadTable(ds, kQuorvexTable, QStringLiteral("RecordID=%1").arg(id)));
         ds.first();
         return ds.field("HasDetail").asInteger();
     }
@@ -219,7 +220,7 @@ protected:
     // The entry's stored items as "标题 数量×单价=金额", with " 备注" after them when asked for.
     static QStringList storedItems(int entryId, bool withRemark = false) {
         Dataset stored;
-        EXPECT_TRUE(storage::LoadTable(stored, kBalanceDetailTable,
+        EXPECT_TRUE(ui::LoadTable(stored, kBalanceDetailTable,
                                        QStringLiteral("BalanceID=%1").arg(entryId)));
         QStringList items;
         for (stored.first(); !stored.eof(); stored.next()) {

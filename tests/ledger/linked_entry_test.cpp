@@ -14,6 +14,7 @@
 #include "storage/settings.h"
 #include "support/program_windows.h"
 #include "support/typing.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(LinkedEntryTest, ConfirmingPostsTheRowWithItsCopiesAndTheOpenLedgerShowsI
     EXPECT_EQ(caption, QStringLiteral("添加保险明细"));
     EXPECT_EQ(dateLabel, QStringLiteral("还贷日期"));
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, kQuorvexTable, QString()));
     ASSERT_TRUE(ds.locate("RecordID", Value(id)));
     EXPECT_EQ(ds.field("Type").asString(), kPayout);
     EXPECT_EQ(ds.field("Source").asString(), QStringLiteral("午餐"));
@@ -234,7 +235,7 @@ TEST_F(LinkedEntryTest, AddFinanceRecordWritesCopiesBalanceAndMarkInOneUnit) {
     const int id = AddFinanceRecord(r);
     ASSERT_GT(id, 0);
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, kQuorvexTable, QString()));
     ds.setIndexFieldNames("RecordDate;RecordID");
     QStringList balances;
     for (ds.first(); !ds.eof(); ds.next()) balances << ds.field("RealBalance").asString();

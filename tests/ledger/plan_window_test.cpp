@@ -16,6 +16,7 @@
 #include "support/typing.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/number_edit.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -171,13 +172,13 @@ TEST_F(PlanWindowTest, EditingShowsThePlanAndCancellingKeepsIt) {
 
 TEST_F(PlanWindowTest, AnAskedPlanCancelledInTheEntryDialogStillCountsAsRun) {
     Dataset plans;
-    ASSERT_TRUE(storage::LoadTable(plans, kAccountPlanTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(plans, kAccountPlanTable, QString()));
     InitNewPlan(plans, kUser, PlanType::Finance, today());
     plans.field("AlertCaption").setAsString(QStringLiteral("奖金"));
     plans.field("AlertType").setAsString(kDaily);
     plans.field("IsAutoExec").setAsInteger(0);
     Dataset templ;
-    ASSERT_TRUE(storage::LoadTable(templ, kFinancePlanTable, QStringLiteral(" 1>2 ")));
+    ASSERT_TRUE(ui::LoadTable(templ, kFinancePlanTable, QStringLiteral(" 1>2 ")));
     templ.append();
     templ.field("Type").setAsString(kIncome);
     templ.field("Money").setAsCurrency(300);

@@ -4,6 +4,7 @@
 #include "ledger/plan_schedule.h"
 #include "ledger/plans.h"
 #include "support/table_rows.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -16,7 +17,7 @@ protected:
     static int addPlan(PlanType type, const QString& kind, const QDate& start, const QString& p1,
                        const QString& p2 = {}, bool automatic = true, QDate last = {}) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kAccountPlanTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kAccountPlanTable, QString()));
         InitNewPlan(ds, kUser, type, start);
         ds.field("AlertCaption").setAsString(QStringLiteral("计划"));
         ds.field("Remark").setAsString(QStringLiteral("交房租"));
@@ -26,7 +27,7 @@ protected:
         ds.field("IsAutoExec").setAsInteger(automatic ? 1 : 0);
         if (last.isValid()) ds.field("LastAlertDate").setAsDate(last);
         ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, kAccountPlanTable));
+        EXPECT_TRUE(ui::SaveTable(ds, kAccountPlanTable));
         return ds.field("RecordID").asInteger();
     }
     int addEntryTemplate(int plan, double money, const QString& type = kPayout) {
@@ -48,7 +49,7 @@ protected:
     }
     static QDate lastRun(int plan) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kAccountPlanTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kAccountPlanTable, QString()));
         return ds.locate("RecordID", Value(plan)) ? ds.field("LastAlertDate").asDate() : QDate();
     }
     static QStringList ledgerDates() { return column(kQuorvexTable, QString(), "RecordDate"); }
@@ -81,12 +82,12 @@ TEST_F(PlanTest, AskedOccurrencesCountAsRunWhateverTheAnswer) {
     const int transferPlan = addPlan(PlanType::Transfer, kOnce, QDate(2024, 3, 1), {}, {}, false);
     {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kAccountPlanTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, kAccountPlanTable, QString()));
         ASSERT_TRUE(ds.locate("RecordID", Value(transferPlan)));
         ds.edit();
         ds.field("AlertDate").setAsDate(QDate(2024, 3, 14));
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, kAccountPlanTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kAccountPlanTable));
     }
     addTransferTemplate(transferPlan, 70);
     std::vector<QDate> asked;
@@ -134,12 +135,12 @@ TEST_F(PlanTest, APlanWithoutItsTemplateIsPassedOver) {
     const int fine = addPlan(PlanType::Finance, kOnce, QDate(2024, 3, 1), {});
     {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kAccountPlanTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, kAccountPlanTable, QString()));
         ASSERT_TRUE(ds.locate("RecordID", Value(fine)));
         ds.edit();
         ds.field("AlertDate").setAsDate(QDate(2024, 3, 2));
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, kAccountPlanTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kAccountPlanTable));
     }
     addEntryTemplate(fine, 9);
     run();
@@ -221,10 +222,10 @@ TEST_F(PlanTest, EditorChecksInOrder) {
 
 TEST_F(PlanTest, SavingAndDeletingKeepThePlanAndItsTemplateTogether) {
     Dataset plans, templ;
-    ASSERT_TRUE(storage::LoadTable(plans, kAccountPlanTable, QStringLiteral("UserNum=1")));
+    ASSERT_TRUE(ui::LoadTable(plans, kAccountPlanTable, QStringLiteral("UserNum=1")));
     InitNewPlan(plans, kUser, PlanType::Finance, today());
     plans.field("AlertCaption").setAsString(QStringLiteral("工资"));
-    ASSERT_TRUE(storage::LoadTable(templ, kFinancePlanTable, QStringLiteral(" 1>2 ")));
+    ASSERT_TRUE(ui::LoadTable(templ, kFinancePlanTable, QStringLiteral(" 1>2 ")));
     templ.append();
     templ.field("Type").setAsString(kIncome);
     const int id = SavePlan(plans, &templ, kFinancePlanTable);

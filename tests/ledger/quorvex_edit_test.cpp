@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/table_rows.h"
 #include "support/typing.h"
 #include "ui/controls/date_edit.h"
@@ -76,7 +77,7 @@ protected:
     template <class F>
     static auto stored(const std::string& table, int id, const char* field, F read) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, table, QString()));
         EXPECT_TRUE(ds.locate("RecordID", engine::Value(id))) << id;
         return read(ds.field(field));
     }
@@ -92,7 +93,7 @@ protected:
     // The user's ordinary entries in RecordID order.
     static std::vector<int> entryIds() {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=1 And RecordType<>2")));
+        EXPECT_TRUE(ui::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=1 And RecordType<>2")));
         ds.setIndexFieldNames("RecordID");
         std::vector<int> ids;
         for (ds.first(); !ds.eof(); ds.next()) ids.push_back(ds.field("RecordID").asInteger());
@@ -260,10 +261,10 @@ TEST_F(QuorvexEditTest, ChangingTheAccountMarksBothAndAClosedAccountIsKeptWithIt
     // The closed account leaves the user's accounts; his old entry still names it.
     {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kAccountTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, kAccountTable, QString()));
         ASSERT_TRUE(ds.locate("RecordID", engine::Value(closed)));
         ds.del();
-        ASSERT_TRUE(storage::SaveTable(ds, kAccountTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kAccountTable));
     }
     for (int id : {a, b})
         pelmora::test::editRow(kAccountTable, id, [](Dataset& ds) { ds.field("IsReCalcBalance").setAsInteger(0); });
@@ -417,7 +418,7 @@ TEST_F(QuorvexEditTest, CustomFieldsFollowTheSettingsWindowInTheEditorAndTheLedg
         });
     }
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=1 And RecordType<>2")));
+    ASSERT_TRUE(ui::LoadTable(ds, kQuorvexTable, QStringLiteral("UserNum=1 And RecordType<>2")));
     QStringList stored;
     for (ds.first(); !ds.eof(); ds.next()) stored << ds.field("CustomField2").asString();
     EXPECT_EQ(stored, (QStringList{QStringLiteral("2.5"), QStringLiteral("abc"), QStringLiteral("4")}));

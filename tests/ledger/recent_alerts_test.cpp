@@ -2,6 +2,7 @@
 
 #include "ledger/account_fixture.h"
 #include "ledger/recent_alerts.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger::test {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(RecentAlertTest, CardDaysAndOverdrafts) {
 
 TEST_F(RecentAlertTest, BirthdaysOfTheUsersContactsToday) {
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, "CustomerInfo", QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, "CustomerInfo", QString()));
     const struct {
         const char* name;
         QDate birth;
@@ -88,7 +89,7 @@ TEST_F(RecentAlertTest, BirthdaysOfTheUsersContactsToday) {
         ds.field("UserNum").setAsInteger(c.user);
         ds.post();
     }
-    ASSERT_TRUE(storage::SaveTable(ds, "CustomerInfo"));
+    ASSERT_TRUE(ui::SaveTable(ds, "CustomerInfo"));
     EXPECT_EQ(titles(QDate(2024, 3, 15)), QStringList{"生日提醒|张三今天生日"});
 }
 

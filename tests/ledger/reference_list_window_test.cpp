@@ -9,6 +9,7 @@
 #include "shell/group_bar.h"
 #include "spreadsheets/export_wizard_dialog.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/typing.h"
 #include "ui/grid/db_grid.h"
 
@@ -38,7 +39,7 @@ protected:
 
     static QStringList stored(const std::string& table, const char* field) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, QStringLiteral("UserNum=1")));
+        EXPECT_TRUE(ui::LoadTable(ds, table, QStringLiteral("UserNum=1")));
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next()) out << ds.field(field).asString();
         return out;

@@ -8,17 +8,17 @@
 
 #include "storage/table_access.h"
 #include "support/user_rows_fixture.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 namespace {
 
 using engine::Dataset;
 using storage::containerDataSet;
-using storage::LoadTable;
 using RunningBalanceTest = test::UserRowsTest;
 
 TEST_F(RunningBalanceTest, RecalcRealBalanceWithoutALedgerTableChangesNothingWithoutAMessage) {
-    RecalcRealBalance();
+    EXPECT_TRUE(RecalcRealBalance().isOk());
     EXPECT_TRUE(containerDataSet()->containerRows().empty());
     EXPECT_TRUE(seams.prompter.asked.empty());
 }
@@ -37,7 +37,7 @@ TEST_F(RunningBalanceTest, RecalcRealBalanceRunsOverTheUsersRowsInDateAndIdOrder
             {"6", "2024-03-03", "转帐", "40", "1", "3", ""},
             {"7", "2024-01-01", "收入", "1000", "1", "2", ""},
         });
-    RecalcRealBalance();
+    EXPECT_TRUE(RecalcRealBalance().isOk());
 
     // The user's order is 7, 2, 5, 6, 1, 4; user 2's row keeps its stored balance.
     const std::map<QString, QString> expected = {
@@ -57,7 +57,7 @@ TEST_F(RunningBalanceTest, RecalcRealBalanceRunsOverTheUsersRowsInDateAndIdOrder
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray before = fileBytes();
-    RecalcRealBalance();
+    EXPECT_TRUE(RecalcRealBalance().isOk());
     EXPECT_EQ(fileBytes(), before);
 }
 
@@ -77,7 +77,7 @@ TEST_F(RunningBalanceTest, RecalcRealBalanceInWorksOnTheLoadedRowsAndSavesNothin
 
     // All users' rows and one not yet saved, as a writer holds them before its save.
     Dataset ds;
-    ASSERT_TRUE(LoadTable(ds, "Quorvex", QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", QString()));
     ds.append();
     ds.field("RecordDate").setAsString("2024-03-03");
     ds.field("Type").setAsString("收入");

@@ -9,6 +9,7 @@
 #include "liabilities/claims_rules.h"
 #include "liabilities/claims_saving.h"
 #include "support/table_rows.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities::test {
 
@@ -56,14 +57,14 @@ protected:
     // The stored balance of a claim.
     static Value storedBalance(ClaimSide side, int claim) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, TermsOf(side).infoTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, TermsOf(side).infoTable, QString()));
         if (!ds.locate("RecordID", Value(claim))) return {};
         return ds.field("CDBanlance").value();
     }
     // "CDID Action Money" of every stored movement of the side.
     static QStringList storedMovements(ClaimSide side) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, TermsOf(side).detailTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, TermsOf(side).detailTable, QString()));
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.field("CDID").asString() + ' ' + ds.field("Action").asString() + ' ' +
@@ -72,7 +73,7 @@ protected:
     }
     static int rowCount(const std::string& table) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, table, QString()));
         return ds.recordCount();
     }
 

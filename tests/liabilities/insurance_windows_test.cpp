@@ -12,6 +12,7 @@
 #include "liabilities/windows_fixture.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/number_edit.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(InsuranceWindowTest, APolicyWithItsEndDateAndTwoPaymentsPostedToTheirAcco
     child(window, "TB_Add")->click();
     EXPECT_EQ(seams.prompter.texts(), QStringList{"投保人不能为空，请输入！"});
     Dataset policies;
-    ASSERT_TRUE(storage::LoadTable(policies, "Insurance", QString()));
+    ASSERT_TRUE(ui::LoadTable(policies, "Insurance", QString()));
     ASSERT_EQ(policies.recordCount(), 1);
     const int policy = policies.field("RecordID").asInteger();
     EXPECT_EQ(policies.field("EndDate").asInteger(), DayNumberOfDate(QDate(2009, 2, 28)));
@@ -129,7 +130,7 @@ TEST_F(InsuranceWindowTest, APolicyWithItsEndDateAndTwoPaymentsPostedToTheirAcco
     seams.prompter.answers = {Answer::Yes};
     child(window, "TB_Delete")->click();
     Dataset details;
-    ASSERT_TRUE(storage::LoadTable(details, "InsuranceDetail", QString()));
+    ASSERT_TRUE(ui::LoadTable(details, "InsuranceDetail", QString()));
     EXPECT_TRUE(details.isEmpty());
     EXPECT_EQ(ledgerRows().size(), 2);
 }
@@ -146,7 +147,7 @@ TEST_F(InsuranceWindowTest, CancellingANewPolicyLeavesNoRowBehind) {
     // Adding a payment needs a policy.
     trigger(window, "PM_InsuranceDetail_Add");
     Dataset policies;
-    ASSERT_TRUE(storage::LoadTable(policies, "Insurance", QString()));
+    ASSERT_TRUE(ui::LoadTable(policies, "Insurance", QString()));
     EXPECT_TRUE(policies.isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "liabilities/loan_fixture.h"
 #include "liabilities/loan_terms.h"
 #include "platform/format.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities::test {
 namespace {
@@ -21,7 +22,7 @@ TEST_F(LoanTest, ANewLoanIsStoredWithItsWholeSchedule) {
     EXPECT_EQ(loanValue(id, "ReturnOnLoanMode").intValue(), 1);
     EXPECT_DOUBLE_EQ(loanValue(id, "Rate").floatValue(), 6);
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, kOnLoanAccountTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, kOnLoanAccountTable, QString()));
     ASSERT_TRUE(ds.locate("RecordID", Value(id)));
     EXPECT_EQ(ds.field("StartDate").asQDateTime(), QDateTime(QDate(2024, 1, 15), QTime(9, 30)));
     EXPECT_EQ(ds.field("AtTermDate").asDate(), QDate(2025, 1, 15));
@@ -134,7 +135,7 @@ TEST_F(LoanTest, ChangingALoanWritesOnlyWhatTheEditorChanged) {
     const std::vector<InstalmentRow> schedule = stored(id);
     ASSERT_TRUE(ChangeLoan(kUser, id, before, after));
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, kOnLoanAccountTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, kOnLoanAccountTable, QString()));
     ASSERT_TRUE(ds.locate("RecordID", Value(id)));
     EXPECT_EQ(ds.field("AcountName").asString(), "新房贷");
     EXPECT_EQ(ds.field("Remark").asString(), "已签合同");

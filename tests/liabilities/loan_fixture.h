@@ -11,6 +11,7 @@
 #include "spreadsheets/progress_sink.h"
 #include "support/data_file_fixture.h"
 #include "support/table_rows.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities::test {
 
@@ -92,7 +93,7 @@ protected:
 
     static std::vector<InstalmentRow> stored(int loanId) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kOnLoanDetailTable, ScheduleFilter(kUser, loanId)));
+        EXPECT_TRUE(ui::LoadTable(ds, kOnLoanDetailTable, ScheduleFilter(kUser, loanId)));
         return ReadInstalments(ds);
     }
     static std::vector<int> storedIds(int loanId) {
@@ -104,7 +105,7 @@ protected:
     }
     static Value loanValue(int loanId, const char* field) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kOnLoanAccountTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kOnLoanAccountTable, QString()));
         if (!ds.locate("RecordID", Value(loanId))) return {};
         return ds.field(field).value();
     }

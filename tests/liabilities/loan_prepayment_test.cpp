@@ -6,6 +6,7 @@
 
 #include "liabilities/loan_fixture.h"
 #include "platform/format.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities::test {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(LoanPrepaymentStoreTest, TheRepaymentIsBookedAndTheScheduleReplaced) {
     ASSERT_EQ(commit(entry(4045), prepay(4000)), PrepaymentOutcome::Done);
 
     Dataset ledgerRows;
-    ASSERT_TRUE(storage::LoadTable(ledgerRows, ledger::kQuorvexTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(ledgerRows, ledger::kQuorvexTable, QString()));
     ASSERT_EQ(ledgerRows.recordCount(), 1);
     EXPECT_EQ(ledgerRows.field("Type").asString(), "支出");
     EXPECT_DOUBLE_EQ(ledgerRows.field("Money").asFloat(), 4045);

@@ -23,6 +23,7 @@
 #include "platform/format.h"
 #include "shell/group_bar.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/data_file_fixture.h"
 #include "support/program_windows.h"
 #include "support/table_rows.h"
@@ -58,7 +59,7 @@ protected:
         member = pelmora::test::addFamilyMember(QStringLiteral("李四"), kAdmin);
         Dataset categories;
         ASSERT_TRUE(
-            storage::LoadTable(categories, "HappenType",
+            ui::LoadTable(categories, "HappenType",
                                QStringLiteral("UserNum=1 And Type='支出' And ParentNodeID=0")));
         ASSERT_FALSE(categories.isEmpty());
         category = categories.field("RecordID").asInteger();
@@ -111,13 +112,13 @@ protected:
     }
     static std::vector<InstalmentRow> storedSchedule(int loanId) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kOnLoanDetailTable, ScheduleFilter(kAdmin, loanId)));
+        EXPECT_TRUE(ui::LoadTable(ds, kOnLoanDetailTable, ScheduleFilter(kAdmin, loanId)));
         return ReadInstalments(ds);
     }
     static QStringList ledgerRows() {
         Dataset ds;
         EXPECT_TRUE(
-            storage::LoadTable(ds, "Quorvex", QStringLiteral("UserNum=1 And RecordType<>2")));
+            ui::LoadTable(ds, "Quorvex", QStringLiteral("UserNum=1 And RecordType<>2")));
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.field("RecordDate").asString() + u' ' + ds.field("Money").asString() + u' ' +
@@ -326,7 +327,7 @@ TEST_F(LoanWindowsTest, ARemarkThatCannotBeSavedIsAskedForAgainWithWhatWasTyped)
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
     EXPECT_EQ(seams.prompter.asked.front().kind, platform::MessageKind::Error);
     Dataset rows;
-    ASSERT_TRUE(storage::LoadTable(rows, kOnLoanDetailTable, ScheduleFilter(kAdmin, loanId)));
+    ASSERT_TRUE(ui::LoadTable(rows, kOnLoanDetailTable, ScheduleFilter(kAdmin, loanId)));
     rows.setRecNo(3);
     EXPECT_EQ(rows.field("Remark").asString(), "银行扣款");
 }
@@ -448,7 +449,7 @@ TEST_F(LoanWindowsTest, InstalmentsAndAnEarlyRepaymentReachTheLedgerInWholeCents
     }
     Dataset entries;
     ASSERT_TRUE(
-        storage::LoadTable(entries, "Quorvex", QStringLiteral("UserNum=1 And RecordType<>2")));
+        ui::LoadTable(entries, "Quorvex", QStringLiteral("UserNum=1 And RecordType<>2")));
     ASSERT_EQ(entries.recordCount(), 12);
     int64_t shownCents = 0;
     for (entries.first(); !entries.eof(); entries.next()) {
@@ -473,7 +474,7 @@ TEST_F(LoanWindowsTest, InstalmentsAndAnEarlyRepaymentReachTheLedgerInWholeCents
     });
     child(window, "TB_Prepay")->click();
     ASSERT_TRUE(
-        storage::LoadTable(entries, "Quorvex", QStringLiteral("UserNum=1 And RecordType<>2")));
+        ui::LoadTable(entries, "Quorvex", QStringLiteral("UserNum=1 And RecordType<>2")));
     ASSERT_EQ(entries.recordCount(), 13);
     entries.last();
     EXPECT_EQ(entries.field("Money").asFloat(), 51206.6);
@@ -509,7 +510,7 @@ TEST_F(LoanWindowsTest, ALoanIsDeletedWithItsScheduleAndRates) {
     EXPECT_EQ(window->scheduleGrid()->rowCount(), 0);
     EXPECT_TRUE(storedSchedule(loanId).empty());
     Dataset rates;
-    ASSERT_TRUE(storage::LoadTable(rates, kAdjustRateTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(rates, kAdjustRateTable, QString()));
     EXPECT_TRUE(rates.isEmpty());
 }
 

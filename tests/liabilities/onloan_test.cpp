@@ -15,6 +15,7 @@
 #include "support/report_lines.h"
 #include "support/scripted_seams.h"
 #include "support/typing.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities {
 namespace {
@@ -67,8 +68,8 @@ protected:
                           {"Actor", FieldType::String, 20, false},
                           {"Source", FieldType::String, 100, false},
                           {"Remark", FieldType::String, 500, false}});
-        storage::EnsureTable(old, kOnloanTable, QStringLiteral("个人借贷管理"));
-        ASSERT_TRUE(storage::LoadTable(old, kOnloanTable, QString()));
+        ui::EnsureTable(old, kOnloanTable, QStringLiteral("个人借贷管理"));
+        ASSERT_TRUE(ui::LoadTable(old, kOnloanTable, QString()));
         const std::tuple<QDate, const char*, double, const char*> rows[] = {
             {QDate(2006, 5, 1), "借入", 500, "王五"}, {QDate(2006, 7, 9), "借出", 200, "赵六"}};
         for (const auto& [date, type, money, actor] : rows) {
@@ -80,11 +81,11 @@ protected:
             old.field("Source").setAsString(QStringLiteral("周转"));
             old.post();
         }
-        ASSERT_TRUE(storage::SaveTable(old, kOnloanTable));
+        ASSERT_TRUE(ui::SaveTable(old, kOnloanTable));
     }
     static QStringList stored() {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kOnloanTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kOnloanTable, QString()));
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())
             out << QStringList{ds.field("RecordID").asString(),   ds.field("UserNum").asString(),
@@ -187,7 +188,7 @@ TEST_F(OnloanWindowTest, TheMenuOpensTheRegisterWhoseRowsNeedADirectionAndAnAmou
     EXPECT_EQ(grid->footerText(grid->columnByField(QStringLiteral("Loan"))), "￥250.00");
     EXPECT_EQ(grid->footerText(grid->columnByField(QStringLiteral("Remark"))), "合计：");
     Dataset stored;
-    ASSERT_TRUE(storage::LoadTable(stored, kOnloanTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(stored, kOnloanTable, QString()));
     EXPECT_EQ(stored.recordCount(), 3);
     EXPECT_EQ(stored.field("UserNum").asInteger(), 1);
     stored.last();
@@ -203,7 +204,7 @@ TEST_F(OnloanWindowTest, TheMenuOpensTheRegisterWhoseRowsNeedADirectionAndAnAmou
 
     seams.prompter.answers = {Answer::Yes};
     child(window, "TB_Delete")->click();
-    ASSERT_TRUE(storage::LoadTable(stored, kOnloanTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(stored, kOnloanTable, QString()));
     EXPECT_EQ(stored.recordCount(), 2);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_column.h"
 #include "ui/mdi.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::liabilities::test {
 
@@ -47,7 +48,7 @@ protected:
     // A top-level category of the administrator's defaults of the direction.
     static int categoryOf(const QString& type) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "HappenType",
+        EXPECT_TRUE(ui::LoadTable(ds, "HappenType",
                                        QStringLiteral("UserNum=1 And ParentNodeID=0 And Type=") +
                                            storage::QuotedFilterText(type)));
         EXPECT_FALSE(ds.isEmpty()) << type.toStdString();
@@ -102,7 +103,7 @@ protected:
     // "Type Money Account" of every stored ledger row but the opening one.
     static QStringList ledgerRows() {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "Quorvex", QStringLiteral("RecordType is null")));
+        EXPECT_TRUE(ui::LoadTable(ds, "Quorvex", QStringLiteral("RecordType is null")));
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.field("Type").asString() + ' ' + ds.field("Money").asString() + ' ' +
@@ -110,7 +111,7 @@ protected:
         return out;
     }
     static Dataset& load(Dataset& ds, const char* table) {
-        EXPECT_TRUE(storage::LoadTable(ds, table, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, table, QString()));
         return ds;
     }
 

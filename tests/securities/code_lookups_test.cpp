@@ -60,8 +60,8 @@ TEST_F(CodeLookupsTest, MissingTablesGiveEmptyResultsAndChangeNothingWithoutAMes
     };
     for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
 
-    AddCustomStock("600000", "浦发银行");
-    AddCustomFund("020001", "国泰金鹰增长");
+    EXPECT_FALSE(AddCustomStock("600000", "浦发银行"));
+    EXPECT_FALSE(AddCustomFund("020001", "国泰金鹰增长"));
     EXPECT_TRUE(storage::containerDataSet()->containerRows().empty());
     EXPECT_TRUE(seams.prompter.asked.empty());
 }
@@ -112,14 +112,14 @@ TEST_F(CodeLookupsTest, WatchListAddsOnceForTheCurrentUserWhateverOtherUsersWatc
         StoredRow added;
     } cases[] = {
         {"CustomStock",
-         [] { AddCustomStock("600000", "浦发银行"); },
+         [] { EXPECT_TRUE(AddCustomStock("600000", "浦发银行")); },
          {{"StockCode", "600000"},
           {"StockName", "浦发银行"},
           {"StockPY", "PFYX"},
           {"StockType", "沪市股票"},
           {"UserNum", "1"}}},
         {"CustomFund",
-         [] { AddCustomFund("020001", "国泰金鹰"); },
+         [] { EXPECT_TRUE(AddCustomFund("020001", "国泰金鹰")); },
          {{"FundCode", "020001"},
           {"FundName", "国泰金鹰"},
           {"FundPY", "GTJY"},
@@ -138,7 +138,7 @@ TEST_F(CodeLookupsTest, WatchListAddsOnceForTheCurrentUserWhateverOtherUsersWatc
 
 TEST_F(CodeLookupsTest, WatchListAddOfACodeWithoutAMarketStoresAnEmptyMarket) {
     test::createCatalogueTable("CustomStock");
-    EXPECT_NO_THROW(AddCustomStock("A600000", "某股"));
+    EXPECT_NO_THROW(EXPECT_TRUE(AddCustomStock("A600000", "某股")));
     auto rows = stored("CustomStock");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["StockCode"], "A600000");

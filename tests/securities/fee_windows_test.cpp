@@ -10,6 +10,7 @@
 #include "securities/stock_income_calc_dialog.h"
 #include "storage/sys_param.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/typing.h"
 #include "ui/controls/db_edit.h"
 
@@ -22,7 +23,7 @@ using Texts = QStringList;
 Texts storedCommissions(int user) {
     Texts out;
     engine::Dataset ds;
-    storage::LoadTable(ds, kStockChargeTable, QStringLiteral("UserNum=%1").arg(user));
+    EXPECT_TRUE(ui::LoadTable(ds, kStockChargeTable, QStringLiteral("UserNum=%1").arg(user)));
     if (!ds.active()) return out;
     ds.setIndexFieldNames("RecordID");
     for (ds.first(); !ds.eof(); ds.next()) out << ds.field("CommisionRate").asString();
@@ -63,7 +64,7 @@ TEST_F(FeeWindowsTest, EachUserGetsDefaultRowsAndEditsOnlyHisOwn) {
     Texts edited = defaults;
     edited[2] = QStringLiteral("0.003");
     EXPECT_EQ(storedCommissions(1), edited);
-    EXPECT_EQ(storage::GetSysParam(QStringLiteral("TaxDanXiang"), QStringLiteral("1")),
+    EXPECT_EQ(storage::GetSysParam(QStringLiteral("TaxDanXiang"), QStringLiteral("1")).value,
               QStringLiteral("0"));
 
     appState().CurrentUserNum = 2;
@@ -95,7 +96,7 @@ TEST_F(FeeWindowsTest, TradeFeesUseTheUsersRowOfTheCodeAndHisSwitch) {
     // commission of 沪基金.
     EXPECT_NEAR(UserTradeFees(QStringLiteral("510050"), 100, 1, TradeSide::Sell).total, 99.85,
                 1e-9);
-    SetStampOnSalesOnly(false);
+    ASSERT_TRUE(SetStampOnSalesOnly(false));
     EXPECT_NEAR(UserTradeFees(QStringLiteral("600000"), 1000, 10, TradeSide::Buy).total, 10026, 1e-9);
 }
 
@@ -160,7 +161,7 @@ TEST_F(FeeWindowsTest, TheCalculatorWorksTheExampleWithTheUsersRatesAndSwitch) {
     };
     const Texts example = {"10", "1000", "0", "0", "12"};
     EXPECT_EQ(run(0, example), (Texts{"25.00", "42.00", "67.00", "1933.00"}));
-    SetStampOnSalesOnly(false);
+    ASSERT_TRUE(SetStampOnSalesOnly(false));
     EXPECT_EQ(run(0, example), (Texts{"35.00", "42.00", "77.00", "1923.00"}));
     EXPECT_EQ(run(2, {"10", "100", "0", "0", "11"}), (Texts{"6.00", "6.10", "12.10", "87.90"}));
     EXPECT_TRUE(seams.prompter.asked.empty());

@@ -5,6 +5,7 @@
 #include "securities/fund_lists.h"
 #include "securities/fund_operations.h"
 #include "securities/stock_account_fixture.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities::test {
 
@@ -74,7 +75,7 @@ protected:
     // The stored holding of the code in the account; id 0 when there is none.
     static StoredHolding holding(int account, const QString& code) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kFundHoldTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kFundHoldTable, QString()));
         for (ds.first(); ds.active() && !ds.eof(); ds.next())
             if (ds.field("StockAcountID").asInteger() == account &&
                 ds.field("StockCode").asString() == code)

@@ -5,6 +5,7 @@
 #include "platform/format.h"
 #include "securities/fund_fixture.h"
 #include "securities/stock_journal.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities::test {
 namespace {
@@ -16,7 +17,7 @@ double cost5(double cost) { return RoundTo(cost, 5); }
 
 QStringList stored(const char* table, const char* field) {
     Dataset ds;
-    EXPECT_TRUE(storage::LoadTable(ds, table, QString()));
+    EXPECT_TRUE(ui::LoadTable(ds, table, QString()));
     QStringList out;
     for (ds.first(); ds.active() && !ds.eof(); ds.next()) out << ds.field(field).asString();
     return out;
@@ -272,14 +273,14 @@ TEST_F(FundTest, RebuildingEveryHoldingOfAnAccountMendsStaleRows) {
     ASSERT_EQ(post(subscription(account, QStringLiteral("2"), 300, 1.5)), QString());
     ASSERT_EQ(post(subscription(other, QStringLiteral("1"), 700, 1.4)), QString());
     Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, kFundHoldTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, kFundHoldTable, QString()));
     for (ds.first(); !ds.eof(); ds.next()) {
         ds.edit();
         ds.field("Count").setAsInteger(1);
         ds.field("StockHoldCost").clear();
         ds.post();
     }
-    ASSERT_TRUE(storage::SaveTable(ds, kFundHoldTable));
+    ASSERT_TRUE(ui::SaveTable(ds, kFundHoldTable));
     EXPECT_TRUE(RebuildFundHoldings(kUser, account));
     EXPECT_EQ(holding(account, QStringLiteral("1")).units, 1000);
     EXPECT_EQ(holding(account, QStringLiteral("2")).units, 200);
@@ -344,7 +345,7 @@ TEST_F(FundTest, PropertyEveryStoredHoldingIsTheReplayOfItsJournal) {
                 break;
         }
         Dataset hold;
-        ASSERT_TRUE(storage::LoadTable(hold, kFundHoldTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(hold, kFundHoldTable, QString()));
         for (hold.first(); !hold.eof(); hold.next()) {
             const auto moves = LoadFundMoves(kUser, hold.field("StockAcountID").asInteger(),
                                              hold.field("RecordID").asInteger(),

@@ -30,6 +30,7 @@
 #include "ui/controls/date_edit.h"
 #include "ui/controls/number_edit.h"
 #include "ui/grid/db_grid.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities::test {
 namespace {
@@ -141,7 +142,7 @@ protected:
     }
     static QStringList stored(const char* table, const char* field) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, table, QString()));
         QStringList out;
         for (ds.first(); ds.active() && !ds.eof(); ds.next()) out << ds.field(field).asString();
         return out;

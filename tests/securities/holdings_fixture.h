@@ -7,6 +7,7 @@
 
 #include "securities/stock_account_fixture.h"
 #include "securities/stock_trades.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities::test {
 
@@ -45,7 +46,7 @@ protected:
     // The stored holding of the code in the account: count and cost; none when there is none.
     std::optional<std::pair<int, double>> holding(const QString& code) const {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kStockHoldTable, HoldingFilter(kUser, account, code)));
+        EXPECT_TRUE(ui::LoadTable(ds, kStockHoldTable, HoldingFilter(kUser, account, code)));
         if (!ds.active() || ds.isEmpty()) return std::nullopt;
         EXPECT_EQ(ds.recordCount(), 1) << "one holding per code and account";
         return std::pair{ds.field("Count").asInteger(), ds.field("StockHoldCost").asCurrency()};
@@ -60,7 +61,7 @@ protected:
     };
     std::vector<StoredMovement> movements(const QString& code) const {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kStockHoldDetailTable, MovementFilter(account, code)));
+        EXPECT_TRUE(ui::LoadTable(ds, kStockHoldDetailTable, MovementFilter(account, code)));
         std::vector<StoredMovement> out;
         if (!ds.active()) return out;
         ds.setIndexFieldNames("DetailID");
@@ -79,7 +80,7 @@ protected:
     };
     std::vector<StoredJournalRow> journal() const {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(
+        EXPECT_TRUE(ui::LoadTable(
             ds, kStockHistoryTable,
             QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(kUser).arg(account)));
         std::vector<StoredJournalRow> out;

@@ -9,6 +9,7 @@
 
 #include "securities/stock_accounts.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities::test {
 
@@ -25,7 +26,7 @@ inline int writeJournalRow(int account, JournalKind kind, double amount, const Q
     e.stockType = stockType;
     e.stockCode = code;
     const int id = AppendJournalRow(journal, user, e);
-    EXPECT_TRUE(storage::SaveTable(journal, kStockHistoryTable));
+    EXPECT_TRUE(ui::SaveTable(journal, kStockHistoryTable));
     return id;
 }
 

@@ -8,6 +8,7 @@
 #include "securities/stock_accounts.h"
 #include "securities/stock_journal_kinds.h"
 #include "support/table_rows.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities::test {
 
@@ -52,7 +53,7 @@ protected:
 
     static engine::Value stockAccountValue(int id, const char* field) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kStockAccountTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kStockAccountTable, QString()));
         if (!ds.active() || !ds.locate("RecordID", engine::Value(id))) return {};
         return ds.field(field).value();
     }

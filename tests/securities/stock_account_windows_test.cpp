@@ -27,6 +27,7 @@
 #include "ui/combo_fill.h"
 #include "ui/controls/db_combo.h"
 #include "ui/grid/db_grid.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities::test {
 namespace {
@@ -95,7 +96,7 @@ protected:
     static int incomeCategory() {
         Dataset ds;
         EXPECT_TRUE(
-            storage::LoadTable(ds, "HappenType", QStringLiteral("UserNum=1 And ParentNodeID=0")));
+            ui::LoadTable(ds, "HappenType", QStringLiteral("UserNum=1 And ParentNodeID=0")));
         for (ds.first(); !ds.eof(); ds.next())
             if (ds.field("Type").asString() == ledger::kIncome)
                 return ds.field("RecordID").asInteger();
@@ -115,7 +116,7 @@ protected:
 
     static QStringList column(const std::string& table, const QString& filter, const char* field) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, filter));
+        EXPECT_TRUE(ui::LoadTable(ds, table, filter));
         QStringList out;
         for (ds.first(); ds.active() && !ds.eof(); ds.next()) out << ds.field(field).asString();
         return out;
@@ -558,7 +559,7 @@ TEST_F(StockWindowTest, ANewDateForATransfersRowMovesTheTransferAndItsBankSide) 
     const QString today = QStringLiteral("2024-03-15");
     auto bookingDates = [] {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, ledger::kTransferDetailTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, ledger::kTransferDetailTable, QString()));
         QStringList out;
         ds.setIndexFieldNames("RecordID");
         for (ds.first(); ds.active() && !ds.eof(); ds.next())
@@ -598,7 +599,7 @@ TEST_F(StockWindowTest, ANewDateForATransfersRowMovesTheTransferAndItsBankSide) 
     EXPECT_EQ(bookingDates(),
               QStringList({QStringLiteral("2024-03-01"), QStringLiteral("2024-03-10")}));
     Dataset income;
-    ASSERT_TRUE(storage::LoadTable(income, ledger::kQuorvexTable, QStringLiteral("Money=500")));
+    ASSERT_TRUE(ui::LoadTable(income, ledger::kQuorvexTable, QStringLiteral("Money=500")));
     EXPECT_EQ(income.field("RecordDate").asQDateTime().date(), QDate(2024, 3, 15));
 }
 

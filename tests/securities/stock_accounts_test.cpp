@@ -3,6 +3,7 @@
 #include "platform/format.h"
 #include "securities/fund_operations.h"
 #include "securities/stock_account_fixture.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities::test {
 namespace {
@@ -72,7 +73,7 @@ TEST_F(StockAccountTest, BalanceIsTheJournalSumOverEveryMovementKind) {
     addJournal(other, JournalKind::TransferIn, 999, today(), {}, 2);
 
     Dataset accounts;
-    ASSERT_TRUE(storage::LoadTable(accounts, kStockAccountTable, QStringLiteral("UserNum=1")));
+    ASSERT_TRUE(ui::LoadTable(accounts, kStockAccountTable, QStringLiteral("UserNum=1")));
     ASSERT_TRUE(accounts.locate("RecordID", Value(b)));
     ASSERT_TRUE(RecalcStockAccountBalances(accounts, kUser));
     // The account that was current stays current.
@@ -95,7 +96,7 @@ TEST_F(StockAccountTest, AnUnreadableJournalChangesNoBalance) {
     addJournal(a, JournalKind::TransferIn, 100);
     pelmora::test::damageTable(dataFilePath, kStockHistoryTable);
     Dataset accounts;
-    ASSERT_TRUE(storage::LoadTable(accounts, kStockAccountTable, QStringLiteral("UserNum=1")));
+    ASSERT_TRUE(ui::LoadTable(accounts, kStockAccountTable, QStringLiteral("UserNum=1")));
     EXPECT_FALSE(RecalcStockAccountBalances(accounts, kUser));
     EXPECT_FALSE(accounts.hasChanges());
     EXPECT_EQ(stockAccountValue(a, "Balance").floatValue(), 12.0);

@@ -12,6 +12,7 @@
 #include "securities/stock_lists.h"
 #include "securities/stock_search_dialog.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/typing.h"
 #include "ui/controls/db_combo.h"
 #include "ui/controls/db_edit.h"
@@ -25,13 +26,13 @@ using Texts = QStringList;
 void put(const std::string& table, const std::vector<Texts>& rows,
          const std::vector<const char*>& fields) {
     engine::Dataset ds;
-    ASSERT_TRUE(storage::LoadTable(ds, table, QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, table, QString()));
     for (const Texts& row : rows) {
         ds.append();
         for (size_t i = 0; i < fields.size(); ++i) ds.field(fields[i]).setAsString(row[int(i)]);
         ds.post();
     }
-    ASSERT_TRUE(storage::SaveTable(ds, table));
+    ASSERT_TRUE(ui::SaveTable(ds, table));
 }
 
 // The view's rows as "field|field|…" of the fields given.
@@ -47,7 +48,7 @@ Texts rowsOf(engine::Dataset& ds, const std::vector<const char*>& fields) {
 
 Texts stored(const std::string& table, const std::vector<const char*>& fields) {
     engine::Dataset ds;
-    storage::LoadTable(ds, table, QString());
+    EXPECT_TRUE(ui::LoadTable(ds, table, QString()));
     return rowsOf(ds, fields);
 }
 
@@ -172,7 +173,7 @@ TEST_F(StockCodeWindowTest, ThePriceEditorTakesAWatchedStockAndItsMarket) {
         {{"600036", "招商银行", "ZSYH", "沪市股票", "1"}, {"000001", "别人的", "BRD", "深市股票", "2"}},
         kWatchFields);
     engine::Dataset ds;
-    storage::LoadTable(ds, kStockPriceTable, CurrentUserFilter());
+    EXPECT_TRUE(ui::LoadTable(ds, kStockPriceTable, CurrentUserFilter()));
     ui::DataSource source;
     source.setDataSet(&ds);
     ds.append();

@@ -5,6 +5,7 @@
 #include "platform/format.h"
 #include "securities/holdings_fixture.h"
 #include "securities/stock_holding.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities::test {
 namespace {
@@ -92,7 +93,7 @@ class DistributionTest : public HoldingsTest {
 protected:
     int holdingId() const {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kStockHoldTable, HoldingFilter(kUser, account, kCode)));
+        EXPECT_TRUE(ui::LoadTable(ds, kStockHoldTable, HoldingFilter(kUser, account, kCode)));
         return ds.active() && !ds.isEmpty() ? ds.field("RecordID").asInteger() : 0;
     }
     Distribution distribution(std::optional<double> cash, std::optional<double> bonus,

@@ -33,6 +33,7 @@
 #include "support/typing.h"
 #include "ui/controls/input_notes.h"
 #include "ui/grid/db_grid.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities::test {
 namespace {
@@ -105,14 +106,14 @@ protected:
     // The stored holding of the code: count and cost.
     std::optional<std::pair<int, double>> holding(const QString& code = kCode) const {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kStockHoldTable, HoldingFilter(1, account, code)));
+        EXPECT_TRUE(ui::LoadTable(ds, kStockHoldTable, HoldingFilter(1, account, code)));
         if (!ds.active() || ds.isEmpty()) return std::nullopt;
         return std::pair{ds.field("Count").asInteger(), ds.field("StockHoldCost").asCurrency()};
     }
     // The account's journal: (kind, Money) in RecordID order.
     std::vector<std::pair<QString, double>> journal() const {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kStockHistoryTable,
+        EXPECT_TRUE(ui::LoadTable(ds, kStockHistoryTable,
                                        QStringLiteral("StockAcountID=%1").arg(account)));
         std::vector<std::pair<QString, double>> out;
         ds.setIndexFieldNames("RecordID");
@@ -158,7 +159,7 @@ TEST_F(HoldWindowTest, MenuToolButtonAndNavigatorOpenOneHoldingsWindow) {
 TEST_F(HoldWindowTest, TradesAndADividendThroughTheDialogsReachEveryTableAndWindow) {
     LoopbackServer server({{quotePath("600000.SS"), {200, "\"600000.SS\",<b>9.40</b>"}}});
     useQuoteServer(server.base());
-    AddCustomStock(kCode, QStringLiteral("浦发银行"));
+    EXPECT_TRUE(AddCustomStock(kCode, QStringLiteral("浦发银行")));
     main->findChild<QAction*>(QStringLiteral("N_StockAccount"))->trigger();
     main->findChild<QAction*>(QStringLiteral("N_StockHistory"))->trigger();
     TFm_StockHold* w = openHoldings();
@@ -288,7 +289,7 @@ TEST_F(HoldWindowTest, AFailedQuoteIsShownAndThePriceIsTypedInstead) {
     EXPECT_EQ(*w->holdingsGrid()->footerValue(w->holdingsGrid()->columnByField("NewlyValue")),
               1250.0);
     Dataset stored;
-    ASSERT_TRUE(storage::LoadTable(stored, kStockHoldTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(stored, kStockHoldTable, QString()));
     EXPECT_EQ(stored.field("NewPrice").asCurrency(), 12.50);
 }
 
@@ -380,7 +381,7 @@ TEST_F(HoldWindowTest, AStockPickedFromTheListJoinsTheWatchListAndIsQuoted) {
     child<QToolButton>(w, "TB_Buy")->click();
     EXPECT_EQ(holding(), (std::pair{100, 9.40}));
     Dataset watched;
-    ASSERT_TRUE(storage::LoadTable(watched, "CustomStock", QStringLiteral("UserNum=1")));
+    ASSERT_TRUE(ui::LoadTable(watched, "CustomStock", QStringLiteral("UserNum=1")));
     ASSERT_EQ(watched.recordCount(), 1);
     EXPECT_EQ(watched.field("StockCode").asString(), kCode);
 }
@@ -476,7 +477,7 @@ TEST_F(HoldWindowTest, AGrowthBoardTradeTakesTheFeesTypedAndStoresItsMarket) {
     child<QToolButton>(w, "TB_Buy")->click();
     EXPECT_EQ(journal().back().second, -10005.0);
     Dataset rows;
-    ASSERT_TRUE(storage::LoadTable(rows, kStockHistoryTable, QStringLiteral("UserNum=1")));
+    ASSERT_TRUE(ui::LoadTable(rows, kStockHistoryTable, QStringLiteral("UserNum=1")));
     EXPECT_EQ(rows.field("StockType").asString(), QStringLiteral("创业板"));
     EXPECT_EQ(w->book().holdings().field("StockType").asString(), QStringLiteral("创业板"));
 }

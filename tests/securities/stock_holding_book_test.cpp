@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "securities/holdings_fixture.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::securities::test {
 namespace {
@@ -21,12 +22,12 @@ protected:
     }
     static void setNewPrice(const QString& code, double price) {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kStockHoldTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, kStockHoldTable, QString()));
         ASSERT_TRUE(ds.locate("StockCode", code));
         ds.edit();
         ds.field("NewPrice").setAsCurrency(price);
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, kStockHoldTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kStockHoldTable));
     }
 };
 
@@ -42,7 +43,7 @@ TEST_F(HoldBookTest, HoldingsAreValuedAtTheFetchedPriceElseTheLatestManualOne) {
     const int other = addStockAccount(QStringLiteral("华泰"), bank);
 
     StockHoldBook book(kUser);
-    ASSERT_TRUE(storage::LoadTable(book.accounts(), kStockAccountTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(book.accounts(), kStockAccountTable, QString()));
     book.showAccount(account);
     Dataset& rows = book.holdings();
     ASSERT_EQ(rows.recordCount(), 3);

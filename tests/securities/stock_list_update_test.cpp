@@ -8,6 +8,7 @@
 #include "securities/securities_fixture.h"
 #include "securities/stock_lists.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/loopback_server.h"
 
 namespace pelmora::securities::test {
@@ -21,7 +22,7 @@ using Rows = std::vector<QString>;
 Rows storedStocks() {
     Rows out;
     engine::Dataset ds;
-    storage::LoadTable(ds, kStockCodeTable, QString());
+    EXPECT_TRUE(ui::LoadTable(ds, kStockCodeTable, QString()));
     for (ds.first(); !ds.eof(); ds.next())
         out.push_back(QStringList{ds.field("StockCode").asString(), ds.field("StockName").asString(),
                                   ds.field("StockPY").asString(), ds.field("StockType").asString()}
@@ -48,7 +49,7 @@ protected:
     void SetUp() override {
         SecuritiesTest::SetUp();
         engine::Dataset ds;
-        storage::LoadTable(ds, kStockCodeTable, QString());
+        EXPECT_TRUE(ui::LoadTable(ds, kStockCodeTable, QString()));
         const char* rows[][4] = {{"000001", "深发展Ａ", "SFZA", "深市股票"},
                                  {"600036", "招商银行", "ZSYX", "沪市股票"}};
         for (const auto& r : rows) {
@@ -59,7 +60,7 @@ protected:
             ds.field("StockType").setAsString(QString::fromUtf8(r[3]));
             ds.post();
         }
-        ASSERT_TRUE(storage::SaveTable(ds, kStockCodeTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kStockCodeTable));
         before = storedStocks();
     }
     void useServer(const QString& base) { platform::WriteRegSetting(kQuoteServerSetting, base); }

@@ -20,6 +20,7 @@
 #include "storage/settings.h"
 #include "support/table_rows.h"
 #include "users/login_dialog.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -176,13 +177,13 @@ TEST_F(BackupWindowsTest, RestoreFromTheMenuReplacesTheDataAndAsksForTheLoginAga
     const QString archive = storage::ManualBackup(programDir.path());
     ASSERT_FALSE(archive.isEmpty());
     engine::Dataset users;
-    ASSERT_TRUE(storage::LoadTable(users, "UserLogin", QString()));
+    ASSERT_TRUE(ui::LoadTable(users, "UserLogin", QString()));
     const int usersAtBackup = users.recordCount();
     // A user added after the backup is gone after the restore.
     users.append();
     users.field("UserName").setAsString("后来的用户");
     users.post();
-    ASSERT_TRUE(storage::SaveTable(users, "UserLogin"));
+    ASSERT_TRUE(ui::SaveTable(users, "UserLogin"));
     // So is the alert of a card added after it.
     pelmora::test::appendRow("AccountManage", [](engine::Dataset& ds) {
         ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
@@ -208,7 +209,7 @@ TEST_F(BackupWindowsTest, RestoreFromTheMenuReplacesTheDataAndAsksForTheLoginAga
     EXPECT_TRUE(appState().LoggedIn);
     ASSERT_NE(storage::containerDataSet(), nullptr);
     engine::Dataset restored;
-    ASSERT_TRUE(storage::LoadTable(restored, "UserLogin", QString()));
+    ASSERT_TRUE(ui::LoadTable(restored, "UserLogin", QString()));
     EXPECT_EQ(restored.recordCount(), usersAtBackup);
     EXPECT_TRUE(shell.recentAlerts().empty());
     EXPECT_TRUE(QFileInfo::exists(data() + "FinanceData2024-03-15.Bak"));
@@ -223,14 +224,14 @@ TEST_F(BackupWindowsTest, YearEndFromTheMenuKeepsTheYearInTheHistoryFolder) {
     logInWhenAsked();
     ASSERT_TRUE(shell.start());
     engine::Dataset ledger;
-    ASSERT_TRUE(storage::LoadTable(ledger, "Quorvex", QString()));
+    ASSERT_TRUE(ui::LoadTable(ledger, "Quorvex", QString()));
     ledger.append();
     ledger.field("UserNum").setAsInteger(appState().CurrentUserNum);
     ledger.field("Type").setAsString("支出");
     ledger.field("Money").setAsCurrency(12.5);
     ledger.field("RecordDate").setAsDate(QDate(2024, 3, 15));
     ledger.post();
-    ASSERT_TRUE(storage::SaveTable(ledger, "Quorvex"));
+    ASSERT_TRUE(ui::SaveTable(ledger, "Quorvex"));
     TFm_Main* main = shell.mainForm();
     main->ShowMonthTotals();
     auto* totals = main->findChild<QLabel*>("RzMarqueeStatus1");
@@ -242,7 +243,7 @@ TEST_F(BackupWindowsTest, YearEndFromTheMenuKeepsTheYearInTheHistoryFolder) {
     EXPECT_EQ(seams.prompter.texts(), QStringList{kYearEndDone});
     EXPECT_TRUE(QFileInfo::exists(programDir.path() + "/History/Quorvex20240315.HBK"));
     engine::Dataset after;
-    ASSERT_TRUE(storage::LoadTable(after, "Quorvex", QString()));
+    ASSERT_TRUE(ui::LoadTable(after, "Quorvex", QString()));
     EXPECT_EQ(after.recordCount(), 0);
     EXPECT_EQ(totals->text(), "本月累计收入：0.00，本月累计支出：0.00，差额：0.00");
     seams.prompter.answers = {Answer::Yes};
@@ -288,7 +289,7 @@ TEST_F(BackupWindowsTest, ADamagedDataFileAtStartUpIsRestoredFromTheCopyOrAnArch
         ASSERT_TRUE(startup.run());
         engine::Dataset ds;
         ds.setFieldDefs({{"Text", engine::FieldType::String, 20}});
-        storage::EnsureTable(ds, "Diary", "标记");
+        ui::EnsureTable(ds, "Diary", "标记");
         archive = storage::AutoBackup(QDate(2024, 3, 14));
         ASSERT_FALSE(archive.isEmpty());
         startup.formClose();

@@ -16,6 +16,7 @@
 #include "shell/startup.h"
 #include "storage/backup.h"
 #include "storage/data_file.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -272,7 +273,7 @@ TEST_F(DamagedDataFileTest, TheStartupCopyReplacesAnyKindOfDamagedFile) {
         ASSERT_NE(storage::containerDataSet(), nullptr);
         EXPECT_TRUE(storage::containerDataSet()->verify());
         engine::Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "Quorvex", {}));
+        EXPECT_TRUE(ui::LoadTable(ds, "Quorvex", {}));
         EXPECT_EQ(ds.recordCount(), 3000);
         const QStringList kept = QDir(dataPath({})).entryList({"FinanceData-损坏-*"}, QDir::AllEntries);
         ASSERT_EQ(kept.size(), damage.keptAside ? 1 : 0);

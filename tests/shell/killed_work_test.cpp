@@ -14,6 +14,7 @@
 #include "storage/data_file.h"
 #include "storage/leftovers.h"
 #include "support/killed_child.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -40,16 +41,16 @@ protected:
         for (const char* t : {"AccountManage", "Quorvex", "TransferInfo", "TransferDetail"})
             pelmora::test::createCatalogueTable(t);
         engine::Dataset accounts;
-        ASSERT_TRUE(storage::LoadTable(accounts, ledger::kAccountTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(accounts, ledger::kAccountTable, QString()));
         accounts.append();
         accounts.field("UserNum").setAsInteger(1);
         accounts.field("AccountAlias").setAsString(QStringLiteral("现金"));
         accounts.field("Money").setAsCurrency(100);
         accounts.post();
         const int account = accounts.field("RecordID").asInteger();
-        ASSERT_TRUE(storage::SaveTable(accounts, ledger::kAccountTable));
+        ASSERT_TRUE(ui::SaveTable(accounts, ledger::kAccountTable));
         engine::Dataset ledger;
-        ASSERT_TRUE(storage::LoadTable(ledger, ledger::kQuorvexTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ledger, ledger::kQuorvexTable, QString()));
         for (int i = 0; i < kMovements; ++i) {
             ledger.append();
             ledger.field("UserNum").setAsInteger(1);
@@ -59,16 +60,16 @@ protected:
             ledger.field("RecordDate").setAsDate(QDate(2024, 3, 1 + i));
             ledger.post();
         }
-        ASSERT_TRUE(storage::SaveTable(ledger, ledger::kQuorvexTable));
+        ASSERT_TRUE(ui::SaveTable(ledger, ledger::kQuorvexTable));
     }
 
     // Work after the data file was copied: the first ledger row deleted.
     static void deleteFirstMovement() {
         engine::Dataset ledger;
-        ASSERT_TRUE(storage::LoadTable(ledger, ledger::kQuorvexTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ledger, ledger::kQuorvexTable, QString()));
         ledger.first();
         ASSERT_FALSE(ledger.eof());
-        ASSERT_TRUE(storage::DeleteCurrentAndSave(ledger, ledger::kQuorvexTable, false));
+        ASSERT_TRUE(ui::DeleteCurrentAndSave(ledger, ledger::kQuorvexTable, false));
     }
 
     // The child's side: the data file opened as the program's, as after a login.

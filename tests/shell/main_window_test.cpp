@@ -46,6 +46,7 @@
 #include "platform/window_hints.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "users/login_dialog.h"
 #include "users/login_log.h"
 
@@ -282,7 +283,7 @@ TEST_F(MainWindowTest, LogOutClosesEveryModuleWindowAndWritesTheLogoutRow) {
     EXPECT_FALSE(main->findChild<QTimer*>("Tim_CreditCardAlert")->isActive());
     EXPECT_FALSE(main->findChild<QLabel*>("LblAlert")->font().bold());
     engine::Dataset log;
-    ASSERT_TRUE(storage::LoadTable(log, users::kLoginLogTable, QStringLiteral(" ")));
+    ASSERT_TRUE(ui::LoadTable(log, users::kLoginLogTable, QStringLiteral(" ")));
     log.last();
     EXPECT_EQ(log.field("Title").asString(), QStringLiteral("注销系统"));
     EXPECT_EQ(log.field("LogType").asInteger(), 3);
@@ -310,7 +311,7 @@ TEST_F(MainWindowTest, ALogOutStopsWhileAWindowRefusesToClose) {
     const QString totals = paneText(main, "RzMarqueeStatus1");
     main->mdiArea()->addSubWindow(new RefusingWindow)->show();
     engine::Dataset log;
-    ASSERT_TRUE(storage::LoadTable(log, users::kLoginLogTable, QStringLiteral(" ")));
+    ASSERT_TRUE(ui::LoadTable(log, users::kLoginLogTable, QStringLiteral(" ")));
     const int logRows = log.recordCount();
 
     seams.prompter.answers = {platform::Answer::Yes};
@@ -321,7 +322,7 @@ TEST_F(MainWindowTest, ALogOutStopsWhileAWindowRefusesToClose) {
     EXPECT_EQ(paneText(main, "RzStatusPane1"),
               QStringLiteral("当前登录用户：") + appState().CurrentUserName);
     EXPECT_EQ(paneText(main, "RzMarqueeStatus1"), totals);
-    ASSERT_TRUE(storage::LoadTable(log, users::kLoginLogTable, QStringLiteral(" ")));
+    ASSERT_TRUE(ui::LoadTable(log, users::kLoginLogTable, QStringLiteral(" ")));
     EXPECT_EQ(log.recordCount(), logRows) << "no log-out was written";
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
     for (QMdiSubWindow* w : main->mdiArea()->subWindowList()) delete w;
@@ -340,7 +341,7 @@ TEST_F(MainWindowTest, MonthTotalsCountIncomeAndEverythingElseAsExpenseOfThisMon
               QStringLiteral("本月累计收入：0.00，本月累计支出：0.00，差额：0.00"));
 
     engine::Dataset ledger;
-    ASSERT_TRUE(storage::LoadTable(ledger, "Quorvex", QStringLiteral(" 1>2 ")));
+    ASSERT_TRUE(ui::LoadTable(ledger, "Quorvex", QStringLiteral(" 1>2 ")));
     const struct {
         QDate date;
         const char* type;
@@ -360,7 +361,7 @@ TEST_F(MainWindowTest, MonthTotalsCountIncomeAndEverythingElseAsExpenseOfThisMon
         ledger.field("UserNum").setAsInteger(r.user);
         ledger.post();
     }
-    ASSERT_TRUE(storage::SaveTable(ledger, "Quorvex"));
+    ASSERT_TRUE(ui::SaveTable(ledger, "Quorvex"));
 
     ShowMonthTotals();
     EXPECT_EQ(paneText(main, "RzMarqueeStatus1"),

@@ -15,6 +15,7 @@
 #include "support/data_file_fixture.h"
 #include "support/program_windows.h"
 #include "support/scripted_seams.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -36,13 +37,13 @@ TEST_F(MonthTotalsWindowTest, TheFirstLoginOnANewDataFileShowsZeros) {
 
 TEST_F(MonthTotalsWindowTest, AfterTheCarryOverTheOpeningRowOfTheLedgerIsCounted) {
     engine::Dataset accounts;
-    ASSERT_TRUE(storage::LoadTable(accounts, ledger::kAccountTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(accounts, ledger::kAccountTable, QString()));
     accounts.append();
     accounts.field("UserNum").setAsInteger(appState().CurrentUserNum);
     accounts.field("AccountAlias").setAsString(QStringLiteral("工资卡"));
     accounts.field("Money").setAsCurrency(800);
     accounts.post();
-    ASSERT_TRUE(storage::SaveTable(accounts, ledger::kAccountTable));
+    ASSERT_TRUE(ui::SaveTable(accounts, ledger::kAccountTable));
     ledger::LedgerEntry pay;
     pay.type = ledger::kPayout;
     pay.source = QStringLiteral("住房");

@@ -19,6 +19,7 @@
 #include "storage/data_file.h"
 #include "storage/settings.h"
 #include "support/typing.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -101,13 +102,13 @@ protected:
             ds.field("BackField1").setAsString(u.deleted);
             ds.post();
         }
-        ASSERT_TRUE(storage::SaveTable(ds, "UserLogin"));
+        ASSERT_TRUE(ui::SaveTable(ds, "UserLogin"));
     }
 
     // UserName and LoginName of a user as stored.
     static QStringList storedNames(int id) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "UserLogin", QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, "UserLogin", QString()));
         if (!ds.locate("RecordID", engine::Value(id))) return {};
         return {ds.field("UserName").asString(), ds.field("LoginName").asString()};
     }

@@ -15,6 +15,7 @@
 #include "support/program_windows.h"
 #include "support/table_rows.h"
 #include "users/login_dialog.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -57,13 +58,13 @@ protected:
     }
     static int addPlan(ledger::PlanType type, const QString& kind, const QDate& start) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, ledger::kAccountPlanTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, ledger::kAccountPlanTable, QString()));
         ledger::InitNewPlan(ds, appState().CurrentUserNum, type, start);
         ds.field("AlertCaption").setAsString(QStringLiteral("交电费"));
         ds.field("Remark").setAsString(QStringLiteral("别忘了"));
         ds.field("AlertType").setAsString(kind);
         ds.post();
-        EXPECT_TRUE(storage::SaveTable(ds, ledger::kAccountPlanTable));
+        EXPECT_TRUE(ui::SaveTable(ds, ledger::kAccountPlanTable));
         return ds.field("RecordID").asInteger();
     }
     static void addEntryTemplate(int plan, int account) {
@@ -77,7 +78,7 @@ protected:
     }
     static QStringList ledgerDates() {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "Quorvex", QStringLiteral("Source='电费'")));
+        EXPECT_TRUE(ui::LoadTable(ds, "Quorvex", QStringLiteral("Source='电费'")));
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next()) out << ds.field("RecordDate").asString();
         return out;
@@ -92,12 +93,12 @@ TEST_F(PlanStartupTest, ADuePlanPostsOnceAtStartUpAndRemindersAndAlertsFollow) {
     {
         // The one-off reminder is due on 10 March.
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, ledger::kAccountPlanTable, QStringLiteral("PlanType=3")));
+        ASSERT_TRUE(ui::LoadTable(ds, ledger::kAccountPlanTable, QStringLiteral("PlanType=3")));
         ds.first();
         ds.edit();
         ds.field("AlertDate").setAsDate(QDate(2024, 3, 10));
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, ledger::kAccountPlanTable));
+        ASSERT_TRUE(ui::SaveTable(ds, ledger::kAccountPlanTable));
     }
     ASSERT_NO_FATAL_FAILURE(restart());
     QString reminder;

@@ -11,6 +11,7 @@
 #include "shell/year_end.h"
 #include "storage/backup.h"
 #include "storage/catalogue.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -54,12 +55,12 @@ TEST_F(PrivateModesTest, NoFolderOrFileTheProgramMadeIsReadableByOthers) {
     for (const char* table : {"AccountManage", "Quorvex", "TransferInfo", "TransferDetail"})
         pelmora::test::createCatalogueTable(table);
     engine::Dataset accounts;
-    ASSERT_TRUE(storage::LoadTable(accounts, "AccountManage", QString()));
+    ASSERT_TRUE(ui::LoadTable(accounts, "AccountManage", QString()));
     accounts.append();
     accounts.field("UserNum").setAsInteger(1);
     accounts.field("AccountAlias").setAsString(QStringLiteral("现金"));
     accounts.post();
-    ASSERT_TRUE(storage::SaveTable(accounts, "AccountManage"));
+    ASSERT_TRUE(ui::SaveTable(accounts, "AccountManage"));
     EXPECT_EQ(openToOthers(userData.path()), QStringList()) << "after a save";
 
     const QString archive = storage::ManualBackup(userData.path());

@@ -16,6 +16,7 @@
 #include "storage/backup.h"
 #include "storage/data_file.h"
 #include "support/killed_child.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -37,11 +38,11 @@ protected:
         engine::Dataset ds;
         ds.setFieldDefs({{"RecordID", engine::FieldType::AutoInc, 0},
                          {"Text", engine::FieldType::String, 50}});
-        storage::EnsureTable(ds, "Budget", QStringLiteral("表"));
-        ASSERT_TRUE(storage::LoadTable(ds, "Budget", {}));
+        ui::EnsureTable(ds, "Budget", QStringLiteral("表"));
+        ASSERT_TRUE(ui::LoadTable(ds, "Budget", {}));
         for (int i = 0; i < kRowsLater; ++i) {
             if (i == kRowsAtBackup) {
-                ASSERT_TRUE(storage::SaveTable(ds, "Budget"));
+                ASSERT_TRUE(ui::SaveTable(ds, "Budget"));
                 archive = folder + "/good.FBK";
                 ASSERT_TRUE(storage::BackupOpenDataFile(archive));
             }
@@ -49,7 +50,7 @@ protected:
             ds.field("Text").setAsString(QString::number(i));
             ds.post();
         }
-        ASSERT_TRUE(storage::SaveTable(ds, "Budget"));
+        ASSERT_TRUE(ui::SaveTable(ds, "Budget"));
         storage::releaseContainerDataSet();
     }
 
@@ -82,7 +83,7 @@ protected:
     // The rows of the table in the data file that a start-up opened.
     static int rowsAfterStartUp() {
         engine::Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "Budget", {}));
+        EXPECT_TRUE(ui::LoadTable(ds, "Budget", {}));
         return ds.active() ? ds.recordCount() : -1;
     }
 

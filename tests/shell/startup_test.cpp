@@ -11,6 +11,7 @@
 #include "shell/shell_fixture.h"
 #include "storage/backup.h"
 #include "storage/data_file.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -287,7 +288,7 @@ TEST_F(StartupTest, AMissingDataFileWithABackupArchiveIsOfferedTheArchiveNotAnEm
             EXPECT_EQ(ReadRegSetting("DataFile"), QString());
         } else {
             engine::Dataset ds;
-            EXPECT_TRUE(storage::LoadTable(ds, "Quorvex", {}));
+            EXPECT_TRUE(ui::LoadTable(ds, "Quorvex", {}));
             EXPECT_EQ(ds.recordCount(), 3000);
         }
         startup.formClose();

@@ -13,6 +13,7 @@
 #include "shell/window_probe.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/data_file_fixture.h"
 #include "ui/mdi.h"
 #include "users/user_login.h"
@@ -64,7 +65,7 @@ TEST_F(WindowProbeTest, EndsWithoutAskingWhenTheUserHasAPassword) {
     users.edit();
     users::StorePassword(users, QStringLiteral("secret"));
     users.post();
-    ASSERT_TRUE(storage::SaveTable(users, users::kUserLoginTable));
+    ASSERT_TRUE(ui::SaveTable(users, users::kUserLoginTable));
     storage::releaseContainerDataSet();
     appState().LoggedIn = false;
 

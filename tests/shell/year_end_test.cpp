@@ -12,6 +12,7 @@
 #include "shell/year_end_dialog.h"
 #include "storage/data_file.h"
 #include "support/failing_files.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -32,7 +33,7 @@ protected:
     // Every row of a table, all users.
     static int rowsOf(const char* table) {
         engine::Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, table, QString()));
         return ds.active() ? ds.recordCount() : -1;
     }
     static double money(int account) { return accountValue(account, "Money").floatValue(); }
@@ -41,12 +42,12 @@ protected:
     static void addOthersMovement(int account, const QString& type, double amount) {
         const int id = addMovement(account, type, amount, today());
         engine::Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, ledger::kQuorvexTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, ledger::kQuorvexTable, QString()));
         ASSERT_TRUE(ds.locate("RecordID", Value(id)));
         ds.edit();
         ds.field("UserNum").setAsInteger(kOtherUser);
         ds.post();
-        ASSERT_TRUE(storage::SaveTable(ds, ledger::kQuorvexTable));
+        ASSERT_TRUE(ui::SaveTable(ds, ledger::kQuorvexTable));
     }
 
     QStringList historyFiles() const {
@@ -85,7 +86,7 @@ TEST_F(YearEndTest, EveryAccountStartsTheNewYearWithItsRecomputedBalanceAndTheMo
     // The new year's opening row holds the carried amounts; ids go on after the old ones.
     ASSERT_TRUE(ledger::EnsureOpeningBalanceRow(kUser, today()));
     engine::Dataset ledgerRows;
-    ASSERT_TRUE(storage::LoadTable(ledgerRows, ledger::kQuorvexTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(ledgerRows, ledger::kQuorvexTable, QString()));
     ASSERT_EQ(ledgerRows.recordCount(), 1);
     EXPECT_DOUBLE_EQ(ledgerRows.field("Money").asCurrency(), 99.5);
     EXPECT_GT(ledgerRows.field("RecordID").asInteger(), lastLedgerId);

@@ -10,6 +10,7 @@
 
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::spreadsheets {
 namespace {
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DataFileTest::SetUp());
         test::createCatalogueTable("FamilyMember");
-        ASSERT_TRUE(storage::LoadTable(members, "FamilyMember", "UserNum=1"));
+        ASSERT_TRUE(ui::LoadTable(members, "FamilyMember", "UserNum=1"));
         dialog = std::make_unique<MappedImportDialog>(
             std::vector<ImportField>{{"NikeName", "称谓"}, {"MemberName", "姓名"}, {"Remark", "备注"}},
             ImportTarget{&members, "FamilyMember",
@@ -60,7 +61,7 @@ protected:
     }
     int storedMembers() {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "FamilyMember", ""));
+        EXPECT_TRUE(ui::LoadTable(ds, "FamilyMember", ""));
         return ds.recordCount();
     }
 

@@ -6,6 +6,7 @@
 
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::spreadsheets {
 namespace {
@@ -38,11 +39,11 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(DataFileTest::SetUp());
         test::createCatalogueTable("Quorvex");
-        ASSERT_TRUE(storage::LoadTable(ledger, "Quorvex", "UserNum=1"));
+        ASSERT_TRUE(ui::LoadTable(ledger, "Quorvex", "UserNum=1"));
         // One row of the user and one of another user, saved before the import.
         addRow(1, QStringLiteral("早餐"));
         addRow(2, QStringLiteral("别人的"));
-        ASSERT_TRUE(storage::SaveTable(ledger, "Quorvex"));
+        ASSERT_TRUE(ui::SaveTable(ledger, "Quorvex"));
     }
 
     void addRow(int user, const QString& source) {
@@ -55,7 +56,7 @@ protected:
     // Rows as the data file holds them: the fields of kLedgerColumns, in RecordID order.
     QList<QStringList> stored(int user) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "Quorvex", QStringLiteral("UserNum=%1").arg(user)));
+        EXPECT_TRUE(ui::LoadTable(ds, "Quorvex", QStringLiteral("UserNum=%1").arg(user)));
         ds.setIndexFieldNames("RecordID");
         QList<QStringList> rows;
         for (ds.first(); !ds.eof(); ds.next()) {
@@ -143,7 +144,7 @@ TEST_F(MappedImportTest, ABadRowImportsNothingAndNamesTheRow) {
     ledger.edit();
     ledger.field("Remark").setAsString(QStringLiteral("改"));
     ledger.post();
-    ASSERT_TRUE(storage::SaveTable(ledger, "Quorvex"));
+    ASSERT_TRUE(ui::SaveTable(ledger, "Quorvex"));
     EXPECT_EQ(stored(1).size(), 1);
     EXPECT_EQ(stored(2).size(), 1);
 }
@@ -172,7 +173,7 @@ TEST_F(MappedImportTest, AFailedSaveImportsNothingAndLeavesNothingToSaveLater) {
               "导入出错：数据文件写入失败，磁盘可能已满或没有写入权限。\n没有导入任何数据。");
     EXPECT_EQ(ledger.recordCount(), 1);
     EXPECT_FALSE(ledger.hasChanges());
-    ASSERT_TRUE(storage::SaveTable(ledger, "Quorvex"));
+    ASSERT_TRUE(ui::SaveTable(ledger, "Quorvex"));
     test::openAsDataFile(dataFilePath);
     EXPECT_EQ(stored(1).size(), 1);
 }

@@ -20,6 +20,7 @@
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 #include "support/table_rows.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::stats::test {
 
@@ -59,7 +60,7 @@ protected:
 
     static void addEntries(const std::vector<Entry>& entries) {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, "Quorvex", QStringLiteral(" 1>2 ")));
+        ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", QStringLiteral(" 1>2 ")));
         for (const Entry& e : entries) {
             ds.append();
             ds.field("UserNum").setAsInteger(e.user);
@@ -75,12 +76,12 @@ protected:
                 ds.field("CustomField" + std::to_string(i + 1)).setAsString(e.custom[size_t(i)]);
             ds.post();
         }
-        ASSERT_TRUE(storage::SaveTable(ds, "Quorvex"));
+        ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
     }
 
     static void addCategories(const QString& type, const QStringList& names, int user = kUser) {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, "HappenType", QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, "HappenType", QString()));
         for (const QString& n : names) {
             ds.append();
             ds.field("TypeName").setAsString(n);
@@ -88,7 +89,7 @@ protected:
             ds.field("UserNum").setAsInteger(user);
             ds.post();
         }
-        ASSERT_TRUE(storage::SaveTable(ds, "HappenType"));
+        ASSERT_TRUE(ui::SaveTable(ds, "HappenType"));
     }
 
     static int addMember(const QString& name) { return pelmora::test::addFamilyMember(name, kUser); }

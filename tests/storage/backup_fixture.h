@@ -14,6 +14,7 @@
 #include "support/data_file_fixture.h"
 #include "support/file_bytes.h"
 #include "support/program_fixture.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::storage::test {
 
@@ -40,8 +41,8 @@ protected:
         for (const char* table : kTables) {
             notes_[table].setFieldDefs({{"RecordID", engine::FieldType::AutoInc, 0},
                                         {"Text", engine::FieldType::String, 200}});
-            EnsureTable(notes_[table], table, QStringLiteral("表"));
-            ASSERT_TRUE(LoadTable(notes_[table], table, QString()));
+            ui::EnsureTable(notes_[table], table, QStringLiteral("表"));
+            ASSERT_TRUE(ui::LoadTable(notes_[table], table, QString()));
         }
         addRows("NoteMain", 300, "first");
         addRows("Budget", 50, "first");
@@ -57,7 +58,7 @@ protected:
             ds.field("Text").setAsString(text + QString::number(i));
             ds.post();
         }
-        ASSERT_TRUE(SaveTable(ds, table));
+        ASSERT_TRUE(ui::SaveTable(ds, table));
     }
 
     static std::string everyTable() { return storedTables({"NoteMain", "Budget"}); }

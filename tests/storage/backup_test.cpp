@@ -19,6 +19,7 @@
 #include "support/failing_files.h"
 #include "support/program_fixture.h"
 #include "support/zip_parts.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::storage {
 namespace {
@@ -134,12 +135,12 @@ TEST_F(BackupTest, ADamagedArchiveIsReportedInChinese) {
 TEST_F(BackupTest, ManualBackupIsACheckedArchiveOfTheCommittedDataFileAndRestoresEveryTable) {
     // Another dataset of the same table has just saved.
     engine::Dataset other;
-    ASSERT_TRUE(LoadTable(other, "NoteMain", QString()));
+    ASSERT_TRUE(ui::LoadTable(other, "NoteMain", QString()));
     other.first();
     other.edit();
     other.field("Text").setAsString("changed by another window");
     other.post();
-    ASSERT_TRUE(SaveTable(other, "NoteMain"));
+    ASSERT_TRUE(ui::SaveTable(other, "NoteMain"));
     const std::string atBackup = everyTable();
     const QString folder = programDir.filePath("backups");
     ASSERT_TRUE(QDir().mkpath(folder));

@@ -9,6 +9,7 @@
 #include "securities/stock_lists.h"
 #include "storage/catalogue_fields.h"
 #include "table_check_fixture.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::storage::test {
 namespace {
@@ -41,7 +42,7 @@ TEST_F(TableCheckTest, ANewDataFileGetsEveryTableInCatalogueOrderWithItsDefiniti
         EXPECT_EQ(stored[i].fileTitle, QString::fromStdString(tables[i].title));
         EXPECT_EQ(stored[i].fileVersion, "2.07");
         Dataset ds;
-        ASSERT_TRUE(LoadTable(ds, tables[i].fileType, {}));
+        ASSERT_TRUE(ui::LoadTable(ds, tables[i].fileType, {}));
         EXPECT_EQ(ds.fieldDefs(), tables[i].fields);
         EXPECT_EQ(ds.indexDefs(), tables[i].indexes);
     }
@@ -90,14 +91,14 @@ TEST_F(TableCheckTest, ASecondUserGetsHisOwnDefaultsAtAStartUpAtWhichHeLogsInFir
 TEST_F(TableCheckTest, DefaultRowsHoldTheirValues) {
     store("CustomerInfo", currentLayout("CustomerInfo"), {});
     Dataset contacts;
-    ASSERT_TRUE(LoadTable(contacts, "CustomerInfo", {}));
+    ASSERT_TRUE(ui::LoadTable(contacts, "CustomerInfo", {}));
     for (int user : {1, 1, 2}) {
         contacts.append();
         contacts.field("UserName").setAsString("张三");
         contacts.field("UserNum").setAsInteger(user);
         contacts.post();
     }
-    ASSERT_TRUE(SaveTable(contacts, "CustomerInfo"));
+    ASSERT_TRUE(ui::SaveTable(contacts, "CustomerInfo"));
     runCheck();
 
     const Rows categories =
@@ -186,10 +187,10 @@ TEST_F(TableCheckTest, TheBuiltInCodeListsAreInstalledOnceAsTheSourceListsGiveTh
 
     // Later changes belong to the user: the list is never installed again.
     Dataset ds;
-    ASSERT_TRUE(LoadTable(ds, "StockCode", {}));
+    ASSERT_TRUE(ui::LoadTable(ds, "StockCode", {}));
     ds.first();
     ds.del();
-    ASSERT_TRUE(SaveTable(ds, "StockCode"));
+    ASSERT_TRUE(ui::SaveTable(ds, "StockCode"));
     runCheck();
     EXPECT_EQ(count("StockCode"), int(csvRows("stock_codes.csv").size()) - 1);
 }
@@ -213,17 +214,17 @@ TEST_F(TableCheckTest, EmptyingTheLedgerAndTheTransfersNeverRestartsTheirNumbers
     runCheck();
     const auto addRow = [](const std::string& fileType) {
         Dataset ds;
-        EXPECT_TRUE(LoadTable(ds, fileType, {}));
+        EXPECT_TRUE(ui::LoadTable(ds, fileType, {}));
         ds.append();
         ds.field("UserNum").setAsInteger(1);
         ds.post();
         const int id = ds.field("RecordID").asInteger();
-        EXPECT_TRUE(SaveTable(ds, fileType));
+        EXPECT_TRUE(ui::SaveTable(ds, fileType));
         return id;
     };
     struct Case {
         std::vector<std::string> tables;
-        bool (TDM_Main::*clear)();
+        Status (TDM_Main::*clear)();
     };
     for (const Case& c :
          {Case{{"Quorvex"}, &TDM_Main::ClearQuorvexTable},
@@ -234,7 +235,7 @@ TEST_F(TableCheckTest, EmptyingTheLedgerAndTheTransfersNeverRestartsTheirNumbers
             last.push_back(addRow(t));
         }
         TDM_Main dm;
-        EXPECT_TRUE((dm.*c.clear)());
+        EXPECT_TRUE((dm.*c.clear)().isOk());
         reopen();
         for (size_t i = 0; i < c.tables.size(); ++i) {
             SCOPED_TRACE(c.tables[i]);
@@ -249,18 +250,33 @@ TEST_F(TableCheckTest, TransfersAreEmptiedTogetherOrNotAtAll) {
     // Both tables hold a row, so emptying each of them really writes.
     for (const char* table : {"TransferInfo", "TransferDetail"}) {
         Dataset ds;
-        ASSERT_TRUE(LoadTable(ds, table, {}));
+        ASSERT_TRUE(ui::LoadTable(ds, table, {}));
         ds.append();
         ds.field("UserNum").setAsInteger(1);
         ds.post();
-        ASSERT_TRUE(SaveTable(ds, table));
+        ASSERT_TRUE(ui::SaveTable(ds, table));
     }
     failSavesOf("TransferDetail");
     TDM_Main dm;
-    EXPECT_FALSE(dm.ClearTransferTables());
+    EXPECT_EQ(dm.ClearTransferTables().code(), Status::Code::IoError);
+    EXPECT_TRUE(seams.prompter.asked.empty()) << "the caller tells the failure";
     allowSaves();
     reopen();
     EXPECT_EQ(count("TransferInfo"), 1);
+}
+
+// The check tells nothing itself: it hands over what the user is to be told, in order.
+TEST_F(TableCheckTest, TheCheckHandsOverItsFailuresInsteadOfShowingThem) {
+    runCheck();
+    seams.prompter.asked.clear();
+    pelmora::test::damageTable(appState().DataFileName, "Quorvex");
+    TDM_Main dm;
+    const std::vector<Notice> notices = dm.CheckAllTables();
+    EXPECT_TRUE(seams.prompter.asked.empty());
+    ASSERT_FALSE(notices.empty());
+    ui::Tell(notices);
+    ASSERT_EQ(seams.prompter.asked.size(), notices.size());
+    pelmora::test::expectDamagedTableWarnings({seams.prompter.asked[0].text}, {"个人收支管理"});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/ini_file.h"
 #include "securities/fund_lists.h"
 #include "table_check_fixture.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::storage::test {
 namespace {
@@ -97,7 +98,7 @@ TEST_F(TableCheckTest, AccountsWithoutOrderNumAreRenumberedAndEveryReferenceFoll
 
     // New accounts go on after the highest number ever given.
     Dataset ds;
-    ASSERT_TRUE(LoadTable(ds, "AccountManage", {}));
+    ASSERT_TRUE(ui::LoadTable(ds, "AccountManage", {}));
     ds.append();
     ds.post();
     EXPECT_EQ(ds.field("RecordID").asInteger(), 10);
@@ -409,7 +410,7 @@ TEST_F(TableCheckTest, LegacyNotesMoveWithTheirNumbersAndTheLegacyTableKeepsCoun
     EXPECT_EQ(count("NoteMain"), 0);
     for (const char* table : {"NoteMain", "NoteMainNew"}) {
         Dataset ds;
-        ASSERT_TRUE(LoadTable(ds, table, {}));
+        ASSERT_TRUE(ui::LoadTable(ds, table, {}));
         ds.append();
         ds.post();
         EXPECT_EQ(ds.field("RecordID").asInteger(), 9) << table;
@@ -437,7 +438,7 @@ std::map<std::string, Rows> snapshot() {
     std::map<std::string, Rows> out;
     for (const ContainerRow& r : containerDataSet()->containerRows()) {
         Dataset ds;
-        EXPECT_TRUE(LoadTable(ds, r.fileType, {}));
+        EXPECT_TRUE(ui::LoadTable(ds, r.fileType, {}));
         Rows& rows = out[r.fileType];
         for (ds.first(); !ds.eof(); ds.next()) {
             QStringList row;
@@ -483,7 +484,7 @@ TEST_F(TableCheckTest, FundCodesStoredAsNumbersBecomeSixCharacterTexts) {
 
     EXPECT_EQ(tableDef("FundCode").fields[1].type, engine::FieldType::String);
     Dataset ds;
-    ASSERT_TRUE(LoadTable(ds, "FundCode", {}));
+    ASSERT_TRUE(ui::LoadTable(ds, "FundCode", {}));
     EXPECT_EQ(ds.field("FundCode").type(), engine::FieldType::String);
     EXPECT_EQ(rows("FundCode", {"Description", "FundCode", "FundName"}),
               (Rows{{"正常期", "000001", "华夏成长"},
@@ -584,7 +585,7 @@ TEST_F(TableCheckTest, YearlyBudgetNamesAreWidenedToTheCategoriesSize) {
     EXPECT_EQ(rows("BudgetDetail", {"DetailID", "HappenTypeName", "Type"}),
               (Rows{{"4", "A家庭日常生活必需品", "2"}, {"9", "收入", "0"}}));
     Dataset ds;
-    ASSERT_TRUE(LoadTable(ds, "BudgetDetail", {}));
+    ASSERT_TRUE(ui::LoadTable(ds, "BudgetDetail", {}));
     EXPECT_EQ(ds.field("HappenTypeName").size(), 100);
     ds.last();
     ds.edit();
@@ -594,7 +595,7 @@ TEST_F(TableCheckTest, YearlyBudgetNamesAreWidenedToTheCategoriesSize) {
     ds.field("BudgetID").setAsInteger(1);
     ds.post();
     EXPECT_GT(ds.field("DetailID").asInteger(), 9);
-    ASSERT_TRUE(SaveTable(ds, "BudgetDetail"));
+    ASSERT_TRUE(ui::SaveTable(ds, "BudgetDetail"));
     EXPECT_EQ(rows("BudgetDetail", {"HappenTypeName"}).at(1).front(), "家庭日常生活必需品采购与维修");
     const QString stamped = versionOf("BudgetDetail");
     runCheck();

@@ -10,6 +10,7 @@
 #include "independent_reader.h"
 #include "storage/catalogue.h"
 #include "table_check_fixture.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::storage::test {
 namespace {
@@ -28,7 +29,7 @@ void expectSameAsProgram(const ind::Table& t) {
     SCOPED_TRACE(t.name);
     EXPECT_EQ(t.compressed, t.name != "NoteMainNew");
     Dataset ds;
-    ASSERT_TRUE(LoadTable(ds, t.name, {}));
+    ASSERT_TRUE(ui::LoadTable(ds, t.name, {}));
     ASSERT_EQ(t.fields.size(), ds.fieldDefs().size());
     for (size_t f = 0; f < t.fields.size(); ++f) {
         EXPECT_EQ(t.fields[f].name, ds.fieldDefs()[f].name);
@@ -112,7 +113,7 @@ TEST_F(TableCheckTest, AnIndependentReaderReadsANewDataFileAndOneAfterManySaves)
     for (int save = 0; save < 60; ++save) {
         const std::string& name = tables[size_t(save) % tables.size()];
         Dataset ds;
-        ASSERT_TRUE(LoadTable(ds, name, {}));
+        ASSERT_TRUE(ui::LoadTable(ds, name, {}));
         ASSERT_TRUE(ds.active()) << name;
         const int adds = name == "Quorvex" && save < 24 ? 400 : int(rng() % 5);
         for (int i = 0; i < adds; ++i) {
@@ -130,7 +131,7 @@ TEST_F(TableCheckTest, AnIndependentReaderReadsANewDataFileAndOneAfterManySaves)
                 ds.post();
             }
         }
-        ASSERT_TRUE(SaveTable(ds, name));
+        ASSERT_TRUE(ui::SaveTable(ds, name));
     }
     EXPECT_TRUE(containerDataSet()->verify());
     reopen();
@@ -317,11 +318,11 @@ int userVersionOf(const QString& path) {
 TEST_F(TableCheckTest, AFileWithoutChecksumsGetsThemAtItsFirstOpeningAfterTheFullCheck) {
     runCheck();
     Dataset ds;
-    ASSERT_TRUE(LoadTable(ds, "NoteMainNew", {}));
+    ASSERT_TRUE(ui::LoadTable(ds, "NoteMainNew", {}));
     ds.append();
     ds.field("Subject").setAsString("记事");
     ds.post();
-    ASSERT_TRUE(SaveTable(ds, "NoteMainNew"));
+    ASSERT_TRUE(ui::SaveTable(ds, "NoteMainNew"));
     const QString path = appState().DataFileName;
     const size_t tableCount = containerDataSet()->containerRows().size();
     const std::string parts = partsOf({"HappenType", "NoteMainNew"});
@@ -511,7 +512,7 @@ TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
     ds.post();
     ds.append();
     ds.post();
-    ASSERT_TRUE(SaveTable(ds, "Example"));
+    ASSERT_TRUE(ui::SaveTable(ds, "Example"));
     ASSERT_TRUE(containerDataSet()->readStored("Example", stored));
     ASSERT_EQ(stored.segments.size(), 1u);
     SegmentMap map;

@@ -14,6 +14,7 @@
 #include "storage/data_file.h"
 #include "storage/table_access.h"
 #include "support/data_file_fixture.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::storage {
 namespace {
@@ -33,7 +34,7 @@ protected:
     // Rows of different texts and amounts, so that their segments do not shrink to nothing.
     static void importRows() {
         Dataset ds;
-        ASSERT_TRUE(LoadTable(ds, "Quorvex", QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", QString()));
         for (int i = 0; i < kRows; ++i) {
             ds.append();
             ds.field("UserNum").setAsInteger(1 + i % 3);
@@ -42,24 +43,24 @@ protected:
             ds.field("Remark").setAsString(QStringLiteral("第%1笔 %2").arg(i).arg(i * 7919 % 100003));
             ds.post();
         }
-        ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+        ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
     }
 
     // Deletes the rows `chosen` picks by their position and saves.
     static void deleteRows(const std::function<bool(int)>& chosen) {
         Dataset ds;
-        ASSERT_TRUE(LoadTable(ds, "Quorvex", QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", QString()));
         ds.first();
         for (int i = 0; !ds.eof(); ++i) {
             if (chosen(i)) ds.del();
             else ds.next();
         }
-        ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+        ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
     }
 
     static int storedRows() {
         Dataset ds;
-        EXPECT_TRUE(LoadTable(ds, "Quorvex", QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, "Quorvex", QString()));
         return ds.recordCount();
     }
 
@@ -122,7 +123,7 @@ TEST_F(DataFileSpaceTest, SaveThatRewritesEverySegmentReusesTheirPagesAndNumbers
     ASSERT_FALSE(before.empty());
 
     Dataset ds;
-    ASSERT_TRUE(LoadTable(ds, "Quorvex", QString()));
+    ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", QString()));
     for (ds.first(); !ds.eof(); ds.next()) {
         ds.edit();
         ds.field("Money").setAsCurrency(ds.field("Money").asFloat() + 0.01);
@@ -130,7 +131,7 @@ TEST_F(DataFileSpaceTest, SaveThatRewritesEverySegmentReusesTheirPagesAndNumbers
     }
     {
         UnitOfWork unit(file());
-        ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+        ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
         // Before any vacuum could run: the fresh segments took the pages the replaced ones freed.
         const DataFile::SpaceUse rewritten = file().spaceUse();
         EXPECT_LE(rewritten.pages, imported.pages + 2);

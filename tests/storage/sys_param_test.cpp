@@ -9,26 +9,26 @@ namespace {
 
 TEST_F(TableCheckTest, AskingAFreshUserForAParameterStoresTheDefaultOnce) {
     runCheck();
-    SetSysParam("TaxDanXiang", "0");  // no row yet: nothing happens
+    EXPECT_TRUE(SetSysParam("TaxDanXiang", "0").isOk());  // no row yet: nothing happens
     EXPECT_EQ(count("SysParam"), 0);
 
-    EXPECT_EQ(GetSysParam("TaxDanXiang", "1"), "1");
-    EXPECT_EQ(GetSysParam("TaxDanXiang", "0"), "1");
+    EXPECT_EQ(GetSysParam("TaxDanXiang", "1").value, "1");
+    EXPECT_EQ(GetSysParam("TaxDanXiang", "0").value, "1");
     EXPECT_EQ(rows("SysParam", {"UserNum", "ParamName", "ParamValue", "Flag", "Remark"}),
               Rows{QStringList({"1", "TaxDanXiang", "1", "", ""})});
 
-    SetSysParam("TaxDanXiang", "0");
-    EXPECT_EQ(GetSysParam("TaxDanXiang", "1"), "0");
+    EXPECT_TRUE(SetSysParam("TaxDanXiang", "0").isOk());
+    EXPECT_EQ(GetSysParam("TaxDanXiang", "1").value, "0");
 
     // Each user has his own row.
     logIn(2);
-    EXPECT_EQ(GetSysParam("TaxDanXiang", "1"), "1");
+    EXPECT_EQ(GetSysParam("TaxDanXiang", "1").value, "1");
     EXPECT_EQ(rows("SysParam", {"UserNum", "ParamValue"}), (Rows{{"1", "0"}, {"2", "1"}}));
 }
 
 TEST_F(TableCheckTest, WithoutTheTableTheDefaultIsReturnedAndNothingStored) {
-    EXPECT_EQ(GetSysParam("TaxDanXiang", "1"), "1");
-    SetSysParam("TaxDanXiang", "0");
+    EXPECT_EQ(GetSysParam("TaxDanXiang", "1").value, "1");
+    EXPECT_TRUE(SetSysParam("TaxDanXiang", "0").isOk());
     EXPECT_FALSE(containerDataSet()->hasTable("SysParam"));
     EXPECT_TRUE(seams.prompter.asked.empty());
 }

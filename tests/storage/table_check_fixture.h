@@ -18,6 +18,7 @@
 #include "storage/table_access.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::storage::test {
 
@@ -52,7 +53,7 @@ inline void logIn(int user) {
 // One start-up's table check, with a data module of its own.
 inline void runCheck() {
     TDM_Main dm;
-    dm.CheckAllTables();
+    ui::Tell(dm.CheckAllTables());
 }
 
 // Stores a table in the given layout with its container version; auto-increment values are
@@ -67,14 +68,14 @@ inline void store(const std::string& fileType, const std::vector<FieldDef>& fiel
         for (const auto& [field, text] : row) ds.field(field).setAsString(text);
         ds.post();
     }
-    ASSERT_TRUE(SaveTable(ds, fileType));
+    ASSERT_TRUE(ui::SaveTable(ds, fileType));
 }
 
 // The named fields of every row as texts, in `order` (stored order when empty).
 inline Rows rows(const std::string& fileType, const QStringList& fields, const QString& filter = {},
                  const std::string& order = {}) {
     Dataset ds;
-    EXPECT_TRUE(LoadTable(ds, fileType, filter));
+    EXPECT_TRUE(ui::LoadTable(ds, fileType, filter));
     if (!ds.active()) return {};
     if (!order.empty()) {
         EXPECT_TRUE(ds.setIndexFieldNames(order));
@@ -90,13 +91,13 @@ inline Rows rows(const std::string& fileType, const QStringList& fields, const Q
 
 inline int count(const std::string& fileType, const QString& filter = {}) {
     Dataset ds;
-    EXPECT_TRUE(LoadTable(ds, fileType, filter));
+    EXPECT_TRUE(ui::LoadTable(ds, fileType, filter));
     return ds.active() ? ds.recordCount() : -1;
 }
 
 inline bool storedHasField(const std::string& fileType, const char* field) {
     Dataset ds;
-    EXPECT_TRUE(LoadTable(ds, fileType, {}));
+    EXPECT_TRUE(ui::LoadTable(ds, fileType, {}));
     return ds.fieldIndex(field) >= 0;
 }
 

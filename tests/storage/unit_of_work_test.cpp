@@ -15,6 +15,7 @@
 #include "storage/table_access.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::storage {
 namespace {
@@ -38,10 +39,10 @@ protected:
         pelmora::test::createCatalogueTable("TransferDetail");
         // Two stored rows to change and delete.
         Dataset ds;
-        ASSERT_TRUE(LoadTable(ds, "Quorvex", QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", QString()));
         add(ds, 1);
         add(ds, 2);
-        ASSERT_TRUE(SaveTable(ds, "Quorvex"));
+        ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
     }
 
     // A new data file, as SetUp() leaves it, for each case of a table of cases.
@@ -67,7 +68,7 @@ protected:
     // The table as the program's store of the open file gives it to a new dataset.
     static QStringList storeRows(const std::string& table) {
         Dataset ds;
-        EXPECT_TRUE(LoadTable(ds, table, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, table, QString()));
         return rowsOf(ds);
     }
     // The table as a second connection reads it from the file.
@@ -136,18 +137,18 @@ TEST_F(UnitOfWorkTest, EveryDatasetOfARolledBackUnitSavesAgainAndTheFileHoldsEac
         SCOPED_TRACE(f.name);
         ASSERT_NO_FATAL_FAILURE(SetUpAgain());
         Dataset ledger, more, transfers;
-        ASSERT_TRUE(LoadTable(ledger, "Quorvex", QString()));
-        ASSERT_TRUE(LoadTable(more, "Quorvex", QString()));
-        ASSERT_TRUE(LoadTable(transfers, "TransferDetail", QString()));
+        ASSERT_TRUE(ui::LoadTable(ledger, "Quorvex", QString()));
+        ASSERT_TRUE(ui::LoadTable(more, "Quorvex", QString()));
+        ASSERT_TRUE(ui::LoadTable(transfers, "TransferDetail", QString()));
         changeLedger(ledger);
         add(more, 40);
         add(transfers, 5);
         auto saveAll = [&] {
-            return SaveTable(ledger, "Quorvex") && SaveTable(more, "Quorvex") &&
-                   SaveTable(transfers, "TransferDetail");
+            return ui::SaveTable(ledger, "Quorvex") && ui::SaveTable(more, "Quorvex") &&
+                   ui::SaveTable(transfers, "TransferDetail");
         };
         ASSERT_NO_FATAL_FAILURE(f.arrange(dataFilePath));
-        EXPECT_FALSE(SaveInOneUnit(
+        EXPECT_FALSE(ui::SaveInOneUnit(
             [&] {
                 f.duringUnit();
                 return saveAll();
@@ -170,10 +171,10 @@ TEST_F(UnitOfWorkTest, EveryDatasetOfARolledBackUnitSavesAgainAndTheFileHoldsEac
 
 TEST_F(UnitOfWorkTest, AFailedCommitIsReportedOnceWithTheDataFileAndTheReason) {
     Dataset ledger;
-    ASSERT_TRUE(LoadTable(ledger, "Quorvex", QString()));
+    ASSERT_TRUE(ui::LoadTable(ledger, "Quorvex", QString()));
     add(ledger, 30);
     ASSERT_NO_FATAL_FAILURE(failCommits(dataFilePath));
-    EXPECT_FALSE(SaveInOneUnit([&] { return SaveTable(ledger, "Quorvex"); },
+    EXPECT_FALSE(ui::SaveInOneUnit([&] { return ui::SaveTable(ledger, "Quorvex"); },
                                QStringLiteral("保存失败，数据未作改动。")));
     ASSERT_NO_FATAL_FAILURE(allowCommits());
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
@@ -195,23 +196,23 @@ TEST_F(UnitOfWorkTest, ChangesMadeAfterASaveOfTheUnitOutliveItsRollback) {
         SCOPED_TRACE(name);
         ASSERT_NO_FATAL_FAILURE(SetUpAgain());
         Dataset ledger, transfers;
-        ASSERT_TRUE(LoadTable(ledger, "Quorvex", QString()));
-        ASSERT_TRUE(LoadTable(transfers, "TransferDetail", QString()));
+        ASSERT_TRUE(ui::LoadTable(ledger, "Quorvex", QString()));
+        ASSERT_TRUE(ui::LoadTable(transfers, "TransferDetail", QString()));
         add(ledger, 30);
         add(transfers, 5);
-        EXPECT_FALSE(SaveInOneUnit(
+        EXPECT_FALSE(ui::SaveInOneUnit(
             [&] {
-                if (!SaveTable(ledger, "Quorvex")) return false;
+                if (!ui::SaveTable(ledger, "Quorvex")) return false;
                 setMoney(ledger, 1, 10);
                 ledger.locate("RecordID", Value(2));
                 ledger.del();
                 // Made inside the unit, the trigger goes with its rollback.
                 pelmora::test::failSavesOf(failing);
-                return SaveTable(failing == std::string("Quorvex") ? ledger : transfers, failing);
+                return ui::SaveTable(failing == std::string("Quorvex") ? ledger : transfers, failing);
             },
             QStringLiteral("保存失败")));
         EXPECT_TRUE(ledger.hasChanges());
-        ASSERT_TRUE(SaveTable(ledger, "Quorvex"));
+        ASSERT_TRUE(ui::SaveTable(ledger, "Quorvex"));
         EXPECT_EQ(rowsOf(ledger), kChangedLedger);
         EXPECT_EQ(storeRows("Quorvex"), kChangedLedger);
         EXPECT_EQ(fileRows("Quorvex"), kChangedLedger);
@@ -220,28 +221,28 @@ TEST_F(UnitOfWorkTest, ChangesMadeAfterASaveOfTheUnitOutliveItsRollback) {
 
 TEST_F(UnitOfWorkTest, ARowRenumberedByARolledBackSaveKeepsItsLaterChangeAndPendingEdit) {
     Dataset ledger, later;
-    ASSERT_TRUE(LoadTable(ledger, "Quorvex", QString()));
-    ASSERT_TRUE(LoadTable(later, "Quorvex", QString()));
+    ASSERT_TRUE(ui::LoadTable(ledger, "Quorvex", QString()));
+    ASSERT_TRUE(ui::LoadTable(later, "Quorvex", QString()));
     add(ledger, 30);
     // A row posted later but saved first: the earlier row is stored under a new row number.
     add(later, 40);
-    ASSERT_TRUE(SaveTable(later, "Quorvex"));
+    ASSERT_TRUE(ui::SaveTable(later, "Quorvex"));
     ASSERT_NO_FATAL_FAILURE(pelmora::test::failSavesOf("TransferDetail"));
     Dataset transfers;
-    ASSERT_TRUE(LoadTable(transfers, "TransferDetail", QString()));
+    ASSERT_TRUE(ui::LoadTable(transfers, "TransferDetail", QString()));
     add(transfers, 5);
-    EXPECT_FALSE(SaveInOneUnit(
+    EXPECT_FALSE(ui::SaveInOneUnit(
         [&] {
-            if (!SaveTable(ledger, "Quorvex")) return false;
+            if (!ui::SaveTable(ledger, "Quorvex")) return false;
             setMoney(ledger, 3, 31);
             ledger.edit();
             ledger.field("Money").setAsCurrency(32);
-            return SaveTable(transfers, "TransferDetail");
+            return ui::SaveTable(transfers, "TransferDetail");
         },
         QStringLiteral("保存失败")));
     ASSERT_NO_FATAL_FAILURE(pelmora::test::allowSaves());
     ledger.post();
-    ASSERT_TRUE(SaveTable(ledger, "Quorvex"));
+    ASSERT_TRUE(ui::SaveTable(ledger, "Quorvex"));
     const QStringList expected = {"1:1", "2:2", "3:32", "4:40"};
     EXPECT_EQ(storeRows("Quorvex"), expected);
     EXPECT_EQ(fileRows("Quorvex"), expected);
@@ -262,31 +263,31 @@ TEST_F(UnitOfWorkTest, ADatasetSavingAgainAfterARollbackWritesOnlyItsOwnFields) 
             EXPECT_TRUE(DataFile::open(dataFilePath, other));
             EXPECT_TRUE(other->load(ds, "Quorvex", true));
         } else {
-            EXPECT_TRUE(LoadTable(ds, "Quorvex", QString()));
+            EXPECT_TRUE(ui::LoadTable(ds, "Quorvex", QString()));
         }
         EXPECT_TRUE(ds.locate("RecordID", Value(1)));
         return ds.field("Money").asString() + ":" + ds.field("Remark").asString();
     };
     Dataset money, remarks, later;
-    ASSERT_TRUE(LoadTable(money, "Quorvex", QString()));
-    ASSERT_TRUE(LoadTable(remarks, "Quorvex", QString()));
-    ASSERT_TRUE(LoadTable(later, "Quorvex", QString()));
+    ASSERT_TRUE(ui::LoadTable(money, "Quorvex", QString()));
+    ASSERT_TRUE(ui::LoadTable(remarks, "Quorvex", QString()));
+    ASSERT_TRUE(ui::LoadTable(later, "Quorvex", QString()));
     setRemark(remarks, QStringLiteral("甲"));
-    ASSERT_TRUE(SaveTable(remarks, "Quorvex"));
+    ASSERT_TRUE(ui::SaveTable(remarks, "Quorvex"));
     ASSERT_NO_FATAL_FAILURE(pelmora::test::failSavesOf("TransferDetail"));
     Dataset transfers;
-    ASSERT_TRUE(LoadTable(transfers, "TransferDetail", QString()));
+    ASSERT_TRUE(ui::LoadTable(transfers, "TransferDetail", QString()));
     add(transfers, 5);
     setMoney(money, 1, 10);
-    EXPECT_FALSE(SaveInOneUnit(
-        [&] { return SaveTable(money, "Quorvex") && SaveTable(transfers, "TransferDetail"); },
+    EXPECT_FALSE(ui::SaveInOneUnit(
+        [&] { return ui::SaveTable(money, "Quorvex") && ui::SaveTable(transfers, "TransferDetail"); },
         QStringLiteral("保存失败")));
     ASSERT_NO_FATAL_FAILURE(pelmora::test::allowSaves());
     EXPECT_EQ(stored(false), QStringLiteral("1:甲"));
     // Another remark is saved before the money is saved again: the money's save keeps it.
     setRemark(later, QStringLiteral("乙"));
-    ASSERT_TRUE(SaveTable(later, "Quorvex"));
-    ASSERT_TRUE(SaveTable(money, "Quorvex"));
+    ASSERT_TRUE(ui::SaveTable(later, "Quorvex"));
+    ASSERT_TRUE(ui::SaveTable(money, "Quorvex"));
     EXPECT_EQ(stored(false), QStringLiteral("10:乙"));
     EXPECT_EQ(stored(true), QStringLiteral("10:乙"));
     EXPECT_EQ(money.field("Remark").asString(), QStringLiteral("乙"));

@@ -19,6 +19,7 @@
 #include "storage/data_file.h"
 #include "storage/table_layout.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::test {
 
@@ -38,7 +39,7 @@ inline void createCatalogueTable(const std::string& table) {
     engine::Dataset ds;
     ds.setFieldDefs(def.fields);
     ds.setIndexDefs(def.indexes);
-    storage::EnsureTable(ds, table, QString::fromStdString(def.title));
+    ui::EnsureTable(ds, table, QString::fromStdString(def.title));
 }
 
 // SQL that rebuilds the container table of a (closed) data file without the uniqueness of its

@@ -12,6 +12,7 @@
 
 #include "engine/dataset.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::test {
 
@@ -19,12 +20,12 @@ namespace pelmora::test {
 // RecordID (0 in a table without one). The test fails when the table cannot be read or written.
 inline int appendRow(const std::string& table, const std::function<void(engine::Dataset&)>& fill) {
     engine::Dataset ds;
-    EXPECT_TRUE(storage::LoadTable(ds, table, QString())) << table;
+    EXPECT_TRUE(ui::LoadTable(ds, table, QString())) << table;
     if (!ds.active()) return 0;
     ds.append();
     fill(ds);
     ds.post();
-    EXPECT_TRUE(storage::SaveTable(ds, table)) << table;
+    EXPECT_TRUE(ui::SaveTable(ds, table)) << table;
     return ds.fieldIndex("RecordID") >= 0 ? ds.field("RecordID").asInteger() : 0;
 }
 
@@ -32,7 +33,7 @@ inline int appendRow(const std::string& table, const std::function<void(engine::
 // fails when there is no such row or the table cannot be read or written.
 inline void editRow(const std::string& table, int recordId, const std::function<void(engine::Dataset&)>& change) {
     engine::Dataset ds;
-    EXPECT_TRUE(storage::LoadTable(ds, table, QString())) << table;
+    EXPECT_TRUE(ui::LoadTable(ds, table, QString())) << table;
     if (!ds.active() || !ds.locate("RecordID", engine::Value(recordId))) {
         ADD_FAILURE() << table << " has no row " << recordId;
         return;
@@ -40,7 +41,7 @@ inline void editRow(const std::string& table, int recordId, const std::function<
     ds.edit();
     change(ds);
     ds.post();
-    EXPECT_TRUE(storage::SaveTable(ds, table)) << table;
+    EXPECT_TRUE(ui::SaveTable(ds, table)) << table;
 }
 
 // A family member of the user; returns its id.

@@ -14,6 +14,7 @@
 #include "engine/dataset.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 
@@ -38,20 +39,20 @@ protected:
     static void put(const std::string& table, const std::vector<const char*>& fields,
                     const std::vector<Texts>& rows) {
         engine::Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, table, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, table, QString()));
         ASSERT_TRUE(ds.active()) << table;
         for (const Texts& row : rows) {
             ds.append();
             for (size_t i = 0; i < fields.size(); ++i) ds.field(fields[i]).setAsString(row.at(i));
             ds.post();
         }
-        ASSERT_TRUE(storage::SaveTable(ds, table));
+        ASSERT_TRUE(ui::SaveTable(ds, table));
     }
 
     // Every stored row of the table as field name → text, in stored order or that of `order`.
     static std::vector<StoredRow> stored(const std::string& table, const std::string& order = {}) {
         engine::Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, table, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, table, QString()));
         std::vector<StoredRow> out;
         if (!ds.active()) return out;
         if (!order.empty()) {

@@ -8,6 +8,7 @@
 
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 
@@ -40,7 +41,7 @@ protected:
     // Appends the members in this order; returns their RecordIDs.
     std::vector<int> addMembers(std::initializer_list<Member> members) {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, "FamilyMember", {}));
+        EXPECT_TRUE(ui::LoadTable(ds, "FamilyMember", {}));
         std::vector<int> ids;
         for (const Member& m : members) {
             ds.append();
@@ -50,7 +51,7 @@ protected:
             ds.post();
             ids.push_back(ds.field("RecordID").asInteger());
         }
-        EXPECT_TRUE(storage::SaveTable(ds, "FamilyMember"));
+        EXPECT_TRUE(ui::SaveTable(ds, "FamilyMember"));
         return ids;
     }
 

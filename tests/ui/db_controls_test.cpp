@@ -14,6 +14,7 @@
 #include "platform/dates.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/data_file_fixture.h"
 #include "support/scripted_seams.h"
 #include "support/typing.h"
@@ -657,14 +658,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DataFileTest::SetUp());
         test::createCatalogueTable("FamilyMember");
         Dataset members;
-        ASSERT_TRUE(storage::LoadTable(members, "FamilyMember", {}));
+        ASSERT_TRUE(ui::LoadTable(members, "FamilyMember", {}));
         for (const auto& [user, name] : {std::pair{1, "王五"}, {2, "赵六"}, {1, "张三"}}) {
             members.append();
             members.field("UserNum").setAsInteger(user);
             members.field("MemberName").setAsString(QString::fromUtf8(name));
             members.post();
         }
-        ASSERT_TRUE(storage::SaveTable(members, "FamilyMember"));
+        ASSERT_TRUE(ui::SaveTable(members, "FamilyMember"));
     }
 
     test::ScopedSeams seams;

@@ -1,4 +1,5 @@
 #include "users/users_fixture.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::users::test {
 namespace {
@@ -114,10 +115,10 @@ TEST_F(UserLoginTest, AnOldLayoutIsRebuiltWithItsRowsNumberedAndPasswordsKept) {
             if (r.id == 5) ds.field("PassWord").setAsBytes(secret);
             ds.post();
         }
-        ASSERT_TRUE(storage::SaveTable(ds, kUserLoginTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kUserLoginTable));
     }
 
-    PrepareUserLoginTable();
+    EXPECT_TRUE(PrepareUserLoginTable());
 
     Dataset users;
     ASSERT_TRUE(LoadUsers(users, QString()));

@@ -24,6 +24,7 @@
 #include "storage/catalogue.h"
 #include "storage/data_file.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 #include "support/data_file_fixture.h"
 #include "support/program_fixture.h"
 #include "support/scripted_seams.h"
@@ -72,7 +73,7 @@ protected:
     static int addUser(const QString& userName, const QString& loginName, const QString& password,
                        const QString& question = {}, const QString& answer = {},
                        bool deleted = false) {
-        PrepareUserLoginTable();
+        EXPECT_TRUE(PrepareUserLoginTable());
         Dataset ds;
         EXPECT_TRUE(LoadUsers(ds, QString()));
         if (ds.isEmpty()) {
@@ -90,7 +91,7 @@ protected:
         if (deleted) ds.field("BackField1").setAsString(QStringLiteral("1"));
         ds.post();
         const int id = ds.field("RecordID").asInteger();
-        EXPECT_TRUE(storage::SaveTable(ds, kUserLoginTable));
+        EXPECT_TRUE(ui::SaveTable(ds, kUserLoginTable));
         return id;
     }
 
@@ -109,7 +110,7 @@ protected:
     // Every LoginLog row in LogID order.
     static std::vector<LogRow> logRows() {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kLoginLogTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kLoginLogTable, QString()));
         std::vector<LogRow> out;
         if (!ds.active()) return out;
         EXPECT_TRUE(ds.setIndexFieldNames("LogID"));

@@ -12,6 +12,7 @@
 #include "vault/password_generator.h"
 #include "vault/secret_clipboard.h"
 #include "vault/vault_cipher.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 namespace {
@@ -38,7 +39,7 @@ protected:
 
     static void storeGroups(const std::vector<GroupRow>& rows) {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kPassGroupTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, kPassGroupTable, QString()));
         for (const GroupRow& r : rows) {
             ds.append();
             ds.field("RecordID").setAsInteger(r.id);
@@ -47,11 +48,11 @@ protected:
             ds.field("GroupName").setAsString(r.name);
             ds.post();
         }
-        ASSERT_TRUE(storage::SaveTable(ds, kPassGroupTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kPassGroupTable));
     }
     static void storeEntries(const std::vector<EntryRow>& rows) {
         Dataset ds;
-        ASSERT_TRUE(storage::LoadTable(ds, kPassManageTable, QString()));
+        ASSERT_TRUE(ui::LoadTable(ds, kPassManageTable, QString()));
         for (const EntryRow& r : rows) {
             ds.append();
             ds.field("GroupID").setAsInteger(r.group);
@@ -60,7 +61,7 @@ protected:
             ds.field("PageAddress").setAsString(r.address);
             ds.post();
         }
-        ASSERT_TRUE(storage::SaveTable(ds, kPassManageTable));
+        ASSERT_TRUE(ui::SaveTable(ds, kPassManageTable));
     }
     // "group title" of every stored row, or of the rows shown.
     static QStringList titles(Dataset& ds) {
@@ -71,12 +72,12 @@ protected:
     }
     static QStringList storedEntries() {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kPassManageTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kPassManageTable, QString()));
         return titles(ds);
     }
     static QStringList storedGroups() {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kPassGroupTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kPassGroupTable, QString()));
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.field("UserNum").asString() + u' ' + ds.field("ParentGroupID").asString() +
@@ -149,7 +150,7 @@ TEST_F(PasswordVaultTest, PasswordsUpToTwentyFiveBytesSurviveTheDataFile) {
     test::openAsDataFile(dataFilePath);
 
     Dataset stored;
-    ASSERT_TRUE(storage::LoadTable(stored, kPassManageTable, QString()));
+    ASSERT_TRUE(ui::LoadTable(stored, kPassManageTable, QString()));
     ASSERT_EQ(stored.recordCount(), 5);
     for (stored.first(); !stored.eof(); stored.next()) {
         const QString title = stored.field("Title").asString();

@@ -24,6 +24,7 @@
 #include "vault/pass_search_dialog.h"
 #include "vault/secret_clipboard.h"
 #include "vault/vault_cipher.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::tools {
 namespace {
@@ -58,7 +59,7 @@ protected:
     }
     static QStringList storedEntries() {
         Dataset ds;
-        EXPECT_TRUE(storage::LoadTable(ds, kPassManageTable, QString()));
+        EXPECT_TRUE(ui::LoadTable(ds, kPassManageTable, QString()));
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.field("Title").asString() + u' ' + ds.field("PassWord").asString();

@@ -18,6 +18,7 @@
 #include "shell/shell_fixture.h"
 #include "shots.h"
 #include "ui/controls/db_tree.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell::test {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(DocumentsAndNotes, TheirWindowsAndTheNoteEditor) {
         engine::Dataset empty;
         empty.setFieldDefs(storage::tableDef(tools::kNoteTable).fields);
         empty.createDataSet();
-        ASSERT_TRUE(storage::SaveTable(empty, tools::kNoteTable));
+        ASSERT_TRUE(ui::SaveTable(empty, tools::kNoteTable));
     }
     setAppFolders(appPath());
     appState().CurrentUserNum = 1;

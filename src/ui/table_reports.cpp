@@ -1,0 +1,80 @@
+#include "ui/table_reports.h"
+
+#include "platform/seams.h"
+#include "storage/key_lookup.h"
+
+namespace pelmora::ui {
+
+void Tell(const std::optional<storage::Notice>& notice) {
+    if (notice) platform::prompter().ask(notice->kind, notice->text, platform::Buttons::Ok);
+}
+
+void Tell(const std::vector<storage::Notice>& notices) {
+    for (const storage::Notice& notice : notices) Tell(notice);
+}
+
+bool Loaded(const Status& s, const std::string& fileType) {
+    Tell(storage::ReadFailureNotice(fileType, s));
+    return s.isOk();
+}
+
+bool Saved(const Status& s) {
+    Tell(storage::WriteFailureNotice(s));
+    return s.isOk();
+}
+
+bool LoadedAndSaved(const storage::ReadWriteStatus& s) {
+    return Loaded(s.read, s.fileType) && Saved(s.written);
+}
+
+bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter) {
+    return Loaded(storage::ReadTable(ds, fileType, filter), fileType);
+}
+
+bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& filter) {
+    return Loaded(storage::ReadMatchingRows(ds, fileType, filter), fileType);
+}
+
+bool LoadScratch(Dataset& ds, const std::string& table, const QString& filter) {
+    return LoadTable(ds, table, filter) && ds.active();
+}
+
+QString LookupText(const std::string& table, const QString& filter, std::string_view keyField,
+                   const engine::Value& key, std::string_view resultField) {
+    Dataset ds;
+    if (!LoadScratch(ds, table, filter) || !storage::SeekKey(ds, keyField, key)) return QString();
+    return ds.field(resultField).asString();
+}
+
+bool SaveTable(Dataset& ds, const std::string& fileType) {
+    return Saved(storage::WriteTable(ds, fileType));
+}
+
+bool SaveTableWithFloats(Dataset& ds, const std::string& fileType, int field,
+                         const std::vector<std::pair<int, double>>& values) {
+    return Saved(storage::WriteTableWithFloats(ds, fileType, field, values));
+}
+
+bool SaveInOneUnit(const std::function<bool()>& work, const QString& commitFailed) {
+    storage::DataFile* file = storage::containerDataSet();
+    if (!file) return false;
+    storage::UnitOfWork unit(*file);
+    if (!work()) return false;
+    const Status s = unit.commit();
+    if (!s)
+        Tell(storage::Notice{platform::MessageKind::Error,
+                             storage::CommitFailedMessage(commitFailed, file->path(), s)});
+    return s.isOk();
+}
+
+bool DeleteCurrentAndSave(Dataset& ds, const std::string& fileType, bool ask) {
+    if (ds.recordCount() < 1) return false;
+    if (ask && !platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？"))) return false;
+    return Saved(storage::DeleteCurrentAndWrite(ds, fileType));
+}
+
+void EnsureTable(Dataset& ds, const std::string& fileType, const QString& title) {
+    Tell(storage::CreateFailureNotice(storage::CreateMissingTable(ds, fileType, title)));
+}
+
+}  // namespace pelmora::ui
