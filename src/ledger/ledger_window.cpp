@@ -47,8 +47,6 @@
 namespace pelmora::ledger {
 namespace {
 
-TFm_Quorvex* g_instance = nullptr;
-
 const QString kLayoutFile = QStringLiteral("QuorvexCfg.Ini");
 const std::string kLedgerOrder = "RecordDate;RecordID";
 const QString kMoneyFormat = QStringLiteral("0.00;-0.00");
@@ -68,10 +66,10 @@ QIcon swatch(const QColor& colour) {
 
 }  // namespace
 
-TFm_Quorvex* Fm_Quorvex() { return g_instance; }
+TFm_Quorvex* Fm_Quorvex() { return TFm_Quorvex::current(); }
 
 void ReloadLedgerView() {
-    if (g_instance) g_instance->ReloadLedgerView();
+    if (TFm_Quorvex* open = TFm_Quorvex::current()) open->ReloadLedgerView();
 }
 
 TFm_Quorvex::TFm_Quorvex(QWidget* parent)
@@ -79,7 +77,6 @@ TFm_Quorvex::TFm_Quorvex(QWidget* parent)
     setObjectName(QStringLiteral("Fm_Quorvex"));
     setWindowTitle(QStringLiteral("个人收支管理"));
     setFont(ui::FormFont());
-    g_instance = this;
 
     entries_.addCalculatedField("RecID", engine::FieldType::Integer);
     for (int i = 1; i <= 5; ++i)
@@ -137,10 +134,7 @@ TFm_Quorvex::~TFm_Quorvex() {
     entriesSource_->setDataSet(nullptr);
     ui::FreeComboIds(accountCombo_);
     ui::FreeComboIds(memberCombo_);
-    if (g_instance == this) {
-        g_instance = nullptr;
-        ledgerViewHooks().reloadLedgerView = nullptr;
-    }
+    if (current() == this) ledgerViewHooks().reloadLedgerView = nullptr;
 }
 
 QDate TFm_Quorvex::today() const { return platform::clock().today(); }

@@ -13,6 +13,7 @@
 #include "engine/dataset.h"
 #include "ledger/ledger_book.h"
 #include "ledger/ledger_filter.h"
+#include "ui/single_window.h"
 
 class QComboBox;
 class QLineEdit;
@@ -27,7 +28,7 @@ class TdxDBGrid;
 
 namespace pelmora::ledger {
 
-class TFm_Quorvex final : public QWidget {
+class TFm_Quorvex final : public QWidget, public ui::SingleWindow<TFm_Quorvex> {
     Q_OBJECT
 public:
     explicit TFm_Quorvex(QWidget* parent = nullptr);
