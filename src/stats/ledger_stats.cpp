@@ -205,7 +205,7 @@ std::vector<CategoryTotal> TotalByCategory(engine::Dataset& ledger, const Custom
         const engine::Row& row = *ledger.rowAt(pos);
         const std::string name = row.isNull(f.source) ? std::string() : std::string(row.bytesAt(f.source));
         auto [it, added] = byName.try_emplace(name, sums.size());
-        if (added) sums.push_back({name});
+        if (added) sums.push_back(Sums{name, {}, {}});
         Sums& s = sums[it->second];
         s.money.addMoney(moneyOf(row, f.money));
         for (size_t i = 0; i < 5; ++i) {
