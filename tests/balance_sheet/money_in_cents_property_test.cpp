@@ -104,7 +104,7 @@ TEST_F(MoneyInCentsTest, InstalmentsPaidFromAnAccountAddUpToWhatTheWindowsShow) 
             schedule.post();
         }
         ASSERT_TRUE(ui::SaveTable(schedule, liabilities::kOnLoanDetailTable));
-        if (!entries.empty()) ASSERT_FALSE(ledger::AddLedgerEntries(user, entries).empty());
+        if (!entries.empty()) { ASSERT_FALSE(ledger::AddLedgerEntries(user, entries).empty()); }
 
         // The ledger stores what it shows: whole cents, summing to the entries as shown.
         MoneySum stored;
@@ -178,7 +178,7 @@ TEST_F(MoneyInCentsTest, ClaimBalancesAreTheirMovementsAsShown) {
             EXPECT_EQ(MoneyUnits(stored.front().toDouble()), expected * 100);
             balanceShown[side] = expected;
         }
-        if (!entries.empty()) ASSERT_FALSE(ledger::AddLedgerEntries(user, entries).empty());
+        if (!entries.empty()) { ASSERT_FALSE(ledger::AddLedgerEntries(user, entries).empty()); }
         const double balance = ledger::ComputeAccountBalance(user, cash, opening, kToday).balance;
         EXPECT_EQ(MoneyUnits(balance), cashShown * 100);
 

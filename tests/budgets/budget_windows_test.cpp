@@ -64,7 +64,7 @@ protected:
         const QModelIndex cell = grid->model()->indexOfViewRow(viewRow);
         const QModelIndex parent = cell.parent();
         EXPECT_TRUE(grid->view()->rootIsDecorated());
-        if (parent.isValid()) EXPECT_TRUE(grid->view()->isExpanded(parent)) << "every node open";
+        if (parent.isValid()) { EXPECT_TRUE(grid->view()->isExpanded(parent)) << "every node open"; }
         return parent.isValid() ? grid->model()->data(parent).toString() : QString();
     }
     static bool cellEditable(ui::TdxDBGrid* grid, int viewRow, const QString& field) {
@@ -142,7 +142,7 @@ TEST_F(BudgetWindowsTest, KeysTypedIntoTheBudgetGridsAreTakenOrRefusedAloud) {
     seams.prompter.showsBoxes = true;
     const QString dropped = QStringLiteral("数据文件存不下这些字符，已将它们略去：😀");
     auto refusals = [&](ui::TdxDBGrid* grid, int row, const QString& field) {
-        for (const QString bad : {QStringLiteral("1e5"), QStringLiteral("abc12.5x")}) {
+        for (const QString& bad : {QStringLiteral("1e5"), QStringLiteral("abc12.5x")}) {
             seams.prompter.asked.clear();
             typeIntoCell(grid, row, field, bad);
             EXPECT_EQ(seams.prompter.texts(), QStringList{QStringLiteral("“%1”不是有效的数值。").arg(bad)});

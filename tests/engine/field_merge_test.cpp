@@ -217,7 +217,7 @@ TEST(FieldMerge, RandomEditsAndSavesOfThreeDatasetsMatchAModelThatSavesChangedFi
                 store.load(datasets[d], filter);
             else
                 store.load(datasets[d]);
-            if (d == 1) ASSERT_TRUE(datasets[d].setIndexFieldNames("A;ID"));
+            if (d == 1) { ASSERT_TRUE(datasets[d].setIndexFieldNames("A;ID")); }
             models[d] = Model{stored, stored, {}, {}};
         };
         for (int d = 0; d < 3; ++d) reload(d);

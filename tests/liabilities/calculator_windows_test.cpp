@@ -56,6 +56,7 @@ TEST_F(CalculatorWindowTest, IncomeTaxComputesOrAsksForANumberWithTheFocusOnTheF
     QLineEdit* tax = edit(&window, "Edt_Tax");
     QLineEdit* remainder = edit(&window, "Edt_Remainder");
     EXPECT_TRUE(threshold->text().isEmpty()) << "the threshold has no default";
+    EXPECT_FALSE(income->isReadOnly());
     EXPECT_TRUE(tax->isReadOnly());
     EXPECT_TRUE(remainder->isReadOnly());
 

@@ -210,7 +210,7 @@ TEST(FundHoldingIdOf, OnlyTheRecordIdAsWrittenNamesAHolding) {
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(FundHoldingIdOf(text), c.id) << c.text;
-        if (c.id > 0) EXPECT_EQ(FundStockTypeOf(c.id), text);
+        if (c.id > 0) { EXPECT_EQ(FundStockTypeOf(c.id), text); }
     }
 }
 

@@ -193,7 +193,7 @@ TEST_F(StockTransferTest, EachTransferIsBookedOnBothSidesWithItsProfitAsIncome) 
 
     // Deleting every other one leaves both accounts as they were before the first.
     for (int id : ids)
-        if (id != incomeOnly) ASSERT_TRUE(DeleteStockTransfer(kUser, id, today()));
+        if (id != incomeOnly) { ASSERT_TRUE(DeleteStockTransfer(kUser, id, today())); }
     EXPECT_EQ(securitiesBalance(), 0);
     EXPECT_EQ(balanceOf(bank), 1000);
     for (const char* table : {kStockHistoryTable, kStockTransferTable, ledger::kTransferDetailTable,

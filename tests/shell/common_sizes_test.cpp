@@ -188,7 +188,7 @@ TEST_P(CommonSizesTest, AFailedQuoteShowsWholeUnderThePrice) {
 
     auto* quote = child<QLabel>(&buy, "Lbl_Quote");
     // A window manager answers the dialog's growth in its own time.
-    QTest::qWaitFor([&] { return quote->height() >= quote->heightForWidth(quote->width()); }, 2000);
+    (void)QTest::qWaitFor([&] { return quote->height() >= quote->heightForWidth(quote->width()); }, 2000);
     ASSERT_EQ(quote->text(), QStringLiteral("获取最新股价失败：找不到服务器，请检查服务器地址和网络,"
                                             "请手工输入价格。"));
     EXPECT_GE(quote->height(), quote->heightForWidth(quote->width()));
@@ -224,7 +224,7 @@ TEST_P(CommonSizesTest, TheCalendarShowsWholeFestivalNames) {
                 }
             }
         }
-        if (!maximised) EXPECT_GT(festivals, 0) << "some names take two lines";
+        if (!maximised) { EXPECT_GT(festivals, 0) << "some names take two lines"; }
         calendar->SetCalendarDate(QDate(2024, 7, 1));
         QCoreApplication::processEvents();
         screenshot(named(maximised ? "calendar-maximised" : "calendar"));

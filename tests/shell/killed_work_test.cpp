@@ -174,7 +174,7 @@ TEST_F(KilledWorkTest, AWaitingHistoryCopyIsKeptOnlyWhenTheDataFileMovedOnFromIt
         writeBytes(history + "Quorvex20240315.HBK", "an earlier copy");
         ASSERT_TRUE(
             storage::containerDataSet()->snapshotTo(history + "Quorvex202403151.HBK.pending"));
-        if (committed) ASSERT_NO_FATAL_FAILURE(deleteFirstMovement());
+        if (committed) { ASSERT_NO_FATAL_FAILURE(deleteFirstMovement()); }
         storage::releaseContainerDataSet();
 
         RecordingHooks hooks;

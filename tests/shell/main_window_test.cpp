@@ -544,7 +544,7 @@ TEST_F(MainWindowTest, SkinsColourTheFrameAndMinusOneSwitchesStylingOff) {
         main.applySkin(c.skin);
         const SkinStyle* style = InstalledSkinStyle();
         EXPECT_EQ(style != nullptr, c.styled);
-        if (style) EXPECT_EQ(style->shades().pane.name(), c.panes);
+        if (style) { EXPECT_EQ(style->shades().pane.name(), c.panes); }
         EXPECT_EQ(main.groupBar()->palette().color(QPalette::Window).name(), c.bar);
         EXPECT_EQ(main.findChild<TRzGroup*>("RzGroup1")->palette().color(QPalette::Window).name(),
                   c.groups);

@@ -128,9 +128,11 @@ protected:
     // Shows the page that holds `widget` with a click on its tab, as a user must before using it.
     void showPageOf(QWidget* widget) {
         auto* pages = find<QTabWidget>("PageControl1");
-        for (int i = 0; i < pages->count(); ++i)
-            if (pages->widget(i)->isAncestorOf(widget))
+        for (int i = 0; i < pages->count(); ++i) {
+            if (pages->widget(i)->isAncestorOf(widget)) {
                 ASSERT_NO_FATAL_FAILURE(pelmora::test::clickTab(pages, i));
+            }
+        }
     }
     // Ticks or clears the box `name` on its page with the space bar.
     void tick(const char* name, bool ticked) {

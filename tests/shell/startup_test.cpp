@@ -512,7 +512,7 @@ TEST_F(StartupTest, RegistrySettingsThatAreMissingOrUnusableFallBackToTheirDefau
         Startup startup(hooks, programDir.path());
         ASSERT_TRUE(startup.run());
         EXPECT_EQ(c.taken(startup, hooks), c.expected);
-        if (c.afterwards) EXPECT_EQ(ReadRegSetting(c.key), QString::fromUtf8(c.afterwards));
+        if (c.afterwards) { EXPECT_EQ(ReadRegSetting(c.key), QString::fromUtf8(c.afterwards)); }
     }
 }
 

@@ -22,12 +22,6 @@ bool tempIsEmpty() {
         .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
-uint32_t le32At(const QByteArray& b, qsizetype at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(b[at + i]);
-    return v;
-}
-
 void putLe32(QByteArray& b, qsizetype at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = char(uint8_t(v >> (8 * i)));
 }
