@@ -56,7 +56,7 @@ void buildDataFile() {
     appState().CurrentUserNum = 1;
     {
         pelmora::storage::TDM_Main dm;
-        dm.CheckAllTables();
+        pelmora::bench::check(dm.CheckAllTables().empty(), "table check");
     }
     pelmora::storage::releaseContainerDataSet();
 }
@@ -126,7 +126,7 @@ class TableCheckHooks final : public pelmora::shell::StartupHooks {
 public:
     void createDataModule() override {
         pelmora::storage::TDM_Main dm;
-        dm.CheckAllTables();
+        pelmora::bench::check(dm.CheckAllTables().empty(), "table check");
     }
 };
 

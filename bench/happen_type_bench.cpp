@@ -89,8 +89,9 @@ void BM_RenameCategoryUsedBy50000Rows(benchmark::State& state) {
         check(book.save(id), "save");
     }
     Dataset ledgerRows;
-    ui::LoadTable(ledgerRows, "Quorvex",
-                       QStringLiteral("Source='外出就餐%1' And UserNum=%2").arg(turn).arg(kUser));
+    check(ui::LoadTable(ledgerRows, "Quorvex",
+                        QStringLiteral("Source='外出就餐%1' And UserNum=%2").arg(turn).arg(kUser)),
+          "load renamed rows");
     state.counters["renamed_rows"] = ledgerRows.recordCount();
     storage::releaseContainerDataSet();
 }

@@ -100,7 +100,8 @@ void BM_ImportLedgerRows(benchmark::State& state) {
         Dataset ledger;
         ledger.setFieldDefs(lb::ledgerFields());
         pelmora::ui::EnsureTable(ledger, "Quorvex", QStringLiteral("个人收支管理"));
-        pelmora::ui::LoadTable(ledger, "Quorvex", QStringLiteral("UserNum=1"));
+        pelmora::bench::check(pelmora::ui::LoadTable(ledger, "Quorvex", QStringLiteral("UserNum=1")),
+                              "load ledger");
         state.ResumeTiming();
 
         ex::MappedSheetImport import(fields);
