@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <malloc.h>
 #include <new>
 
 #include "platform/private_files.h"
@@ -38,6 +39,10 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Two allocator arenas for every thread: the storage layer's kept encoding threads would
+    // otherwise each keep an arena of its own, whose free memory stays resident (a back-dated
+    // save of a 100,000-entry ledger: 1.5 MB more at the session's peak than with two).
+    mallopt(M_ARENA_MAX, 2);
     pelmora::platform::SongTiInOneWeight();
     PelmoraApplication app(argc, argv);
     // The user's data folder is named after these (~/.local/share/Zelk/Finance/).

@@ -425,15 +425,26 @@ InPlaceCells Dataset::setFloatsInPlace(int field, const std::vector<std::pair<in
         d->modifiedFrom_.forEach([&kept](uint64_t, const RowPtr& r) { kept.insert(r.get()); });
         if (d->editOld_) kept.insert(d->editOld_.get());
     }
+    // Whether the table stores each row as it lies, asked in ascending ids: the values come in
+    // the ledger's order, and the store's search then finds each id next to the last one.
     const TableState& stored = binding_->state();
-    size_t hint = 0;
+    std::vector<std::pair<uint64_t, uint32_t>> byId;
+    byId.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        byId.emplace_back(rows_[view_[size_t(values[i].first)]]->rowId(), uint32_t(i));
+    std::sort(byId.begin(), byId.end());
+    std::vector<bool> inStore(values.size());
+    size_t chunkHint = 0, rowHint = 0;
+    for (const auto& [id, i] : byId)
+        inStore[i] = stored.holds(*rows_[view_[size_t(values[i].first)]], chunkHint, rowHint);
+    byId = {};
     std::vector<std::pair<int, double>> copied;
     done.cells_.reserve(values.size());
-    for (const auto& [viewPos, value] : values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto& [viewPos, value] = values[i];
         const RowPtr& row = rows_[view_[size_t(viewPos)]];
         const uint64_t id = row->rowId();
-        if (inserted_.count(id) || modifiedFrom_.count(id) || kept.count(row.get()) ||
-            !stored.holds(*row, hint))
+        if (inserted_.count(id) || modifiedFrom_.count(id) || kept.count(row.get()) || !inStore[i])
             copied.emplace_back(viewPos, value);
         else
             done.change(row, value);

@@ -92,9 +92,22 @@ RowPtr TableState::rowById(uint64_t id) const {
     return locateRow(chunks, id, ci, ri) ? chunks[ci]->rows[ri] : RowPtr();
 }
 
-bool TableState::holds(const Row& row, size_t& chunkHint) const {
+bool TableState::holds(const Row& row, size_t& chunkHint, size_t& rowHint) const {
+    const uint64_t id = row.rowId();
+    // The next few stored rows first: a stored row read there is, when held, the very row asked.
+    if (chunkHint < chunks.size()) {
+        const auto& rows = chunks[chunkHint]->rows;
+        for (size_t ri = rowHint; ri < rows.size() && ri < rowHint + 4; ++ri) {
+            if (rows[ri].get() == &row) {
+                rowHint = ri + 1;
+                return true;
+            }
+            if (rows[ri]->rowId() >= id) break;
+        }
+    }
     size_t ri;
-    if (!locateRow(chunks, row.rowId(), chunkHint, ri, true)) return false;
+    if (!locateRow(chunks, id, chunkHint, ri, true)) return false;
+    rowHint = ri + 1;
     return chunks[chunkHint]->rows[ri].get() == &row;
 }
 

@@ -67,8 +67,8 @@ struct TableState {
     // The stored row of that id; null when the table has none.
     RowPtr rowById(uint64_t id) const;
     // Whether the table stores exactly this row object. Asked for rows in ascending id order,
-    // pass the same hint each time: the search then starts in the chunk of the last answer.
-    bool holds(const Row& row, size_t& chunkHint) const;
+    // pass the same hints each time: the search then starts at the row after the last answer.
+    bool holds(const Row& row, size_t& chunkHint, size_t& rowHint) const;
     // Builds chunks from rows in stored order (rows must have ascending ids).
     static std::vector<std::shared_ptr<Chunk>> chunksOf(const std::vector<RowPtr>& rows);
 };

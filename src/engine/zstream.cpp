@@ -73,21 +73,34 @@ int zlibLevelForCode(int code) {
     }
 }
 
+namespace {
+struct Compressor {
+    libdeflate_compressor* c = nullptr;
+    ~Compressor() { libdeflate_free_compressor(c); }
+};
+// One per thread: segments are compressed on all cores.
+Compressor& threadCompressor() {
+    thread_local Compressor compressor;
+    return compressor;
+}
+}  // namespace
+
+void zReleaseThreadCompressor() {
+    Compressor& compressor = threadCompressor();
+    libdeflate_free_compressor(compressor.c);
+    compressor.c = nullptr;
+}
+
 std::string zCompress(std::string_view src, int levelCode) {
     const int level = zlibLevelForCode(levelCode);
     if (level == 1) {
         // The fastest level, which every save uses, is written by libdeflate: the same zlib
         // stream format in about half the time of zlib's own fastest level.
-        struct Compressor {
-            libdeflate_compressor* c = libdeflate_alloc_compressor(1);
-            ~Compressor() { libdeflate_free_compressor(c); }
-        };
-        // One per thread: segments are compressed on all cores.
-        thread_local Compressor compressor;
-        if (!compressor.c) throw std::bad_alloc();
-        std::string out(libdeflate_zlib_compress_bound(compressor.c, src.size()), '\0');
-        const size_t written =
-            libdeflate_zlib_compress(compressor.c, src.data(), src.size(), out.data(), out.size());
+        libdeflate_compressor* c = threadCompressor().c;
+        if (!c) c = threadCompressor().c = libdeflate_alloc_compressor(1);
+        if (!c) throw std::bad_alloc();
+        std::string out(libdeflate_zlib_compress_bound(c, src.size()), '\0');
+        const size_t written = libdeflate_zlib_compress(c, src.data(), src.size(), out.data(), out.size());
         if (written == 0) throw std::bad_alloc();
         out.resize(written);
         return out;

@@ -21,6 +21,9 @@ int zlibLevelForCode(int code);
 // a valid stream of empty content. The fastest level is written by libdeflate at its level 1
 // (faster than zlib's, and as small); every zlib inflater reads it.
 std::string zCompress(std::string_view src, int levelCode);
+// Frees the calling thread's compressor of the fastest level (a few hundred KiB), which
+// zCompress otherwise keeps for the thread's next call.
+void zReleaseThreadCompressor();
 
 // Inflates a zlib stream, appending the output to dst in pieces of at most 512 bytes until the
 // decompressor yields nothing more. A damaged or truncated stream, or bytes after the stream's

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <unordered_set>
 #include <tuple>
@@ -326,10 +327,15 @@ double BookBalanceOn(int userNum, const QDate& day) {
 QDate EarliestOtherEntryDate(int userNum, const QDate& today) {
     Dataset ds;
     if (!loadLedger(ds, userNum, QStringLiteral("(RecordType<>2)"))) return today;
-    ds.setIndexFieldNames("RecordDate");
+    // The smallest date in one pass; the ledger's order is not needed.
+    const engine::Field date = ds.field("RecordDate");
+    std::optional<double> earliest;
     for (ds.first(); !ds.eof(); ds.next())
-        if (!ds.field("RecordDate").isNull()) return ds.field("RecordDate").asDate();
-    return today;
+        if (!date.isNull() && (!earliest || date.asDateTime() < *earliest)) earliest = date.asDateTime();
+    if (!earliest) return today;
+    int y, m, d;
+    engine::decodeDate(*earliest, y, m, d);
+    return QDate(y, m, d);
 }
 
 bool ChangeOpeningRow(int userNum, const QDate& date, std::optional<double> money, const QDate& today) {

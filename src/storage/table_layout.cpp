@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include <malloc.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "engine/packet.h"
@@ -96,12 +100,100 @@ Status readSegment(std::string_view content, const SegmentRef& ref, const Segmen
 
 }  // namespace
 
+namespace {
+
+// Threads kept for the process's parallel work, so that a save encoding its segments a batch at a
+// time does not start threads for every batch. A thread frees its compressor after each batch:
+// between saves the threads hold their stacks and nothing else. One caller uses them at a time;
+// a call made while they are busy (from another thread, or from inside a work item), or in a
+// child process, which has none of them, starts threads of its own as before.
+class WorkerPool {
+public:
+    // Made once and never destroyed: its threads wait until the process ends.
+    static WorkerPool& instance() {
+        static WorkerPool* pool = new WorkerPool;
+        return *pool;
+    }
+
+    // False when the pool is busy or belongs to another process: the caller runs the work itself.
+    bool run(size_t threads, size_t count, const std::function<void(size_t)>& work) {
+        if (getpid() != owner_) return false;
+        bool idle = false;
+        if (!busy_.compare_exchange_strong(idle, true)) return false;
+        struct Release {
+            std::atomic<bool>& busy;
+            ~Release() { busy = false; }
+        } release{busy_};
+        std::unique_lock lock(mutex_);
+        while (threads_.size() + 1 < threads) threads_.emplace_back([this] { serve(); });
+        work_ = &work;
+        count_ = count;
+        next_ = 0;
+        openSlots_ = threads - 1;
+        ++round_;
+        lock.unlock();
+        wake_.notify_all();
+        std::exception_ptr error;
+        try {
+            take(work, count);
+        } catch (...) {
+            error = std::current_exception();
+            next_ = count;
+        }
+        // Every item is taken: threads that wake only now stay out.
+        lock.lock();
+        openSlots_ = 0;
+        finished_.wait(lock, [this] { return working_ == 0; });
+        work_ = nullptr;
+        if (error) std::rethrow_exception(error);
+        return true;
+    }
+
+private:
+    void take(const std::function<void(size_t)>& work, size_t count) {
+        for (size_t k = next_++; k < count; k = next_++) work(k);
+    }
+    void serve() {
+        uint64_t seen = 0;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return round_ != seen; });
+            seen = round_;
+            if (openSlots_ == 0) continue;
+            --openSlots_;
+            ++working_;
+            const std::function<void(size_t)>& work = *work_;
+            const size_t count = count_;
+            lock.unlock();
+            take(work, count);
+            engine::zReleaseThreadCompressor();
+            lock.lock();
+            if (--working_ == 0) finished_.notify_one();
+        }
+    }
+
+    std::atomic<bool> busy_{false};
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::vector<std::thread> threads_;
+    const std::function<void(size_t)>* work_ = nullptr;
+    size_t count_ = 0;
+    std::atomic<size_t> next_{0};
+    size_t openSlots_ = 0;  // threads that may still join the round
+    size_t working_ = 0;    // threads in the round's work
+    uint64_t round_ = 0;
+    const pid_t owner_ = getpid();
+};
+
+}  // namespace
+
 void parallelFor(size_t count, const std::function<void(size_t)>& work) {
     const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
     if (threads <= 1) {
         for (size_t k = 0; k < count; ++k) work(k);
         return;
     }
+    if (WorkerPool::instance().run(threads, count, work)) return;
     std::atomic<size_t> next{0};
     auto run = [&] {
         for (size_t k = next++; k < count; k = next++) work(k);

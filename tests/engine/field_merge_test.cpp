@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -350,6 +351,40 @@ TEST(FieldMerge, FloatsSavedInPlaceCopyOnlyTheRowsAnotherDatasetKeepsAsLoaded) {
     expected[2][3] = Value(7);
     expected[3][1] = Value("z");
     EXPECT_EQ(store.rows(), expected);
+}
+
+// The balances come in the ledger's order, not the store's: over several chunks, the rows held
+// as stored change where they lie whatever the order, and a row the dataset holds in an older
+// version than the store's is copied.
+TEST(FieldMerge, FloatsSavedInPlaceInAnyOrderOverManyChunks) {
+    constexpr int kCount = 3 * int(kChunkRows) + 7;
+    Rows initial;
+    for (int id = 1; id <= kCount; ++id) initial[id] = {Value(id), Value("r"), Value(0.0), Value(0)};
+    Store store(initial);
+    Dataset balances, other;
+    store.load(balances);
+    store.load(other);
+    other.setRecNo(700);  // the row of ID 700, saved by another dataset after balances loaded it
+    setCell(other, 4, Value(9));
+    store.save(other);
+    const std::vector<RowPtr> before = store.table->state().allRows();
+
+    std::vector<std::pair<int, double>> values;
+    std::mt19937 random(55);
+    for (int pos = 0; pos < kCount; ++pos) values.emplace_back(pos, pos * 2.0);
+    std::shuffle(values.begin(), values.end(), random);
+    store.saveWithFloats(balances, 3, values);
+
+    const std::vector<RowPtr> after = store.table->state().allRows();
+    Rows expected = initial;
+    for (int id = 1; id <= kCount; ++id) {
+        expected[id][2] = Value((id - 1) * 2.0);
+        if (id != 700) EXPECT_EQ(after[size_t(id - 1)], before[size_t(id - 1)]) << "row " << id;
+    }
+    EXPECT_NE(after[699], before[699]) << "the row the store holds in another version is copied";
+    expected[700][3] = Value(9);
+    EXPECT_EQ(store.rows(), expected);
+    EXPECT_EQ(shownRows(balances), expected);
 }
 
 // Float cells changed in place and then undone (a save that failed or a unit of work rolled
