@@ -55,7 +55,7 @@ void BM_Restore(benchmark::State& state) {
     openLedgerDataFile();
     if (!QFileInfo::exists(archivePath()))
         check(pelmora::storage::BackupOpenDataFile(archivePath()), "backup");
-    for (auto _ : state) check(pelmora::storage::RestoreDataFile(archivePath()), "restore");
+    for (auto _ : state) check(pelmora::storage::RestoreDataFile(archivePath()).ok(), "restore");
     check(pelmora::storage::containerDataSet() != nullptr, "reopened data file");
 }
 BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(5);

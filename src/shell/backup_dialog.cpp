@@ -13,6 +13,7 @@
 #include "ui/folder_browser.h"
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell {
 
@@ -70,9 +71,11 @@ void TFm_DataBackup::onOkClicked() {
     const QString folder = folderEdit_->text().trimmed();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
     okButton_->setEnabled(false);
-    const bool done = !storage::ManualBackup(folder).isEmpty();
+    const storage::FileOutcome made = storage::ManualBackup(folder);
+    ui::Tell(made.notices);
+    if (made.ok()) platform::prompter().information(storage::kBackupDone + made.path);
     okButton_->setEnabled(true);
-    if (done) accept();
+    if (made.ok()) accept();
 }
 
 TFm_DataRestore::TFm_DataRestore(QWidget* owner) : QDialog(owner, ui::kDialogFlags) {
@@ -100,7 +103,9 @@ void TFm_DataRestore::onOkClicked() {
     const QString file = fileEdit_->text().trimmed();
     if (file.isEmpty() || !QFileInfo(file).isFile()) return;
     if (!platform::prompter().confirm(kConfirmRestore)) return;
-    if (!storage::RestoreDataFile(file)) {
+    const storage::FileOutcome restored = storage::RestoreDataFile(file);
+    ui::Tell(restored.notices);
+    if (!restored.ok()) {
         reject();
         return;
     }

@@ -102,9 +102,11 @@ bool ShellWindows::exitAutoBackUpEnabled() {
     return storage::ReadPublicSetting(QStringLiteral("ExitAutoBackUp")) == QStringLiteral("1");
 }
 
-void ShellWindows::checkPeriodicBackup() { storage::CheckPeriodicBackup(); }
+void ShellWindows::checkPeriodicBackup() { ui::Tell(storage::CheckPeriodicBackup().notices); }
 
-void ShellWindows::autoBackup() { storage::AutoBackup(platform::clock().today()); }
+void ShellWindows::autoBackup() {
+    ui::Tell(storage::AutoBackup(platform::clock().today()).notices);
+}
 
 bool ShellWindows::restoreDamagedDataFile() { return ShowDataRestoreDialog(nullptr); }
 

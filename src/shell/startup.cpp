@@ -15,6 +15,7 @@
 #include "storage/data_file.h"
 #include "storage/leftovers.h"
 #include "storage/table_access.h"
+#include "ui/table_reports.h"
 
 namespace pelmora::shell {
 
@@ -175,6 +176,13 @@ bool adoptLegacyDataFile(const QString& legacy, const QString& target) {
     return false;
 }
 
+// The start-up copy restored, a failure told; true when restored.
+bool restoreStartupCopy(const QString& copy) {
+    const storage::FileOutcome restored = storage::RestoreStartupCopy(copy);
+    ui::Tell(restored.notices);
+    return restored.ok();
+}
+
 }  // namespace
 
 void Startup::prepareDataFile() {
@@ -241,8 +249,7 @@ bool Startup::offerRestore(const QString& path, const Status& why) {
                                                            text + kOfferCopyOrArchive + kept,
                                                            platform::Buttons::YesNoCancel);
             if (answer == Answer::Cancel) return false;
-            if (answer == Answer::Yes ? storage::RestoreStartupCopy(copy)
-                                      : hooks_.restoreDamagedDataFile())
+            if (answer == Answer::Yes ? restoreStartupCopy(copy) : hooks_.restoreDamagedDataFile())
                 return true;
         } else {
             if (platform::prompter().ask(platform::MessageKind::Error, text + kOfferArchive + kept,

@@ -166,7 +166,9 @@ bool OpenHistoryData() {
                                                           appState().HistoryPath, kHistoryFilter);
     platform::NoteChosenFile(file);
     if (file.isEmpty()) return false;
-    if (!storage::SwitchDataFile(file)) return false;
+    const storage::FileOutcome switched = storage::SwitchDataFile(file);
+    ui::Tell(switched.notices);
+    if (!switched.ok()) return false;
     platform::prompter().information(kHistoryOpened);
     return true;
 }

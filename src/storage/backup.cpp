@@ -56,6 +56,10 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 
 QString reasonOf(const Status& s) { return QString::fromStdString(s.message()); }
 
+FileOutcome failed(platform::MessageKind kind, const QString& text) {
+    return FileOutcome{{Notice{kind, text}}, QString()};
+}
+
 bool isDue(const QString& lastText, const QDate& today) {
     if (lastText.trimmed().isEmpty()) return true;
     QDate last;
@@ -108,15 +112,13 @@ Status ExtractArchive(const QString& archive, const QString& folder, QStringList
     return s;
 }
 
-int UnzipFile(const QString& archive, const QString& folder, QStringList* names) {
+FileOutcome UnzipFile(const QString& archive, const QString& folder, QStringList* names) {
     QStringList written;
     const Status s = ExtractArchive(archive, folder, written);
     if (names) *names = written;
-    if (!s) {
-        platform::prompter().warning(QStringLiteral("解压错误\n") + reasonOf(s));
-        return -1;
-    }
-    return int(written.size());
+    if (!s)
+        return failed(platform::MessageKind::Warning, QStringLiteral("解压错误\n") + reasonOf(s));
+    return {};
 }
 
 Status CheckBackupArchive(const QString& archive) {
@@ -185,68 +187,62 @@ Status BackupOpenDataFile(const QString& archive) {
     return s;
 }
 
-QString ManualBackup(const QString& folder) {
+FileOutcome ManualBackup(const QString& folder) {
     const QString archive = FolderWithSlash(folder) +
                             QFileInfo(appState().DataFileName).completeBaseName() +
                             QStringLiteral(".FBK");
     const Status s = BackupOpenDataFile(archive);
-    if (!s) {
-        platform::prompter().error(QStringLiteral("数据备份失败！\n") + reasonOf(s));
-        return {};
-    }
-    platform::prompter().information(kBackupDone + archive);
-    return archive;
+    if (!s)
+        return failed(platform::MessageKind::Error,
+                      QStringLiteral("数据备份失败！\n") + reasonOf(s));
+    return FileOutcome{{}, archive};
 }
 
-QString AutoBackup(const QDate& date) {
+FileOutcome AutoBackup(const QDate& date) {
     const QString folder = AutoBackupFolder();
     // A relative folder (one written on another system, "D:/备份/") would land below whatever
     // the working folder is: it names no folder here.
     const bool usable = !folder.isEmpty() && QDir::isAbsolutePath(folder);
     if (usable) QDir().mkpath(folder);
-    if (!usable || !QFileInfo(folder).isDir()) {
-        platform::prompter().information(kAutoBackupFolderWrong);
-        return {};
-    }
+    if (!usable || !QFileInfo(folder).isDir())
+        return failed(platform::MessageKind::Information, kAutoBackupFolderWrong);
     const QString archive = NumberedFileName(folder, DatedStem(date), QStringLiteral(".BBK"));
     const Status s = BackupOpenDataFile(archive);
-    if (!s) {
-        platform::prompter().error(QStringLiteral("数据自动备份失败！\n") + reasonOf(s));
-        return {};
-    }
-    return archive;
+    if (!s)
+        return failed(platform::MessageKind::Error,
+                      QStringLiteral("数据自动备份失败！\n") + reasonOf(s));
+    return FileOutcome{{}, archive};
 }
 
-void CheckPeriodicBackup() {
+FileOutcome CheckPeriodicBackup() {
     using platform::ReadRegSetting;
     using platform::WriteRegSetting;
     const QDate today = platform::clock().today();
     const QString version = GetAppVersion();
     const QString previous = ReadRegSetting(QStringLiteral("PriVersion"));
-    // A backup that failed (and said why) is not remembered, so the next start tries again; one
-    // attempt per start is enough.
+    // A backup that failed (its notices say why) is not remembered, so the next start tries
+    // again; one attempt per start is enough.
     if (!previous.isEmpty() && previous != version) {
-        if (AutoBackup(today).isEmpty()) return;
+        FileOutcome made = AutoBackup(today);
+        if (!made.ok()) return made;
         WriteRegSetting(QStringLiteral("PriVersion"), version);
         WriteRegSetting(QStringLiteral("LastBackDate"), DateToStr(today));
     }
-    if (isDue(ReadRegSetting(QStringLiteral("LastBackDate")), today) &&
-        !AutoBackup(today).isEmpty())
-        WriteRegSetting(QStringLiteral("LastBackDate"), DateToStr(today));
+    if (!isDue(ReadRegSetting(QStringLiteral("LastBackDate")), today)) return {};
+    FileOutcome made = AutoBackup(today);
+    if (made.ok()) WriteRegSetting(QStringLiteral("LastBackDate"), DateToStr(today));
+    return made;
 }
 
 // ---------------------------------------------------------------- another data file
 
-bool SwitchDataFile(const QString& fileName) {
+FileOutcome SwitchDataFile(const QString& fileName) {
     std::unique_ptr<DataFile> file;
-    if (!DataFile::openChecked(fileName, file)) {
-        platform::prompter().ask(platform::MessageKind::Confirmation, kCannotOpenDataFile,
-                                 platform::Buttons::Ok);
-        return false;
-    }
+    if (!DataFile::openChecked(fileName, file))
+        return failed(platform::MessageKind::Confirmation, kCannotOpenDataFile);
     setContainerDataSet(std::move(file));
     appState().DataFileName = fileName;
-    return true;
+    return {};
 }
 
 }  // namespace pelmora::storage

@@ -11,17 +11,28 @@
 // backup reported as made. A backup killed on the way leaves scratch files that the next start
 // removes (leftovers.h).
 //
-// Messages go through the prompter seam; today comes from the clock seam.
+// Nothing here shows a message: what the user is told of a failure goes back to the caller as
+// notices (FileOutcome), which it shows at once. Today comes from the clock seam.
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "base/status.h"
+#include "storage/notice.h"
 
 namespace pelmora::storage {
+
+// What a backup, an extraction, a restore or a switch of the data file did. A failure carries
+// the message boxes the caller shows, in order, in the words the user reads; a success none.
+struct [[nodiscard]] FileOutcome {
+    std::vector<Notice> notices;
+    QString path;  // the archive a backup made; empty for the others and after a failure
+    bool ok() const { return notices.empty(); }
+};
 
 // ---- zip archives of one file
 
@@ -40,9 +51,10 @@ Status ExtractArchive(const QString& archive, const QString& folder, QStringList
 // The most bytes one entry extracted into `folder` may hold: twice the largest data file the
 // program is made for (kLargestDataFile), and never more than the free space of its disk.
 uint64_t ExtractionLimit(const QString& folder);
-// ExtractArchive for the windows: the number of files extracted, or -1 after a warning box
-// "解压错误" with the reason. `names`, when given, receives the names written.
-int UnzipFile(const QString& archive, const QString& folder, QStringList* names = nullptr);
+// ExtractArchive for the windows: on failure the warning "解压错误" with the reason to show.
+// `names`, when given, receives the names written.
+[[nodiscard]] FileOutcome UnzipFile(const QString& archive, const QString& folder,
+                                    QStringList* names = nullptr);
 
 // Reads the archive back and checks the one data file it holds: its entry extracts, opens as a
 // data file of this program and passes the full check. Works in a scratch file beside the
@@ -75,24 +87,26 @@ Status BackupOpenDataFile(const QString& archive);
 
 inline const QString kBackupDone = QStringLiteral("数据备份完成，备份文件为");
 // The manual backup into `folder`: the archive is the folder + the data file's name with ".FBK"
-// for its extension. On success shows kBackupDone + the archive and returns its path; on
-// failure shows the reason as an error and returns an empty text.
-QString ManualBackup(const QString& folder);
+// for its extension. On success the archive's path, which the caller tells with kBackupDone
+// before it; on failure the error "数据备份失败！" with the reason to show.
+[[nodiscard]] FileOutcome ManualBackup(const QString& folder);
 
 inline const QString kAutoBackupFolderWrong =
     QStringLiteral("文件自动备份目录有误,请在选项窗口修改!");
 // One automatic backup dated `date` into AutoBackupFolder() (created with its parents when
 // missing): "Quorvex" + yyyymmdd + ".BBK", numbered when taken. A folder that cannot be made,
-// or a relative one (written on another system), shows kAutoBackupFolderWrong; a backup that fails shows why. The path written, or empty.
-QString AutoBackup(const QDate& date);
+// or a relative one (written on another system), gives the information kAutoBackupFolderWrong
+// to show; a backup that fails the error "数据自动备份失败！" with the reason. The path written.
+[[nodiscard]] FileOutcome AutoBackup(const QDate& date);
 
 // The start-up rule, run once the data file is open and checked: a backup when the registry
 // value PriVersion names another application version than this one (an empty PriVersion stays
 // empty), then the weekly one: when LastBackDate is empty, no date, later than today, more than
 // six days back or in an earlier week (today's weekday, Monday 1 to Sunday 7, is lower than
 // its). Each backup sets LastBackDate to today, the version backup PriVersion to this version;
-// a backup that failed changes neither, and no second one is tried in the same run.
-void CheckPeriodicBackup();
+// a backup that failed changes neither, and no second one is tried in the same run: its notices
+// are the outcome's.
+[[nodiscard]] FileOutcome CheckPeriodicBackup();
 
 // ---- restore
 
@@ -111,15 +125,15 @@ inline const QString kRestoreFailed = QStringLiteral("数据恢复操作失败�
 //    DamagedFileName, while it still holds its name;
 // 4. closes the open data file, puts the restored file in its place in one rename and opens it
 //    again as the program's data file (when one was open).
-// "Temp/" is emptied afterwards, whatever happened. Any failure is reported (the extraction's own
-// box, then kRestoreFailed with the reason) and leaves the data file as it was, byte for byte,
-// open again when it was open. A process killed at any step leaves either the old or the
-// restored data file in place, and scratch files that the next start removes. True when
-// restored; the caller then says kRestoreDone and runs the login and the table check.
-bool RestoreDataFile(const QString& archive);
+// "Temp/" is emptied afterwards, whatever happened. Any failure gives its notices (the
+// extraction's own warning, then kRestoreFailed with the reason as an error) to show, and leaves
+// the data file as it was, byte for byte, open again when it was open. A process killed at any step
+// leaves either the old or the restored data file in place, and scratch files that the next start
+// removes. When restored, the caller says kRestoreDone and runs the login and the table check.
+[[nodiscard]] FileOutcome RestoreDataFile(const QString& archive);
 // Steps 2 to 4 of RestoreDataFile with a data file copy instead of an archive's (the start-up
 // copy, when the data file is found damaged at start-up); the copy stays as it is.
-bool RestoreStartupCopy(const QString& copy);
+[[nodiscard]] FileOutcome RestoreStartupCopy(const QString& copy);
 // Called with the name of each step of a restore as it is reached ("extracted", "checked",
 // "kept", "released", "placed"): for tests that stop a restore there. None by default.
 void SetRestoreStepHook(std::function<void(const char* step)> hook);
@@ -132,8 +146,8 @@ QString DamagedFileName(const QString& dataFileName);
 
 inline const QString kCannotOpenDataFile = QStringLiteral("数据文件无法打开！");
 // Makes the file the program's data file (DataFileName and the open data file) when it opens as
-// a data file of this program and passes the file check; otherwise shows kCannotOpenDataFile
-// and the data file in use stays open. True when switched.
-bool SwitchDataFile(const QString& fileName);
+// a data file of this program and passes the file check; otherwise the data file in use stays
+// open and the outcome carries kCannotOpenDataFile, a confirmation box with one OK, to show.
+[[nodiscard]] FileOutcome SwitchDataFile(const QString& fileName);
 
 }  // namespace pelmora::storage

@@ -51,9 +51,13 @@ void reached(const char* step) {
 
 QString reasonOf(const Status& s) { return QString::fromStdString(s.message()); }
 
-void reportRestoreFailure(const QString& why) {
-    platform::prompter().error(why.isEmpty() ? kRestoreFailed
-                                             : kRestoreFailed + QLatin1Char('\n') + why);
+Notice restoreFailure(const QString& why) {
+    return Notice{platform::MessageKind::Error,
+                  why.isEmpty() ? kRestoreFailed : kRestoreFailed + QLatin1Char('\n') + why};
+}
+
+FileOutcome restoreFailed(const QString& why) {
+    return FileOutcome{{restoreFailure(why)}, QString()};
 }
 
 bool reopen(const QString& path) {
@@ -156,27 +160,24 @@ bool keepAside(const QString& target, const QString& kept) {
 
 // Checks `source`, keeps what it replaces and puts it in place of the data file (RestoreDataFile,
 // steps 2 to 4).
-bool placeRestoredFile(const QString& source, bool moveSource) {
+FileOutcome placeRestoredFile(const QString& source, bool moveSource) {
     AppState& state = appState();
     const QString target = state.DataFileName;
     // Its scratch files are found by the next start should this process be killed on the way.
     const detail::UnfinishedWork note(detail::Work::Restore, target);
     QString fresh;
     if (const Status s = freshCopy(source, moveSource, target, fresh); !s) {
-        reportRestoreFailure(reasonOf(s));
-        return false;
+        return restoreFailed(reasonOf(s));
     }
     if (const Status s = CheckDataFile(fresh); !s) {
         removeDataFile(fresh);
-        reportRestoreFailure(QStringLiteral("备份文件中的数据文件已损坏或不是本程序的数据文件：") +
+        return restoreFailed(QStringLiteral("备份文件中的数据文件已损坏或不是本程序的数据文件：") +
                              reasonOf(s));
-        return false;
     }
     // On the disk before it can take the data file's name.
     if (const Status s = SyncFile(fresh); !s) {
         removeDataFile(fresh);
-        reportRestoreFailure(reasonOf(s));
-        return false;
+        return restoreFailed(reasonOf(s));
     }
     reached("checked");
 
@@ -190,15 +191,13 @@ bool placeRestoredFile(const QString& source, bool moveSource) {
                QStringLiteral(".Bak");
         if (const Status s = open->snapshotTo(kept); !s) {
             removeDataFile(fresh);
-            reportRestoreFailure(QStringLiteral("不能保存现有数据文件的副本：") + reasonOf(s));
-            return false;
+            return restoreFailed(QStringLiteral("不能保存现有数据文件的副本：") + reasonOf(s));
         }
     } else if (QFileInfo::exists(target)) {
         kept = DamagedFileName(target);
         if (!keepAside(target, kept)) {
             removeDataFile(fresh);
-            reportRestoreFailure(QStringLiteral("不能把损坏的数据文件改名保存。"));
-            return false;
+            return restoreFailed(QStringLiteral("不能把损坏的数据文件改名保存。"));
         }
     }
     // What is kept is on the disk before the data file it keeps is replaced.
@@ -213,22 +212,20 @@ bool placeRestoredFile(const QString& source, bool moveSource) {
         removeDataFile(fresh);
         if (folderInPlace) QDir().rename(kept, target);
         if (wasOpen) reopen(target);
-        reportRestoreFailure(QStringLiteral("不能写入数据文件 ") + target);
-        return false;
+        return restoreFailed(QStringLiteral("不能写入数据文件 ") + target);
     }
     // The restored file is in place; should its name not reach the disk, a power cut brings
     // back the replaced file, which is kept either way.
     SyncFolder(QFileInfo(target).absolutePath());
     reached("placed");
-    if (!wasOpen || reopen(target)) return true;
+    if (!wasOpen || reopen(target)) return {};
 
     // The restored file passed its check a moment ago; should it not open now, the copy of the
     // replaced one goes back in its place.
     QString back;
     if (freshCopy(kept, false, target, back) && replaceFile(back, target)) reopen(target);
     else if (!back.isEmpty()) removeDataFile(back);
-    reportRestoreFailure(QStringLiteral("不能打开恢复的数据文件 ") + target);
-    return false;
+    return restoreFailed(QStringLiteral("不能打开恢复的数据文件 ") + target);
 }
 
 }  // namespace
@@ -247,19 +244,22 @@ QString DamagedFileName(const QString& dataFileName) {
     return candidate;
 }
 
-bool RestoreDataFile(const QString& archive) {
+FileOutcome RestoreDataFile(const QString& archive) {
     const ScratchFolder temp(appState().DataPath + QStringLiteral("Temp/"));
     QString extracted;
     bool extractionFailed = false;
     if (const Status s = extractDataFile(archive, temp.path(), extracted, extractionFailed); !s) {
-        if (extractionFailed) platform::prompter().warning(QStringLiteral("解压错误\n") + reasonOf(s));
-        reportRestoreFailure(extractionFailed ? QString() : reasonOf(s));
-        return false;
+        FileOutcome outcome;
+        if (extractionFailed)
+            outcome.notices.push_back(
+                Notice{platform::MessageKind::Warning, QStringLiteral("解压错误\n") + reasonOf(s)});
+        outcome.notices.push_back(restoreFailure(extractionFailed ? QString() : reasonOf(s)));
+        return outcome;
     }
     reached("extracted");
     return placeRestoredFile(extracted, true);
 }
 
-bool RestoreStartupCopy(const QString& copy) { return placeRestoredFile(copy, false); }
+FileOutcome RestoreStartupCopy(const QString& copy) { return placeRestoredFile(copy, false); }
 
 }  // namespace pelmora::storage

@@ -15,6 +15,7 @@
 
 #include "platform/seams.h"
 #include "storage/data_file.h"
+#include "storage/notice.h"
 
 namespace pelmora::storage {
 
@@ -112,11 +113,6 @@ QString WriteFailedMessage(const QString& dataFile, const Status& why);
 // the reason, as in WriteFailedMessage.
 QString CommitFailedMessage(const QString& what, const QString& dataFile, const Status& why);
 
-// A message box for the user: its kind and its text.
-struct Notice {
-    platform::MessageKind kind = platform::MessageKind::Error;
-    QString text;
-};
 // What a failed read of the table is told with: a warning, DamagedTableMessage for a damaged
 // table (Corrupt) and OpenFailedMessage for any other failure. A damaged table is told once while
 // the data file is open: this notes it as told and gives nothing for it afterwards. Nothing for Ok.

@@ -169,12 +169,49 @@ TEST_F(BackupWindowsTest, RestoreDialogLooksInTheBackupFolderAndDoesNothingWitho
     EXPECT_TRUE(dialog.isVisible());
 }
 
+// A backup or a restore that fails is told by its dialog in storage's words as it returns: the
+// backup dialog stays open for another folder, the restore dialog closes.
+TEST_F(BackupWindowsTest, FailedBackupAndRestoreAreToldByTheirDialogs) {
+    setAppFolders(programDir.path());
+    appState().DataFileName = appState().DataPath + "FinanceData.FDB";
+    ASSERT_TRUE(storage::CreateContainerFile(appState().DataFileName));
+    ASSERT_NO_FATAL_FAILURE(pelmora::test::openAsDataFile(appState().DataFileName));
+    // The copy cannot be written where the archive is built.
+    ASSERT_TRUE(QDir().mkpath(programDir.filePath("FinanceData.FBK.copy")));
+    TFm_DataBackup backup;
+    backup.show();
+    backup.findChild<QLineEdit*>("Edt_Path")->setText(programDir.path());
+    click(&backup, "BitBtn1");
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
+    EXPECT_TRUE(seams.prompter.asked[0].text.startsWith("数据备份失败！\n"));
+    EXPECT_TRUE(backup.isVisible());
+    EXPECT_TRUE(backup.findChild<QPushButton*>("BitBtn1")->isEnabled());
+
+    seams.prompter.asked.clear();
+    const QString archive = programDir.filePath("damaged.FBK");
+    writeBytes(archive, "not an archive");
+    TFm_DataRestore restore;
+    restore.show();
+    restore.findChild<QLineEdit*>("Edt_File")->setText(archive);
+    seams.prompter.answers = {Answer::Yes};
+    click(&restore, "BitBtn1");
+    ASSERT_EQ(seams.prompter.asked.size(), 3u);
+    EXPECT_EQ(seams.prompter.asked[0].text, TFm_DataRestore::kConfirmRestore);
+    EXPECT_EQ(seams.prompter.asked[1].kind, MessageKind::Warning);
+    EXPECT_TRUE(seams.prompter.asked[1].text.startsWith("解压错误\n"));
+    EXPECT_EQ(seams.prompter.asked[2].kind, MessageKind::Error);
+    EXPECT_EQ(seams.prompter.asked[2].text, storage::kRestoreFailed);
+    EXPECT_FALSE(restore.isVisible());
+    EXPECT_EQ(restore.result(), QDialog::Rejected);
+}
+
 // The restore through the menu: the question, the restored file, the login again.
 TEST_F(BackupWindowsTest, RestoreFromTheMenuReplacesTheDataAndAsksForTheLoginAgain) {
     ShellWindows shell(programDir.path());
     logInWhenAsked();
     ASSERT_TRUE(shell.start());
-    const QString archive = storage::ManualBackup(programDir.path());
+    const QString archive = storage::ManualBackup(programDir.path()).path;
     ASSERT_FALSE(archive.isEmpty());
     engine::Dataset users;
     ASSERT_TRUE(ui::LoadTable(users, "UserLogin", QString()));
@@ -290,7 +327,7 @@ TEST_F(BackupWindowsTest, ADamagedDataFileAtStartUpIsRestoredFromTheCopyOrAnArch
         engine::Dataset ds;
         ds.setFieldDefs({{"Text", engine::FieldType::String, 20}});
         ui::EnsureTable(ds, "Diary", "标记");
-        archive = storage::AutoBackup(QDate(2024, 3, 14));
+        archive = storage::AutoBackup(QDate(2024, 3, 14)).path;
         ASSERT_FALSE(archive.isEmpty());
         startup.formClose();
     }
@@ -309,7 +346,7 @@ TEST_F(BackupWindowsTest, ADamagedDataFileAtStartUpIsRestoredFromTheCopyOrAnArch
         bool askedForArchive = false;
         hooks.restoreDamaged = [&] {
             askedForArchive = true;
-            return storage::RestoreDataFile(archive);
+            return storage::RestoreDataFile(archive).ok();
         };
         Startup startup(hooks, programDir.path());
 

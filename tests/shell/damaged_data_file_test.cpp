@@ -190,7 +190,7 @@ protected:
             RecordingHooks hooks;
             Startup startup(hooks, programDir.path());
             ASSERT_TRUE(startup.run());
-            ASSERT_FALSE(storage::AutoBackup(QDate(2024, 3, 14)).isEmpty());
+            ASSERT_FALSE(storage::AutoBackup(QDate(2024, 3, 14)).path.isEmpty());
             startup.formClose();
         }
         good = bytesOf(copy());

@@ -98,7 +98,7 @@ TEST_F(KilledWorkTest, ABackupKilledAtAnyMomentLeavesTheEarlierArchiveOrTheNewOn
         QTemporaryDir folder, backups;
         ASSERT_NO_FATAL_FAILURE(prepare(folder.path()));
         // An earlier backup in a folder of the user's, outside the data folder; then more work.
-        const QString archive = storage::ManualBackup(backups.path());
+        const QString archive = storage::ManualBackup(backups.path()).path;
         ASSERT_FALSE(archive.isEmpty());
         const QByteArray earlier = bytesOf(archive);
         ASSERT_NO_FATAL_FAILURE(deleteFirstMovement());
@@ -106,7 +106,7 @@ TEST_F(KilledWorkTest, ABackupKilledAtAnyMomentLeavesTheEarlierArchiveOrTheNewOn
 
         const bool killed = killedAtFileOperation(n, [&backups] {
             openDataFileInChild();
-            storage::ManualBackup(backups.path());
+            (void)storage::ManualBackup(backups.path());
         });
 
         RecordingHooks hooks;

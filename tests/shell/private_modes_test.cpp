@@ -63,9 +63,9 @@ TEST_F(PrivateModesTest, NoFolderOrFileTheProgramMadeIsReadableByOthers) {
     ASSERT_TRUE(ui::SaveTable(accounts, "AccountManage"));
     EXPECT_EQ(openToOthers(userData.path()), QStringList()) << "after a save";
 
-    const QString archive = storage::ManualBackup(userData.path());
+    const QString archive = storage::ManualBackup(userData.path()).path;
     ASSERT_FALSE(archive.isEmpty());
-    ASSERT_TRUE(storage::RestoreDataFile(archive));
+    ASSERT_TRUE(storage::RestoreDataFile(archive).ok());
     EXPECT_EQ(openToOthers(userData.path()), QStringList()) << "after a backup and a restore";
 
     ASSERT_FALSE(YearEndCarryOver().isEmpty());

@@ -69,7 +69,7 @@ protected:
             storage::SetRestoreStepHook([step](const char* reached) {
                 if (step && std::strcmp(step, reached) == 0) raise(SIGKILL);
             });
-            _exit(storage::RestoreDataFile(archive) ? 0 : 3);
+            _exit(storage::RestoreDataFile(archive).ok() ? 0 : 3);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -136,7 +136,7 @@ TEST_F(RestoreCrashTest,
             std::unique_ptr<storage::DataFile> file;
             if (!storage::DataFile::open(appState().DataFileName, file)) _exit(2);
             storage::setContainerDataSet(std::move(file));
-            storage::RestoreDataFile(archive);
+            (void)storage::RestoreDataFile(archive);
         });
 
         RecordingHooks hooks;

@@ -254,7 +254,7 @@ TEST_F(StartupTest, AMissingDataFileWithABackupArchiveIsOfferedTheArchiveNotAnEm
         RecordingHooks hooks;
         Startup startup(hooks, programDir.path());
         ASSERT_TRUE(startup.run());
-        archive = storage::AutoBackup(QDate(2024, 3, 14));
+        archive = storage::AutoBackup(QDate(2024, 3, 14)).path;
         ASSERT_FALSE(archive.isEmpty());
         startup.formClose();
     }
@@ -267,7 +267,7 @@ TEST_F(StartupTest, AMissingDataFileWithABackupArchiveIsOfferedTheArchiveNotAnEm
         SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
         seams.prompter.answers = {answer};
         RecordingHooks hooks;
-        hooks.restoreDamaged = [&] { return storage::RestoreDataFile(archive); };
+        hooks.restoreDamaged = [&] { return storage::RestoreDataFile(archive).ok(); };
         Startup startup(hooks, programDir.path());
         EXPECT_EQ(startup.run(), answer == Answer::Yes);
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "storage/app_state.h"
+#include "storage/backup.h"
 #include "storage/table_access.h"
 #include "support/data_file_fixture.h"
 #include "support/file_bytes.h"
@@ -62,6 +63,17 @@ protected:
     }
 
     static std::string everyTable() { return storedTables({"NoteMain", "Budget"}); }
+
+    // Runs a backup, restore or switch as the windows do: storage shows nothing itself (checked),
+    // then the caller shows the outcome's notices through the prompter.
+    template <class Operation>
+    FileOutcome told(Operation operation) {
+        const size_t shown = seams.prompter.asked.size();
+        FileOutcome outcome = operation();
+        EXPECT_EQ(seams.prompter.asked.size(), shown) << "storage showed a message box itself";
+        ui::Tell(outcome.notices);
+        return outcome;
+    }
 
     std::map<std::string, engine::Dataset> notes_;
 };

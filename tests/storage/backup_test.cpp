@@ -62,7 +62,7 @@ TEST_F(BackupTest, ZipHoldsTheFileUnderItsOwnNameAndExtractsItAgain) {
     ASSERT_TRUE(QDir().mkpath(folder));
     writeBytes(folder + "/sample.txt", "older");
     QStringList names;
-    EXPECT_EQ(UnzipFile(archive, folder, &names), 1);
+    EXPECT_TRUE(told([&] { return UnzipFile(archive, folder, &names); }).ok());
     EXPECT_EQ(names, QStringList{"sample.txt"});
     EXPECT_EQ(bytesOf(folder + "/sample.txt"), bytesOf(source));
     EXPECT_EQ(filesIn(folder), QStringList{"sample.txt"});
@@ -86,7 +86,7 @@ TEST_F(BackupTest, ExtractionRefusesEntriesWithFoldersOrDots) {
         const QString archive = programDir.filePath("bad.zip");
         ASSERT_TRUE(test::writeZipParts(archive, {{"FinanceData.FDB", "good"}, {bad, "evil"}}));
         QStringList names;
-        EXPECT_EQ(UnzipFile(archive, folder, &names), -1);
+        EXPECT_FALSE(told([&] { return UnzipFile(archive, folder, &names); }).ok());
         EXPECT_TRUE(names.isEmpty());
         EXPECT_TRUE(filesIn(folder).isEmpty());
         EXPECT_TRUE(filesIn(programDir.filePath("deep")).isEmpty());
@@ -121,7 +121,7 @@ TEST_F(BackupTest, ADamagedArchiveIsReportedInChinese) {
         seams.prompter.asked.clear();
         const QString archive = programDir.filePath(QString::fromUtf8(c.name));
         writeBytes(archive, c.bytes);
-        EXPECT_EQ(UnzipFile(archive, folder, nullptr), -1);
+        EXPECT_FALSE(told([&] { return UnzipFile(archive, folder, nullptr); }).ok());
         ASSERT_EQ(seams.prompter.asked.size(), 1u);
         const QString text = seams.prompter.asked[0].text;
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
@@ -145,10 +145,10 @@ TEST_F(BackupTest, ManualBackupIsACheckedArchiveOfTheCommittedDataFileAndRestore
     const QString folder = programDir.filePath("backups");
     ASSERT_TRUE(QDir().mkpath(folder));
 
-    const QString archive = ManualBackup(folder);
+    const QString archive = told([&] { return ManualBackup(folder); }).path;
 
     EXPECT_EQ(archive, folder + "/FinanceData.FBK");
-    EXPECT_EQ(seams.prompter.texts(), QStringList{"数据备份完成，备份文件为" + archive});
+    EXPECT_TRUE(seams.prompter.asked.empty()) << "the window says where the backup is";
     EXPECT_EQ(filesIn(folder), QStringList{"FinanceData.FBK"});
     test::ZipParts parts;
     ASSERT_TRUE(test::readZipParts(archive, parts));
@@ -161,7 +161,7 @@ TEST_F(BackupTest, ManualBackupIsACheckedArchiveOfTheCommittedDataFileAndRestore
     addRows("Budget", 5, "later");
     const std::string later = everyTable();
     seams.prompter.asked.clear();
-    ASSERT_TRUE(RestoreDataFile(archive));
+    ASSERT_TRUE(told([&] { return RestoreDataFile(archive); }).ok());
     EXPECT_TRUE(seams.prompter.asked.empty());
     ASSERT_NE(containerDataSet(), nullptr);
     EXPECT_EQ(containerDataSet()->path(), dataFile());
@@ -185,13 +185,13 @@ TEST_F(BackupTest, NoBackupWhileSavesOfAUnitOfWorkAreNotCommitted) {
 TEST_F(BackupTest, AFailedBackupLeavesTheEarlierArchiveAndSaysWhy) {
     const QString folder = programDir.filePath("backups");
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString archive = ManualBackup(folder);
+    const QString archive = told([&] { return ManualBackup(folder); }).path;
     ASSERT_FALSE(archive.isEmpty());
     const QByteArray good = bytesOf(archive);
     // The copy cannot be written where the archive is built.
     ASSERT_TRUE(QDir().mkpath(archive + ".copy"));
     seams.prompter.asked.clear();
-    EXPECT_TRUE(ManualBackup(folder).isEmpty());
+    EXPECT_TRUE(told([&] { return ManualBackup(folder); }).path.isEmpty());
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
     EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
     EXPECT_TRUE(seams.prompter.asked[0].text.startsWith("数据备份失败！"));
@@ -203,7 +203,7 @@ TEST_F(BackupTest, AFailedBackupLeavesTheEarlierArchiveAndSaysWhy) {
 TEST_F(BackupTest, ABackupThatCannotBeSyncedToTheDiskIsNotReportedAsMade) {
     const QString folder = programDir.filePath("backups");
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString archive = ManualBackup(folder);
+    const QString archive = told([&] { return ManualBackup(folder); }).path;
     ASSERT_FALSE(archive.isEmpty());
     const QByteArray earlier = bytesOf(archive);
     addRows("NoteMain", 20, "later");
@@ -224,7 +224,7 @@ TEST_F(BackupTest, ABackupThatCannotBeSyncedToTheDiskIsNotReportedAsMade) {
             FailingFiles faults([failing](FileOperation op, const std::string& path) {
                 return op == FileOperation::Sync && path == failing ? EIO : 0;
             });
-            EXPECT_TRUE(ManualBackup(folder).isEmpty());
+            EXPECT_TRUE(told([&] { return ManualBackup(folder); }).path.isEmpty());
         }
         ASSERT_EQ(seams.prompter.asked.size(), 1u);
         EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
@@ -236,9 +236,9 @@ TEST_F(BackupTest, ABackupThatCannotBeSyncedToTheDiskIsNotReportedAsMade) {
 }
 
 TEST_F(BackupTest, AutomaticBackupsOfOneDayAreNumberedInTheConfiguredFolder) {
-    ASSERT_FALSE(AutoBackup(QDate(2024, 3, 15)).isEmpty());
-    ASSERT_FALSE(AutoBackup(QDate(2024, 3, 15)).isEmpty());
-    ASSERT_FALSE(AutoBackup(QDate(2024, 3, 15)).isEmpty());
+    ASSERT_FALSE(told([&] { return AutoBackup(QDate(2024, 3, 15)); }).path.isEmpty());
+    ASSERT_FALSE(told([&] { return AutoBackup(QDate(2024, 3, 15)); }).path.isEmpty());
+    ASSERT_FALSE(told([&] { return AutoBackup(QDate(2024, 3, 15)); }).path.isEmpty());
     EXPECT_EQ(filesIn(dataPath()).filter(".BBK"),
               (QStringList{"Quorvex20240315.BBK", "Quorvex202403151.BBK", "Quorvex202403152.BBK"}));
     EXPECT_TRUE(CheckBackupArchive(dataPath() + "Quorvex202403152.BBK"));
@@ -246,14 +246,14 @@ TEST_F(BackupTest, AutomaticBackupsOfOneDayAreNumberedInTheConfiguredFolder) {
     // A folder written the Windows way, missing with its parents.
     const QString configured = programDir.path() + "\\backups\\weekly";
     WritePublicSetting("AutoBackPath", configured);
-    EXPECT_EQ(AutoBackup(QDate(2024, 3, 16)),
+    EXPECT_EQ(told([&] { return AutoBackup(QDate(2024, 3, 16)); }).path,
               programDir.path() + "/backups/weekly/Quorvex20240316.BBK");
     EXPECT_TRUE(seams.prompter.asked.empty());
 
     // A folder that cannot be made.
     writeBytes(programDir.filePath("plain-file"), "x");
     WritePublicSetting("AutoBackPath", programDir.filePath("plain-file/sub"));
-    EXPECT_TRUE(AutoBackup(QDate(2024, 3, 16)).isEmpty());
+    EXPECT_TRUE(told([&] { return AutoBackup(QDate(2024, 3, 16)); }).path.isEmpty());
     EXPECT_EQ(seams.prompter.texts(), QStringList{"文件自动备份目录有误,请在选项窗口修改!"});
 
     // A folder of another system (a drive letter) names no folder here: nothing is made below
@@ -262,7 +262,7 @@ TEST_F(BackupTest, AutomaticBackupsOfOneDayAreNumberedInTheConfiguredFolder) {
     const QString workingFolder = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(programDir.path()));
     WritePublicSetting("AutoBackPath", QStringLiteral("D:\\备份\\"));
-    const QString made = AutoBackup(QDate(2024, 3, 16));
+    const QString made = told([&] { return AutoBackup(QDate(2024, 3, 16)); }).path;
     QDir::setCurrent(workingFolder);
     EXPECT_TRUE(made.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(programDir.filePath("D:")));
@@ -294,7 +294,7 @@ TEST_F(BackupTest, PeriodicBackupAtTheFirstStartOfEachWeek) {
         WriteRegSetting("LastBackDate", c.last);
         seams.clock.set(c.today);
 
-        CheckPeriodicBackup();
+        EXPECT_TRUE(told([&] { return CheckPeriodicBackup(); }).ok());
 
         EXPECT_EQ(filesIn(dataPath()).filter(".BBK").size(), c.backup ? 1 : 0);
         EXPECT_EQ(ReadRegSetting("LastBackDate"),
@@ -308,14 +308,14 @@ TEST_F(BackupTest, AnotherVersionBacksUpOnceAndRemembersThisVersion) {
     WriteRegSetting("PriVersion", "1.00");
     WriteRegSetting("LastBackDate", "2024-03-14");
 
-    CheckPeriodicBackup();
+    EXPECT_TRUE(told([&] { return CheckPeriodicBackup(); }).ok());
 
     EXPECT_EQ(filesIn(dataPath()).filter(".BBK"), QStringList{"Quorvex20240315.BBK"});
     EXPECT_EQ(ReadRegSetting("PriVersion"), GetAppVersion());
     EXPECT_EQ(ReadRegSetting("LastBackDate"), "2024-03-15");
 
     // The same version again: nothing.
-    CheckPeriodicBackup();
+    EXPECT_TRUE(told([&] { return CheckPeriodicBackup(); }).ok());
     EXPECT_EQ(filesIn(dataPath()).filter(".BBK").size(), 1);
 }
 
@@ -329,7 +329,7 @@ TEST_F(BackupTest, AFailedPeriodicBackupIsNotRememberedAsDone) {
         WriteRegSetting("PriVersion", previous);
         WriteRegSetting("LastBackDate", "2024-03-01");
 
-        CheckPeriodicBackup();
+        EXPECT_FALSE(told([&] { return CheckPeriodicBackup(); }).ok());
 
         EXPECT_EQ(seams.prompter.texts(), QStringList{"文件自动备份目录有误,请在选项窗口修改!"});
         EXPECT_EQ(ReadRegSetting("PriVersion"), previous);
@@ -348,7 +348,7 @@ TEST_F(BackupTest, ALegacyNamedDataFileIsRestoredWhenTheArchiveHoldsNoNewOne) {
     ASSERT_TRUE(
         test::writeZipParts(archive, {{"notes.txt", "x"}, {"FinanceData.dat", bytesOf(snapshot)}}));
 
-    ASSERT_TRUE(RestoreDataFile(archive));
+    ASSERT_TRUE(told([&] { return RestoreDataFile(archive); }).ok());
     EXPECT_EQ(everyTable(), atSnapshot);
 }
 
@@ -360,7 +360,7 @@ TEST_F(BackupTest, RestoringOverADamagedFileKeepsItAside) {
     releaseContainerDataSet();
     writeBytes(dataFile(), "damaged");
 
-    ASSERT_TRUE(RestoreDataFile(archive));
+    ASSERT_TRUE(told([&] { return RestoreDataFile(archive); }).ok());
 
     EXPECT_EQ(containerDataSet(), nullptr) << "start-up opens it";
     EXPECT_EQ(filesIn(dataPath()).filter("-损坏-"),
@@ -377,14 +377,14 @@ TEST_F(BackupTest, AFileThatDoesNotOpenLeavesTheDataFileInUse) {
     writeBytes(history, "not a data file");
     DataFile* before = containerDataSet();
 
-    EXPECT_FALSE(SwitchDataFile(history));
+    EXPECT_FALSE(told([&] { return SwitchDataFile(history); }).ok());
 
     EXPECT_EQ(seams.prompter.texts(), QStringList{"数据文件无法打开！"});
     EXPECT_EQ(containerDataSet(), before);
     EXPECT_EQ(appState().DataFileName, dataPath() + "FinanceData.FDB");
 
     ASSERT_TRUE(containerDataSet()->snapshotTo(history));
-    EXPECT_TRUE(SwitchDataFile(history));
+    EXPECT_TRUE(told([&] { return SwitchDataFile(history); }).ok());
     EXPECT_EQ(appState().DataFileName, history);
     EXPECT_EQ(containerDataSet()->path(), history);
 }

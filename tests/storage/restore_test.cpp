@@ -113,7 +113,7 @@ TEST_F(RestoreTest, ArchivesThatCannotBeTrustedAreRefusedWithTheDataFileUntouche
         else
             ASSERT_TRUE(writeZipParts(archive, c.parts));
 
-        EXPECT_FALSE(RestoreDataFile(archive));
+        EXPECT_FALSE(told([&] { return RestoreDataFile(archive); }).ok());
 
         ASSERT_FALSE(seams.prompter.asked.empty());
         EXPECT_TRUE(seams.prompter.asked.back().text.startsWith("数据恢复操作失败！"));
@@ -141,7 +141,7 @@ TEST_F(RestoreTest, OnlyTheDataFilesEntryIsExtractedUnderANameOfItsOwn) {
                                         {"FinanceData-000000", "garbage"},
                                         {"readme.txt", QByteArray(1 << 20, 'r')}}));
 
-    ASSERT_TRUE(RestoreDataFile(archive));
+    ASSERT_TRUE(told([&] { return RestoreDataFile(archive); }).ok());
 
     EXPECT_TRUE(everyTable() == atSnapshot);
     EXPECT_TRUE(tempIsEmpty());
@@ -162,7 +162,7 @@ TEST_F(RestoreTest, AFullDiskDuringTheRestoreChangesNothing) {
     const struct {
         const char* name;
         QString where;
-        std::function<bool()> restore;
+        std::function<FileOutcome()> restore;
     } cases[] = {
         {"extracting the archive", "/Temp/", [&] { return RestoreDataFile(archive); }},
         {"copying the start-up copy", ".restore-", [&] { return RestoreStartupCopy(copy); }},
@@ -172,7 +172,7 @@ TEST_F(RestoreTest, AFullDiskDuringTheRestoreChangesNothing) {
         seams.prompter.asked.clear();
         {
             FailingFiles full(DiskFull(c.where));
-            EXPECT_FALSE(c.restore());
+            EXPECT_FALSE(told(c.restore).ok());
         }
         EXPECT_TRUE(seams.prompter.texts().join("\n").contains("磁盘已满"));
         EXPECT_TRUE(bytesOf(dataFile()) == before);
@@ -195,7 +195,7 @@ TEST_F(RestoreTest, ARestoredFileThatCannotBeSyncedToTheDiskReplacesNothing) {
             return op == FileOperation::Sync && path.find(".restore-") != std::string::npos ? EIO
                                                                                             : 0;
         });
-        EXPECT_FALSE(RestoreDataFile(archive));
+        EXPECT_FALSE(told([&] { return RestoreDataFile(archive); }).ok());
     }
     EXPECT_TRUE(seams.prompter.texts().join("\n").contains("读写磁盘时出错"));
     EXPECT_TRUE(bytesOf(dataFile()) == before);
