@@ -174,8 +174,9 @@ struct TradePlan {
 HoldingChange holdingAfter(const TradeRequest& r, const HeldShares& held) {
     using Kind = HoldingChange::Kind;
     if (r.side == TradeSide::Sell)
-        return r.count == held.count ? HoldingChange{Kind::Delete, 0, std::nullopt}
-                                     : HoldingChange{Kind::Update, held.count - r.count, std::nullopt};
+        return r.count == held.count
+                   ? HoldingChange{Kind::Delete, 0, std::nullopt}
+                   : HoldingChange{Kind::Update, held.count - r.count, std::nullopt};
     if (!held.held) return {Kind::Create, r.count, r.price};
     return {Kind::Update, held.count + r.count,
             CostAfterAdding(held.count, held.cost, r.count, r.price)};

@@ -379,7 +379,9 @@ TEST(FieldMerge, FloatsSavedInPlaceInAnyOrderOverManyChunks) {
     Rows expected = initial;
     for (int id = 1; id <= kCount; ++id) {
         expected[id][2] = Value((id - 1) * 2.0);
-        if (id != 700) EXPECT_EQ(after[size_t(id - 1)], before[size_t(id - 1)]) << "row " << id;
+        if (id != 700) {
+            EXPECT_EQ(after[size_t(id - 1)], before[size_t(id - 1)]) << "row " << id;
+        }
     }
     EXPECT_NE(after[699], before[699]) << "the row the store holds in another version is copied";
     expected[700][3] = Value(9);
