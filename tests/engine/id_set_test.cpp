@@ -76,7 +76,7 @@ TEST(IdSet, HoldsIdsInRunsAndStridesThroughErases) {
             const uint64_t id = p.first + k * p.stride;
             const uint64_t* v = map.get(id);
             ASSERT_EQ(v != nullptr, model.count(id) == 1) << id;
-            if (v) EXPECT_EQ(*v, id * 2);
+            if (v) { EXPECT_EQ(*v, id * 2); }
             ASSERT_EQ(map.count(id + 1), model.count(id + 1)) << id + 1;
         }
     }

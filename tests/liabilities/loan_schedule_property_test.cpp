@@ -109,8 +109,9 @@ private:
             EXPECT_GE(r.rate, 0);
         }
         EXPECT_NEAR(open, principal_ - repaid, principal_ * 1e-9);
-        if (!rows_.empty() && !rows_.back().repaid)
+        if (!rows_.empty() && !rows_.back().repaid) {
             EXPECT_NEAR(rows_.back().remainCorpus, 0, tolerance);
+        }
         for (size_t i = 0; i < before.size(); ++i)
             if (before[i].repaid) {
                 ASSERT_LT(i, rows_.size());

@@ -60,7 +60,9 @@ TEST_P(WorkedLoanTest, RowsAndTotalsShowAsWorkedOut) {
     for (const InstalmentRow& r : rows) {
         EXPECT_DOUBLE_EQ(r.rate, MonthlyRate(w.annualPercent));
         EXPECT_FALSE(r.repaid);
-        if (w.method == RepayMethod::EqualInstalment) EXPECT_EQ(r.payMoney, rows.front().payMoney);
+        if (w.method == RepayMethod::EqualInstalment) {
+            EXPECT_EQ(r.payMoney, rows.front().payMoney);
+        }
     }
 }
 
