@@ -14,8 +14,7 @@ CertBook::CertBook(int userNum)
 }
 
 bool CertBook::load() {
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(members_, ledger::kFamilyMemberTable,
+    ui::ShowTable(members_, ledger::kFamilyMemberTable,
                        storage::UserFilter(userNum_));
     return list_.load();
 }

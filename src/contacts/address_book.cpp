@@ -40,8 +40,7 @@ AddressBook::AddressBook(int userNum) : userNum_(userNum) {
 
 bool AddressBook::open() {
     const QString mine = storage::UserFilter(userNum_);
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(sexes_, kSexDicTable, QString());
+    ui::ShowTable(sexes_, kSexDicTable, QString());
     (void)ui::LoadTable(fieldNames_, kCustomerFieldNameTable, mine);
     if (!ui::LoadTable(contacts_, kCustomerInfoTable, mine) || !contacts_.active())
         return false;
@@ -118,8 +117,7 @@ bool AddressBook::saveGroups() {
     if (!groups_.active()) return false;
     groups_.postOrDrop();
     if (ui::SaveTable(groups_, kCustomerGroupTable)) return true;
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(groups_, kCustomerGroupTable, storage::UserFilter(userNum_));
+    ui::ShowTable(groups_, kCustomerGroupTable, storage::UserFilter(userNum_));
     return false;
 }
 
@@ -327,9 +325,8 @@ bool AddressBook::saveFieldNames() {
 void AddressBook::cancelFieldNames() {
     if (!fieldNames_.active()) return;
     if (isEditing(fieldNames_)) fieldNames_.cancel();
-    // A failure was told; the dataset is then closed and shows no rows.
     if (fieldNames_.hasChanges())
-        (void)ui::LoadTable(fieldNames_, kCustomerFieldNameTable, storage::UserFilter(userNum_));
+        ui::ShowTable(fieldNames_, kCustomerFieldNameTable, storage::UserFilter(userNum_));
 }
 
 }  // namespace pelmora::contacts

@@ -115,8 +115,7 @@ void TFm_BalanceDetail::showEntry(int entryId, double amount) {
     entryId_ = entryId;
     entryAmount_ = amount;
     items_.disableControls();
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(items_, kBalanceDetailTable, QStringLiteral("BalanceID=%1").arg(entryId));
+    ui::ShowTable(items_, kBalanceDetailTable, QStringLiteral("BalanceID=%1").arg(entryId));
     items_.enableControls();
     if (source_->dataSet() != &items_) source_->setDataSet(&items_);
     updateStatus();

@@ -107,8 +107,7 @@ std::vector<CategoryNode> BuildCategoryTree(engine::Dataset& categories,
 
 std::vector<CategoryNode> LoadCategoryTree(int userNum, const CategoryTreeOptions& options) {
     engine::Dataset categories;
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(categories, kHappenTypeTable, storage::UserFilter(userNum));
+    ui::ShowTable(categories, kHappenTypeTable, storage::UserFilter(userNum));
     return BuildCategoryTree(categories, options);
 }
 

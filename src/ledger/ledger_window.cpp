@@ -456,8 +456,7 @@ void TFm_Quorvex::reload(const QString& filter) {
     entries_.disableControls();
     // The order is set before the rows come in, so that the load sorts only the rows it shows.
     if (entries_.indexFieldNames() != kLedgerOrder) entries_.setIndexFieldNames(kLedgerOrder);
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(entries_, kQuorvexTable, filter);
+    ui::ShowTable(entries_, kQuorvexTable, filter);
     if (entries_.active() && (id <= 0 || !entries_.locate("RecordID", engine::Value(id))))
         entries_.first();
     entries_.enableControls();

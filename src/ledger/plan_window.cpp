@@ -71,8 +71,7 @@ TFm_AlertEdit::TFm_AlertEdit(Dataset& plans, bool adding, QWidget* owner)
     const int planId = adding ? 0 : plans.field("RecordID").asInteger();
     const char* table = type_ == PlanType::Transfer ? kTransferPlanTable : kFinancePlanTable;
     if (type_ == PlanType::Finance || type_ == PlanType::Transfer) {
-        // A failure was told; the dataset is then closed and shows no rows.
-        (void)ui::LoadTable(template_, table,
+        ui::ShowTable(template_, table,
                            adding ? QStringLiteral(" 1>2 ") : QStringLiteral(" AlertID = %1").arg(planId));
         if (template_.active()) {
             // A plan whose template went missing gets a new one.
@@ -485,8 +484,7 @@ TFm_AccountAlert::~TFm_AccountAlert() {
 }
 
 void TFm_AccountAlert::reload() {
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(plans_, kAccountPlanTable, storage::UserFilter(appState().CurrentUserNum));
+    ui::ShowTable(plans_, kAccountPlanTable, storage::UserFilter(appState().CurrentUserNum));
 }
 
 void TFm_AccountAlert::addPlan(PlanType type) {

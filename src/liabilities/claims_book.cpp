@@ -44,8 +44,7 @@ ClaimBook::ClaimBook(ClaimSide side, int userNum) : terms_(TermsOf(side)), userN
 
 bool ClaimBook::load() {
     const QString user = QString::number(userNum_);
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
+    ui::ShowTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
     (void)ui::LoadTable(openAccounts_, ledger::kAccountTable,
                        QStringLiteral("(IsLogout is null) And UserNum=") + user);
     if (openAccounts_.active()) openAccounts_.setIndexFieldNames("OrderNum");
@@ -299,15 +298,13 @@ bool ClaimBook::recalcAllBalances() {
     if (!changed) return true;
     if (ui::SaveTable(claims_, terms_.infoTable)) return true;
     // The stored balances stay as they were; the list shows them.
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
+    ui::ShowTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
     return false;
 }
 
 void ClaimBook::reload() {
     const int id = listedId_ ? listedId_ : currentClaimId();
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
+    ui::ShowTable(claims_, terms_.infoTable, storage::UserFilter(userNum_));
     if (claims_.active() && id) claims_.locate("RecordID", Value(id));
     loadLowerLists();
 }

@@ -122,11 +122,9 @@ InsuranceBook::InsuranceBook(int userNum) : userNum_(userNum) {
 
 bool InsuranceBook::load() {
     const QString user = QString::number(userNum_);
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
+    ui::ShowTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
     if (accounts_.active()) accounts_.setIndexFieldNames("OrderNum");
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(openAccounts_, ledger::kAccountTable,
+    ui::ShowTable(openAccounts_, ledger::kAccountTable,
                        QStringLiteral("(IsLogout is null) And UserNum=") + user);
     if (openAccounts_.active()) openAccounts_.setIndexFieldNames("OrderNum");
     if (!ui::LoadTable(policies_, kInsuranceTable, QStringLiteral("UserNum=") + user) ||
@@ -242,8 +240,7 @@ bool InsuranceBook::deletePayment() {
 
 void InsuranceBook::reload() {
     const int id = listedId_ ? listedId_ : currentPolicyId();
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(policies_, kInsuranceTable, storage::UserFilter(userNum_));
+    ui::ShowTable(policies_, kInsuranceTable, storage::UserFilter(userNum_));
     if (policies_.active() && id) policies_.locate("RecordID", Value(id));
     loadPayments();
 }

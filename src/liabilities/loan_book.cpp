@@ -368,8 +368,7 @@ LoanBook::LoanBook(int userNum) : userNum_(userNum) {
 
 bool LoanBook::load() {
     reloadTerms();
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(members_, ledger::kFamilyMemberTable, UserFilter(userNum_));
+    ui::ShowTable(members_, ledger::kFamilyMemberTable, UserFilter(userNum_));
     (void)ui::LoadTable(accounts_, ledger::kAccountTable, UserFilter(userNum_));
     const bool ok =
         ui::LoadTable(loans_, kOnLoanAccountTable, UserFilter(userNum_)) && loans_.active();
@@ -379,8 +378,7 @@ bool LoanBook::load() {
 }
 
 void LoanBook::reloadTerms() {
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(terms_, kLoanTermTable, UserFilter(userNum_));
+    ui::ShowTable(terms_, kLoanTermTable, UserFilter(userNum_));
 }
 
 void LoanBook::loadSchedule() {
@@ -398,8 +396,7 @@ bool LoanBook::showScheduleOfCurrentLoan() {
 }
 
 void LoanBook::reload(int loanId, int rowId) {
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(loans_, kOnLoanAccountTable, UserFilter(userNum_));
+    ui::ShowTable(loans_, kOnLoanAccountTable, UserFilter(userNum_));
     if (!loans_.active()) return;
     if (loanId <= 0 || !loans_.locate("RecordID", Value(loanId))) loans_.first();
     loadSchedule();

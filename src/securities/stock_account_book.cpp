@@ -49,8 +49,7 @@ StockAccountBook::StockAccountBook(int userNum) : userNum_(userNum) {
 
 bool StockAccountBook::reload() {
     const QString filter = storage::UserFilter(userNum_);
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(banks_, ledger::kAccountTable, filter);
+    ui::ShowTable(banks_, ledger::kAccountTable, filter);
     return ui::LoadTable(accounts_, kStockAccountTable, filter) && accounts_.active();
 }
 

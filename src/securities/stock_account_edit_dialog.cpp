@@ -25,8 +25,7 @@ TFM_StockAcountEdit::TFM_StockAcountEdit(StockAccountBook& book, ui::DataSource*
     setWindowTitle(QStringLiteral("帐户信息编辑"));
     setFont(ui::FormFont());
     const QString userFilter = QStringLiteral("UserNum=%1").arg(book.userNum());
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(banks_, ledger::kAccountTable, userFilter);
+    ui::ShowTable(banks_, ledger::kAccountTable, userFilter);
 
     auto* pages = ui::Named(new QTabWidget(this), "PageControl1");
     auto* page = ui::Named(new QWidget(pages), "TabSheet1");

@@ -52,8 +52,7 @@ TFM_StockCode::TFM_StockCode(QWidget* parent)
 
     for (engine::Dataset* ds : {&stocks_, &watchList_, &prices_}) addRowNumbers(*ds);
     LoadStockList(stocks_, QString());
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(watchList_, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
+    ui::ShowTable(watchList_, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
     (void)ui::LoadTable(prices_, kStockPriceTable, QLatin1Char(' ') + CurrentUserFilter());
     stocksSource_->setDataSet(&stocks_);
     watchListSource_->setDataSet(&watchList_);
@@ -181,8 +180,7 @@ void TFM_StockCode::addCurrentToWatchList() {
     if (!ds.active() || ds.isEmpty()) return;
     AddToWatchList(ds.field("StockCode").asString(), ds.field("StockName").asString(),
                    ds.field("StockPY").asString(), ds.field("StockType").asString());
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(watchList_, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
+    ui::ShowTable(watchList_, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
     platform::prompter().information(kAddedToWatchList);
 }
 

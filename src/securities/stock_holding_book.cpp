@@ -41,8 +41,7 @@ void StockHoldBook::loadHoldings(int stockAccountId) {
         return;
     }
     manualPrices_ = LatestStockPrices(userNum_).value_or(QHash<QString, double>{});
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(
+    ui::ShowTable(
         holdings_, kStockHoldTable,
         QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_));
     if (holdings_.active()) holdings_.first();
@@ -78,8 +77,7 @@ void StockHoldBook::showMovementsOfCurrent() {
     if (movements_.active() && code == movementsCode_ && accountId_ == movementsAccount_) return;
     movementsCode_ = code;
     movementsAccount_ = accountId_;
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(movements_, kStockHoldDetailTable, MovementFilter(accountId_, code));
+    ui::ShowTable(movements_, kStockHoldDetailTable, MovementFilter(accountId_, code));
     if (movements_.active()) {
         movements_.setIndexFieldNames("DetailID");
         movements_.last();

@@ -25,8 +25,7 @@ void StockJournal::showAccount(int stockAccountId) {
         journal_.close();
         return;
     }
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(
+    ui::ShowTable(
         journal_, kStockHistoryTable,
         QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_));
     if (journal_.active()) journal_.setIndexFieldNames("StockDate");

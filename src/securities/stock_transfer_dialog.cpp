@@ -204,8 +204,7 @@ TFm_StockTransferDetail::~TFm_StockTransferDetail() {
 }
 
 void TFm_StockTransferDetail::reload() {
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(transfers_, kStockTransferTable,
+    ui::ShowTable(transfers_, kStockTransferTable,
                              QStringLiteral("StockAccountID=%1").arg(stockAccountId_));
 }
 

@@ -28,8 +28,7 @@ TFm_MonthDetail::TFm_MonthDetail(QWidget* owner)
     setWindowTitle(QStringLiteral("月收支明细"));
     setFont(ui::FormFont());
     resize(900, 560);
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(members_, "FamilyMember", storage::UserFilter(appState().CurrentUserNum));
+    ui::ShowTable(members_, "FamilyMember", storage::UserFilter(appState().CurrentUserNum));
 
     grid_ = ui::Named(new ui::TdxDBGrid(this), "dxDBGrid1");
     grid_->setDataSource(rowsSource_);

@@ -31,6 +31,10 @@ bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter) 
     return Loaded(storage::ReadTable(ds, fileType, filter), fileType);
 }
 
+void ShowTable(Dataset& ds, const std::string& fileType, const QString& filter) {
+    (void)LoadTable(ds, fileType, filter);
+}
+
 bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& filter) {
     return Loaded(storage::ReadMatchingRows(ds, fileType, filter), fileType);
 }

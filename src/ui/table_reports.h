@@ -34,6 +34,9 @@ void Tell(const std::vector<storage::Notice>& notices);
 // dataset is then left exactly as it was); false, with the dataset closed, when the table could
 // not be read or the filter is invalid.
 [[nodiscard]] bool LoadTable(Dataset& ds, const std::string& fileType, const QString& filter);
+// LoadTable for rows that are shown whatever happens: a failure is told and the dataset is then
+// closed and shows no rows, which is all a window that only shows the rows does about it.
+void ShowTable(Dataset& ds, const std::string& fileType, const QString& filter);
 // storage::ReadMatchingRows, told; true and false as LoadTable.
 [[nodiscard]] bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& filter);
 // LoadTable into a scratch dataset: false also when the data file lacks the table.

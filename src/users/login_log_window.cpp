@@ -23,8 +23,7 @@ TFm_LoginLog::TFm_LoginLog(QWidget* owner) : QDialog(owner), logSource_(new ui::
     widgets::initForm(this, "Fm_LoginLog", QStringLiteral("登录日志"), true);
     resize(560, 400);
 
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(log_, kLoginLogTable, LoginLogFilter(appState().CurrentUserNum));
+    ui::ShowTable(log_, kLoginLogTable, LoginLogFilter(appState().CurrentUserNum));
     logSource_->setDataSet(&log_);
 
     grid_ = new ui::TdxDBGrid(this);

@@ -144,8 +144,7 @@ bool PasswordVault::deleteGroup(int groupId) {
 }
 
 void PasswordVault::reload() {
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadTable(groups_, kPassGroupTable, storage::UserFilter(userNum_));
+    ui::ShowTable(groups_, kPassGroupTable, storage::UserFilter(userNum_));
     listEntries();
 }
 
