@@ -224,6 +224,38 @@ union Cell {
     } b;
 };
 
+// The cells of a field stored apart, read in row order after their bytes were checked whole.
+struct ApartReader {
+    int field = -1;
+    const uint8_t* bitmap = nullptr;
+    const char* cells = nullptr;
+
+    Status open(const ApartCells& apart, const Schema& schema, uint64_t rowCount) {
+        if (apart.field < 0 || apart.field >= schema.count() || !canStoreApart(schema.at(apart.field).type))
+            return damaged("no number field to store apart");
+        const uint64_t bitmapBytes = (rowCount + 7) / 8;
+        if (apart.bytes.size() < bitmapBytes) return damaged("apart cells cut short");
+        bitmap = reinterpret_cast<const uint8_t*>(apart.bytes.data());
+        if (rowCount % 8 != 0 && (bitmap[bitmapBytes - 1] & uint8_t(0xFF << (rowCount % 8))) != 0)
+            return damaged("unused null bits of apart cells set");
+        uint64_t cellCount = 0;
+        for (uint64_t i = 0; i < bitmapBytes; ++i) cellCount += 8 - std::popcount(bitmap[i]);
+        cellCount -= bitmapBytes * 8 - rowCount;  // the unused bits are clear, so counted as cells
+        if (apart.bytes.size() - bitmapBytes != cellCount * 8)
+            return damaged("apart cells of another length than their rows need");
+        field = apart.field;
+        cells = apart.bytes.data() + bitmapBytes;
+        return Status::ok();
+    }
+    bool isNull(uint64_t r) const { return (bitmap[r >> 3] >> (r & 7) & 1) != 0; }
+    double next() {
+        uint64_t le;
+        std::memcpy(&le, cells, 8);
+        cells += 8;
+        return std::bit_cast<double>(toLittleEndian(le));
+    }
+};
+
 // Cells read ahead of building their rows: rows are read in runs of about this many cells.
 constexpr size_t kRunCells = 16384;
 
@@ -231,12 +263,16 @@ constexpr size_t kRunCells = 16384;
 // the rows are only checked, nothing is allocated for them. The cells of a run of rows are read
 // first, then the run's rows are built into one block of just their size (RowArena).
 Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<RowPtr>* out,
-                uint64_t firstRowId = 0) {
+                uint64_t firstRowId = 0, const ApartCells* apart = nullptr) {
     const uint32_t n = uint32_t(schema.count());
     const size_t bitmapBytes = (n + 7) / 8;
     // Every row takes at least its null bitmap; a table without fields has no rows.
     if (n == 0 ? rowCount != 0 : rowCount > in.left() / bitmapBytes)
         return damaged("row count larger than the packet could hold");
+    ApartReader apartCells;
+    if (apart) {
+        if (Status s = apartCells.open(*apart, schema, rowCount); !s) return s;
+    }
 
     const std::vector<CellKind> kinds = cellKinds(schema);
     // Bits of the last bitmap byte beyond the last field must be clear.
@@ -265,6 +301,8 @@ Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<Row
             const auto* bitmap = reinterpret_cast<const uint8_t*>(bitmapData);
             if (padding != 0 && (bitmap[bitmapBytes - 1] & padding) != 0)
                 return fail(r, "unused null bits set");
+            if (apart && !(bitmap[apartCells.field >> 3] >> (apartCells.field & 7) & 1))
+                return fail(r, "a cell stored apart is in the row too");
 
             Cell* row = cells.data() + k * n;
             uint64_t tailBytes = 0;
@@ -324,6 +362,7 @@ Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<Row
                         break;
                 }
             }
+            if (apart && !apartCells.isNull(r)) w.setFloat(apartCells.field, apartCells.next());
             out->push_back(w.finish());
         }
     }
@@ -369,7 +408,24 @@ std::string encodePacketHeader(const Schema& schema, const std::vector<IndexDef>
     return s;
 }
 
-void encodePacketRows(const Schema& schema, const std::vector<RowPtr>& rows, std::string& out) {
+bool canStoreApart(FieldType t) { return cellKind(t) == CellKind::Float; }
+
+void encodeApartCells(const std::vector<RowPtr>& rows, int field, std::string& out) {
+    const size_t bitmapBytes = (rows.size() + 7) / 8;
+    const size_t start = out.size();
+    out.resize(start + bitmapBytes + rows.size() * 8);
+    auto* bitmap = reinterpret_cast<uint8_t*>(out.data() + start);
+    std::memset(bitmap, 0, bitmapBytes);
+    Out o{out.data() + start + bitmapBytes};
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r]->isNull(field)) bitmap[r >> 3] = uint8_t(bitmap[r >> 3] | 1u << (r & 7));
+        else o.float64(rows[r]->floatAt(field));
+    }
+    out.resize(size_t(o.p - out.data()));
+}
+
+void encodePacketRows(const Schema& schema, const std::vector<RowPtr>& rows, std::string& out,
+                      int apartField) {
     const int n = schema.count();
     const size_t bitmapBytes = size_t(n + 7) / 8;
     const std::vector<CellKind> kinds = cellKinds(schema);
@@ -393,12 +449,12 @@ void encodePacketRows(const Schema& schema, const std::vector<RowPtr>& rows, std
         for (size_t i = 0; i < bitmapBytes; ++i) {
             uint8_t bits = 0;
             for (int f = int(i) * 8; f < n && f < int(i) * 8 + 8; ++f)
-                if (row.isNull(f)) bits = uint8_t(bits | 1u << (f & 7));
+                if (f == apartField || row.isNull(f)) bits = uint8_t(bits | 1u << (f & 7));
             o.byte(bits);
         }
 
         for (int f = 0; f < n; ++f) {
-            if (row.isNull(f)) continue;
+            if (f == apartField || row.isNull(f)) continue;
             switch (kinds[size_t(f)]) {
                 case CellKind::Bool:
                     o.byte(row.intAt(f) != 0 ? 2 : 0);  // zigzag of 1 and 0
@@ -446,16 +502,17 @@ Status decodePacketHeader(std::string_view bytes, TableContent& out, uint64_t& r
 }
 
 Status decodePacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount,
-                        std::vector<RowPtr>& out, uint64_t firstRowId) {
+                        std::vector<RowPtr>& out, uint64_t firstRowId, const ApartCells* apart) {
     In in{reinterpret_cast<const uint8_t*>(bytes.data()),
           reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size()};
-    return readRows(in, schema, rowCount, &out, firstRowId);
+    return readRows(in, schema, rowCount, &out, firstRowId, apart);
 }
 
-Status checkPacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount) {
+Status checkPacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount,
+                       const ApartCells* apart) {
     In in{reinterpret_cast<const uint8_t*>(bytes.data()),
           reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size()};
-    return readRows(in, schema, rowCount, nullptr);
+    return readRows(in, schema, rowCount, nullptr, 0, apart);
 }
 
 Status decodePacket(std::string_view bytes, TableContent& out) {

@@ -34,7 +34,24 @@ std::string encodePacketHeader(const Schema& schema, const std::vector<IndexDef>
 // Appends the encoding of the rows (each row's fields in schema order) to out. Throws EngineError,
 // leaving out as it was, for a row with another field count than the schema or an integer cell
 // outside its field type's range (which no reader would accept). Boolean cells are written as 0/1.
-void encodePacketRows(const Schema& schema, const std::vector<RowPtr>& rows, std::string& out);
+// The cells of field `apartField` (when not -1) are written as null: they are stored apart, by
+// encodeApartCells.
+void encodePacketRows(const Schema& schema, const std::vector<RowPtr>& rows, std::string& out,
+                      int apartField = -1);
+
+// The cells of one number field of some rows, stored apart from their rows so that a change of
+// that field alone (the running balance after a back-dated ledger entry) rewrites only them: a
+// null bitmap of the rows (bit r % 8 of byte r / 8 set: row r's cell is null; bits beyond the
+// last row 0), then the cell of every row that is not null, as the packet writes a double.
+// Only fields of the types whose cells are doubles can be stored apart.
+bool canStoreApart(FieldType t);
+void encodeApartCells(const std::vector<RowPtr>& rows, int field, std::string& out);
+// The apart cells of the rows that decodePacketRows reads: the field and the bytes that
+// encodeApartCells wrote for exactly those rows.
+struct ApartCells {
+    int field = -1;
+    std::string_view bytes;
+};
 // Header and rows. t.schema must be set.
 std::string encodePacket(const TableContent& t);
 
@@ -50,11 +67,14 @@ Status decodePacketHeader(std::string_view bytes, TableContent& out, uint64_t& r
 // Decodes exactly rowCount rows from bytes, which must hold exactly them, appending them to out
 // (with fresh row ids as decodePacket gives, or firstRowId, firstRowId + 1 ... when it is not 0,
 // for ids reserved with reserveRowIds). On failure out keeps only the rows it had before. Safe
-// to run for different outputs on several threads at once.
+// to run for different outputs on several threads at once. With `apart`, the rows hold that
+// field's cells apart: each row's own cell of it must be null, and it gets the apart one.
 Status decodePacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount,
-                        std::vector<RowPtr>& out, uint64_t firstRowId = 0);
+                        std::vector<RowPtr>& out, uint64_t firstRowId = 0,
+                        const ApartCells* apart = nullptr);
 // Checks exactly as decodePacketRows would, without making any row: Ok when decodePacketRows
 // would accept the bytes. Safe to run on several threads at once.
-Status checkPacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount);
+Status checkPacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount,
+                       const ApartCells* apart = nullptr);
 
 }  // namespace pelmora::engine

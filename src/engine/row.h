@@ -41,6 +41,18 @@ public:
         if (word < 2) return (low_[word] >> (f % 64) & 1) != 0;
         return word - 2 < more_.size() && (more_[word - 2] >> (f % 64) & 1) != 0;
     }
+    void remove(int f) {
+        const size_t word = size_t(f) / 64;
+        const uint64_t bit = uint64_t(1) << (f % 64);
+        if (word < 2) low_[word] &= ~bit;
+        else if (word - 2 < more_.size()) more_[word - 2] &= ~bit;
+    }
+    // Whether the set holds no field but f.
+    bool onlyOf(int f) const {
+        FieldSet rest = *this;
+        rest.remove(f);
+        return rest.empty();
+    }
     bool empty() const {
         if (low_[0] || low_[1]) return false;
         for (uint64_t w : more_)

@@ -140,6 +140,7 @@ private:
 TableState replacedState(const TableState& base, const ChangeSet& changes, MergeOutcome& outcome) {
     TableState out;
     out.autoIncCounter = std::max(base.autoIncCounter, changes.autoIncCounter);
+    out.apartField = base.apartField;
     out.schema = changes.schema;
     out.indexes = changes.indexes;
     AscendingIds ascending(outcome);
@@ -205,6 +206,8 @@ private:
     std::vector<std::pair<size_t, RowPtr>> pending_;
     std::vector<char> keptHits_;
     size_t pendingChunk_ = 0;
+    // Whether the gathered rows changed only in the field the table stores apart.
+    bool onlyApartChanged_ = false;
 };
 
 StateMerge::StateMerge(const TableState& base, int64_t autoIncCounter, MergeOutcome& outcome)
@@ -212,6 +215,7 @@ StateMerge::StateMerge(const TableState& base, int64_t autoIncCounter, MergeOutc
     out_.autoIncCounter = std::max(base.autoIncCounter, autoIncCounter);
     out_.schema = base.schema;
     out_.indexes = base.indexes;
+    out_.apartField = base.apartField;
     out_.chunks = base.chunks;
     copied_.assign(out_.chunks.size(), nullptr);
 }
@@ -227,6 +231,8 @@ bool StateMerge::locate(uint64_t id, size_t& ci, size_t& ri) {
 Chunk& StateMerge::writable(size_t ci) {
     if (copied_[ci]) {
         copied_[ci]->filterHits.clear();
+        copied_[ci]->storedKey = 0;
+        copied_[ci]->apartKey = 0;
         return *copied_[ci];
     }
     auto copy = std::make_shared<Chunk>();
@@ -244,7 +250,11 @@ void StateMerge::gatherFor(size_t ci) {
 }
 
 void StateMerge::gather(size_t ri, RowPtr row, const FieldSet& changed) {
-    if (pending_.empty()) keptHits_.assign(out_.chunks[pendingChunk_]->filterHits.size(), 1);
+    if (pending_.empty()) {
+        keptHits_.assign(out_.chunks[pendingChunk_]->filterHits.size(), 1);
+        onlyApartChanged_ = out_.apartField >= 0;
+    }
+    if (onlyApartChanged_ && !changed.onlyOf(out_.apartField)) onlyApartChanged_ = false;
     const auto& hits = out_.chunks[pendingChunk_]->filterHits;
     for (size_t h = 0; h < hits.size(); ++h)
         if (keptHits_[h])
@@ -258,12 +268,16 @@ void StateMerge::storeReplacements() {
     if (Chunk* c = copied_[pendingChunk_]) {
         for (auto& [ri, row] : pending_) c->rows[ri] = std::move(row);
         c->filterHits.clear();
+        if (!onlyApartChanged_) c->storedKey = 0;
+        c->apartKey = 0;
     } else {
         auto byPosition = [](const auto& a, const auto& b) { return a.first < b.first; };
         if (!std::is_sorted(pending_.begin(), pending_.end(), byPosition))
             std::sort(pending_.begin(), pending_.end(), byPosition);
         const std::vector<RowPtr>& rows = out_.chunks[pendingChunk_]->rows;
         auto copy = std::make_shared<Chunk>();
+        // The stored rows still hold when only the field kept apart changed.
+        if (onlyApartChanged_) copy->storedKey = out_.chunks[pendingChunk_]->storedKey;
         copy->rows.reserve(rows.size());
         auto next = pending_.begin();
         for (size_t ri = 0; ri < rows.size(); ++ri) {

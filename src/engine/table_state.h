@@ -35,6 +35,8 @@ struct FilterHits {
 struct Chunk {
     std::vector<RowPtr> rows;
     // The key under which the data file stores exactly these rows; 0 when they are not stored.
+    // In a table that stores a field apart (TableState::apartField), the segment under this key
+    // holds the rows without that field's cells, which may have changed since.
     int64_t storedKey = 0;
     // What the last few filter texts made of these rows, so that loading the table again with
     // one of them tests only the rows of chunks changed since: the rows never change, so the
@@ -42,6 +44,9 @@ struct Chunk {
     // it when its rows changed only in fields the filter does not read. Only the user-interface
     // thread reads or fills them.
     mutable std::vector<FilterHits> filterHits;
+    // In a table that stores a field apart: the key under which the data file stores exactly
+    // these rows' cells of it; 0 when they are not stored.
+    int64_t apartKey = 0;
 };
 
 // How many filter texts a chunk remembers.
@@ -58,6 +63,9 @@ struct TableState {
     std::vector<IndexDef> indexes;
     // The highest auto-increment value ever handed out in this table.
     int64_t autoIncCounter = 0;
+    // The field whose cells the data file stores apart from the rows, -1 for none: a chunk whose
+    // rows changed in that field only keeps its stored rows and needs only those cells written.
+    int apartField = -1;
     // Chunks are shared between states; a chunk is never changed once a state holding it has
     // been published (a merge copies the chunks it changes).
     std::vector<std::shared_ptr<Chunk>> chunks;

@@ -72,4 +72,10 @@ bool isStoredCompressed(std::string_view fileType) {
     return it == m.end() || it->second.compressed;
 }
 
+std::string_view fieldKeptApart(std::string_view fileType) {
+    const auto& m = catalogue().byName;
+    auto it = m.find(fileType);
+    return it == m.end() ? std::string_view() : std::string_view(it->second.keptApart);
+}
+
 }  // namespace pelmora::storage

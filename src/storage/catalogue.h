@@ -19,6 +19,10 @@ struct TableDef {
     // Whether the table's images are stored compressed: every table's are but the family
     // notes' (NoteMainNew). Its loads inflate and its saves deflate as this says.
     bool compressed = true;
+    // A number field whose cells the data file stores apart from the rows, in parts of their own
+    // (docs/data-file.md, "The segment map"), because saves change it in many rows at once while
+    // the rest stays: the ledger's running balance. Empty for none.
+    std::string keptApart{};
 };
 
 // The tables the table check visits, in the order it visits them.
@@ -30,6 +34,8 @@ const TableDef& tableDef(std::string_view fileType);
 bool isKnownTable(std::string_view fileType);
 // The `compressed` of the table's entry; true for a table the catalogue does not know.
 bool isStoredCompressed(std::string_view fileType);
+// The `keptApart` of the table's entry; empty for a table the catalogue does not know.
+std::string_view fieldKeptApart(std::string_view fileType);
 // The size in GBK bytes of a string field of a known table (0 for a field of another type), for
 // the edits whose text goes into it. Throws EngineError for an unknown field.
 int textFieldSize(std::string_view fileType, std::string_view field);

@@ -121,6 +121,8 @@ std::vector<TableDef> ledgerTables() {
                           S("ProjectName", 80),
                       },
                       {IndexDef{"QuorvexIndex1", "RecordDate", ""}}});
+    // A back-dated entry changes the running balance of every later row, and nothing else of them.
+    tables.back().keptApart = "RealBalance";
 
     tables.push_back({"BankInfo", "银行信息", "CDS_BankInfo",
                       {

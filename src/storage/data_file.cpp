@@ -12,6 +12,7 @@
 
 #include "engine/packet.h"
 #include "engine/zstream.h"
+#include "storage/catalogue.h"
 #include "storage/file_faults.h"
 #include "storage/sqlite_support.h"
 #include "storage/table_layout.h"
@@ -27,6 +28,7 @@ using engine::TableState;
 using detail::ioError;
 using detail::kContainerVersion;
 using detail::kMapOnlyChecksumContainerVersion;
+using detail::kRowChecksumContainerVersion;
 using detail::kOldContainerVersion;
 using detail::kRowTextColumns;
 using detail::kUnchecksummedContainerVersion;
@@ -154,7 +156,8 @@ Status DataFile::openFile(const QString& path, std::unique_ptr<DataFile>& out, b
         if (!st.ok() || st.step() != SQLITE_ROW) return Status::corrupt("数据文件的内部结构已损坏。");
         version = sqlite3_column_int(st.get(), 0);
         if (version != kOldContainerVersion && version != kUnchecksummedContainerVersion &&
-            version != kMapOnlyChecksumContainerVersion && version != kContainerVersion)
+            version != kMapOnlyChecksumContainerVersion && version != kRowChecksumContainerVersion &&
+            version != kContainerVersion)
             return Status::invalid("数据文件来自更新版本的程序。");
     }
     {
@@ -171,7 +174,8 @@ Status DataFile::openFile(const QString& path, std::unique_ptr<DataFile>& out, b
         Stmt st(db, "SELECT SegmentID, Content FROM CDS_Segment LIMIT 0");
         if (!st.ok()) return Status::corrupt("数据文件已损坏：没有数据段表。");
     }
-    if (version == kUnchecksummedContainerVersion || version == kMapOnlyChecksumContainerVersion) {
+    if (version == kUnchecksummedContainerVersion || version == kMapOnlyChecksumContainerVersion ||
+        version == kRowChecksumContainerVersion) {
         s = file->convertMaps();
         if (!s) return s;
         checked = true;
@@ -346,11 +350,13 @@ Status DataFile::deleteTable(const std::string& fileType) {
         SegmentMap map;
         storedMap(fileType, map);
         Stmt del(db_, "DELETE FROM CDS_Segment WHERE SegmentID=?");
-        for (const SegmentRef& ref : map.segments) {
-            del.reset();
-            del.bindInt(1, ref.key);
-            if (del.step() != SQLITE_DONE) s = ioError(db_);
-        }
+        for (const SegmentRef& ref : map.segments)
+            for (int64_t key : {ref.key, ref.apartKey}) {
+                if (key == 0) continue;
+                del.reset();
+                del.bindInt(1, key);
+                if (del.step() != SQLITE_DONE) s = ioError(db_);
+            }
         Stmt st(db_, "DELETE FROM CDS_PDAData WHERE FileType=?");
         st.bindText(1, fileType);
         if (s && st.step() != SQLITE_DONE) s = ioError(db_);
@@ -386,17 +392,24 @@ Status DataFile::readStored(const std::string& fileType, StoredTable& out) const
     out.map = st.columnBytes(1);
     out.row = rowTextsAt(st, 2);
     out.segments.clear();
+    out.apartParts.clear();
     SegmentMap map;
     if (!decodeSegmentMap(out.map, out.row, map)) return Status::corrupt("段目录已损坏");
     Stmt seg(db_, "SELECT Content FROM CDS_Segment WHERE SegmentID=?");
+    auto readPart = [&](int64_t key, std::vector<std::string>& parts) {
+        seg.reset();
+        seg.bindInt(1, key);
+        const int step = seg.step();
+        if (step == SQLITE_DONE) return Status::corrupt("缺少数据段");
+        if (step != SQLITE_ROW) return readFailed();
+        parts.push_back(seg.columnBytes(0));
+        return Status::ok();
+    };
     out.segments.reserve(map.segments.size());
     for (const SegmentRef& ref : map.segments) {
-        seg.reset();
-        seg.bindInt(1, ref.key);
-        rc = seg.step();
-        if (rc == SQLITE_DONE) return Status::corrupt("缺少数据段");
-        if (rc != SQLITE_ROW) return readFailed();
-        out.segments.push_back(seg.columnBytes(0));
+        if (Status s = readPart(ref.key, out.segments); !s) return s;
+        if (map.apartField < 0) continue;
+        if (Status s = readPart(ref.apartKey, out.apartParts); !s) return s;
     }
     return Status::ok();
 }
@@ -498,35 +511,68 @@ bool sameStoredState(const TableState& stored, const TableState& next) {
 
 }  // namespace
 
+namespace {
+
+// The field whose cells the table's segments store apart, -1 for none: the catalogue's choice,
+// when the table holds it as a number field.
+int apartFieldOf(const std::string& fileType, const engine::Schema& schema) {
+    const std::string_view name = fieldKeptApart(fileType);
+    if (name.empty()) return -1;
+    const int f = schema.indexOf(name);
+    return f >= 0 && engine::canStoreApart(schema.at(f).type) ? f : -1;
+}
+
+// A chunk to write: its rows too, or only its cells of the field stored apart.
+struct DirtyChunk {
+    size_t chunk;
+    bool rows;
+};
+
+}  // namespace
+
 Status DataFile::writeTable(const std::string& fileType, TableState& st, bool deflate) {
     SegmentMap old;
     storedMap(fileType, old);
-    // A segment is kept only with its checksum; a map without checksums has its segments
-    // written anew.
+    const int apart = apartFieldOf(fileType, *st.schema);
+    // A part is kept only with its checksum, and rows only where the same field is stored apart:
+    // a map without checksums, or one that stores another field apart, has its segments written
+    // anew.
     std::map<int64_t, SegmentRef> storedRef;
-    if (old.hasChecksums())
+    if (old.hasChecksums() && old.apartField == apart)
         for (const SegmentRef& ref : old.segments) storedRef[ref.key] = ref;
+    auto rowsKept = [&](const engine::Chunk& c) { return c.storedKey && storedRef.count(c.storedKey); };
+    auto apartKept = [&](const engine::Chunk& c) {
+        return apart < 0 || (rowsKept(c) && c.apartKey && storedRef[c.storedKey].apartKey == c.apartKey);
+    };
 
     // Chunks not stored (or stored under a key the file does not list) are written anew, each
-    // carrying its new key afterwards: a chunk that another state holds too is copied first, since
+    // carrying its new keys afterwards: a chunk that another state holds too is copied first, since
     // published states are never changed; one that only st holds (a merge just made it) is not.
-    std::vector<size_t> dirty;
+    // A chunk whose rows are stored but whose cells of the field stored apart changed (a running
+    // balance recomputed) has only those cells written.
+    std::vector<DirtyChunk> dirty;
     for (size_t k = 0; k < st.chunks.size(); ++k) {
         auto& c = st.chunks[k];
-        if (c->storedKey && storedRef.count(c->storedKey)) continue;
+        const bool keepRows = rowsKept(*c);
+        if (keepRows && apartKept(*c)) continue;
         if (c.use_count() > 1) {
             auto copy = std::make_shared<engine::Chunk>();
             copy->rows = c->rows;
+            copy->storedKey = c->storedKey;
             c = std::move(copy);
         }
-        dirty.push_back(k);
+        dirty.push_back({k, !keepRows});
     }
     std::set<int64_t> kept;
-    for (const auto& c : st.chunks)
-        if (c->storedKey && storedRef.count(c->storedKey)) kept.insert(c->storedKey);
+    for (const auto& c : st.chunks) {
+        if (rowsKept(*c)) kept.insert(c->storedKey);
+        if (apart >= 0 && apartKept(*c)) kept.insert(c->apartKey);
+    }
     std::vector<int64_t> dropped;
-    for (const SegmentRef& ref : old.segments)
+    for (const SegmentRef& ref : old.segments) {
         if (!kept.count(ref.key)) dropped.push_back(ref.key);
+        if (old.apartField >= 0 && !kept.count(ref.apartKey)) dropped.push_back(ref.apartKey);
+    }
 
     // Fresh segments take the keys an insert after the old ones gets (above every key in the
     // file), whichever goes first (docs/data-file.md, "Free pages").
@@ -546,23 +592,38 @@ Status DataFile::writeTable(const std::string& fileType, TableState& st, bool de
         return true;
     };
 
-    // The fresh segments are encoded on all cores a batch at a time, and each batch is stored
-    // before the next is encoded: a save that rewrites every segment of a large table holds a
-    // few of them at once, not all.
+    // The fresh parts are encoded on all cores a batch of chunks at a time, and each batch is
+    // stored before the next is encoded: a save that rewrites every segment of a large table holds
+    // a few of them at once, not all.
     const size_t batch = std::max<size_t>(kSegmentsPerBatch, std::thread::hardware_concurrency());
-    std::map<size_t, std::pair<int64_t, SegmentRef>> written;  // chunk → its key and entry
+    std::map<size_t, SegmentRef> written;  // chunk → its entry, with the keys of the parts written
     bool dropFirst = false;
     Stmt ins(db_, "INSERT INTO CDS_Segment (SegmentID, Content) VALUES (?, ?)");
+    auto insert = [&](const std::string& content, int64_t& key) {
+        key = nextKey++;
+        ins.reset();
+        ins.bindInt(1, key);
+        ins.bindBlob(2, content);
+        return ins.step() == SQLITE_DONE;
+    };
     for (size_t first = 0; first < dirty.size(); first += batch) {
         const size_t n = std::min(batch, dirty.size() - first);
-        std::vector<std::string> contents(n);
-        std::vector<uint64_t> rawLengths(n);
-        std::vector<uint32_t> checksums(n);
+        std::vector<std::string> contents(n), apartContents(n);
+        std::vector<SegmentRef> refs(n);
         std::vector<std::exception_ptr> errors(n);
         parallelFor(n, [&](size_t i) {
             try {
-                contents[i] = encodeSegment(*st.schema, st.chunks[dirty[first + i]]->rows, deflate, rawLengths[i]);
-                checksums[i] = PartChecksum(contents[i]);
+                const DirtyChunk& d = dirty[first + i];
+                const std::vector<engine::RowPtr>& rows = st.chunks[d.chunk]->rows;
+                SegmentRef& ref = refs[i];
+                if (d.rows) {
+                    contents[i] = encodeSegment(*st.schema, rows, deflate, ref.rawLength, apart);
+                    ref.checksum = PartChecksum(contents[i]);
+                }
+                if (apart >= 0) {
+                    apartContents[i] = encodeApartPart(rows, apart, deflate, ref.apartRawLength);
+                    ref.apartChecksum = PartChecksum(apartContents[i]);
+                }
             } catch (...) {
                 errors[i] = std::current_exception();
             }
@@ -571,40 +632,43 @@ Status DataFile::writeTable(const std::string& fileType, TableState& st, bool de
             if (e) std::rethrow_exception(e);
         if (first == 0) {
             // Whether the old segments go first is decided on the first batch: the others are
-            // taken to be as large as its segments.
+            // taken to be as large as its parts.
             std::vector<int64_t> sizes;
-            for (const std::string& c : contents) sizes.push_back(int64_t(c.size()));
+            for (size_t i = 0; i < n; ++i)
+                sizes.push_back(int64_t(contents[i].size() + apartContents[i].size()));
             dropFirst = reuseFreedPages(sizes, double(dirty.size()) / double(n), dropped);
             if (dropFirst && !dropOld()) return ioError(db_);
         }
         for (size_t i = 0; i < n; ++i) {
-            const int64_t key = nextKey++;
-            ins.reset();
-            ins.bindInt(1, key);
-            ins.bindBlob(2, contents[i]);
-            if (ins.step() != SQLITE_DONE) return ioError(db_);
-            SegmentRef ref;
-            ref.key = key;
-            ref.rawLength = rawLengths[i];
-            ref.checksum = checksums[i];
-            written[dirty[first + i]] = {key, ref};
+            SegmentRef& ref = refs[i];
+            if (dirty[first + i].rows && !insert(contents[i], ref.key)) return ioError(db_);
+            if (apart >= 0 && !insert(apartContents[i], ref.apartKey)) return ioError(db_);
+            gSegmentsWritten += (dirty[first + i].rows ? 1 : 0) + (apart >= 0 ? 1 : 0);
+            written[dirty[first + i].chunk] = ref;
         }
     }
     if (!dropFirst && !dropOld()) return ioError(db_);
-    gSegmentsWritten += dirty.size();
 
     SegmentMap map;
+    map.apartField = apart;
     const std::string header = encodeHeaderPart(st, deflate);
     map.headerRawLength = headerRawLength(st);
     map.headerChecksum = PartChecksum(header);
     for (size_t k = 0; k < st.chunks.size(); ++k) {
         const auto& c = st.chunks[k];
-        SegmentRef ref;
+        SegmentRef ref = storedRef[c->storedKey];
         if (auto w = written.find(k); w != written.end()) {
-            ref = w->second.second;
-            c->storedKey = w->second.first;
-        } else {
-            ref = storedRef[c->storedKey];
+            // Rows not written are those stored under the chunk's key.
+            if (w->second.key) {
+                ref.key = w->second.key;
+                ref.rawLength = w->second.rawLength;
+                ref.checksum = w->second.checksum;
+            }
+            ref.apartKey = w->second.apartKey;
+            ref.apartRawLength = w->second.apartRawLength;
+            ref.apartChecksum = w->second.apartChecksum;
+            c->storedKey = ref.key;
+            c->apartKey = ref.apartKey;
         }
         ref.rowCount = c->rows.size();
         map.segments.push_back(ref);
@@ -623,6 +687,7 @@ Status DataFile::writeTable(const std::string& fileType, TableState& st, bool de
     up.bindBlob(2, mapBytes);
     up.bindText(3, fileType);
     if (!up.ok() || up.step() != SQLITE_DONE) return ioError(db_);
+    st.apartField = apart;
     return Status::ok();
 }
 

@@ -195,14 +195,18 @@ private:
     // verify(); with `tables`, also what it read of every table, with the checksums of its parts
     // as stored.
     Status checkFile(std::vector<CheckedTable>* tables) const;
-    // Converts a file of container layout 2 or 3 (maps without checksums, or whose own checksum
-    // covers only the map) after the full check: every map is written in the current version.
+    // Converts a file of container layout 2, 3 or 4 (maps without checksums, whose own checksum
+    // covers only the map, or that cannot store a field apart) after the full check: every map is
+    // written in the current version, storing no field apart; a table's first save stores its
+    // field apart (storage/catalogue.h) and writes its segments anew.
     Status convertMaps();
 
     // Writes a table state inside the open transaction: its header part and map, and the chunks
-    // the file does not hold yet, encoded on all cores a batch at a time, each batch stored before
-    // the next is encoded; those chunks get their keys, and a chunk that another state shares is
-    // replaced in st by a copy first. Throws EngineError for rows no reader would accept.
+    // the file does not hold yet (or only the cells of the field stored apart, where only those
+    // changed), encoded on all cores a batch at a time, each batch stored before the next is
+    // encoded; those chunks get their keys, and a chunk that another state shares is replaced in
+    // st by a copy first. st then records the field stored apart. Throws EngineError for rows no
+    // reader would accept.
     Status writeTable(const std::string& fileType, engine::TableState& st, bool deflate);
     // One float field of rows set with a save (saveWithFloats).
     struct FloatCells {

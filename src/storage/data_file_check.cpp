@@ -1,6 +1,6 @@
 // The full check of a data file, and the conversion of files written before the segment maps
-// held checksums or before their own checksum covered their container row (docs/data-file.md,
-// "Checking a file").
+// held checksums, before their own checksum covered their container row or before they could
+// store a field apart (docs/data-file.md, "Checking a file").
 
 #include <QFile>
 #include <algorithm>
@@ -80,6 +80,7 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
     struct Owner {
         size_t table;
         size_t entry;
+        bool apart = false;  // the entry's apart part, not its rows
         bool seen = false;
     };
     std::unordered_map<int64_t, Owner> owners;
@@ -101,9 +102,13 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
                                     "段目录无法读取，或与表目录中这一行的表名、版本、标题不符");
             if (Status s = checkHeaderPart(t.header, t.map, t.checked); !s)
                 return damagedTable(t.name, t.title, s.message());
-            for (size_t e = 0; e < t.map.segments.size(); ++e)
-                if (!owners.emplace(t.map.segments[e].key, Owner{tables.size(), e}).second)
+            for (size_t e = 0; e < t.map.segments.size(); ++e) {
+                const SegmentRef& ref = t.map.segments[e];
+                if (!owners.emplace(ref.key, Owner{tables.size(), e}).second ||
+                    (t.map.apartField >= 0 &&
+                     !owners.emplace(ref.apartKey, Owner{tables.size(), e, true}).second))
                     return damagedTable(t.name, t.title, "一个数据段被两处引用");
+            }
             tables.push_back(std::move(t));
         }
         if (rc != SQLITE_DONE) return rc == SQLITE_CORRUPT ? damagedStructure() : ioError(db_);
@@ -139,7 +144,7 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
             // The bytes where SQLite holds them, not copied: checked before the next step.
             const void* p = sqlite3_column_blob(seg.get(), 1);
             const std::string_view bytes(static_cast<const char*>(p), size_t(sqlite3_column_bytes(seg.get(), 1)));
-            if (Status s = checkSegment(bytes, ref, t.map, t.checked); !s)
+            if (Status s = owner.apart ? checkApartPart(bytes, ref) : checkSegment(bytes, ref, t.map, t.checked); !s)
                 return damagedTable(t.name, t.title, s.message());
             if (out && !t.map.hasChecksums()) ref.checksum = PartChecksum(bytes);
         }

@@ -18,11 +18,13 @@ namespace pelmora::storage::detail {
 // The container's layout version (PRAGMA user_version). DO NOT CHANGE: stored in data files.
 // 1: each table's whole image in its container row; 2: header part in the container row, rows
 // in segments of CDS_Segment; 3: as 2, with segment maps that hold the checksums of the parts;
-// 4: as 3, each map's own checksum covering the texts of its container row too.
+// 4: as 3, each map's own checksum covering the texts of its container row too; 5: as 4, with
+// maps that may store a field of the table apart.
 inline constexpr int kOldContainerVersion = 1;
 inline constexpr int kUnchecksummedContainerVersion = 2;
 inline constexpr int kMapOnlyChecksumContainerVersion = 3;
-inline constexpr int kContainerVersion = 4;
+inline constexpr int kRowChecksumContainerVersion = 4;
+inline constexpr int kContainerVersion = 5;
 
 // Why SQLite failed, in words for the user. Where the failure came from the file system, the
 // operating system's reason (a full disk, a folder that may not be written) is what is said.

@@ -70,14 +70,25 @@ Status decodeHeader(std::string_view stored, const SegmentMap& map, bool inflate
     return Status::ok();
 }
 
-// The counts of the map agree with each other and could be held by the recorded lengths.
+// The counts of the map agree with each other and could be held by the recorded lengths; the
+// field stored apart is one whose cells can be.
 Status checkCounts(const SegmentMap& map, const engine::Schema& schema, uint64_t rowCount) {
+    if (map.apartField >= schema.count() ||
+        (map.apartField >= 0 && !engine::canStoreApart(schema.at(map.apartField).type)))
+        return Status::corrupt(kMapDamaged);
     const uint64_t bitmapBytes = (uint64_t(schema.count()) + 7) / 8;
     uint64_t total = 0;
     for (const SegmentRef& ref : map.segments) {
         if (bitmapBytes == 0 ? ref.rowCount != 0 : ref.rowCount > ref.rawLength / bitmapBytes)
             return Status::corrupt(kCountsDamaged);
         if (ref.rowCount == 0) return Status::corrupt(kCountsDamaged);
+        // The apart cells: a null bit a row, eight bytes for each that is not null.
+        if (map.apartField >= 0) {
+            const uint64_t bits = (ref.rowCount + 7) / 8;
+            if (ref.apartRawLength < bits || (ref.apartRawLength - bits) % 8 != 0 ||
+                (ref.apartRawLength - bits) / 8 > ref.rowCount)
+                return Status::corrupt(kCountsDamaged);
+        }
         total += ref.rowCount;
         if (total > rowCount) break;
     }
@@ -86,15 +97,22 @@ Status checkCounts(const SegmentMap& map, const engine::Schema& schema, uint64_t
 }
 
 // One segment: its checksum, its bytes and its rows, decoded into `rows` or, when null, only
-// checked.
+// checked; with the apart part `apartContent` when the map stores a field apart.
 Status readSegment(std::string_view content, const SegmentRef& ref, const SegmentMap& map,
                    const engine::Schema& schema, bool inflate, std::vector<engine::RowPtr>* rows,
-                   uint64_t firstRowId) {
+                   uint64_t firstRowId, std::string_view apartContent = {}) {
     if (!checksumMatches(content, map, ref.checksum)) return Status::corrupt(kSegmentChecksum);
-    std::string raw;
+    std::string raw, apartRaw;
     if (Status s = partBytes(content, inflate, ref.rawLength, raw); !s) return s;
-    const Status s = rows ? engine::decodePacketRows(raw, schema, ref.rowCount, *rows, firstRowId)
-                          : engine::checkPacketRows(raw, schema, ref.rowCount);
+    engine::ApartCells apart;
+    if (map.apartField >= 0) {
+        if (!checksumMatches(apartContent, map, ref.apartChecksum)) return Status::corrupt(kSegmentChecksum);
+        if (Status s = partBytes(apartContent, inflate, ref.apartRawLength, apartRaw); !s) return s;
+        apart = {map.apartField, apartRaw};
+    }
+    const engine::ApartCells* apartCells = map.apartField >= 0 ? &apart : nullptr;
+    const Status s = rows ? engine::decodePacketRows(raw, schema, ref.rowCount, *rows, firstRowId, apartCells)
+                          : engine::checkPacketRows(raw, schema, ref.rowCount, apartCells);
     return s ? s : Status::corrupt(kRowsDamaged);
 }
 
@@ -252,7 +270,7 @@ namespace {
 // The map's own checksum: of its bytes before it and, from version 4, of the row's texts, each a
 // varint length and its bytes.
 uint32_t mapChecksum(std::string_view mapBytes, uint8_t version, const RowTexts& row) {
-    if (version < kSegmentMapVersion) return PartChecksum(mapBytes);
+    if (version < kSegmentMapVersionCoveringRow) return PartChecksum(mapBytes);
     std::string covered(mapBytes);
     for (const std::string* text : {&row.fileType, &row.fileVersion, &row.fileTitle, &row.remark}) {
         PutVarint(covered, text->size());
@@ -266,6 +284,8 @@ uint32_t mapChecksum(std::string_view mapBytes, uint8_t version, const RowTexts&
 std::string encodeSegmentMap(const SegmentMap& map, const RowTexts& row) {
     std::string out;
     out.push_back(char(kSegmentMapVersion));
+    const bool apart = map.apartField >= 0;
+    PutVarint(out, apart ? uint64_t(map.apartField) + 1 : 0);
     PutVarint(out, map.headerRawLength);
     putFixed32(out, map.headerChecksum);
     PutVarint(out, map.segments.size());
@@ -274,6 +294,10 @@ std::string encodeSegmentMap(const SegmentMap& map, const RowTexts& row) {
         PutVarint(out, ref.rowCount);
         PutVarint(out, ref.rawLength);
         putFixed32(out, ref.checksum);
+        if (!apart) continue;
+        PutVarint(out, uint64_t(ref.apartKey));
+        PutVarint(out, ref.apartRawLength);
+        putFixed32(out, ref.apartChecksum);
     }
     putFixed32(out, mapChecksum(out, kSegmentMapVersion, row));
     return out;
@@ -282,9 +306,7 @@ std::string encodeSegmentMap(const SegmentMap& map, const RowTexts& row) {
 bool decodeSegmentMap(std::string_view in, const RowTexts& row, SegmentMap& out) {
     if (in.empty()) return false;
     const uint8_t version = uint8_t(in.front());
-    if (version != kSegmentMapVersion && version != kSegmentMapVersionOfMapOnly &&
-        version != kSegmentMapVersionWithoutChecksums)
-        return false;
+    if (version < kSegmentMapVersionWithoutChecksums || version > kSegmentMapVersion) return false;
     const bool checksums = version != kSegmentMapVersionWithoutChecksums;
     if (checksums) {
         std::string_view trailer = in.size() >= 4 ? in.substr(in.size() - 4) : std::string_view();
@@ -297,21 +319,38 @@ bool decodeSegmentMap(std::string_view in, const RowTexts& row, SegmentMap& out)
     SegmentMap map;
     map.version = version;
     uint64_t n;
+    if (version >= kSegmentMapVersion) {
+        uint64_t apart;
+        if (!GetVarint(in, apart) || apart > uint64_t(INT32_MAX)) return false;
+        map.apartField = int(apart) - 1;
+    }
+    const bool apart = map.apartField >= 0;
     if (!GetVarint(in, map.headerRawLength)) return false;
     if (checksums && !getFixed32(in, map.headerChecksum)) return false;
-    // Every entry takes at least three bytes, seven with its checksum.
-    if (!GetVarint(in, n) || n > in.size() / (checksums ? 7 : 3)) return false;
+    // Every entry takes at least three bytes, seven with its checksum, six more with an apart part.
+    if (!GetVarint(in, n) || n > in.size() / (checksums ? (apart ? 13 : 7) : 3)) return false;
     map.segments.assign(size_t(n), SegmentRef());
+    auto getKey = [&in](int64_t& key) {
+        uint64_t v;
+        if (!GetVarint(in, v) || v == 0 || v > uint64_t(INT64_MAX)) return false;
+        key = int64_t(v);
+        return true;
+    };
     for (SegmentRef& ref : map.segments) {
-        uint64_t key;
-        if (!GetVarint(in, key) || key == 0 || key > uint64_t(INT64_MAX)) return false;
-        ref.key = int64_t(key);
+        if (!getKey(ref.key)) return false;
         if (!GetVarint(in, ref.rowCount) || !GetVarint(in, ref.rawLength)) return false;
         if (checksums && !getFixed32(in, ref.checksum)) return false;
+        if (apart && (!getKey(ref.apartKey) || !GetVarint(in, ref.apartRawLength) ||
+                      !getFixed32(in, ref.apartChecksum)))
+            return false;
     }
     if (!in.empty()) return false;
     out = std::move(map);
     return true;
+}
+
+Status checkApartPart(std::string_view content, const SegmentRef& ref) {
+    return PartChecksum(content) == ref.apartChecksum ? Status::ok() : Status::corrupt(kSegmentChecksum);
 }
 
 Status checkHeaderPart(std::string_view header, const SegmentMap& map, CheckedHeader& out) {
@@ -342,7 +381,9 @@ Status checkSegment(std::string_view content, const SegmentRef& ref, const Segme
 Status decodeStoredTable(const StoredTable& stored, bool inflate, TableState& out) {
     SegmentMap map;
     if (!decodeSegmentMap(stored.map, stored.row, map)) return Status::corrupt(kMapDamaged);
-    if (map.segments.size() != stored.segments.size()) return Status::corrupt(kSegmentsMissing);
+    if (map.segments.size() != stored.segments.size() ||
+        (map.apartField >= 0 && stored.apartParts.size() != map.segments.size()))
+        return Status::corrupt(kSegmentsMissing);
     TableContent header;
     uint64_t rowCount = 0;
     if (Status s = decodeHeader(stored.header, map, inflate, header, rowCount); !s) return s;
@@ -364,9 +405,12 @@ Status decodeStoredTable(const StoredTable& stored, bool inflate, TableState& ou
             const SegmentRef& ref = map.segments[k];
             auto chunk = std::make_shared<Chunk>();
             results[k] = readSegment(stored.segments[k], ref, map, schema, inflate, &chunk->rows,
-                                     firstIds[k]);
+                                     firstIds[k],
+                                     map.apartField >= 0 ? std::string_view(stored.apartParts[k])
+                                                         : std::string_view());
             if (!results[k]) return;
             chunk->storedKey = ref.key;
+            chunk->apartKey = ref.apartKey;
             chunks[k] = std::move(chunk);
         } catch (const std::exception&) {
             results[k] = Status::corrupt(kRowsDamaged);
@@ -383,6 +427,7 @@ Status decodeStoredTable(const StoredTable& stored, bool inflate, TableState& ou
     out.schema = header.schema;
     out.indexes = std::move(header.indexes);
     out.autoIncCounter = header.autoIncCounter;
+    out.apartField = map.apartField;
     out.chunks = std::move(chunks);
     return Status::ok();
 }
@@ -399,9 +444,17 @@ uint64_t headerRawLength(const TableState& st) {
 }
 
 std::string encodeSegment(const engine::Schema& schema, const std::vector<engine::RowPtr>& rows,
-                          bool deflate, uint64_t& rawLength) {
+                          bool deflate, uint64_t& rawLength, int apartField) {
     std::string raw;
-    engine::encodePacketRows(schema, rows, raw);
+    engine::encodePacketRows(schema, rows, raw, apartField);
+    rawLength = raw.size();
+    return encodePart(std::move(raw), deflate);
+}
+
+std::string encodeApartPart(const std::vector<engine::RowPtr>& rows, int field, bool deflate,
+                            uint64_t& rawLength) {
+    std::string raw;
+    engine::encodeApartCells(rows, field, raw);
     rawLength = raw.size();
     return encodePart(std::move(raw), deflate);
 }

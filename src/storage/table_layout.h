@@ -22,22 +22,33 @@ struct SegmentRef {
     uint64_t rowCount = 0;
     uint64_t rawLength = 0;
     uint32_t checksum = 0;  // PartChecksum of the segment as stored; maps of version 3 only
+    // The part with the rows' cells of the field stored apart (SegmentMap::apartField), maps of
+    // version 5 of a table that stores one only: its SegmentID, the length of its bytes
+    // (inflated) and its checksum as stored.
+    int64_t apartKey = 0;
+    uint64_t apartRawLength = 0;
+    uint32_t apartChecksum = 0;
 };
 
 // Map versions. DO NOT CHANGE: stored in data files (docs/data-file.md, "The segment map").
 // 2: no checksums; 3: a checksum of every part and of the map itself; 4: as 3, the map's own
-// checksum covering the texts of its container row too. Versions 2 and 3 are read and converted.
+// checksum covering the texts of its container row too; 5: as 4, with a field that may be stored
+// apart. Versions 2 to 4 are read and converted.
 inline constexpr uint8_t kSegmentMapVersionWithoutChecksums = 2;
 inline constexpr uint8_t kSegmentMapVersionOfMapOnly = 3;
-inline constexpr uint8_t kSegmentMapVersion = 4;
+inline constexpr uint8_t kSegmentMapVersionCoveringRow = 4;
+inline constexpr uint8_t kSegmentMapVersion = 5;
 
 struct SegmentMap {
     uint8_t version = kSegmentMapVersion;
+    // The field whose cells every segment's rows leave out, stored in a part of their own;
+    // -1 for none (always so before version 5).
+    int apartField = -1;
     uint64_t headerRawLength = 0;
     uint32_t headerChecksum = 0;  // PartChecksum of the header part as stored; version 3 only
     std::vector<SegmentRef> segments;
     bool hasChecksums() const { return version >= kSegmentMapVersionOfMapOnly; }
-    bool coversRow() const { return version >= kSegmentMapVersion; }
+    bool coversRow() const { return version >= kSegmentMapVersionCoveringRow; }
 };
 
 // The texts of a table's container row besides its parts, as SQLite holds them (UTF-8): a map of
@@ -60,18 +71,19 @@ bool GetVarint(std::string_view& in, uint64_t& v);
 // Always writes the current version, with the checksums the map holds and its own checksum
 // over the map and the texts of the row that holds it.
 std::string encodeSegmentMap(const SegmentMap& map, const RowTexts& row);
-// False for anything but a complete map of version 2, 3 or 4 (keys at least 1, nothing after the
-// last entry or, from version 3, after the map's own checksum, which must match: in version 4
+// False for anything but a complete map of version 2 to 5 (keys at least 1, nothing after the
+// last entry or, from version 3, after the map's own checksum, which must match: from version 4
 // the checksum of the map and of `row`, the texts of the container row the map was read from).
 bool decodeSegmentMap(std::string_view bytes, const RowTexts& row, SegmentMap& out);
 
 // A table as the data file holds it: the texts of its container row, the header part, the map
-// and the segments' contents in map order.
+// and the segments' contents in map order, with their apart parts when the map has them.
 struct StoredTable {
     RowTexts row;
     std::string header;
     std::string map;
     std::vector<std::string> segments;
+    std::vector<std::string> apartParts;
 };
 
 // Decodes a stored table read with the given compression choice. Every part is checked (lengths,
@@ -87,8 +99,8 @@ struct CheckedHeader {
     engine::SchemaPtr schema;
     uint64_t rowCount = 0;
 };
-// The header part and the map's counts: the compression is taken from the part's first byte (a
-// packet starts with "P", a zlib stream of ours with 0x78).
+// The header part and the map's counts (and the field it stores apart): the compression is taken
+// from the part's first byte (a packet starts with "P", a zlib stream of ours with 0x78).
 Status checkHeaderPart(std::string_view header, const SegmentMap& map, CheckedHeader& out);
 // One segment of a table whose header passed. With a map of version 3, its checksum as stored:
 // the bytes are then those the writer wrote, and it wrote only what a reader accepts. With a map
@@ -97,15 +109,21 @@ Status checkHeaderPart(std::string_view header, const SegmentMap& map, CheckedHe
 // several threads at once.
 Status checkSegment(std::string_view content, const SegmentRef& ref, const SegmentMap& map,
                     const CheckedHeader& header);
+// An apart part of a segment (maps of version 5, which have checksums): its checksum as stored.
+Status checkApartPart(std::string_view content, const SegmentRef& ref);
 
 // The header part of a state: its packet header, compressed when deflate is on.
 std::string encodeHeaderPart(const engine::TableState& st, bool deflate);
 // The raw length of a state's packet header.
 uint64_t headerRawLength(const engine::TableState& st);
-// A segment's content for some rows: their packet bytes, compressed when deflate is on.
-// rawLength receives the length of the packet bytes.
+// A segment's content for some rows: their packet bytes (with the cells of apartField, when not
+// -1, left out), compressed when deflate is on. rawLength receives the length of the packet bytes.
 std::string encodeSegment(const engine::Schema& schema, const std::vector<engine::RowPtr>& rows,
-                          bool deflate, uint64_t& rawLength);
+                          bool deflate, uint64_t& rawLength, int apartField = -1);
+// The apart part of a segment: the rows' cells of the field stored apart, compressed when deflate
+// is on. rawLength receives the length of the cells' bytes.
+std::string encodeApartPart(const std::vector<engine::RowPtr>& rows, int field, bool deflate,
+                            uint64_t& rawLength);
 
 // Runs work(0) ... work(count - 1) on up to as many threads as the machine has cores. Each call
 // must touch only its own slot of shared data.

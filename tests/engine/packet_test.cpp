@@ -110,6 +110,55 @@ TEST(PacketTest, RoundTripKeepsDefinitionsCounterAndEveryCell) {
     EXPECT_EQ(encodePacket(back), bytes);
 }
 
+// Each float-typed field stored apart: the rows leave it out, the apart cells bring it back bit
+// for bit, nulls included; cells that do not fit their rows, or rows that still hold the cell,
+// are damage.
+TEST(PacketTest, CellsStoredApartComeBackIntoTheirRows) {
+    const TableContent t = sampleTable();
+    const Schema& s = *t.schema;
+    // A row count that leaves bits of the last bitmap byte unused.
+    const std::vector<RowPtr> given(t.rows.begin(), t.rows.begin() + 13);
+    for (int f = 0; f < s.count(); ++f) {
+        if (!canStoreApart(s.at(f).type)) continue;
+        SCOPED_TRACE(s.at(f).name);
+        std::string rows, cells;
+        encodePacketRows(s, given, rows, f);
+        encodeApartCells(given, f, cells);
+        const ApartCells apart{f, cells};
+        std::vector<RowPtr> back;
+        ASSERT_TRUE(decodePacketRows(rows, s, given.size(), back, 0, &apart));
+        expectSameRows(s, given, back);
+        EXPECT_TRUE(checkPacketRows(rows, s, given.size(), &apart));
+
+        std::string withCell;
+        encodePacketRows(s, given, withCell);
+        std::string unusedBitSet = cells;
+        unusedBitSet[1] = char(unusedBitSet[1] | 0x80);
+        struct Damaged {
+            const char* what;
+            std::string rows;
+            int field;
+            std::string cells;
+        };
+        const std::vector<Damaged> damaged = {
+            {"the rows hold the cell too", withCell, f, cells},
+            {"a cell missing", rows, f, cells.substr(0, cells.size() - 8)},
+            {"a cell too many", rows, f, cells + std::string(8, '\0')},
+            {"a null bit past the rows", rows, f, unusedBitSet},
+            {"no bitmap", rows, f, ""},
+            {"a field that cannot be stored apart", rows, 0, cells},
+        };
+        for (const Damaged& d : damaged) {
+            SCOPED_TRACE(d.what);
+            const ApartCells parts{d.field, d.cells};
+            std::vector<RowPtr> out;
+            EXPECT_EQ(decodePacketRows(d.rows, s, given.size(), out, 0, &parts).code(), Status::Code::Corrupt);
+            EXPECT_TRUE(out.empty());
+            EXPECT_FALSE(checkPacketRows(d.rows, s, given.size(), &parts));
+        }
+    }
+}
+
 TEST(PacketTest, DecodedRowsGetFreshAscendingIds) {
     const TableContent t = sampleTable();
     TableContent back;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <map>
+#include <optional>
 #include <random>
 
 #include "independent_reader.h"
@@ -313,6 +315,34 @@ int userVersionOf(const QString& path) {
     return version;
 }
 
+// The keys of a table's parts, segment by segment: its rows' and its apart cells'.
+std::vector<std::pair<int64_t, int64_t>> partKeys(const char* table, int* apartField = nullptr) {
+    StoredTable stored;
+    EXPECT_TRUE(containerDataSet()->readStored(table, stored));
+    SegmentMap map;
+    EXPECT_TRUE(decodeSegmentMap(stored.map, stored.row, map));
+    if (apartField) *apartField = map.apartField;
+    std::vector<std::pair<int64_t, int64_t>> keys;
+    for (const SegmentRef& ref : map.segments) keys.emplace_back(ref.key, ref.apartKey);
+    return keys;
+}
+
+using Balances = std::map<int64_t, std::optional<double>>;
+// Every RealBalance of the dataset's rows by RecordID.
+Balances balancesOf(Dataset& ds) {
+    Balances out;
+    for (ds.first(); !ds.eof(); ds.next())
+        out[ds.field("RecordID").asInteger()] =
+            ds.field("RealBalance").isNull() ? std::nullopt : std::optional(ds.field("RealBalance").asFloat());
+    return out;
+}
+// The same of the ledger as the program loads it.
+Balances balances() {
+    Dataset ds;
+    EXPECT_TRUE(ui::LoadTable(ds, "Quorvex", {}));
+    return balancesOf(ds);
+}
+
 // Files written before the maps held checksums get them at their first opening, once the full
 // check has passed; the rows and the parts stay as they were.
 TEST_F(TableCheckTest, AFileWithoutChecksumsGetsThemAtItsFirstOpeningAfterTheFullCheck) {
@@ -336,7 +366,7 @@ TEST_F(TableCheckTest, AFileWithoutChecksumsGetsThemAtItsFirstOpeningAfterTheFul
     reopen();
     EXPECT_TRUE(containerDataSet()->verify());
     releaseContainerDataSet();
-    EXPECT_EQ(userVersionOf(path), 4);
+    EXPECT_EQ(userVersionOf(path), 5);
     reopen();
     StoredTable stored;
     ASSERT_TRUE(containerDataSet()->readStored("HappenType", stored));
@@ -382,7 +412,7 @@ TEST_F(TableCheckTest, OpeningWithTheFullCheckHandsOutSoundFilesOnly) {
         ASSERT_TRUE(file);
         EXPECT_TRUE(file->verify());
     }
-    EXPECT_EQ(userVersionOf(path), 4);
+    EXPECT_EQ(userVersionOf(path), 5);
 
     ASSERT_NO_FATAL_FAILURE(flipSegmentByte(path, 20));
     {
@@ -419,14 +449,38 @@ TEST_F(TableCheckTest, AFileWhoseMapsCoverOnlyThemselvesIsConvertedAtItsFirstOpe
         EXPECT_TRUE(map.coversRow()) << r.fileType;
     }
     for (const ind::Table& t : before) expectSameAsProgram(t);
+    int apartField = 0;
+    partKeys("Quorvex", &apartField);
+    EXPECT_EQ(apartField, -1);
     releaseContainerDataSet();
-    EXPECT_EQ(userVersionOf(path), 4);
+    EXPECT_EQ(userVersionOf(path), 5);
     // A second opening finds nothing to convert and writes nothing.
     const QByteArray converted = fileBytes(path);
     reopen();
     EXPECT_TRUE(containerDataSet()->verify());
     releaseContainerDataSet();
     EXPECT_EQ(fileBytes(path), converted);
+
+    // The ledger's first save stores its balances apart: every segment is written anew, and the
+    // rows read as before.
+    reopen();
+    const Balances balancesBefore = balances();
+    {
+        Dataset ds;
+        ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", {}));
+        ds.edit();
+        ds.field("Remark").setAsString("改");
+        ds.post();
+        ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
+    }
+    const auto keys = partKeys("Quorvex", &apartField);
+    EXPECT_EQ(apartField, 6);  // RealBalance
+    for (const auto& [rows, apart] : keys) EXPECT_NE(apart, 0);
+    EXPECT_EQ(balances(), balancesBefore);
+    EXPECT_TRUE(containerDataSet()->verify());
+    releaseContainerDataSet();
+    std::vector<ind::Table> after;
+    ASSERT_TRUE(ind::readDataFile(path.toStdString(), after));
 }
 
 // Runs SQL on the (closed) data file.
@@ -489,9 +543,9 @@ TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
     ASSERT_TRUE(containerDataSet()->readStored("Example", stored));
     // The checksum is the CRC-32 of zip and PNG (its standard check value).
     EXPECT_EQ(PartChecksum("123456789"), 0xCBF43926u);
-    // Version 4, a header of 47 bytes, the header part's checksum, no segments, the map's
-    // checksum: of the map's other bytes and of the row's name, version, title and remark, each
-    // its length and its UTF-8 bytes.
+    // Version 5, no field stored apart, a header of 47 bytes, the header part's checksum, no
+    // segments, the map's checksum: of the map's other bytes and of the row's name, version,
+    // title and remark, each its length and its UTF-8 bytes.
     auto le32 = [](uint32_t v) {
         std::string b;
         for (int i = 0; i < 4; ++i) b.push_back(char(uint8_t(v >> (8 * i))));
@@ -504,7 +558,7 @@ TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
                                 "2.07"
                                 "\x06") +
                             "例子" + '\0';
-    std::string expected = std::string("\x04\x2F", 2) + le32(PartChecksum(stored.header)) + '\0';
+    std::string expected = std::string("\x05\x00\x2F", 3) + le32(PartChecksum(stored.header)) + '\0';
     EXPECT_EQ(stored.map, expected + le32(PartChecksum(expected + row)));
     ds.append();
     ds.field("Name").setAsString("ab");
@@ -517,13 +571,83 @@ TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
     ASSERT_EQ(stored.segments.size(), 1u);
     SegmentMap map;
     ASSERT_TRUE(decodeSegmentMap(stored.map, stored.row, map));
-    expected = std::string("\x04\x2F", 2) + le32(PartChecksum(stored.header)) + '\x01' +
+    expected = std::string("\x05\x00\x2F", 3) + le32(PartChecksum(stored.header)) + '\x01' +
                char(map.segments[0].key) + std::string("\x02\x0F", 2) +
                le32(PartChecksum(stored.segments[0]));
     EXPECT_EQ(stored.map, expected + le32(PartChecksum(expected + row)));
     QByteArray rows;
     ASSERT_TRUE(ZDecompressStream(QByteArray::fromStdString(stored.segments[0]), rows));
     EXPECT_EQ(rows.toHex(' ').toUpper(), "00 02 02 61 62 00 00 00 00 00 00 F8 3F 06 04");
+}
+
+// The ledger's running balance is stored apart from its rows: a save that changes balances only
+// (recomputed where the rows lie, or typed into one row) writes only the balances of the segments
+// concerned; a change of any other field writes its segment's rows too. Damage to the stored
+// balances is found by the full check.
+TEST_F(TableCheckTest, BalancesChangedAloneRewriteOnlyTheCellsStoredApart) {
+    runCheck();
+    const size_t tableCount = containerDataSet()->containerRows().size();
+    Dataset ds;
+    ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", {}));
+    const int balance = ds.fieldIndex("RealBalance");
+    const int before = ds.recordCount();
+    for (int i = 0; i < 1200; ++i) {
+        ds.append();
+        ds.field("Remark").setAsString(QString::number(i));
+        if (i % 7 != 0) ds.field("RealBalance").setAsFloat(i * 1.25);
+        ds.post();
+    }
+    ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
+    int apartField = -1;
+    const auto written = partKeys("Quorvex", &apartField);
+    EXPECT_EQ(apartField, balance);
+    ASSERT_EQ(written.size(), size_t(before + 1200 + 511) / 512);
+
+    std::vector<std::pair<int, double>> values;
+    for (int pos = 0; pos < ds.recordCount(); ++pos) values.emplace_back(pos, pos * 0.01 - 3);
+    ASSERT_TRUE(containerDataSet()->saveWithFloats(ds, "Quorvex", true, balance, values));
+    const auto recomputed = partKeys("Quorvex");
+    ASSERT_EQ(recomputed.size(), written.size());
+    for (size_t k = 0; k < written.size(); ++k) {
+        EXPECT_EQ(recomputed[k].first, written[k].first) << k;
+        EXPECT_NE(recomputed[k].second, written[k].second) << k;
+    }
+
+    // The last segment's first row: its balance typed, then its remark.
+    ds.setRecNo(int((written.size() - 1) * 512) + 1);
+    ds.edit();
+    ds.field("RealBalance").clear();
+    ds.post();
+    ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
+    auto typed = partKeys("Quorvex");
+    auto expected = recomputed;
+    EXPECT_NE(typed.back().second, expected.back().second);
+    expected.back().second = typed.back().second;
+    EXPECT_EQ(typed, expected);
+    ds.edit();
+    ds.field("Remark").setAsString("改");
+    ds.post();
+    ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
+    const auto remarked = partKeys("Quorvex");
+    EXPECT_NE(remarked.back().first, typed.back().first);
+    typed.back() = remarked.back();
+    EXPECT_EQ(remarked, typed);
+
+    const Balances shown = balancesOf(ds);
+    ds.close();
+    EXPECT_TRUE(containerDataSet()->verify());
+    reopen();
+    EXPECT_EQ(balances(), shown);
+    expectReadableIndependently(appState().DataFileName, tableCount);
+
+    // The part written last is the last segment's balances.
+    releaseContainerDataSet();
+    ASSERT_NO_FATAL_FAILURE(flipSegmentByte(appState().DataFileName, 3));
+    std::unique_ptr<DataFile> file;
+    ASSERT_TRUE(DataFile::open(appState().DataFileName, file));
+    const Status check = file->verify();
+    EXPECT_EQ(check.code(), Status::Code::Corrupt);
+    EXPECT_NE(check.message().find("数据段的校验和不符"), std::string::npos) << check.message();
 }
 
 }  // namespace

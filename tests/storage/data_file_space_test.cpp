@@ -159,8 +159,12 @@ TEST_F(DataFileSpaceTest, FileThatKeptFreePagesIsRebuiltOnceAndThenGivesThemBack
     EXPECT_LE(growthOverVacuumed(), kAllowedGrowth);
     EXPECT_EQ(storedRows(), kRows / 2);
 
+    // Rebuilt, the file gives free pages back: it keeps at most a quarter of itself free. (The
+    // file is so small here, 46 pages, that the eight pages it may always keep are 17 % of it.)
     ASSERT_NO_FATAL_FAILURE(deleteRows([](int i) { return i % 2 == 0; }));
-    EXPECT_LE(growthOverVacuumed(), kAllowedGrowth);
+    const DataFile::SpaceUse use = file().spaceUse();
+    EXPECT_LE(use.freePages * 4, use.pages);
+    EXPECT_LT(use.freePages, 16);
     pelmora::test::openAsDataFile(dataFilePath);
     EXPECT_EQ(storedRows(), kRows / 4);
 }

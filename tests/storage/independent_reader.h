@@ -193,18 +193,19 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
         t.name = blob(rows, 0);
         const std::string header = blob(rows, 1), map = blob(rows, 2);
         t.compressed = !header.empty() && uint8_t(header[0]) == 0x78;
-        // Versions 3 and 4 end with a CRC-32 and record the CRC-32 of every part as stored;
-        // version 2 has no checksums. Version 3's covers the map's other bytes; version 4's
-        // covers them followed by the row's name, version, title and remark, each as a varint
-        // length and its bytes.
+        // Versions 3 to 5 end with a CRC-32 and record the CRC-32 of every part as stored;
+        // version 2 has no checksums. Version 3's covers the map's other bytes; version 4's and
+        // 5's cover them followed by the row's name, version, title and remark, each as a varint
+        // length and its bytes. Version 5 names a field stored apart (its number + 1, 0 for none)
+        // and then gives every entry the key, length and CRC-32 of its apart part.
         const uint8_t first = map.empty() ? 0 : uint8_t(map[0]);
-        const bool checksums = first == 3 || first == 4;
+        const bool checksums = first >= 3 && first <= 5;
         Reader m(checksums && map.size() >= 4 ? std::string_view(map).substr(0, map.size() - 4)
                                               : std::string_view(map));
         uint32_t crc = 0;
         if (checksums && map.size() >= 4) {
             std::string covered = map.substr(0, map.size() - 4);
-            if (first == 4)
+            if (first >= 4)
                 for (int column : {0, 3, 4, 5}) {
                     const std::string text = blob(rows, column);
                     for (uint64_t v = text.size();; v >>= 7) {
@@ -217,28 +218,53 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
             ok = trailer.fixed32(crc) && crc == crcOf(covered);
         }
         uint8_t mapVersion = 0;
-        uint64_t headerLength, n;
-        ok = ok && m.byte(mapVersion) && mapVersion >= 2 && mapVersion <= 4 &&
-             m.varint(headerLength);
+        uint64_t headerLength, n, apartField = 0;
+        ok = ok && m.byte(mapVersion) && mapVersion >= 2 && mapVersion <= 5 &&
+             (mapVersion < 5 || m.varint(apartField)) && m.varint(headerLength);
         if (ok && checksums) ok = m.fixed32(crc) && crc == crcOf(header);
         ok = ok && m.varint(n);
         std::string packet;
         ok = ok && partBytes(header, t.compressed, headerLength, packet);
+        // A part's bytes by its key, length and CRC-32.
+        auto readPart = [&](uint64_t key, uint64_t length, uint32_t partCrc, std::string& part) {
+            sqlite3_reset(seg);
+            sqlite3_bind_int64(seg, 1, int64_t(key));
+            if (sqlite3_step(seg) != SQLITE_ROW) return false;
+            const std::string content = blob(seg, 0);
+            return (!checksums || partCrc == crcOf(content)) &&
+                   partBytes(content, t.compressed, length, part);
+        };
+        // The cells stored apart, of every row in order: a null bit a row, then a double for each
+        // that is not null.
+        std::vector<Cell> apart;
         for (uint64_t i = 0; ok && i < n; ++i) {
             uint64_t key, count, length;
             ok = m.varint(key) && m.varint(count) && m.varint(length);
             if (ok && checksums) ok = m.fixed32(crc);
-            if (!ok) break;
-            sqlite3_reset(seg);
-            sqlite3_bind_int64(seg, 1, int64_t(key));
-            ok = sqlite3_step(seg) == SQLITE_ROW;
             std::string part;
-            const std::string content = ok ? blob(seg, 0) : std::string();
-            ok = ok && (!checksums || crc == crcOf(content)) &&
-                 partBytes(content, t.compressed, length, part);
+            ok = ok && readPart(key, length, crc, part);
             packet += part;
+            if (!ok || apartField == 0) continue;
+            ok = m.varint(key) && m.varint(length) && m.fixed32(crc) &&
+                 readPart(key, length, crc, part) && part.size() >= (count + 7) / 8;
+            Reader cells(std::string_view(part).substr(std::min<size_t>(part.size(), (count + 7) / 8)));
+            for (uint64_t r = 0; ok && r < count; ++r) {
+                Cell c;
+                c.null = (uint8_t(part[r / 8]) >> (r % 8)) & 1;
+                if (!c.null) ok = cells.dbl(c.number);
+                apart.push_back(c);
+            }
+            ok = ok && cells.empty();
         }
         ok = ok && m.empty() && parsePacket(packet, t);
+        if (ok && apartField > 0) {
+            ok = apartField <= t.fields.size() && apart.size() == t.rows.size();
+            for (size_t r = 0; ok && r < t.rows.size(); ++r) {
+                Cell& c = t.rows[r][size_t(apartField - 1)];
+                ok = c.null;  // the rows leave the cell out
+                c = apart[r];
+            }
+        }
         tables.push_back(std::move(t));
     }
     sqlite3_finalize(rows);
