@@ -28,9 +28,9 @@ bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
 }
 
 Status SaveRecalculatedRealBalance(Dataset& ds, int userNum, const QDate& from, std::optional<double> carried) {
-    const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from, carried);
+    RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from, carried);
     if (changes.rows.empty()) return WriteTable(ds, kQuorvexTable);
-    return WriteTableWithFloats(ds, kQuorvexTable, changes.field, changes.rows);
+    return WriteTableWithFloats(ds, kQuorvexTable, changes.field, std::move(changes.rows));
 }
 
 RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& from,
@@ -90,26 +90,23 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
             rows.push_back(e);
         }
     }
-    // The stored order is mostly the ledger's order already: the rows that keep it stay where they
-    // are, only the others are sorted, and the walk below takes the next row from either list.
-    std::vector<Entry> outOfOrder;
+    // The stored order is mostly the ledger's order already: the rows that keep it move to the
+    // front, in their order, the others behind them, which alone are sorted; the walk below takes
+    // the next row from either part. Both stay in the one list: a ledger stored out of date order
+    // (an import) costs no second list of its rows.
     size_t inOrder = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (inOrder == 0 || !before(rows[i], rows[inOrder - 1]))
-            rows[inOrder++] = rows[i];
-        else
-            outOfOrder.push_back(rows[i]);
-    }
-    rows.resize(inOrder);
-    std::sort(outOfOrder.begin(), outOfOrder.end(), before);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (inOrder == 0 || !before(rows[i], rows[inOrder - 1])) std::swap(rows[inOrder++], rows[i]);
+    const auto sortedFirst = rows.begin() + long(inOrder), sortedEnd = rows.end();
+    std::sort(sortedFirst, sortedEnd, before);
     // Rows before the day keep their balance; the total goes on from the last of them.
     double running = lastBefore ? number(*ds.rowAt(lastBefore->pos), fBalance, tBalance).value_or(0)
                                 : carried.value_or(0);
     changes.field = fBalance;
-    changes.rows.reserve(rows.size() + outOfOrder.size());
-    for (size_t a = 0, b = 0; a < rows.size() || b < outOfOrder.size();) {
-        const bool fromSorted = a == rows.size() || (b < outOfOrder.size() && before(outOfOrder[b], rows[a]));
-        const Entry& r = fromSorted ? outOfOrder[b++] : rows[a++];
+    changes.rows.reserve(rows.size());
+    for (auto a = rows.begin(), b = sortedFirst; a != sortedFirst || b != sortedEnd;) {
+        const bool fromSorted = a == sortedFirst || (b != sortedEnd && before(*b, *a));
+        const Entry& r = fromSorted ? *b++ : *a++;
         const engine::Row& row = *ds.rowAt(r.pos);
         const std::optional<double> balance = number(row, fBalance, tBalance);
         if (const std::optional<double> money = number(row, fMoney, tMoney)) {
@@ -129,8 +126,9 @@ ReadWriteStatus RecalcRealBalanceOf(int userNum, const QDate& from) {
     Dataset ds;
     ReadWriteStatus status{kQuorvexTable, ReadMatchingRows(ds, kQuorvexTable, UserFilter(userNum)), Status::ok()};
     if (!status.isOk() || !ds.active()) return status;
-    const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
-    if (!changes.rows.empty()) status.written = WriteTableWithFloats(ds, kQuorvexTable, changes.field, changes.rows);
+    RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
+    if (!changes.rows.empty())
+        status.written = WriteTableWithFloats(ds, kQuorvexTable, changes.field, std::move(changes.rows));
     return status;
 }
 

@@ -611,7 +611,7 @@ Status DataFile::writeTable(const std::string& fileType, TableState& st, bool de
         std::vector<std::string> contents(n), apartContents(n);
         std::vector<SegmentRef> refs(n);
         std::vector<std::exception_ptr> errors(n);
-        parallelFor(n, [&](size_t i) {
+        const auto encode = [&](size_t i) {
             try {
                 const DirtyChunk& d = dirty[first + i];
                 const std::vector<engine::RowPtr>& rows = st.chunks[d.chunk]->rows;
@@ -627,7 +627,15 @@ Status DataFile::writeTable(const std::string& fileType, TableState& st, bool de
             } catch (...) {
                 errors[i] = std::current_exception();
             }
-        });
+        };
+        // Cells kept apart are a few KB a chunk: this thread encodes a batch of only those,
+        // rather than the encoding threads, each of which would make a compressor of about 180 KB
+        // for it (a recomputed running balance writes nothing else).
+        if (std::any_of(dirty.begin() + long(first), dirty.begin() + long(first + n),
+                        [](const DirtyChunk& d) { return d.rows; }))
+            parallelFor(n, encode);
+        else
+            for (size_t i = 0; i < n; ++i) encode(i);
         for (const auto& e : errors)
             if (e) std::rethrow_exception(e);
         if (first == 0) {
@@ -696,12 +704,12 @@ Status DataFile::save(Dataset& ds, const std::string& fileType, bool deflate) {
 }
 
 Status DataFile::saveWithFloats(Dataset& ds, const std::string& fileType, bool deflate, int field,
-                                const std::vector<std::pair<int, double>>& values) {
-    const FloatCells cells{field, values};
+                                std::vector<std::pair<int, double>> values) {
+    FloatCells cells{field, std::move(values)};
     return saveChanges(ds, fileType, deflate, &cells);
 }
 
-Status DataFile::saveChanges(Dataset& ds, const std::string& fileType, bool deflate, const FloatCells* floats) {
+Status DataFile::saveChanges(Dataset& ds, const std::string& fileType, bool deflate, FloatCells* floats) {
     if (!ds.active()) return Status::invalid("the dataset is closed");
     ds.postOrDrop();
     // Nothing is saved: the float cells become the dataset's own changes, as any others it holds.
@@ -732,6 +740,9 @@ Status DataFile::saveChanges(Dataset& ds, const std::string& fileType, bool defl
     if (floats) {
         if (bound && sameFlag) inPlace = ds.setFloatsInPlace(floats->field, floats->values);
         else ds.setFloatsAt(floats->field, floats->values);
+        // The values are in the rows now (or in the dataset's changes): a recomputation of a large
+        // ledger does not hold them through the merge and the write.
+        std::vector<std::pair<int, double>>().swap(floats->values);
     }
     ChangeSet cs = ds.changeSet(!bound);
     if (!inPlace.empty()) {

@@ -112,7 +112,7 @@ public:
     // fails, or its unit of work rolls back, they go back, and the dataset holds the new values as
     // changes not saved.
     Status saveWithFloats(Dataset& ds, const std::string& fileType, bool deflate, int field,
-                          const std::vector<std::pair<int, double>>& values);
+                          std::vector<std::pair<int, double>> values);
 
     // A table's parts as stored: header part, segment map and segment contents in map order
     // (for tests and tools). Corrupt when the map is damaged or a segment missing.
@@ -211,9 +211,9 @@ private:
     // One float field of rows set with a save (saveWithFloats).
     struct FloatCells {
         int field;
-        const std::vector<std::pair<int, double>>& values;
+        std::vector<std::pair<int, double>> values;
     };
-    Status saveChanges(Dataset& ds, const std::string& fileType, bool deflate, const FloatCells* floats);
+    Status saveChanges(Dataset& ds, const std::string& fileType, bool deflate, FloatCells* floats);
     void unitFailed(const Status& s);
 
     struct Cached {

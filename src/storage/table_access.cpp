@@ -135,17 +135,17 @@ namespace {
 // One float field of rows set with the write (WriteTableWithFloats).
 struct FloatCells {
     int field;
-    const std::vector<std::pair<int, double>>& values;
+    std::vector<std::pair<int, double>> values;
 };
 
-Status writeTable(Dataset& ds, const std::string& fileType, const FloatCells* floats = nullptr) {
+Status writeTable(Dataset& ds, const std::string& fileType, FloatCells* floats = nullptr) {
     DataFile* file = containerDataSet();
     if (!file) {
         if (floats) ds.setFloatsAt(floats->field, floats->values);
         return kNoDataFile;
     }
     const bool compressed = isStoredCompressed(fileType);
-    return floats ? file->saveWithFloats(ds, fileType, compressed, floats->field, floats->values)
+    return floats ? file->saveWithFloats(ds, fileType, compressed, floats->field, std::move(floats->values))
                   : file->save(ds, fileType, compressed);
 }
 }  // namespace
@@ -153,8 +153,8 @@ Status writeTable(Dataset& ds, const std::string& fileType, const FloatCells* fl
 Status WriteTable(Dataset& ds, const std::string& fileType) { return writeTable(ds, fileType); }
 
 Status WriteTableWithFloats(Dataset& ds, const std::string& fileType, int field,
-                            const std::vector<std::pair<int, double>>& values) {
-    const FloatCells cells{field, values};
+                            std::vector<std::pair<int, double>> values) {
+    FloatCells cells{field, std::move(values)};
     return writeTable(ds, fileType, &cells);
 }
 

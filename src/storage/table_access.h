@@ -63,9 +63,10 @@ QString UserFilter(int userNum);
 // Dataset::setFloatsAt sets it, in the same save: for a field recomputed over many rows (the
 // running balance), whose rows are then changed where they lie instead of copied
 // (DataFile::saveWithFloats). After a failure the dataset holds the new values as changes not
-// saved, as WriteTable leaves any others.
+// saved, as WriteTable leaves any others. The values are taken, so that the save lets go of them
+// once they are in the rows.
 [[nodiscard]] Status WriteTableWithFloats(Dataset& ds, const std::string& fileType, int field,
-                                          const std::vector<std::pair<int, double>>& values);
+                                          std::vector<std::pair<int, double>> values);
 // Deletes the dataset's current row and writes the table. NotFound, with nothing deleted, when
 // the view is empty; after a failed write the dataset shows the table as stored again
 // (DiscardUnsaved), the row included and current.

@@ -54,11 +54,6 @@ bool SaveTable(Dataset& ds, const std::string& fileType) {
     return Saved(storage::WriteTable(ds, fileType));
 }
 
-bool SaveTableWithFloats(Dataset& ds, const std::string& fileType, int field,
-                         const std::vector<std::pair<int, double>>& values) {
-    return Saved(storage::WriteTableWithFloats(ds, fileType, field, values));
-}
-
 bool SaveInOneUnit(const std::function<bool()>& work, const QString& commitFailed) {
     storage::DataFile* file = storage::containerDataSet();
     if (!file) return false;

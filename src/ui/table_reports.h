@@ -50,9 +50,6 @@ QString LookupText(const std::string& table, const QString& filter, std::string_
 // storage::WriteTable, told. True when the table was written; false, with the dataset keeping its
 // unsaved changes, when there is no data file, it has no such table or the write failed.
 [[nodiscard]] bool SaveTable(Dataset& ds, const std::string& fileType);
-// storage::WriteTableWithFloats, told; true and false as SaveTable.
-[[nodiscard]] bool SaveTableWithFloats(Dataset& ds, const std::string& fileType, int field,
-                                       const std::vector<std::pair<int, double>>& values);
 // Runs `work` (saves of several tables) inside one unit of work of the open data file and commits
 // it. False, with nothing written, when there is no data file, when `work` returns false (it has
 // told its own failure, as SaveTable does) or when the commit fails; a failed commit is told as
