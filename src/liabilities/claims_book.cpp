@@ -68,9 +68,8 @@ void ClaimBook::loadLowerLists() {
     movements_.close();
     plans_.close();
     if (listedId_ == 0) return;
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadMatchingRows(movements_, terms_.detailTable, claimFilter(listedId_));
-    (void)ui::LoadMatchingRows(plans_, terms_.planTable, claimFilter(listedId_));
+    ui::ShowMatchingRows(movements_, terms_.detailTable, claimFilter(listedId_));
+    ui::ShowMatchingRows(plans_, terms_.planTable, claimFilter(listedId_));
 }
 
 void ClaimBook::followCurrentClaim() {

@@ -144,8 +144,7 @@ void InsuranceBook::loadPayments() {
     listedId_ = currentPolicyId();
     payments_.close();
     if (listedId_ == 0) return;
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadMatchingRows(payments_, kInsuranceDetailTable, policyFilter(listedId_));
+    ui::ShowMatchingRows(payments_, kInsuranceDetailTable, policyFilter(listedId_));
 }
 
 void InsuranceBook::followCurrentPolicy() {

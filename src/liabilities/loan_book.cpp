@@ -384,8 +384,7 @@ void LoanBook::reloadTerms() {
 void LoanBook::loadSchedule() {
     const int loanId = currentLoanId();
     const QString filter = loanId > 0 ? ScheduleFilter(userNum_, loanId) : QStringLiteral(" 1>2 ");
-    // A failure was told; the dataset is then closed and shows no rows.
-    (void)ui::LoadMatchingRows(schedule_, kOnLoanDetailTable, filter);
+    ui::ShowMatchingRows(schedule_, kOnLoanDetailTable, filter);
     scheduleLoanId_ = loanId;
 }
 

@@ -39,6 +39,10 @@ bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& f
     return Loaded(storage::ReadMatchingRows(ds, fileType, filter), fileType);
 }
 
+void ShowMatchingRows(Dataset& ds, const std::string& fileType, const QString& filter) {
+    (void)LoadMatchingRows(ds, fileType, filter);
+}
+
 bool LoadScratch(Dataset& ds, const std::string& table, const QString& filter) {
     return LoadTable(ds, table, filter) && ds.active();
 }

@@ -39,6 +39,8 @@ void Tell(const std::vector<storage::Notice>& notices);
 void ShowTable(Dataset& ds, const std::string& fileType, const QString& filter);
 // storage::ReadMatchingRows, told; true and false as LoadTable.
 [[nodiscard]] bool LoadMatchingRows(Dataset& ds, const std::string& fileType, const QString& filter);
+// LoadMatchingRows for rows that are shown whatever happens, as ShowTable.
+void ShowMatchingRows(Dataset& ds, const std::string& fileType, const QString& filter);
 // LoadTable into a scratch dataset: false also when the data file lacks the table.
 [[nodiscard]] bool LoadScratch(Dataset& ds, const std::string& table, const QString& filter);
 // The result field of the first row of the table (with the filter) whose key equals the key
