@@ -14,7 +14,7 @@
 
 #include "balance_sheet/balance_sheet.h"
 #include "bench_support.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 #include "storage/app_state.h"
 
 namespace {
@@ -99,7 +99,7 @@ private:
 
 void BM_BalanceSheetFigures(benchmark::State& state) {
     static SheetData data;
-    pelmora::spreadsheets::NoProgress progress;
+    pelmora::ui::NoProgress progress;
     for (auto _ : state) {
         state.PauseTiming();
         pelmora::bench::reopenDataFile();

@@ -168,7 +168,7 @@ void BM_ImportGoodsSheet(benchmark::State& state) {
 
         ex::MappedSheetImport sheet(goods::GoodsImportFields());
         check(sheet.open(workbook), "open the workbook");
-        ex::NoProgress quiet;
+        pelmora::ui::NoProgress quiet;
         const ex::ImportResult result = sheet.run(goods::GoodsImportTarget(book), quiet);
         check(result.status, "import");
         if (result.rowsImported != kSheetRows) std::exit(1);

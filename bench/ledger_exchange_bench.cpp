@@ -109,7 +109,7 @@ void BM_ImportLedgerSheet(benchmark::State& state) {
         const ledger::LedgerSheetImport import(kUser);
         ex::MappedSheetImport sheet(import.fields());
         check(sheet.open(workbook), "open the workbook");
-        ex::NoProgress quiet;
+        pelmora::ui::NoProgress quiet;
         const ex::ImportResult result = import.run(sheet, {}, kToday, quiet);
         check(result.status, "import");
         if (result.rowsImported != sheetRows) std::exit(1);
@@ -147,7 +147,7 @@ void BM_ExportLedgerAllColumns(benchmark::State& state) {
         layout.columns.push_back(std::move(column));
     }
     const QString path = tempDir().filePath(QStringLiteral("ledger.xlsx"));
-    ex::NoProgress quiet;
+    pelmora::ui::NoProgress quiet;
     for (auto _ : state) check(ex::WriteDatasetSheet(rows, layout, path, quiet), "export");
     state.counters["rows"] = rows.recordCount();
     state.counters["columns"] = double(layout.columns.size());

@@ -20,7 +20,7 @@
 #include "liabilities/loan_manage_window.h"
 #include "liabilities/loan_rates.h"
 #include "platform/widgets/qt_seams.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 #include "storage/app_state.h"
 #include "ui/grid/db_grid.h"
 #include "ui/table_reports.h"
@@ -65,7 +65,7 @@ public:
             ds.field("Months").setAsInteger(360);
             ds.field("IsSys").setAsInteger(1);
         });
-        pelmora::spreadsheets::NoProgress none;
+        pelmora::ui::NoProgress none;
         for (int n = 0; n < kLoans; ++n) {
             const int id = liabilities::AddLoan(kUser, thirtyYears(n), 360, none);
             check(id > 0, "add loan");
@@ -114,7 +114,7 @@ BENCHMARK(BM_OpenLoanWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_RateChangeOnThirtyYearLoan(benchmark::State& state) {
     const int loan = data().firstLoan;
-    pelmora::spreadsheets::NoProgress none;
+    pelmora::ui::NoProgress none;
     int n = 0;
     for (auto _ : state) {
         const double rate = n++ % 2 ? 5.4 : 4.41;
@@ -139,7 +139,7 @@ BENCHMARK(BM_MarkInstalmentRepaid)->Unit(benchmark::kMillisecond)->Iterations(20
 
 void BM_AddThirtyYearLoan(benchmark::State& state) {
     data();
-    pelmora::spreadsheets::NoProgress none;
+    pelmora::ui::NoProgress none;
     int n = kLoans;
     for (auto _ : state)
         check(liabilities::AddLoan(kUser, thirtyYears(n++), 360, none) > 0, "add loan");

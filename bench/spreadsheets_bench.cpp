@@ -69,7 +69,7 @@ void BM_ExportLedgerRows(benchmark::State& state) {
     lb::appendLedgerRows(ds, kExportRows, 7);
     const ex::SheetLayout layout = ledgerLayout();
     const QString path = tempDir().filePath(QStringLiteral("export.xlsx"));
-    ex::NoProgress quiet;
+    pelmora::ui::NoProgress quiet;
     for (auto _ : state) check(ex::WriteDatasetSheet(ds, layout, path, quiet), "export");
     state.counters["rows"] = kExportRows;
     state.counters["cells"] = double(kExportRows) * 10;
@@ -106,7 +106,7 @@ void BM_ImportLedgerRows(benchmark::State& state) {
 
         ex::MappedSheetImport import(fields);
         check(import.open(workbook), "open the workbook");
-        ex::NoProgress quiet;
+        pelmora::ui::NoProgress quiet;
         const ex::ImportResult result = import.run(
             {&ledger, "Quorvex",
              [&import](Dataset& t, const ex::ImportRow& row) {

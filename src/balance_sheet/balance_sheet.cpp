@@ -15,7 +15,7 @@
 #include "securities/stock_holding.h"
 #include "securities/stock_journal_kinds.h"
 #include "securities/stock_lists.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 #include "storage/table_access.h"
 #include "ui/table_reports.h"
 
@@ -183,12 +183,12 @@ std::optional<double> GoodsValue(int userNum) {
     return sum.overflowed() ? HUGE_VAL : MoneyOfUnits(sum.units());
 }
 
-SheetInputs ReadSheetInputs(int userNum, const QDate& today, spreadsheets::ProgressSink& progress) {
+SheetInputs ReadSheetInputs(int userNum, const QDate& today, ui::ProgressSink& progress) {
     SheetInputs in;
     progress.begin(10, 0, QStringLiteral("正在进行数据统计，请稍候。。。"));
     // The progress is hidden again however the reading ends.
     struct EndProgress {
-        spreadsheets::ProgressSink& sink;
+        ui::ProgressSink& sink;
         ~EndProgress() { sink.end(); }
     } endProgress{progress};
     readAccounts(userNum, today, in);

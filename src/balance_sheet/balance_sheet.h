@@ -27,7 +27,7 @@
 
 #include "securities/quote_batch.h"
 
-namespace pelmora::spreadsheets {
+namespace pelmora::ui {
 class ProgressSink;
 }
 
@@ -88,7 +88,7 @@ struct SheetInputs {
 // securities accounts' cached balances; the holdings with their known prices (the manual prices
 // of `userNum`); goods, credits, debts and the open principal of the loans (OpenLoanPrincipal).
 // `progress` advances once per item.
-SheetInputs ReadSheetInputs(int userNum, const QDate& today, spreadsheets::ProgressSink& progress);
+SheetInputs ReadSheetInputs(int userNum, const QDate& today, ui::ProgressSink& progress);
 
 // The goods' value: Σ Price (估值) of the user's GoodsManage rows, as the goods summary totals
 // it; 0 when the data file has no goods table, none when it cannot be read.

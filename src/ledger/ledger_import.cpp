@@ -192,7 +192,7 @@ Status LedgerSheetImport::entryOf(const ImportRow& row, const LedgerImportDefaul
 
 spreadsheets::ImportResult LedgerSheetImport::run(const spreadsheets::MappedSheetImport& sheet,
                                               const LedgerImportDefaults& defaults, const QDate& today,
-                                              spreadsheets::ProgressSink& progress) const {
+                                              ui::ProgressSink& progress) const {
     std::vector<std::pair<int, int>> mapped;  // (column, entry)
     for (size_t c = 0; c < sheet.map().size(); ++c)
         if (sheet.map()[c].InnerFieldNum > 0) mapped.emplace_back(int(c) + 1, sheet.map()[c].InnerFieldNum);

@@ -39,7 +39,7 @@
 #include "base/status.h"
 #include "ledger/ledger_book.h"
 #include "spreadsheets/mapped_import.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 
 namespace pelmora::ledger {
 
@@ -101,7 +101,7 @@ public:
     // them all. `progress`: begin(rows + 1, 1, ""), one advance() per row read, end(). On
     // failure nothing is written; failedRow names the sheet row when a row was at fault.
     spreadsheets::ImportResult run(const spreadsheets::MappedSheetImport& sheet, const LedgerImportDefaults& defaults,
-                               const QDate& today, spreadsheets::ProgressSink& progress) const;
+                               const QDate& today, ui::ProgressSink& progress) const;
 
 private:
     struct Category {

@@ -51,7 +51,7 @@ LedgerImportDefaults TFm_BalanceMapField::defaults() const {
     return {chosenId(useAccountBox_, accountList_), chosenId(useMemberBox_, memberList_)};
 }
 
-spreadsheets::ImportResult TFm_BalanceMapField::runImport(spreadsheets::ProgressSink& progress) {
+spreadsheets::ImportResult TFm_BalanceMapField::runImport(ui::ProgressSink& progress) {
     return ledger_->run(import(), defaults(), platform::clock().today(), progress);
 }
 

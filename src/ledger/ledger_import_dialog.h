@@ -29,7 +29,7 @@ public:
     LedgerImportDefaults defaults() const;
 
 protected:
-    spreadsheets::ImportResult runImport(spreadsheets::ProgressSink& progress) override;
+    spreadsheets::ImportResult runImport(ui::ProgressSink& progress) override;
 
 private:
     TFm_BalanceMapField(std::unique_ptr<LedgerSheetImport> ledger, QWidget* parent);

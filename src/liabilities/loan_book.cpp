@@ -5,7 +5,7 @@
 #include "ledger/account_balance.h"
 #include "ledger/reference_list.h"
 #include "platform/dates.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 #include "storage/table_access.h"
 #include "ui/table_reports.h"
 
@@ -210,7 +210,7 @@ void WriteInstalment(Dataset& ds, const InstalmentRow& row) {
 }
 
 void AppendInstalments(Dataset& ds, int userNum, int loanId, const std::vector<InstalmentRow>& rows,
-                       spreadsheets::ProgressSink& progress) {
+                       ui::ProgressSink& progress) {
     for (const InstalmentRow& row : rows) {
         ds.append();
         ds.field("UserNum").setAsInteger(userNum);
@@ -222,7 +222,7 @@ void AppendInstalments(Dataset& ds, int userNum, int loanId, const std::vector<I
 }
 
 int AddLoan(int userNum, const LoanInput& in, int termMonths,
-            spreadsheets::ProgressSink& progress) {
+            ui::ProgressSink& progress) {
     Dataset loans, schedule;
     const QString none = QStringLiteral(" 1>2 ");
     if (!ui::LoadMatchingRows(loans, kOnLoanAccountTable, none) || !loans.active()) return 0;

@@ -20,7 +20,7 @@
 #include "liabilities/loan_schedule.h"
 #include "platform/seams.h"
 
-namespace pelmora::spreadsheets {
+namespace pelmora::ui {
 class ProgressSink;
 }
 
@@ -111,7 +111,7 @@ LoanInput LoanInputOf(engine::Dataset& loans);
 // date, `progress` stepped once per row) in one unit of work. The new loan's RecordID; 0 when
 // nothing was saved (the user was told). The input must have passed CheckLoanInput.
 int AddLoan(int userNum, const LoanInput& input, int termMonths,
-            spreadsheets::ProgressSink& progress);
+            ui::ProgressSink& progress);
 // Writes the descriptive fields that differ between `before` (what the editor showed) and
 // `after`; the principal, loan date, term, maturity, rate and method never change here, so the
 // schedule stays as it is. True when saved (or nothing changed).
@@ -134,7 +134,7 @@ void WriteInstalment(engine::Dataset& schedule, const InstalmentRow& row);
 // Appends the rows to a schedule dataset for the user's loan, stepping `progress` once a row.
 void AppendInstalments(engine::Dataset& schedule, int userNum, int loanId,
                        const std::vector<InstalmentRow>& rows,
-                       spreadsheets::ProgressSink& progress);
+                       ui::ProgressSink& progress);
 
 inline const QString kPayAgainQuestion = QStringLiteral("该期贷款已经归还，您确信要再次还款吗？");
 // Marks a schedule row repaid (1) or open (0), inside the caller's unit of work when there is one.

@@ -4,7 +4,7 @@
 #include "liabilities/loan_book.h"
 #include "liabilities/loan_rates.h"
 #include "platform/seams.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 #include "storage/table_access.h"
 #include "ui/table_reports.h"
 
@@ -51,7 +51,7 @@ bool OpenPrepayment(int userNum, int loanId, PrepaymentView& view, QString& refu
 
 PrepaymentOutcome CommitPrepayment(int userNum, int loanId, const ledger::LedgerEntry& entry,
                                    const PrepaymentInput& input, PrepaymentField& field,
-                                   spreadsheets::ProgressSink& progress) {
+                                   ui::ProgressSink& progress) {
     field = PrepaymentField::None;
     auto refuse = [&field](PrepaymentField f, const QString& message) {
         field = f;

@@ -11,7 +11,7 @@
 #include "ledger/ledger_book.h"
 #include "liabilities/loan_schedule.h"
 
-namespace pelmora::spreadsheets {
+namespace pelmora::ui {
 class ProgressSink;
 }
 
@@ -45,6 +45,6 @@ enum class PrepaymentOutcome { Done, Refused, Failed };
 // Refused and Failed leave every table as it was; Failed has been reported.
 PrepaymentOutcome CommitPrepayment(int userNum, int loanId, const ledger::LedgerEntry& entry,
                                    const PrepaymentInput& input, PrepaymentField& field,
-                                   spreadsheets::ProgressSink& progress);
+                                   ui::ProgressSink& progress);
 
 }  // namespace pelmora::liabilities

@@ -1,7 +1,7 @@
 #include "liabilities/loan_rates.h"
 
 #include "liabilities/loan_book.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 #include "storage/table_access.h"
 #include "ui/table_reports.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 // Saves the changed rate rows, then recomputes the loan's open instalments with the history the
 // rows now hold and mirrors its latest rate in the loan: all inside the caller's unit of work.
-bool applyHistory(int userNum, int loanId, Dataset& rates, spreadsheets::ProgressSink& progress) {
+bool applyHistory(int userNum, int loanId, Dataset& rates, ui::ProgressSink& progress) {
     if (!ui::SaveTable(rates, kAdjustRateTable)) return false;
     Dataset loan, schedule;
     const QString loanFilter =
@@ -116,7 +116,7 @@ QString CheckRateInput(const std::optional<double>& rate, const QDate& from, Rat
 }
 
 int AddLoanRate(int userNum, int loanId, const QDate& from, double rate, const QString& remark,
-                spreadsheets::ProgressSink& progress) {
+                ui::ProgressSink& progress) {
     Dataset rates;
     if (!ui::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
         return 0;
@@ -130,7 +130,7 @@ int AddLoanRate(int userNum, int loanId, const QDate& from, double rate, const Q
     return ok ? id : 0;
 }
 
-bool DeleteLoanRate(int userNum, int loanId, int rateRowId, spreadsheets::ProgressSink& progress) {
+bool DeleteLoanRate(int userNum, int loanId, int rateRowId, ui::ProgressSink& progress) {
     Dataset rates;
     if (!ui::LoadMatchingRows(rates, kAdjustRateTable, RateFilter(loanId)) || !rates.active())
         return false;

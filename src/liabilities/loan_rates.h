@@ -16,7 +16,7 @@
 #include "engine/dataset.h"
 #include "liabilities/loan_schedule.h"
 
-namespace pelmora::spreadsheets {
+namespace pelmora::ui {
 class ProgressSink;
 }
 
@@ -48,9 +48,9 @@ QString CheckRateInput(const std::optional<double>& rate, const QDate& from, Rat
 // Adds the rate row and applies the history to the loan's schedule (see above). The new row's
 // RecordID; 0 when nothing was saved.
 int AddLoanRate(int userNum, int loanId, const QDate& from, double rate, const QString& remark,
-                spreadsheets::ProgressSink& progress);
+                ui::ProgressSink& progress);
 // Deletes the rate row and applies the remaining history. Does nothing, and returns false,
 // when it is the loan's only rate row or no row of the loan.
-bool DeleteLoanRate(int userNum, int loanId, int rateRowId, spreadsheets::ProgressSink& progress);
+bool DeleteLoanRate(int userNum, int loanId, int rateRowId, ui::ProgressSink& progress);
 
 }  // namespace pelmora::liabilities

@@ -321,7 +321,7 @@ Status MappedSheetImport::writeMappedCells(Dataset& target, const ImportRow& row
     return Status::ok();
 }
 
-ImportResult MappedSheetImport::run(const ImportTarget& target, ProgressSink& progress) {
+ImportResult MappedSheetImport::run(const ImportTarget& target, ui::ProgressSink& progress) {
     Dataset* ds = target.dataset;
     if (!ds || !ds->active()) return failed(Status::invalid("the import has no open dataset"), 0);
     storage::DataFile* file = storage::containerDataSet();

@@ -32,7 +32,7 @@
 #include "base/status.h"
 #include "engine/dataset.h"
 #include "platform/sheets/sheet_reader.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 
 namespace pelmora::spreadsheets {
 
@@ -205,7 +205,7 @@ public:
     // Errors: InvalidArgument for a target without an open dataset; a row's writer error, with
     // failedRow; the data file's error when the save fails (IoError), or NotFound when the data
     // file has no such table or no data file is open.
-    ImportResult run(const ImportTarget& target, ProgressSink& progress);
+    ImportResult run(const ImportTarget& target, ui::ProgressSink& progress);
 
     // The default row writer: each mapped cell through AssignCellText into the field named by
     // its entry.

@@ -203,7 +203,7 @@ bool MappedImportDialog::openFile(const QString& path) {
     return true;
 }
 
-ImportResult MappedImportDialog::runImport(ProgressSink& progress) { return import_.run(target_, progress); }
+ImportResult MappedImportDialog::runImport(ui::ProgressSink& progress) { return import_.run(target_, progress); }
 
 void MappedImportDialog::onImportClicked() {
     importButton_->setEnabled(false);

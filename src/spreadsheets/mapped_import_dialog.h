@@ -108,7 +108,7 @@ protected:
     virtual void onImportClicked();
     // The import itself, as "导入" runs it: by default the mapped rows into the target. A
     // dialog whose rows go through a writer of their own (the ledger's) replaces it.
-    virtual ImportResult runImport(ProgressSink& progress);
+    virtual ImportResult runImport(ui::ProgressSink& progress);
 
 private:
     MappedSheetImport import_;

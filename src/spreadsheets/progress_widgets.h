@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 #include "spreadsheets/sheet_export.h"
 
 class QLabel;
@@ -15,7 +15,7 @@ namespace pelmora::spreadsheets {
 
 // ShowProgress with the title (by default "数据导出") on begin(), HideProgress on end(). The bar
 // and the tip repaint at most every 50 ms; user input waits until the work is done.
-class ProgressWindowSink final : public ProgressSink {
+class ProgressWindowSink final : public ui::ProgressSink {
 public:
     ProgressWindowSink();
     explicit ProgressWindowSink(QString title) : title_(std::move(title)) {}
@@ -33,7 +33,7 @@ private:
 
 // Shows the label (with the tip) and the gauge on begin() with the hourglass cursor, hides
 // both and restores the cursor on end(). Either may be null. Repaints as ProgressWindowSink.
-class LabelGaugeSink final : public ProgressSink {
+class LabelGaugeSink final : public ui::ProgressSink {
 public:
     LabelGaugeSink(QLabel* label, QProgressBar* gauge);
     ~LabelGaugeSink() override;

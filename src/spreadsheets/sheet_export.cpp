@@ -128,7 +128,7 @@ private:
 // Calls end() on the progress whatever happens after begin().
 class ProgressScope {
 public:
-    ProgressScope(ProgressSink& sink, int maximum, const QString& tip) : sink_(sink) {
+    ProgressScope(ui::ProgressSink& sink, int maximum, const QString& tip) : sink_(sink) {
         sink_.begin(maximum, 0, tip);
     }
     ~ProgressScope() { sink_.end(); }
@@ -136,7 +136,7 @@ public:
     ProgressScope& operator=(const ProgressScope&) = delete;
 
 private:
-    ProgressSink& sink_;
+    ui::ProgressSink& sink_;
 };
 
 QString reasonOf(const QString& path, const Status& status) {
@@ -179,7 +179,7 @@ QString AskExportFileName(const ExportFileDialog& dialog) {
 }
 
 Status WriteDatasetSheet(Dataset& ds, const SheetLayout& layout, const QString& path,
-                         ProgressSink& progress) {
+                         ui::ProgressSink& progress) {
     std::vector<ResolvedColumn> columns;
     for (const ExportColumn& col : layout.columns) {
         ResolvedColumn rc{&col};
@@ -238,7 +238,7 @@ QString ExportFailureText(const QString& path, const Status& status) {
 }
 
 bool ExportAndReport(Dataset& ds, const SheetLayout& layout, const QString& path,
-                     ProgressSink& progress) {
+                     ui::ProgressSink& progress) {
     const Status written = WriteDatasetSheet(ds, layout, path, progress);
     if (!written) {
         platform::prompter().warning(ExportFailureText(path, written));
@@ -249,7 +249,7 @@ bool ExportAndReport(Dataset& ds, const SheetLayout& layout, const QString& path
 }
 
 bool RunDirectExport(Dataset& ds, const SheetLayout& layout, const ExportFileDialog& dialog,
-                     ProgressSink& progress) {
+                     ui::ProgressSink& progress) {
     if (!ds.active() || ds.isEmpty()) return false;
     const QString path = AskExportFileName(dialog);
     if (path.isEmpty()) return false;

@@ -32,7 +32,7 @@
 
 #include "base/status.h"
 #include "engine/dataset.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 
 namespace pelmora::spreadsheets {
 
@@ -132,7 +132,7 @@ QString AskExportFileName(const ExportFileDialog& dialog);
 // InvalidArgument: a layout beyond a sheet's limits), and InvalidArgument naming a column whose
 // field the dataset does not have (nothing is written then).
 Status WriteDatasetSheet(engine::Dataset& ds, const SheetLayout& layout, const QString& path,
-                         ProgressSink& progress);
+                         ui::ProgressSink& progress);
 
 // The warning shown when writing `path` failed: the file name and why, in one text.
 QString ExportFailureText(const QString& path, const Status& status);
@@ -140,11 +140,11 @@ QString ExportFailureText(const QString& path, const Status& status);
 // Writes the sheet (WriteDatasetSheet) and tells the user: "数据已导出到" + path after success,
 // ExportFailureText as a warning after failure. True when the file was written.
 bool ExportAndReport(engine::Dataset& ds, const SheetLayout& layout, const QString& path,
-                     ProgressSink& progress);
+                     ui::ProgressSink& progress);
 
 // A direct export (a window's own export button), steps 1 to 6: nothing when the dataset's view
 // is empty, the save dialog, then ExportAndReport. True when a file was written.
 bool RunDirectExport(engine::Dataset& ds, const SheetLayout& layout,
-                     const ExportFileDialog& dialog, ProgressSink& progress);
+                     const ExportFileDialog& dialog, ui::ProgressSink& progress);
 
 }  // namespace pelmora::spreadsheets

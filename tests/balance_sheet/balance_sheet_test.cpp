@@ -5,7 +5,7 @@
 #include "balance_sheet/balance_sheet_fixture.h"
 #include "liabilities/loan_schedule.h"
 #include "platform/format.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 #include "ui/table_reports.h"
 
 namespace pelmora::balance_sheet::test {
@@ -21,7 +21,7 @@ QuoteResult price(double p) { return QuoteResult{p, false, {}}; }
 QuoteResult failure() { return QuoteResult{0, true, QStringLiteral("网络请求超时")}; }
 
 // Counts the progress steps and checks that the progress is hidden once.
-class CountingProgress final : public spreadsheets::ProgressSink {
+class CountingProgress final : public ui::ProgressSink {
 public:
     void begin(int maximum, int, const QString& tip) override {
         ++begun;

@@ -19,7 +19,7 @@
 #include "liabilities/claims_book.h"
 #include "liabilities/loan_book.h"
 #include "platform/format.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 #include "support/table_rows.h"
 #include "ui/table_reports.h"
 
@@ -52,7 +52,7 @@ protected:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
 
     static BalanceSheet sheetOf(int user) {
-        spreadsheets::NoProgress none;
+        ui::NoProgress none;
         return BalanceSheet(ReadSheetInputs(user, kToday, none));
     }
 
@@ -76,7 +76,7 @@ TEST_F(MoneyInCentsTest, InstalmentsPaidFromAnAccountAddUpToWhatTheWindowsShow) 
         in.rate = double(pick(0, 1500)) / 100;
         in.startDate = QDateTime(QDate(2020, pick(1, 12), pick(1, 31) % 28 + 1), QTime(9, 0));
         const int months = pick(1, 360);
-        spreadsheets::NoProgress none;
+        ui::NoProgress none;
         const int loanId = liabilities::AddLoan(user, in, months, none);
         ASSERT_GT(loanId, 0);
 

@@ -13,7 +13,7 @@
 #include "contacts/contact_exchange_dialogs.h"
 #include "contacts_fixture.h"
 #include "platform/sheets/sheet_reader.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 #include "support/typing.h"
 
 namespace pelmora::contacts {
@@ -78,7 +78,7 @@ protected:
 
     AddressBook book{1};
     int group = 0;
-    spreadsheets::NoProgress quiet;
+    ui::NoProgress quiet;
 };
 
 TEST_F(ContactImportTest, TheGridIsHeadedForContactsAndMatchesTheirCaptions) {

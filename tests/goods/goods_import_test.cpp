@@ -71,7 +71,7 @@ protected:
         MappedSheetImport sheet(GoodsImportFields());
         EXPECT_TRUE(sheet.open(path));
         if (remap) remap(sheet);
-        spreadsheets::NoProgress quiet;
+        ui::NoProgress quiet;
         return sheet.run(GoodsImportTarget(book), quiet);
     }
     QString writeCsv(const char* name, const char* utf8) {

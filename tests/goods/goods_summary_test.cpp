@@ -12,7 +12,7 @@
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets/xlsx_package.h"
 #include "platform/sheets_test_support.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 #include "spreadsheets/sheet_export.h"
 
 namespace pelmora::goods::test {
@@ -189,7 +189,7 @@ TEST_F(GoodsSummaryTest, TheExportedSheetHasTheMergedTitleHeadsAndNumbers) {
     Dataset table;
     FillGoodsSummaryTable(table, totals);
     const QString path = dir.filePath(QStringLiteral("分类汇总.xlsx"));
-    spreadsheets::NoProgress quiet;
+    ui::NoProgress quiet;
     ASSERT_TRUE(spreadsheets::WriteDatasetSheet(table, GoodsSummarySheet(), path, quiet));
     sheets::SheetData sheet;
     ASSERT_TRUE(sheets::readSheet(path, sheet));

@@ -61,7 +61,7 @@ protected:
         MappedSheetImport sheet(ledger.fields());
         EXPECT_TRUE(sheet.open(path));
         if (remap) remap(sheet);
-        spreadsheets::NoProgress quiet;
+        ui::NoProgress quiet;
         return ledger.run(sheet, defaults, kToday, quiet);
     }
 

@@ -19,7 +19,7 @@
 #include "ledger/ledger_fixture.h"
 #include "ledger/ledger_window.h"
 #include "ledger/ledger_window_fixture.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 #include "storage/settings.h"
 #include "storage/table_access.h"
 #include "ui/table_reports.h"
@@ -126,7 +126,7 @@ TEST_F(LineItemListTest, TheListSignsPayoutItemsOrdersByDateAndKeepsToTheRange) 
     const QString path = dir.filePath(QStringLiteral("items.xls"));
     seams.files.paths.push_back(path);
     spreadsheets::ExportFileDialog dialog;
-    spreadsheets::NoProgress progress;
+    ui::NoProgress progress;
     EXPECT_TRUE(spreadsheets::RunDirectExport(list, LineItemSheet(), dialog, progress));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("items.xlsx"))));
     EXPECT_EQ(seams.prompter.texts().last(), spreadsheets::kExportedTo + dir.filePath(QStringLiteral("items.xlsx")));

@@ -56,7 +56,7 @@ TEST_F(LoanTest, ALoanAtNoInterestRepaysEqualParts) {
 TEST_F(LoanTest, AFailedScheduleSaveLeavesNoLoanBehind) {
     const std::string before = storedLoanTables();
     failSavesOf("OnLoanDetail");
-    spreadsheets::NoProgress none;
+    ui::NoProgress none;
     EXPECT_EQ(AddLoan(kUser, input(), 12, none), 0);
     allowSaves();
     EXPECT_EQ(storedLoanTables(), before);

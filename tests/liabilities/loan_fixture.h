@@ -8,7 +8,7 @@
 #include "ledger/account_fixture.h"
 #include "liabilities/loan_book.h"
 #include "liabilities/loan_rates.h"
-#include "spreadsheets/progress_sink.h"
+#include "ui/progress_sink.h"
 #include "support/data_file_fixture.h"
 #include "support/table_rows.h"
 #include "ui/table_reports.h"
@@ -19,7 +19,7 @@ using engine::Dataset;
 using engine::Value;
 
 // Records what a schedule writer reports to the progress window.
-struct RecordingProgress final : spreadsheets::ProgressSink {
+struct RecordingProgress final : ui::ProgressSink {
     void begin(int maximum, int, const QString& tip) override {
         calls << QStringLiteral("begin %1 %2").arg(maximum).arg(tip);
     }
@@ -85,7 +85,7 @@ protected:
     }
 
     int addLoan(const LoanInput& in, int months = 12) {
-        spreadsheets::NoProgress none;
+        ui::NoProgress none;
         const int id = AddLoan(kUser, in, months, none);
         EXPECT_GT(id, 0);
         return id;

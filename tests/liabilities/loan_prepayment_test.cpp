@@ -41,7 +41,7 @@ protected:
                 view.start.remainMonths, view.start.payDate};
     }
     PrepaymentOutcome commit(const ledger::LedgerEntry& e, const PrepaymentInput& in) {
-        spreadsheets::NoProgress none;
+        ui::NoProgress none;
         return CommitPrepayment(kUser, loan, e, in, field, none);
     }
     static QString money(double v) { return FormatFloat(QStringLiteral(",0.00;-,0.00"), v); }

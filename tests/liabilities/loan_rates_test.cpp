@@ -22,7 +22,7 @@ protected:
         rows = stored(loan);
     }
     int addRate(const QDate& from, double rate) {
-        spreadsheets::NoProgress none;
+        ui::NoProgress none;
         const int id = AddLoanRate(kUser, loan, from, rate, QStringLiteral("调息"), none);
         EXPECT_GT(id, 0);
         return id;
@@ -85,7 +85,7 @@ TEST_F(LoanRateTest, TheLoansRateIsTheLatestDatedNotTheLastEntered) {
 TEST_F(LoanRateTest, ADeletedRateNoLongerApplies) {
     const int later = addRate(rows[8].payDate, 7.2);
     const int middle = addRate(rows[4].payDate, 4.8);
-    spreadsheets::NoProgress none;
+    ui::NoProgress none;
     ASSERT_TRUE(DeleteLoanRate(kUser, loan, middle, none));
     // 6 % up to the eighth instalment, then 7.2 % on the 4,080.06 left: 1,035.36 a month.
     const std::vector<InstalmentRow> after = stored(loan);
@@ -115,7 +115,7 @@ TEST_F(LoanRateTest, ADeletedRateNoLongerApplies) {
 
 TEST_F(LoanRateTest, TheOnlyRateIsNotDeleted) {
     const QString opening = column(kAdjustRateTable, QString(), "RecordID").front();
-    spreadsheets::NoProgress none;
+    ui::NoProgress none;
     EXPECT_FALSE(DeleteLoanRate(kUser, loan, opening.toInt(), none));
     EXPECT_EQ(column(kAdjustRateTable, QString(), "RecordID"), QStringList{opening});
     EXPECT_TRUE(seams.prompter.asked.empty());
@@ -137,7 +137,7 @@ TEST_F(LoanRateTest, AFailedSaveLeavesRatesScheduleAndLoanAsTheyWere) {
         seams.prompter.asked.clear();
         const std::string before = storedLoanTables();
         failSavesOf(table);
-        spreadsheets::NoProgress none;
+        ui::NoProgress none;
         EXPECT_EQ(AddLoanRate(kUser, loan, rows[6].payDate, 7.2, QString(), none), 0);
         allowSaves();
         EXPECT_EQ(storedLoanTables(), before);

@@ -85,7 +85,7 @@ protected:
     test::ScopedSeams seams;
     Dataset ledger;
     MappedSheetImport import{ledgerFields()};
-    NoProgress quiet;
+    ui::NoProgress quiet;
 };
 
 TEST_F(MappedImportTest, FilesOfOtherProgramsMapEveryHeadAndImportEveryRow) {

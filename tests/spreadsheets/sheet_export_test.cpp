@@ -113,7 +113,7 @@ TEST_F(DirectExportTest, AFailedWriteWarnsOnceAndLeavesTheOldFileAsItWas) {
     // A cell longer than a sheet can hold fails the write after every row was read.
     layout.columns[3].value = [](Dataset&) { return ExportCell::fromText(QString(40000, QLatin1Char('x'))); };
     seams.files.paths = {path("汇总.XLS")};
-    NoProgress quiet;
+    ui::NoProgress quiet;
     EXPECT_FALSE(RunDirectExport(summary, layout, ExportFileDialog{}, quiet));
     ASSERT_EQ(prompter.texts.size(), 1);
     EXPECT_EQ(prompter.kinds[0], MessageKind::Warning);
@@ -126,7 +126,7 @@ TEST_F(DirectExportTest, AFailedWriteWarnsOnceAndLeavesTheOldFileAsItWas) {
 }
 
 TEST_F(DirectExportTest, AnEmptyListOrACancelledDialogDoesNothing) {
-    NoProgress quiet;
+    ui::NoProgress quiet;
     EXPECT_FALSE(RunDirectExport(summary, layout, ExportFileDialog{}, quiet));  // cancelled
     EXPECT_EQ(seams.files.calls.size(), 1u);
     summary.setFilter(QStringLiteral("Cost > 5000"));

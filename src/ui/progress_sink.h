@@ -1,13 +1,14 @@
 #pragma once
-// How a long export or import reports its progress: the progress window for direct exports, a
-// label and a gauge on the wizard or the import dialog, nothing in tests. The logic calls these
+// How a long piece of work reports its progress (an export or import, a loan's schedule
+// recomputed, the balance sheet's quotes): the progress window for direct exports, a label and a
+// gauge on the wizard or the import dialog, nothing in tests. The logic calls these
 // from its loop on the user-interface thread; implementations that show something repaint at
 // most a few times a second and never let user input run meanwhile, so the dataset being
 // exported or imported cannot change or go away under the loop.
 
 #include <QString>
 
-namespace pelmora::spreadsheets {
+namespace pelmora::ui {
 
 class ProgressSink {
 public:
@@ -33,4 +34,4 @@ public:
     void end() override {}
 };
 
-}  // namespace pelmora::spreadsheets
+}  // namespace pelmora::ui
