@@ -1,6 +1,7 @@
 #include "ledger/running_balance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,7 +84,10 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
         const engine::Row& row = *ds.rowAt(pos);
         const std::optional<double> user = number(row, fUser, tUser);
         if (!user || *user != double(userNum)) continue;
-        const Entry e{number(row, fDate, tDate).value_or(kNoDate), int32_t(number(row, fId, tId).value_or(0)), pos};
+        // A date cell that holds no number (NaN, from a damaged file) counts as no date: the order
+        // must stay a strict one for the sort.
+        const double day = number(row, fDate, tDate).value_or(kNoDate);
+        const Entry e{std::isnan(day) ? kNoDate : day, int32_t(number(row, fId, tId).value_or(0)), pos};
         if (from.isValid() && e.day < fromDay) {
             if (!lastBefore || before(*lastBefore, e)) lastBefore = e;
         } else {

@@ -744,14 +744,20 @@ Status DataFile::saveChanges(Dataset& ds, const std::string& fileType, bool defl
         // ledger does not hold them through the merge and the write.
         std::vector<std::pair<int, double>>().swap(floats->values);
     }
-    ChangeSet cs = ds.changeSet(!bound);
-    if (!inPlace.empty()) {
-        cs.changedInPlace = inPlace.rowIds();
-        cs.inPlaceField = inPlace.field();
-    }
     engine::MergeOutcome outcome;
-    TableState next = engine::mergeChanges(table->state(), cs, outcome);
-    cs = ChangeSet();
+    TableState next;
+    try {
+        ChangeSet cs = ds.changeSet(!bound);
+        if (!inPlace.empty()) {
+            cs.changedInPlace = inPlace.rowIds();
+            cs.inPlaceField = inPlace.field();
+        }
+        next = engine::mergeChanges(table->state(), cs, outcome);
+    } catch (...) {
+        // Nothing is stored: the cells changed in place go back.
+        inPlace.undo();
+        throw;
+    }
     next.autoIncCounter = std::max(next.autoIncCounter, table->handedOut());
     // Stored the other way, every chunk is written anew.
     if (!sameFlag)

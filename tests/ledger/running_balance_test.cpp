@@ -4,7 +4,9 @@
 
 #include <QFile>
 
+#include <cmath>
 #include <map>
+#include <vector>
 
 #include "storage/table_access.h"
 #include "support/user_rows_fixture.h"
@@ -59,6 +61,37 @@ TEST_F(RunningBalanceTest, RecalcRealBalanceRunsOverTheUsersRowsInDateAndIdOrder
     const QByteArray before = fileBytes();
     EXPECT_TRUE(RecalcRealBalance().isOk());
     EXPECT_EQ(fileBytes(), before);
+}
+
+// A date cell holding NaN (a damaged file: the packet reads any number) counts as no date, as an
+// empty one does; the rows still go in one strict order, however many are sorted.
+TEST_F(RunningBalanceTest, ADateThatIsNoNumberCountsAsNoDate) {
+    test::createCatalogueTable("Quorvex");
+    std::vector<Texts> rows;
+    for (int id = 1; id <= 40; ++id)  // dated backwards, so that all but the first are sorted
+        rows.push_back({QString::number(id), QDate(2024, 1, 1).addDays(40 - id).toString(Qt::ISODate),
+                        "收入", QString::number(id), "1"});
+    put("Quorvex", {"RecordID", "RecordDate", "Type", "Money", "UserNum"}, rows);
+    Dataset ds;
+    ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", QString()));
+    const int date = ds.fieldIndex("RecordDate");
+    std::vector<std::pair<int, double>> noNumber;
+    for (int pos = 0; pos < ds.recordCount(); ++pos)
+        if (const int id = int(ds.valueAt(pos, ds.fieldIndex("RecordID")).intValue()); id % 12 == 5)
+            noNumber.emplace_back(pos, std::nan(""));
+    ASSERT_EQ(noNumber.size(), 3u);  // rows 5, 17 and 29
+    ds.setFloatsAt(date, noNumber);
+
+    ASSERT_TRUE(RecalcRealBalanceIn(ds, 1));
+    // Rows 5, 17 and 29 first, by id; then the others by date, which is by id downwards.
+    std::map<int, double> expected;
+    double running = 0;
+    for (int id : {5, 17, 29}) expected[id] = running += id;
+    for (int id = 40; id >= 1; --id)
+        if (id % 12 != 5) expected[id] = running += id;
+    for (ds.first(); !ds.eof(); ds.next())
+        EXPECT_EQ(ds.field("RealBalance").asFloat(), expected.at(ds.field("RecordID").asInteger()))
+            << ds.field("RecordID").asInteger();
 }
 
 TEST_F(RunningBalanceTest, RecalcRealBalanceInWorksOnTheLoadedRowsAndSavesNothing) {

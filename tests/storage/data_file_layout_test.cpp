@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 
+#include "base/gbk.h"
 #include "independent_reader.h"
 #include "storage/catalogue.h"
 #include "table_check_fixture.h"
@@ -479,8 +480,25 @@ TEST_F(TableCheckTest, AFileWhoseMapsCoverOnlyThemselvesIsConvertedAtItsFirstOpe
     EXPECT_EQ(balances(), balancesBefore);
     EXPECT_TRUE(containerDataSet()->verify());
     releaseContainerDataSet();
+    // Read as the layout describes it, every cell is as before but the one remark typed.
     std::vector<ind::Table> after;
     ASSERT_TRUE(ind::readDataFile(path.toStdString(), after));
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (size_t t = 0; t < after.size(); ++t) {
+        SCOPED_TRACE(after[t].name);
+        ASSERT_EQ(after[t].rows.size(), before[t].rows.size());
+        for (size_t r = 0; r < after[t].rows.size(); ++r)
+            for (size_t f = 0; f < after[t].fields.size(); ++f) {
+                const ind::Cell &a = after[t].rows[r][f], &b = before[t].rows[r][f];
+                if (a.null == b.null && a.bytes == b.bytes && a.integer == b.integer &&
+                    std::memcmp(&a.number, &b.number, 8) == 0)
+                    continue;
+                EXPECT_EQ(after[t].fields[f].name, "Remark");
+                ++changed;
+            }
+    }
+    EXPECT_EQ(changed, 1);
 }
 
 // Runs SQL on the (closed) data file.
@@ -648,6 +666,114 @@ TEST_F(TableCheckTest, BalancesChangedAloneRewriteOnlyTheCellsStoredApart) {
     const Status check = file->verify();
     EXPECT_EQ(check.code(), Status::Code::Corrupt);
     EXPECT_NE(check.message().find("数据段的校验和不符"), std::string::npos) << check.message();
+}
+
+// Every RealBalance and Remark of the ledger by RecordID, as the program loads it.
+std::map<int64_t, std::pair<std::optional<double>, QString>> ledgerCells() {
+    Dataset ds;
+    EXPECT_TRUE(ui::LoadTable(ds, "Quorvex", {}));
+    std::map<int64_t, std::pair<std::optional<double>, QString>> out;
+    for (ds.first(); !ds.eof(); ds.next())
+        out[ds.field("RecordID").asInteger()] = {
+            ds.field("RealBalance").isNull() ? std::nullopt : std::optional(ds.field("RealBalance").asFloat()),
+            ds.field("Remark").asString()};
+    return out;
+}
+
+// Saves that mix a balance with other changes in one segment: a remark and a balance typed into
+// rows of one segment (in both orders), balances recomputed in place beside a typed remark and a
+// deleted row, and balances recomputed in a unit of work that is rolled back. Every save keeps
+// what it stored and nothing else, as the file reads after reopening.
+TEST_F(TableCheckTest, BalancesSavedWithOtherChangesOfTheirSegmentKeepEveryChange) {
+    runCheck();
+    {
+        Dataset ds;
+        ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", {}));
+        for (int i = 0; i < 1100; ++i) {
+            ds.append();
+            ds.field("Remark").setAsString(QString::number(i));
+            ds.field("RealBalance").setAsFloat(i);
+            ds.post();
+        }
+        ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
+    }
+    Dataset ds;
+    ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", {}));
+    const int balance = ds.fieldIndex("RealBalance");
+    auto typeInto = [&](int recNo, const char* field, const QString& text) {
+        ds.setRecNo(recNo);
+        ds.edit();
+        ds.field(field).setAsString(text);
+        ds.post();
+    };
+    // The first segment: a remark, then a balance; the second: a balance, then a remark.
+    typeInto(10, "Remark", "改十");
+    typeInto(20, "RealBalance", "-20.5");
+    typeInto(530, "RealBalance", "-530.5");
+    typeInto(540, "Remark", "改五四〇");
+    ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
+    // The file holds these cells, read from it as the layout describes it.
+    const auto fileHolds = [&](const std::map<int64_t, std::pair<std::optional<double>, QString>>& cells) {
+        std::vector<ind::Table> tables;
+        ASSERT_TRUE(ind::readDataFile(appState().DataFileName.toStdString(), tables));
+        const auto ledger = std::find_if(tables.begin(), tables.end(), [](const ind::Table& t) { return t.name == "Quorvex"; });
+        ASSERT_NE(ledger, tables.end());
+        auto column = [&](const char* name) {
+            return size_t(std::find_if(ledger->fields.begin(), ledger->fields.end(),
+                                       [&](const ind::FieldInfo& f) { return f.name == name; }) -
+                          ledger->fields.begin());
+        };
+        const size_t id = column("RecordID"), balanceAt = column("RealBalance"), remark = column("Remark");
+        std::map<int64_t, std::pair<std::optional<double>, QString>> stored;
+        for (const auto& row : ledger->rows)
+            stored[row[id].integer] = {row[balanceAt].null ? std::nullopt : std::optional(row[balanceAt].number),
+                                       gbk::toUnicode(row[remark].bytes)};
+        EXPECT_EQ(stored, cells);
+    };
+    auto expected = ledgerCells();
+    EXPECT_EQ(expected.at(10).second, QStringLiteral("改十"));
+    EXPECT_EQ(expected.at(20).first, -20.5);
+    fileHolds(expected);
+
+    // Balances recomputed where the rows lie, in the save that also stores a remark typed into
+    // the third segment and a row deleted from the first.
+    typeInto(1050, "Remark", "改一〇五〇");
+    ds.setRecNo(3);
+    const int64_t gone = ds.field("RecordID").asInteger();
+    ds.del();
+    std::vector<std::pair<int, double>> values;
+    for (int pos = 0; pos < ds.recordCount(); ++pos) values.emplace_back(pos, pos * 2.0 + 0.25);
+    ASSERT_TRUE(containerDataSet()->saveWithFloats(ds, "Quorvex", true, balance, values));
+    expected = ledgerCells();
+    EXPECT_FALSE(expected.count(gone));
+    EXPECT_EQ(expected.size(), size_t(ds.recordCount()));
+    for (ds.first(); !ds.eof(); ds.next())
+        EXPECT_EQ(expected.at(ds.field("RecordID").asInteger()).second, ds.field("Remark").asString());
+    fileHolds(expected);
+
+    // Balances recomputed again, in a unit of work that rolls back; then a remark of the first
+    // segment alone is saved by another dataset.
+    {
+        values.clear();
+        for (int pos = 0; pos < ds.recordCount(); ++pos) values.emplace_back(pos, -1.0 * pos);
+        UnitOfWork unit(*containerDataSet());
+        ASSERT_TRUE(containerDataSet()->saveWithFloats(ds, "Quorvex", true, balance, values));
+    }
+    ds.close();
+    EXPECT_EQ(ledgerCells(), expected);
+    {
+        Dataset other;
+        ASSERT_TRUE(ui::LoadTable(other, "Quorvex", {}));
+        other.setRecNo(1);
+        other.edit();
+        other.field("Remark").setAsString("再改");
+        other.post();
+        expected[other.field("RecordID").asInteger()].second = QStringLiteral("再改");
+        ASSERT_TRUE(ui::SaveTable(other, "Quorvex"));
+    }
+    EXPECT_TRUE(containerDataSet()->verify());
+    reopen();
+    EXPECT_EQ(ledgerCells(), expected);
 }
 
 }  // namespace
