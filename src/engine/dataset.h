@@ -433,6 +433,23 @@ private:
     // from peekRow_ and writes of calculated fields go to calcBuf_.
     const Row* peekRow_ = nullptr;
     int peekPos_ = -1;
+    // Keeps the calculation context as it was when made and puts it back when it goes, also
+    // when an exception leaves: the reads in between may point at other rows.
+    class PeekScope {
+    public:
+        explicit PeekScope(Dataset& ds) : ds_(ds), row_(ds.peekRow_), pos_(ds.peekPos_) {}
+        ~PeekScope() {
+            ds_.peekRow_ = row_;
+            ds_.peekPos_ = pos_;
+        }
+        PeekScope(const PeekScope&) = delete;
+        PeekScope& operator=(const PeekScope&) = delete;
+
+    private:
+        Dataset& ds_;
+        const Row* row_;
+        int pos_;
+    };
     bool inCalc_ = false;
     std::vector<Value> calcBuf_;
     const Row* calcCacheRow_ = nullptr;

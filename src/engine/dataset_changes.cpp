@@ -610,21 +610,14 @@ int Dataset::deleteRowsWhere(const std::function<bool(Dataset&)>& doomed) {
     requireActive();
     if (state_ == State::Edit || state_ == State::Insert) cancel();
     std::vector<int> positions;
-    const Row* savedRow = peekRow_;
-    const int savedPos = peekPos_;
-    try {
+    {
+        const PeekScope peek(*this);
         for (size_t i = 0; i < view_.size(); ++i) {
             peekRow_ = rows_[view_[i]].get();
             peekPos_ = int(i);
             if (!doomed || doomed(*this)) positions.push_back(int(i));
         }
-    } catch (...) {
-        peekRow_ = savedRow;
-        peekPos_ = savedPos;
-        throw;
     }
-    peekRow_ = savedRow;
-    peekPos_ = savedPos;
     return deleteRows(std::move(positions));
 }
 

@@ -344,23 +344,16 @@ Value Dataset::valueAt(int viewPos, int f) {
     if (viewPos < 0 || viewPos >= int(view_.size())) return Value();
     const Row* r = rows_[view_[size_t(viewPos)]].get();
     if (f < dataFieldCount()) return r->valueAt(f, schema_->at(f).type);
-    const Row* savedRow = peekRow_;
-    int savedPos = peekPos_;
     const Row* savedCache = calcCacheRow_;
     std::vector<Value> savedCalc = calcBuf_;
-    peekRow_ = r;
-    peekPos_ = viewPos;
-    calcCacheRow_ = nullptr;
     Value v;
-    try {
+    {
+        const PeekScope peek(*this);
+        peekRow_ = r;
+        peekPos_ = viewPos;
+        calcCacheRow_ = nullptr;
         v = computeExtra(f);
-    } catch (...) {
-        peekRow_ = savedRow;
-        peekPos_ = savedPos;
-        throw;
     }
-    peekRow_ = savedRow;
-    peekPos_ = savedPos;
     calcBuf_ = std::move(savedCalc);
     calcCacheRow_ = savedCache;
     return v;

@@ -248,14 +248,10 @@ bool Dataset::passesFilter(size_t rowPos) {
     const Row& r = *rows_[rowPos];
     if (filterExpr_ && !filterExpr_->matches(r)) return false;
     if (onFilterRecord_) {
-        const Row* savedRow = peekRow_;
-        int savedPos = peekPos_;
+        const PeekScope peek(*this);
         peekRow_ = &r;
         peekPos_ = -1;
-        bool ok = onFilterRecord_(*this);
-        peekRow_ = savedRow;
-        peekPos_ = savedPos;
-        return ok;
+        return onFilterRecord_(*this);
     }
     return true;
 }
