@@ -26,15 +26,13 @@ namespace pelmora::tools {
 
 namespace {
 
-TFm_Calendar* openCalendar = nullptr;
-
 // The grid's default cell size.
 constexpr int kColumnWidth = 100;
 constexpr int kRowHeight = 66;
 
 }  // namespace
 
-TFm_Calendar* Fm_Calendar() { return openCalendar; }
+TFm_Calendar* Fm_Calendar() { return TFm_Calendar::current(); }
 
 TFm_Calendar::TFm_Calendar(QWidget* parent)
     : QWidget(parent),
@@ -43,7 +41,6 @@ TFm_Calendar::TFm_Calendar(QWidget* parent)
     setObjectName(QStringLiteral("Fm_Calendar"));
     setWindowTitle(QStringLiteral("万年历"));
     setFont(ui::FormFont());
-    openCalendar = this;
 
     book_.open();
     entriesSource_->setDataSet(&entries_);
@@ -69,7 +66,6 @@ TFm_Calendar::TFm_Calendar(QWidget* parent)
 }
 
 TFm_Calendar::~TFm_Calendar() {
-    if (openCalendar == this) openCalendar = nullptr;
     calendar_->setDataSet(nullptr);
     entriesGrid_->setDataSource(nullptr);
     entriesSource_->setDataSet(nullptr);

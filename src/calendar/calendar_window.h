@@ -8,6 +8,7 @@
 
 #include "calendar/diary.h"
 #include "engine/dataset.h"
+#include "ui/single_window.h"
 
 class QAction;
 class QLabel;
@@ -25,7 +26,7 @@ namespace pelmora::tools {
 
 class TyfCalendar;
 
-class TFm_Calendar final : public QWidget {
+class TFm_Calendar final : public QWidget, public ui::SingleWindow<TFm_Calendar> {
     Q_OBJECT
 public:
     // Loads the logged-in user's diary (an unreadable table gives an empty diary in which

@@ -54,8 +54,6 @@ namespace pelmora::tools {
 
 namespace {
 
-TFm_DataManage* openWindow = nullptr;
-
 const QString kUntitled = QStringLiteral("无标题");
 
 const QString kFileFilter =
@@ -88,7 +86,7 @@ QWidget* panelHeader(QWidget* panel, const char* closeName, const QString& capti
 
 }  // namespace
 
-TFm_DataManage* Fm_DataManage() { return openWindow; }
+TFm_DataManage* Fm_DataManage() { return TFm_DataManage::current(); }
 
 TFm_DataManage::TFm_DataManage(QWidget* parent)
     : QWidget(parent),
@@ -98,7 +96,6 @@ TFm_DataManage::TFm_DataManage(QWidget* parent)
     setObjectName(QStringLiteral("Fm_DataManage"));
     setWindowTitle(QStringLiteral("资料管理"));
     setFont(ui::FormFont());
-    openWindow = this;
     documentFileName_ = kUntitled;
 
     PrepareDataManageTable();
@@ -138,7 +135,6 @@ TFm_DataManage::TFm_DataManage(QWidget* parent)
 }
 
 TFm_DataManage::~TFm_DataManage() {
-    if (openWindow == this) openWindow = nullptr;
     tree_->setDataSource(nullptr);
     documentsSource_->setDataSet(nullptr);
     resultGrid_->setDataSource(nullptr);

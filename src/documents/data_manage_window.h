@@ -9,6 +9,7 @@
 #include "documents/documents.h"
 #include "engine/dataset.h"
 #include "ui/mdi.h"
+#include "ui/single_window.h"
 
 class QAction;
 class QCheckBox;
@@ -34,7 +35,9 @@ namespace pelmora::tools {
 
 class TRichEditor;
 
-class TFm_DataManage final : public QWidget, public ui::CloseQuery {
+class TFm_DataManage final : public QWidget,
+                             public ui::SingleWindow<TFm_DataManage>,
+                             public ui::CloseQuery {
     Q_OBJECT
 public:
     // Brings the table to the current layout, loads the user's documents (creating the first

@@ -26,15 +26,13 @@ namespace pelmora::tools {
 
 namespace {
 
-TFm_NoteMain* openWindow = nullptr;
-
 bool askCategoryPassword(QString& typed) {
     return ui::InputQueryEx(QStringLiteral("该类别已设置密码保护"), QStringLiteral("请输入访问密码"), typed, true);
 }
 
 }  // namespace
 
-TFm_NoteMain* Fm_NoteMain() { return openWindow; }
+TFm_NoteMain* Fm_NoteMain() { return TFm_NoteMain::current(); }
 
 TFm_NoteMain::TFm_NoteMain(QWidget* parent)
     : QWidget(parent),
@@ -45,7 +43,6 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
     setObjectName(QStringLiteral("Fm_NoteMain"));
     setWindowTitle(QStringLiteral("家庭记事"));
     setFont(ui::FormFont());
-    openWindow = this;
     access_.setFirstShowing(true);
     book_.openCategories();
     categoriesSource_->setDataSet(&categories_);
@@ -150,7 +147,6 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
 }
 
 TFm_NoteMain::~TFm_NoteMain() {
-    if (openWindow == this) openWindow = nullptr;
     tree_->setDataSource(nullptr);
     categoriesSource_->setDataSet(nullptr);
     noteList_->setDataSource(nullptr);

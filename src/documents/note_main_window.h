@@ -8,6 +8,7 @@
 
 #include "documents/notes.h"
 #include "engine/dataset.h"
+#include "ui/single_window.h"
 
 class QAction;
 class QMenu;
@@ -22,7 +23,7 @@ namespace pelmora::tools {
 
 class TRichEditor;
 
-class TFm_NoteMain final : public QWidget {
+class TFm_NoteMain final : public QWidget, public ui::SingleWindow<TFm_NoteMain> {
     Q_OBJECT
 public:
     explicit TFm_NoteMain(QWidget* parent = nullptr);
