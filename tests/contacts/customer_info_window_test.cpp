@@ -94,6 +94,7 @@ protected:
         if (!move.isAccepted()) return false;
         QDropEvent drop(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree()->viewport(), &drop);
+        QCoreApplication::processEvents();  // the tree passes a group's post on from here
         return true;
     }
     static QStringList storedGroups() {
@@ -274,7 +275,9 @@ TEST_F(CustomerInfoWindowTest, GroupsAreAddedRenamedMovedAndDeletedWithTheirChec
     editor->selectAll();
     pelmora::test::typeText(editor, QStringLiteral("初中"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    // The editor commits through a queued call, and the tree passes the post on after it.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return storedGroups().last().startsWith(QStringLiteral("初中")); }, 1000));
     EXPECT_EQ(storedGroups().last(), QStringLiteral("初中:%1").arg(school));
     trigger("N_MoveToRoot");
     EXPECT_EQ(storedGroups().last(), "初中:0");

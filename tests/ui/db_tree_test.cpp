@@ -7,8 +7,11 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 
+#include "support/data_file_fixture.h"
+#include "support/scripted_seams.h"
 #include "support/typing.h"
 #include "ui/controls/field_link.h"
 
@@ -18,6 +21,13 @@ namespace {
 using engine::Dataset;
 using engine::FieldType;
 using State = engine::Dataset::State;
+
+// The tree's in-place editor that is open (a closed one lingers until it is deleted later).
+QLineEdit* openEditorOf(const QTreeView& tree) {
+    for (QLineEdit* e : tree.findChildren<QLineEdit*>())
+        if (e->isVisible()) return e;
+    return nullptr;
+}
 
 // Note categories: 家庭 (1) with 孩子 (3) and its 学校 (4); 工作 (2), whose parent is empty;
 // 其他 (5), whose parent names no row; 甲 (6) and 乙 (7), stored as each other's parent.
@@ -48,12 +58,7 @@ protected:
     }
 
     DBTreeModel* model() const { return tree->treeModel(); }
-    // The in-place editor that is open (a closed one lingers until it is deleted later).
-    QLineEdit* openEditor() const {
-        for (QLineEdit* e : tree->findChildren<QLineEdit*>())
-            if (e->isVisible()) return e;
-        return nullptr;
-    }
+    QLineEdit* openEditor() const { return openEditorOf(*tree); }
     // Every row as "id:name:parent".
     QStringList rows() {
         QStringList out;
@@ -108,8 +113,11 @@ TEST_F(DBTreeTest, RenamingANodeWritesItsTextAndPostsTheRow) {
     EXPECT_TRUE(tree->renameNode("3", QStringLiteral("小孩")));
     EXPECT_EQ(ds.state(), State::Browse);
     EXPECT_EQ(model()->text("3"), "小孩");
+    EXPECT_TRUE(posted.isEmpty()) << "the view passes the post on from the event loop";
+    QCoreApplication::processEvents();
     EXPECT_EQ(posted, QStringList{"3"});
     EXPECT_FALSE(tree->renameNode("3", QStringLiteral("小孩")));  // nothing to post
+    QCoreApplication::processEvents();
 
     // In place: the editor writes on Enter, limited to the field's ten bytes.
     tree->show();
@@ -121,7 +129,8 @@ TEST_F(DBTreeTest, RenamingANodeWritesItsTextAndPostsTheRow) {
     editor->selectAll();
     test::typeText(editor, QStringLiteral("学校和兴趣班"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();  // the editor commits through a queued call
+    // The editor commits through a queued call, and the view passes the post on after it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return posted.size() == 2; }, 1000));
     EXPECT_EQ(model()->text("4"), "学校和兴趣");
     EXPECT_EQ(posted, (QStringList{"3", "4"}));
     EXPECT_EQ(rows()[3], "4:学校和兴趣:3");
@@ -151,6 +160,7 @@ TEST_F(DBTreeTest, DroppingANodeOntoAnotherMakesItThatNodesChild) {
     EXPECT_EQ(model()->childKeys("2"), QStringList{"3"});
     EXPECT_EQ(model()->childKeys("1"), QStringList{});
     EXPECT_EQ(model()->childKeys("3"), QStringList{"4"});  // the branch moves along
+    QCoreApplication::processEvents();
     EXPECT_EQ(posted, QStringList{"3"});
     EXPECT_EQ(ds.state(), State::Browse);
 
@@ -158,6 +168,7 @@ TEST_F(DBTreeTest, DroppingANodeOntoAnotherMakesItThatNodesChild) {
     EXPECT_TRUE(tree->moveNode("3", ""));
     EXPECT_EQ(rows()[2], "3:孩子:0");
     EXPECT_FALSE(tree->moveNode("3", ""));
+    QCoreApplication::processEvents();
     EXPECT_EQ(posted, (QStringList{"3", "3"}));
 
     // Dropped through the view, onto the node under the mouse.
@@ -197,6 +208,7 @@ TEST_F(DBTreeTest, DroppingANodeOntoAnotherMakesItThatNodesChild) {
     QApplication::sendEvent(tree->viewport(), &dropRows);
     EXPECT_TRUE(offered.endsWith(QStringLiteral("2!"))) << offered.join(u',').toStdString();
     EXPECT_FALSE(offered.filter(QStringLiteral("?")).isEmpty());
+    QCoreApplication::processEvents();
     EXPECT_EQ(posted, (QStringList{"3", "3", "4"}));  // the tree itself posted nothing for them
 
     // Data the handler refuses is not taken.
@@ -234,6 +246,7 @@ TEST_F(DBTreeTest, ADropThatWouldHideTheBranchIsRefused) {
 
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(ds.state(), State::Browse);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(posted.isEmpty());
     EXPECT_EQ(model()->childKeys("1"), QStringList{"3"});
 }
@@ -287,6 +300,99 @@ TEST_F(DBTreeTest, TheSelectionGuardCanKeepTheCurrentNode) {
     EXPECT_EQ(tree->currentKey(), "2");
     EXPECT_EQ(ds.field("TypeName").asString(), "工作");
     EXPECT_EQ(asked, (QStringList{"2", "2"}));  // asked once per click
+}
+
+// A post made just before the view goes is not passed on.
+TEST_F(DBTreeTest, AViewThatIsGonePassesNoPostOn) {
+    EXPECT_TRUE(tree->renameNode("3", QStringLiteral("小孩")));
+    tree.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_EQ(rows()[2], "3:小孩:1");
+}
+
+// The tree of a window that saves the note categories after every post.
+class DBTreeSaveTest : public test::DataFileTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(DataFileTest::SetUp());
+        test::createCatalogueTable("NoteType");
+        ASSERT_TRUE(ui::LoadTable(ds, "NoteType", {}));
+        for (const char* name : {"家庭", "工作"}) {
+            ds.append();
+            ds.field("UserNum").setAsInteger(1);
+            ds.field("TypeName").setAsString(QString::fromUtf8(name));
+            ds.field("ParentNodeID").setAsInteger(0);
+            ds.post();
+        }
+        ASSERT_TRUE(ui::SaveTable(ds, "NoteType"));
+        ds.first();
+        source.setDataSet(&ds);
+        tree = std::make_unique<DBTreeView>(&source, "RecordID", "ParentNodeID", "TypeName");
+        tree->resize(300, 400);
+    }
+    void TearDown() override {
+        tree.reset();
+        DataFileTest::TearDown();
+    }
+
+    // The stored name of the category `key`.
+    QString storedName(const QString& key) {
+        Dataset stored;
+        EXPECT_TRUE(ui::LoadTable(stored, "NoteType", QStringLiteral("RecordID=") + key));
+        return stored.recordCount() == 1 ? stored.field("TypeName").asString() : QString();
+    }
+
+    // Renames the current node through its in-place editor and Enter.
+    void renameInPlace(const QString& text) {
+        tree->startRename();
+        QLineEdit* editor = openEditorOf(*tree);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        test::typeText(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    test::ScopedSeams seams;
+    Dataset ds;
+    DataSource source;
+    std::unique_ptr<DBTreeView> tree;
+};
+
+// A save that fails after a rename in place tells the user in a real modal box (which takes the
+// focus from the window) only once the editor's commit has returned and the editor is closed;
+// the tree keeps the new name and renames again once saves work.
+TEST_F(DBTreeSaveTest, AFailedSaveAfterARenameIsToldOnceTheEditorHasCommitted) {
+    // Whether the node's editor was still open (its commit not yet returned) at each save.
+    std::vector<bool> seen;
+    QObject::connect(tree.get(), &DBTreeView::rowPosted, [&](const QString& key) {
+        const QModelIndex node = tree->treeModel()->indexOfKey(key);
+        seen.push_back(tree->indexWidget(node) != nullptr || openEditorOf(*tree) != nullptr);
+        (void)ui::SaveTable(ds, "NoteType");
+    });
+    seams.prompter.showsBoxes = true;
+    tree->show();
+    tree->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tree.get()));
+    const QString work = tree->treeModel()->childKeys({}).at(1);
+    ASSERT_TRUE(tree->selectKey(work));
+
+    ASSERT_NO_FATAL_FAILURE(test::failSavesOf("NoteType"));
+    ASSERT_NO_FATAL_FAILURE(renameInPlace(QStringLiteral("单位")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 3000));
+    EXPECT_FALSE(seen[0]) << "told while the editor was still committing";
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(tree->treeModel()->text(work), QStringLiteral("单位"));
+    EXPECT_EQ(ds.state(), State::Browse);
+    EXPECT_EQ(tree->currentKey(), work);
+    ASSERT_NO_FATAL_FAILURE(test::allowSaves());
+    EXPECT_EQ(storedName(work), QStringLiteral("工作"));
+
+    ASSERT_NO_FATAL_FAILURE(renameInPlace(QStringLiteral("单位们")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 3000));
+    EXPECT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(storedName(work), QStringLiteral("单位们"));
 }
 
 }  // namespace

@@ -434,7 +434,9 @@ DBTreeView::DBTreeView(QWidget* parent) : QTreeView(parent), model_(new DBTreeMo
     setDefaultDropAction(Qt::MoveAction);
     setAutoExpandDelay(600);
 
-    connect(model_, &DBTreeModel::rowPosted, this, &DBTreeView::rowPosted);
+    // A window saves after a post and may tell a failed save in a message box, which must not
+    // open while the in-place editor is still committing (or a drop is being taken).
+    connect(model_, &DBTreeModel::rowPosted, this, &DBTreeView::rowPosted, Qt::QueuedConnection);
     connect(model_, &DBTreeModel::nodeAboutToBeDeleted, this, &DBTreeView::nodeAboutToBeDeleted);
     connect(model_, &DBTreeModel::aboutToRebuild, this, &DBTreeView::saveExpanded);
     connect(model_, &DBTreeModel::rebuilt, this, &DBTreeView::restoreExpanded);

@@ -9,8 +9,10 @@
 // the row; dropping a node onto another makes it that node's child and posts the row
 // (dropping onto itself or onto one of its own descendants is refused, since that would hide
 // the branch, and so is dropping onto empty space); deleting a node deletes its row and the
-// rows of every node below it. The owning window saves after each post (rowPosted()) and after
-// a delete. Keys are the key field's texts.
+// rows of every node below it. The owning window saves after each post (the view's rowPosted())
+// and after a delete. The view passes a post on once the event loop runs again, after the
+// in-place editor's commit or the drop that made it has returned, so that a failed save may tell
+// the user without an editor still at work. Keys are the key field's texts.
 //
 // The tree follows the dataset: the current row's node is the current node, and choosing a
 // node moves the dataset to its row. The nodes are rebuilt from the view when rows are added,
@@ -205,8 +207,10 @@ public:
     }
 
 Q_SIGNALS:
-    // Forwarded from the model.
+    // The model's post, passed on once the event loop runs again (not while the editor commits
+    // or a drop is being taken); never after the view is gone.
     void rowPosted(const QString& key);
+    // Forwarded from the model.
     void nodeAboutToBeDeleted(const QString& key);
     // The current node changed, by the user, in code or because the dataset moved.
     void currentKeyChanged(const QString& key);
