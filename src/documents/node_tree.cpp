@@ -3,7 +3,6 @@
 #include <set>
 #include <utility>
 
-#include "platform/seams.h"
 #include "storage/table_access.h"
 #include "ui/table_reports.h"
 
@@ -12,6 +11,8 @@ namespace pelmora::tools {
 using engine::Dataset;
 
 namespace {
+
+const QString kDeleteFailed = QStringLiteral("数据文件写入失败，本次修改没有保存！");
 
 // Deletes the owned rows of the nodes `keys` and saves their table; false when it could not be
 // read or written.
@@ -56,16 +57,14 @@ bool NodeTree::deleteBranch(const QStringList& keys, const std::vector<OwnedRows
     if (!file || keys.isEmpty()) return false;
     std::set<int> ids;
     for (const QString& key : keys) ids.insert(key.toInt());
-    storage::UnitOfWork unit(*file);
-    for (const OwnedRows& rows : owned)
-        if (!deleteOwned(*file, rows, ids)) return false;
-    deleteRows();
-    if (!save()) return false;
-    if (!unit.commit()) {
-        platform::prompter().error(QStringLiteral("数据文件写入失败，本次修改没有保存！"));
-        return false;
-    }
-    return true;
+    return ui::SaveInOneUnit(
+        [&] {
+            for (const OwnedRows& rows : owned)
+                if (!deleteOwned(*file, rows, ids)) return false;
+            deleteRows();
+            return save();
+        },
+        kDeleteFailed);
 }
 
 }  // namespace pelmora::tools

@@ -44,8 +44,9 @@ public:
     bool save();
     // Deletes the nodes with `keys` (a branch, as the tree view will delete them) in one unit of
     // work: the `owned` rows of every node (a table the data file lacks is passed over), then
-    // `deleteRows` (the tree view's delete), then the tree's table is saved. False, with nothing
-    // changed in the file, when a table could not be read or written.
+    // `deleteRows` (the tree view's delete), then the tree's table is saved (ui::SaveInOneUnit).
+    // False, with nothing changed in the file, when a table could not be read or written or the
+    // unit could not be committed (each told).
     bool deleteBranch(const QStringList& keys, const std::vector<OwnedRows>& owned,
                       const std::function<void()>& deleteRows);
 

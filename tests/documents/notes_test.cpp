@@ -18,6 +18,7 @@
 #include "platform/rtf.h"
 #include "storage/app_state.h"
 #include "support/data_file_fixture.h"
+#include "support/failing_files.h"
 #include "support/input_answers.h"
 #include "support/scripted_seams.h"
 #include "support/typing.h"
@@ -190,6 +191,28 @@ TEST_F(NotesTest, DeletingCategoriesRemovesTheirNotesAndPasswords) {
     EXPECT_EQ(stored(kNoteTable, QStringLiteral("NoteType=%1").arg(other)), 1);
     EXPECT_EQ(stored(kNotePassTable, QString()), 1);
     EXPECT_EQ(ReadCategoryPassword(other), "p");
+}
+
+// A deletion the data file cannot take is told once, naming the data file and the reason, and
+// leaves every table of the file as it was.
+TEST_F(NotesTest, ADeletionThatCannotBeWrittenIsToldAndChangesNothing) {
+    ASSERT_TRUE(book.openCategories());
+    const int top = book.currentCategory();
+    ASSERT_TRUE(book.loadNotes(top));
+    ASSERT_TRUE(saveNew(note(top, QStringLiteral("记事"))));
+    ASSERT_EQ(book.setPassword(top, {}, QStringLiteral("p"), QStringLiteral("p")), Result::Saved);
+    const std::string before = test::storedTables({kNoteTypeTable, kNoteTable, kNotePassTable});
+    {
+        test::FailingFiles full(test::DiskFull());
+        EXPECT_FALSE(book.deleteCategories({QString::number(top)}, [&] { types.del(); }));
+    }
+    ASSERT_EQ(seams.prompter.asked.size(), 1u) << seams.prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(seams.prompter.asked[0].kind, platform::MessageKind::Error);
+    const QString told = seams.prompter.asked[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("数据文件写入失败，本次修改没有保存！")));
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(dataFilePath))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("磁盘已满"))) << told.toStdString();
+    EXPECT_EQ(test::storedTables({kNoteTypeTable, kNoteTable, kNotePassTable}), before);
 }
 
 TEST_F(NotesTest, NotesAreStoredUncompressedAndNeedASubject) {
