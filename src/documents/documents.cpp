@@ -92,20 +92,8 @@ DocumentBook::DocumentBook(Dataset& documents, Dataset& attachments, int userNum
       tree_(documents, {kDataManageTable, "NodeID", "Title"}, kNewNodeTitle, userNum) {}
 
 bool DocumentBook::open() {
-    if (!ui::LoadTable(docs_, kDataManageTable, UserFilter(userNum_)) || !docs_.active())
-        return false;
-    if (docs_.isEmpty()) {
-        docs_.append();
-        docs_.field("UserNum").setAsInteger(userNum_);
-        docs_.field("Title").setAsString(kNewNodeTitle);
-        docs_.field("AddDateTime").setAsQDateTime(platform::clock().now());
-        docs_.post();
-        // A node that could not be stored (reported) is not shown.
-        if (!ui::SaveTable(docs_, kDataManageTable))
-            storage::DiscardUnsaved(docs_, kDataManageTable);
-    }
-    docs_.first();
-    return true;
+    return tree_.open(
+        [](Dataset& first) { first.field("AddDateTime").setAsQDateTime(platform::clock().now()); });
 }
 
 int DocumentBook::currentNodeId() { return tree_.currentKey(); }

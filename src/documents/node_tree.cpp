@@ -30,6 +30,25 @@ bool deleteOwned(storage::DataFile& file, const OwnedRows& owned, const std::set
 NodeTree::NodeTree(Dataset& rows, NodeTable table, QString newTitle, int userNum)
     : rows_(rows), table_(table), newTitle_(std::move(newTitle)), userNum_(userNum) {}
 
+bool NodeTree::open(const std::function<void(Dataset& first)>& fillFirst) {
+    if (!ui::LoadTable(rows_, table_.table, storage::UserFilter(userNum_)) || !rows_.active())
+        return false;
+    if (rows_.isEmpty()) {
+        appendNode();
+        if (fillFirst) fillFirst(rows_);
+        rows_.post();
+        if (!save()) storage::DiscardUnsaved(rows_, table_.table);
+    }
+    rows_.first();
+    return true;
+}
+
+void NodeTree::appendNode() {
+    rows_.append();
+    rows_.field("UserNum").setAsInteger(userNum_);
+    rows_.field(table_.titleField).setAsString(newTitle_);
+}
+
 int NodeTree::currentKey() {
     if (!rows_.active() || rows_.isEmpty()) return 0;
     return rows_.field(table_.keyField).asInteger();
@@ -41,10 +60,8 @@ bool NodeTree::addNode(bool child) {
     if (!rows_.isEmpty())
         parent = child ? rows_.field(table_.keyField).asInteger()
                        : rows_.field("ParentNodeID").asInteger();
-    rows_.append();
-    rows_.field("UserNum").setAsInteger(userNum_);
+    appendNode();
     rows_.field("ParentNodeID").setAsInteger(parent);
-    rows_.field(table_.titleField).setAsString(newTitle_);
     rows_.post();
     return save();
 }

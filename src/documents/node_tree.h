@@ -34,6 +34,10 @@ public:
     // to `userNum`.
     NodeTree(engine::Dataset& rows, NodeTable table, QString newTitle, int userNum);
 
+    // Loads the user's nodes. A user without any gets a first node {UserNum, title `newTitle`},
+    // which `fillFirst` may complete, posted and saved; when it cannot be stored (reported) it is
+    // given up and not shown. The first node is current. False when the table cannot be read.
+    bool open(const std::function<void(engine::Dataset& first)>& fillFirst = {});
     // The current node's key; 0 when there is none.
     int currentKey();
     // Appends {UserNum, ParentNodeID, title `newTitle`} under the current node (child) or beside
@@ -51,6 +55,9 @@ public:
                       const std::function<void()>& deleteRows);
 
 private:
+    // Appends a row {UserNum, title `newTitle`}, left in insert state.
+    void appendNode();
+
     engine::Dataset& rows_;
     NodeTable table_;
     QString newTitle_;

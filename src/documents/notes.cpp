@@ -32,23 +32,9 @@ QString ReadCategoryPassword(int categoryId) {
 NoteBook::NoteBook(Dataset& categories, Dataset& notes, int userNum)
     : types_(categories),
       notes_(notes),
-      userNum_(userNum),
       tree_(categories, {kNoteTypeTable, "RecordID", "TypeName"}, kNewCategoryName, userNum) {}
 
-bool NoteBook::openCategories() {
-    if (!ui::LoadTable(types_, kNoteTypeTable, storage::UserFilter(userNum_)) ||
-        !types_.active())
-        return false;
-    if (types_.isEmpty()) {
-        types_.append();
-        types_.field("UserNum").setAsInteger(userNum_);
-        types_.field("TypeName").setAsString(kNewCategoryName);
-        types_.post();
-        saveCategories();
-    }
-    types_.first();
-    return true;
-}
+bool NoteBook::openCategories() { return tree_.open(); }
 
 int NoteBook::currentCategory() { return tree_.currentKey(); }
 

@@ -48,7 +48,8 @@ public:
     engine::Dataset& categories() { return types_; }
     engine::Dataset& notes() { return notes_; }
 
-    // Loads the user's categories; a user without any gets "新类别", saved.
+    // Loads the user's categories; a user without any gets "新类别", saved, or not shown when it
+    // cannot be stored (reported). False when the table cannot be read.
     bool openCategories();
     // The current category's RecordID; 0 when there is none.
     int currentCategory();
@@ -83,7 +84,6 @@ public:
 private:
     engine::Dataset& types_;
     engine::Dataset& notes_;
-    int userNum_;
     NodeTree tree_;
 };
 

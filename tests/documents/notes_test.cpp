@@ -215,6 +215,28 @@ TEST_F(NotesTest, ADeletionThatCannotBeWrittenIsToldAndChangesNothing) {
     EXPECT_EQ(test::storedTables({kNoteTypeTable, kNoteTable, kNotePassTable}), before);
 }
 
+// A first category that cannot be stored is reported and not shown; the next opening makes it.
+TEST_F(NotesTest, AFirstCategoryThatCannotBeStoredIsNotShown) {
+    ASSERT_NO_FATAL_FAILURE(test::failSavesOf(kNoteTypeTable));
+    ASSERT_TRUE(book.openCategories());
+    EXPECT_EQ(types.recordCount(), 0);
+    EXPECT_EQ(book.currentCategory(), 0);
+    ASSERT_EQ(seams.prompter.asked.size(), 1u);
+    EXPECT_EQ(seams.prompter.asked[0].kind, platform::MessageKind::Error);
+    ASSERT_NO_FATAL_FAILURE(test::allowSaves());
+    EXPECT_EQ(stored(kNoteTypeTable, QString()), 0);
+    EXPECT_TRUE(book.saveCategories()) << "no unsaved category is left to write";
+    EXPECT_EQ(stored(kNoteTypeTable, QString()), 0);
+
+    Dataset again, againNotes;
+    NoteBook reopened(again, againNotes, 1);
+    ASSERT_TRUE(reopened.openCategories());
+    ASSERT_EQ(again.recordCount(), 1);
+    EXPECT_EQ(again.field("TypeName").asString(), kNewCategoryName);
+    EXPECT_EQ(again.field("UserNum").asInteger(), 1);
+    EXPECT_EQ(stored(kNoteTypeTable, QString()), 1);
+}
+
 TEST_F(NotesTest, NotesAreStoredUncompressedAndNeedASubject) {
     ASSERT_TRUE(book.openCategories());
     const int c = book.currentCategory();
