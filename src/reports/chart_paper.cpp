@@ -46,23 +46,20 @@ chart::PrintMargins MarginsOf(const SheetRect& c, const SheetRect& paper) {
             rounded((paper.right - c.right) * 100 / w), rounded((paper.bottom - c.bottom) * 100 / h)};
 }
 
-DragMode HitTest(QPoint p, const SheetRect& c, bool allowMove, bool allowResize) {
+DragMode HitTest(QPoint p, const SheetRect& c) {
     const bool nearLeft = std::abs(p.x() - c.left) < 5;
     const bool nearRight = std::abs(p.x() - c.right) < 5;
     const bool nearTop = std::abs(p.y() - c.top) < 5;
     const bool nearBottom = std::abs(p.y() - c.bottom) < 5;
-    DragMode mode = DragMode::None;
-    if (nearLeft && nearTop) mode = DragMode::TopLeft;
-    else if (nearLeft && nearBottom) mode = DragMode::BottomLeft;
-    else if (nearRight && nearTop) mode = DragMode::TopRight;
-    else if (nearRight && nearBottom) mode = DragMode::BottomRight;
-    else if (nearLeft) mode = DragMode::Left;
-    else if (nearRight) mode = DragMode::Right;
-    else if (nearTop) mode = DragMode::Top;
-    else if (nearBottom) mode = DragMode::Bottom;
-    else if (c.contains(p) && allowMove) mode = DragMode::Move;
-    if (mode != DragMode::None && mode != DragMode::Move && !allowResize) mode = DragMode::None;
-    return mode;
+    if (nearLeft && nearTop) return DragMode::TopLeft;
+    if (nearLeft && nearBottom) return DragMode::BottomLeft;
+    if (nearRight && nearTop) return DragMode::TopRight;
+    if (nearRight && nearBottom) return DragMode::BottomRight;
+    if (nearLeft) return DragMode::Left;
+    if (nearRight) return DragMode::Right;
+    if (nearTop) return DragMode::Top;
+    if (nearBottom) return DragMode::Bottom;
+    return c.contains(p) ? DragMode::Move : DragMode::None;
 }
 
 SheetRect DragChartRect(DragMode mode, const SheetRect& current, QPoint pointer, const SheetRect& paper,

@@ -52,9 +52,8 @@ enum class DragMode {
     BottomRight = 9
 };
 
-// Edges and corners within 4 pixels of the point; inside the rectangle a move when moving is
-// allowed; edges and corners count only when resizing is allowed.
-DragMode HitTest(QPoint point, const SheetRect& chart, bool allowMove, bool allowResize);
+// Edges and corners within 4 pixels of the point; inside the rectangle a move.
+DragMode HitTest(QPoint point, const SheetRect& chart);
 
 // The chart rectangle after the pointer moved to `pointer` during a drag of `mode` that began
 // at `start` with the rectangle `startRect`. An edge follows the pointer between the paper's

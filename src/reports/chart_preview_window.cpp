@@ -70,10 +70,10 @@ void TTeePreviewPage::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(paper.right() + 1, paper.top() + 5, 5, paper.height()), Qt::black);
     p.fillRect(QRect(paper.left() + 5, paper.bottom() + 1, paper.width(), 4), Qt::black);
     p.setPen(Qt::black);
-    p.setBrush(paperColor_);
+    p.setBrush(Qt::white);
     p.drawRect(paper.adjusted(0, 0, -1, -1));
 
-    if (chart_ && showImage_ && chartRect_.width() > 0 && chartRect_.height() > 0) {
+    if (chart_ && chartRect_.width() > 0 && chartRect_.height() > 0) {
         // As printed: the scale the printer would use, shrunk from its dots to this sheet.
         const QSize page = printerPage();
         const double shrink = page.width() > 0 ? static_cast<double>(paper_.width()) / page.width() : 1.0;
@@ -84,9 +84,7 @@ void TTeePreviewPage::paintEvent(QPaintEvent*) {
         p.restore();
     }
     if (showMargins_) {
-        const bool greyPaper =
-            paperColor_ == QColor(Qt::lightGray) || paperColor_ == QColor(Qt::gray);
-        p.setPen(QPen(greyPaper ? Qt::white : QColor(Qt::lightGray), 1, Qt::DotLine));
+        p.setPen(QPen(QColor(Qt::lightGray), 1, Qt::DotLine));
         const int left = chartRect_.left - 1, right = chartRect_.right;
         const int top = chartRect_.top - 1, bottom = chartRect_.bottom;
         p.drawLine(left, paper_.top, left, paper_.bottom - 1);
@@ -98,7 +96,7 @@ void TTeePreviewPage::paintEvent(QPaintEvent*) {
 
 void TTeePreviewPage::mousePressEvent(QMouseEvent* event) {
     layoutSheet();
-    dragMode_ = HitTest(event->position().toPoint(), chartRect_, allowMove_, allowResize_);
+    dragMode_ = HitTest(event->position().toPoint(), chartRect_);
     if (dragMode_ == DragMode::Move) {
         dragStart_ = event->position().toPoint();
         dragStartRect_ = chartRect_;
@@ -109,8 +107,7 @@ void TTeePreviewPage::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (dragMode_ == DragMode::None) {
         layoutSheet();
-        setCursor(paper_.contains(at) ? cursorOf(HitTest(at, chartRect_, allowMove_, allowResize_))
-                                      : Qt::ArrowCursor);
+        setCursor(paper_.contains(at) ? cursorOf(HitTest(at, chartRect_)) : Qt::ArrowCursor);
         return;
     }
     if (!chart_ || !paper_.contains(at)) return;

@@ -52,10 +52,6 @@ protected:
 
 private:
     bool showMargins_ = true;
-    bool showImage_ = true;
-    QColor paperColor_ = Qt::white;
-    bool allowMove_ = true;
-    bool allowResize_ = true;
     chart::Chart* chart_ = nullptr;
     SheetRect paper_;
     SheetRect chartRect_;

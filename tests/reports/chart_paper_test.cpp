@@ -55,11 +55,8 @@ TEST(ChartPaper, HitTestFindsCornersBeforeEdgesAndEdgesBeforeTheInside) {
         {{100, 400}, DragMode::Left},
     };
     for (const Case& c2 : cases) {
-        EXPECT_EQ(HitTest(c2.at, c, true, true), c2.mode) << c2.at.x() << "," << c2.at.y();
+        EXPECT_EQ(HitTest(c2.at, c), c2.mode) << c2.at.x() << "," << c2.at.y();
     }
-    EXPECT_EQ(HitTest({200, 150}, c, false, true), DragMode::None) << "moving not allowed";
-    EXPECT_EQ(HitTest({100, 150}, c, true, false), DragMode::None) << "resizing not allowed";
-    EXPECT_EQ(HitTest({100, 100}, c, true, false), DragMode::None);
 }
 
 TEST(ChartPaper, EdgesFollowThePointerBetweenThePaperEdgeAndTheOppositeEdge) {
