@@ -22,9 +22,9 @@ TFm_DiaryDetail::TFm_DiaryDetail(DiaryBook& book, ui::DataSource* source, QWidge
     // Built without its parent: under the skin's style sheet of the main window the controls
     // would not take the form's font; the parent is set once they have it.
     setFont(ui::FormFont());
-    dateLabel_ = ui::Named(new QLabel(QStringLiteral("日期:"), this), "Label1");
+    auto* dateLabel = ui::Named(new QLabel(QStringLiteral("日期:"), this), "Label1");
     dateEdit_ = ui::Named(new ui::DateEdit(source, "DiaryDate", this), "DBDateEdit1");
-    contentLabel_ = ui::Named(new QLabel(QStringLiteral("内容:"), this), "Label2");
+    auto* contentLabel = ui::Named(new QLabel(QStringLiteral("内容:"), this), "Label2");
     contentMemo_ = ui::Named(new ui::DBMemo(source, "Content", this), "DBMemo1");
     counterLabel_ = ui::Named(new QLabel(this), "Label3");
     okButton_ = ui::Named(new QPushButton(QStringLiteral("确定(&O)"), this), "BitBtn1");
@@ -41,9 +41,9 @@ TFm_DiaryDetail::TFm_DiaryDetail(DiaryBook& book, ui::DataSource* source, QWidge
     counterLabel_->setPalette(blue);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(dateLabel_, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    fields->addWidget(dateLabel, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
     fields->addWidget(dateEdit_, 0, 1, Qt::AlignLeft);
-    fields->addWidget(contentLabel_, 1, 0, Qt::AlignRight | Qt::AlignTop);
+    fields->addWidget(contentLabel, 1, 0, Qt::AlignRight | Qt::AlignTop);
     fields->addWidget(contentMemo_, 1, 1);
     fields->addWidget(counterLabel_, 2, 1);
     fields->setRowStretch(1, 1);

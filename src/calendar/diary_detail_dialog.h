@@ -37,9 +37,7 @@ private:
     void showCounter();
 
     DiaryBook& book_;
-    QLabel* dateLabel_;
     ui::DateEdit* dateEdit_;
-    QLabel* contentLabel_;
     ui::DBMemo* contentMemo_;
     QLabel* counterLabel_;
     QPushButton* okButton_;

@@ -53,13 +53,14 @@ TFm_CustomerInfoEdit::TFm_CustomerInfoEdit(AddressBook& book, ui::DataSource* co
         if (maxBytes > 0) e->setMaxBytes(maxBytes);
         return e;
     };
-    // An edit with its "…" button beside it.
-    auto withLink = [this](ui::DBEdit* e, const char* name, QToolButton*& button) {
+    // An edit with its "…" button beside it, which runs `open`.
+    auto withLink = [this](ui::DBEdit* e, const char* name, auto open) {
         auto* box = new QWidget(this);
         auto* line = new QHBoxLayout(box);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(2);
-        button = ui::Named(new QToolButton(box), name);
+        auto* button = ui::Named(new QToolButton(box), name);
+        connect(button, &QToolButton::clicked, this, open);
         button->setText(QStringLiteral("…"));
         button->setToolTip(QStringLiteral("打开该网站"));
         line->addWidget(e);
@@ -87,11 +88,13 @@ TFm_CustomerInfoEdit::TFm_CustomerInfoEdit(AddressBook& book, ui::DataSource* co
     place(QStringLiteral("单位电话2"), edit("Edt_CorpPhone2", "CorpPhone2"));
     place(QStringLiteral("传真"), edit("Edt_CorpFax", "CorpFax", kShortPhoneBytes));
     place(QStringLiteral("邮编"), edit("Edt_HomeZipCode", "HomeZipCode"));
-    place(QStringLiteral("EMail"), withLink(edit("Edt_EMail", "EMail"), "Btn_EMail", emailButton_));
+    place(QStringLiteral("EMail"),
+          withLink(edit("Edt_EMail", "EMail"), "Btn_EMail", [this] { book_.sendMail(); }));
     place(QStringLiteral("单位名称"), edit("Edt_CorpName", "CorpName"), true);
     place(QStringLiteral("地址"), edit("Edt_CorpAddress", "CorpAddress"), true);
     place(QStringLiteral("主页"),
-          withLink(edit("Edt_CorpHomePage", "CorpHomePage"), "Btn_HomePage", homePageButton_),
+          withLink(edit("Edt_CorpHomePage", "CorpHomePage"), "Btn_HomePage",
+                   [this] { book_.openHomePage(); }),
           true);
     for (int n = 1; n <= 4; ++n) {
         const std::string field = "CustomField" + std::to_string(n);
@@ -124,8 +127,6 @@ TFm_CustomerInfoEdit::TFm_CustomerInfoEdit(AddressBook& book, ui::DataSource* co
             &TFm_CustomerInfoEdit::onSaveAndAddClicked);
     connect(priorButton_, &QPushButton::clicked, this, &TFm_CustomerInfoEdit::onPriorClicked);
     connect(nextButton_, &QPushButton::clicked, this, &TFm_CustomerInfoEdit::onNextClicked);
-    connect(homePageButton_, &QToolButton::clicked, this, [this] { book_.openHomePage(); });
-    connect(emailButton_, &QToolButton::clicked, this, [this] { book_.sendMail(); });
 }
 
 TFm_CustomerInfoEdit::~TFm_CustomerInfoEdit() = default;

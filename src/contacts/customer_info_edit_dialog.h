@@ -11,7 +11,6 @@
 #include "contacts/address_book.h"
 
 class QPushButton;
-class QToolButton;
 
 namespace pelmora::ui {
 class DataSource;
@@ -42,8 +41,6 @@ private:
     QPushButton* saveAndAddButton_;
     QPushButton* priorButton_;
     QPushButton* nextButton_;
-    QToolButton* homePageButton_;
-    QToolButton* emailButton_;
 };
 
 }  // namespace pelmora::contacts

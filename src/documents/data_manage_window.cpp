@@ -166,7 +166,6 @@ QWidget* TFm_DataManage::buildLeft() {
     connect(tree_, &ui::DBTreeView::rowPosted, this, [this](const QString&) { book_.saveDocuments(); });
 
     const NodeTreeMenu nodeMenu = MakeNodeTreeMenu(this, tree_);
-    treeMenu_ = nodeMenu.menu;
     connect(nodeMenu.addChild, &QAction::triggered, this, &TFm_DataManage::onAddChildClicked);
     connect(nodeMenu.addSibling, &QAction::triggered, this, &TFm_DataManage::onAddSiblingClicked);
     connect(nodeMenu.deleteNode, &QAction::triggered, this, &TFm_DataManage::onDeleteNodeClicked);

@@ -135,7 +135,6 @@ private:
     QCheckBox* autoSaveBox_ = nullptr;
     QLineEdit* saveMinuteEdit_ = nullptr;
     QTimer* autoSaveTimer_ = nullptr;
-    QMenu* treeMenu_ = nullptr;
     QMenu* attachmentMenu_ = nullptr;
     QString documentFileName_;
     int shownNode_ = 0;

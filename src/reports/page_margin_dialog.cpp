@@ -27,12 +27,11 @@ TFM_PageMarginSet::TFM_PageMarginSet(QWidget* parent)
     grid->setVerticalSpacing(10);
     const QString captions[] = {QStringLiteral("上边距"), QStringLiteral("左边距"),
                                 QStringLiteral("右边距"), QStringLiteral("下边距")};
-    QLabel** labels[] = {&topLabel_, &leftLabel_, &rightLabel_, &bottomLabel_};
     QLineEdit** edits[] = {&topEdit_, &leftEdit_, &rightEdit_, &bottomEdit_};
     // Digits with at most one decimal point; signs and exponents are refused as they are typed.
     const QRegularExpression decimal(QStringLiteral("[0-9]*\\.?[0-9]*"));
     for (int i = 0; i < 4; ++i) {
-        QLabel* label = *labels[i] = new QLabel(captions[i], this);
+        auto* label = new QLabel(captions[i], this);
         label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         QLineEdit* edit = *edits[i] = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Edit%1").arg(i + 1));

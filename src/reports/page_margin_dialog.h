@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -28,10 +27,6 @@ protected:
 private:
     void onOkClicked();
 
-    QLabel* topLabel_;
-    QLabel* leftLabel_;
-    QLabel* rightLabel_;
-    QLabel* bottomLabel_;
     QLineEdit* topEdit_;
     QLineEdit* leftEdit_;
     QLineEdit* rightEdit_;

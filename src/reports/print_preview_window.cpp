@@ -59,7 +59,8 @@ TrbPrintPreview::TrbPrintPreview(Report report, QWidget* parent)
         toolBar_->addWidget(b);
         return b;
     };
-    printButton_ = button(1, "打 印", "打印报表", "document-print", QStyle::SP_DialogSaveButton);
+    auto* printButton =
+        button(1, "打 印", "打印报表", "document-print", QStyle::SP_DialogSaveButton);
     wholePageButton_ =
         button(2, "全 页", "整页预览报表", "zoom-fit-best", QStyle::SP_FileDialogContentsView);
     pageWidthButton_ = button(3, "全 窗", "按窗口大小预览报表", "zoom-fit-width",
@@ -67,20 +68,20 @@ TrbPrintPreview::TrbPrintPreview(Report report, QWidget* parent)
     actualSizeButton_ =
         button(4, "100%", "按100%比例预览报表", "zoom-original", QStyle::SP_FileDialogInfoView);
     toolBar_->addSeparator();
-    firstPageButton_ = button(5, "首 页", "第一页", "go-first", QStyle::SP_MediaSkipBackward);
-    previousPageButton_ = button(6, "前 页", "前一页", "go-previous", QStyle::SP_ArrowLeft);
-    nextPageButton_ = button(7, "后 页", "下一页", "go-next", QStyle::SP_ArrowRight);
-    lastPageButton_ = button(8, "末 页", "最后一页", "go-last", QStyle::SP_MediaSkipForward);
+    auto* firstPageButton = button(5, "首 页", "第一页", "go-first", QStyle::SP_MediaSkipBackward);
+    auto* previousPageButton = button(6, "前 页", "前一页", "go-previous", QStyle::SP_ArrowLeft);
+    auto* nextPageButton = button(7, "后 页", "下一页", "go-next", QStyle::SP_ArrowRight);
+    auto* lastPageButton = button(8, "末 页", "最后一页", "go-last", QStyle::SP_MediaSkipForward);
     toolBar_->addSeparator();
-    marginsButton_ =
+    auto* marginsButton =
         button(9, "页边距设置", "", "document-properties", QStyle::SP_FileDialogListView);
     toolBar_->addSeparator();
-    closeButton_ = button(10, " 关 闭 ", "", "window-close", QStyle::SP_DialogCloseButton);
-    closeButton_->setCursor(Qt::ArrowCursor);
+    auto* closeButton = button(10, " 关 闭 ", "", "window-close", QStyle::SP_DialogCloseButton);
+    closeButton->setCursor(Qt::ArrowCursor);
     for (QToolButton* zoom : {wholePageButton_, pageWidthButton_, actualSizeButton_})
         zoom->setCheckable(true);
 
-    connect(printButton_, &QToolButton::clicked, this, &TrbPrintPreview::onPrintClicked);
+    connect(printButton, &QToolButton::clicked, this, &TrbPrintPreview::onPrintClicked);
     connect(wholePageButton_, &QToolButton::clicked, this, [this] {
         viewer_->fitInView();
         syncZoomButtons();
@@ -94,15 +95,15 @@ TrbPrintPreview::TrbPrintPreview(Report report, QWidget* parent)
         viewer_->setZoomFactor(1.0);
         syncZoomButtons();
     });
-    connect(firstPageButton_, &QToolButton::clicked, this, [this] { goToPage(1); });
-    connect(previousPageButton_, &QToolButton::clicked, this,
+    connect(firstPageButton, &QToolButton::clicked, this, [this] { goToPage(1); });
+    connect(previousPageButton, &QToolButton::clicked, this,
             [this] { goToPage(viewer_->currentPage() - 1); });
-    connect(nextPageButton_, &QToolButton::clicked, this,
+    connect(nextPageButton, &QToolButton::clicked, this,
             [this] { goToPage(viewer_->currentPage() + 1); });
-    connect(lastPageButton_, &QToolButton::clicked, this,
+    connect(lastPageButton, &QToolButton::clicked, this,
             [this] { goToPage(viewer_->pageCount()); });
-    connect(marginsButton_, &QToolButton::clicked, this, &TrbPrintPreview::onMarginsClicked);
-    connect(closeButton_, &QToolButton::clicked, this, &QWidget::close);
+    connect(marginsButton, &QToolButton::clicked, this, &TrbPrintPreview::onMarginsClicked);
+    connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));

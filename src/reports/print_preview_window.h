@@ -75,16 +75,9 @@ private:
 
     QPrintPreviewWidget* viewer_;
     QToolBar* toolBar_;
-    QToolButton* printButton_;
     QToolButton* wholePageButton_;
     QToolButton* pageWidthButton_;
     QToolButton* actualSizeButton_;
-    QToolButton* firstPageButton_;
-    QToolButton* previousPageButton_;
-    QToolButton* nextPageButton_;
-    QToolButton* lastPageButton_;
-    QToolButton* marginsButton_;
-    QToolButton* closeButton_;
     QStatusBar* statusBar_;
 };
 
