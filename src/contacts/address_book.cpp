@@ -41,7 +41,7 @@ AddressBook::AddressBook(int userNum) : userNum_(userNum) {
 bool AddressBook::open() {
     const QString mine = storage::UserFilter(userNum_);
     ui::ShowTable(sexes_, kSexDicTable, QString());
-    (void)ui::LoadTable(fieldNames_, kCustomerFieldNameTable, mine);
+    ui::ShowTable(fieldNames_, kCustomerFieldNameTable, mine);
     if (!ui::LoadTable(contacts_, kCustomerInfoTable, mine) || !contacts_.active())
         return false;
     listFilter_ = mine;
@@ -248,11 +248,8 @@ bool AddressBook::deleteContacts(const std::vector<int>& recordIds) {
     if (!platform::prompter().confirm(QStringLiteral("您确信要删除所选记录吗？"))) return false;
     contacts_.postOrDrop();
     const std::unordered_set<int> doomed(recordIds.begin(), recordIds.end());
-    const int idField = contacts_.fieldIndex("RecordID");
-    std::vector<int> positions;
-    for (int pos = 0; pos < contacts_.recordCount(); ++pos)
-        if (doomed.count(intOf(contacts_.valueAt(pos, idField)))) positions.push_back(pos);
-    contacts_.deleteRows(std::move(positions));
+    contacts_.deleteRowsWhere(
+        [&](Dataset& row) { return doomed.count(row.field("RecordID").asInteger()) > 0; });
     if (saveContacts()) return true;
     reloadList();
     return false;
