@@ -44,21 +44,21 @@ TEST_F(DocumentsAndNotes, TheirWindowsAndTheNoteEditor) {
     tools::TFm_DataManage* documents = tools::Fm_DataManage();
     ASSERT_NE(documents, nullptr);
     ui::DBTreeView* tree = documents->tree();
-    tree->renameNode(tree->currentKey(), QStringLiteral("家庭保险"));
+    ASSERT_TRUE(tree->renameNode(tree->currentKey(), QStringLiteral("家庭保险")));
     QFile rtfFile(QStringLiteral(PELMORA_FIXTURES_DIR "/rtf/pandoc-unicode.rtf"));
     ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
-    documents->book().saveContent(rtfFile.readAll());
-    documents->book().addNode(true);
-    tree->renameNode(tree->currentKey(), QStringLiteral("车险保单"));
-    documents->book().addNode(false);
-    tree->renameNode(tree->currentKey(), QStringLiteral("房屋保险"));
-    tree->selectKey(QStringLiteral("1"));
+    ASSERT_TRUE(documents->book().saveContent(rtfFile.readAll()));
+    ASSERT_TRUE(documents->book().addNode(true));
+    ASSERT_TRUE(tree->renameNode(tree->currentKey(), QStringLiteral("车险保单")));
+    ASSERT_TRUE(documents->book().addNode(false));
+    ASSERT_TRUE(tree->renameNode(tree->currentKey(), QStringLiteral("房屋保险")));
+    ASSERT_TRUE(tree->selectKey(QStringLiteral("1")));
     const QString receipt = programDir.filePath(QStringLiteral("保单扫描件.pdf"));
     writeBytes(receipt, QByteArray(53000, 'p'));
-    documents->book().loadAttachments(1);
-    documents->book().addAttachment(1, receipt);
-    tree->selectKey(QStringLiteral("2"));
-    tree->selectKey(QStringLiteral("1"));
+    ASSERT_TRUE(documents->book().loadAttachments(1));
+    ASSERT_TRUE(documents->book().addAttachment(1, receipt));
+    ASSERT_TRUE(tree->selectKey(QStringLiteral("2")));
+    ASSERT_TRUE(tree->selectKey(QStringLiteral("1")));
     tree->expandAll();
     shots::Shoot(main, QStringLiteral("documents.png"));
     documents->parentWidget()->close();
@@ -66,10 +66,11 @@ TEST_F(DocumentsAndNotes, TheirWindowsAndTheNoteEditor) {
     main.findChild<QAction*>(QStringLiteral("N_NoteMain"))->trigger();
     tools::TFm_NoteMain* notes = tools::Fm_NoteMain();
     ASSERT_NE(notes, nullptr);
-    notes->tree()->renameNode(notes->tree()->currentKey(), QStringLiteral("日常记事"));
-    notes->book().addCategory(false);
-    notes->tree()->renameNode(notes->tree()->currentKey(), QStringLiteral("银行与保险"));
-    notes->tree()->selectKey(QStringLiteral("1"));
+    ASSERT_TRUE(notes->tree()->renameNode(notes->tree()->currentKey(), QStringLiteral("日常记事")));
+    ASSERT_TRUE(notes->book().addCategory(false));
+    ASSERT_TRUE(
+        notes->tree()->renameNode(notes->tree()->currentKey(), QStringLiteral("银行与保险")));
+    ASSERT_TRUE(notes->tree()->selectKey(QStringLiteral("1")));
     QTextDocument doc;
     QTextCursor c(&doc);
     QTextCharFormat bold;
@@ -86,11 +87,12 @@ TEST_F(DocumentsAndNotes, TheirWindowsAndTheNoteEditor) {
                 {"体检预约", QDate(2024, 3, 12), "一般记事"}};
     for (const auto& r : rows) {
         int id = 0;
-        notes->book().saveNote(id, {QString::fromUtf8(r.subject), r.date, QString::fromUtf8(r.property), 1,
-                                    rtf::write(doc)});
+        ASSERT_TRUE(
+            notes->book().saveNote(id, {QString::fromUtf8(r.subject), r.date,
+                                        QString::fromUtf8(r.property), 1, rtf::write(doc)}));
     }
-    notes->tree()->selectKey(QStringLiteral("2"));
-    notes->tree()->selectKey(QStringLiteral("1"));
+    ASSERT_TRUE(notes->tree()->selectKey(QStringLiteral("2")));
+    ASSERT_TRUE(notes->tree()->selectKey(QStringLiteral("1")));
     main.mdiArea()->activeSubWindow()->showMaximized();
     shots::Shoot(main, QStringLiteral("notes.png"));
 
