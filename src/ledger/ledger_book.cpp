@@ -327,15 +327,17 @@ double BookBalanceOn(int userNum, const QDate& day) {
 QDate EarliestOtherEntryDate(int userNum, const QDate& today) {
     Dataset ds;
     if (!loadLedger(ds, userNum, QStringLiteral("(RecordType<>2)"))) return today;
-    // The smallest date in one pass; the ledger's order is not needed.
-    const engine::Field date = ds.field("RecordDate");
-    std::optional<double> earliest;
-    for (ds.first(); !ds.eof(); ds.next())
-        if (!date.isNull() && (!earliest || date.asDateTime() < *earliest)) earliest = date.asDateTime();
-    if (!earliest) return today;
-    int y, m, d;
-    engine::decodeDate(*earliest, y, m, d);
-    return QDate(y, m, d);
+    // The smallest date in one pass; the ledger's order is not needed. A cell that holds no date
+    // (NaN or a number out of range, from a damaged file) counts as no date.
+    const int date = ds.fieldIndex("RecordDate");
+    QDate earliest;
+    for (int pos = 0; pos < ds.recordCount(); ++pos) {
+        const engine::Row& row = *ds.rowAt(pos);
+        int y = 0, m = 0, d = 0;
+        if (row.isNull(date) || !engine::decodeDate(row.floatAt(date), y, m, d)) continue;
+        if (const QDate day(y, m, d); !earliest.isValid() || day < earliest) earliest = day;
+    }
+    return earliest.isValid() ? earliest : today;
 }
 
 bool ChangeOpeningRow(int userNum, const QDate& date, std::optional<double> money, const QDate& today) {

@@ -2,6 +2,8 @@
 
 #include "ledger/ledger_book.h"
 
+#include <cmath>
+
 #include "account_fixture.h"
 #include "ledger/account_register.h"
 #include "ui/table_reports.h"
@@ -367,6 +369,32 @@ TEST_F(LedgerBookTest, OpeningRowDateMayNotFollowOtherEntries) {
     EXPECT_EQ(seams.prompter.texts(), QStringList(3, kOpeningTooLate));
     const auto rows = balances();
     EXPECT_EQ(rows.back().second, 8);
+}
+
+// A date cell holding NaN or a number that is no day (a damaged file) counts as no date for the
+// opening row's rule, wherever the row lies.
+TEST_F(LedgerBookTest, TheEarliestOtherEntryDatePassesOverDatesThatAreNoDays) {
+    const int noNumber = addMovement(0, kPayout, 1, QDate(2024, 1, 10));
+    const int outOfRange = addMovement(0, kPayout, 1, QDate(2024, 1, 11));
+    auto setDates = [](const std::vector<std::pair<int, double>>& byId) {
+        Dataset ds;
+        ASSERT_TRUE(ui::LoadTable(ds, kQuorvexTable, QString()));
+        const int id = ds.fieldIndex("RecordID");
+        std::vector<std::pair<int, double>> values;
+        for (int pos = 0; pos < ds.recordCount(); ++pos)
+            for (const auto& [wanted, day] : byId)
+                if (ds.valueAt(pos, id).intValue() == wanted) values.emplace_back(pos, day);
+        ASSERT_EQ(values.size(), byId.size());
+        ds.setFloatsAt(ds.fieldIndex("RecordDate"), values);
+        ASSERT_TRUE(ui::SaveTable(ds, kQuorvexTable));
+    };
+    setDates({{noNumber, std::nan("")}, {outOfRange, 1e12}});
+    EXPECT_EQ(EarliestOtherEntryDate(kUser, today()), today());
+    addMovement(0, kPayout, 1, QDate(2024, 2, 1));
+    EXPECT_EQ(EarliestOtherEntryDate(kUser, today()), QDate(2024, 2, 1));
+    ASSERT_TRUE(EnsureOpeningBalanceRow(kUser, QDate(2024, 1, 1)));
+    EXPECT_TRUE(ChangeOpeningRow(kUser, QDate(2024, 1, 20), 5, today()));
+    EXPECT_TRUE(seams.prompter.texts().isEmpty());
 }
 
 TEST_F(LedgerBookTest, MarksColoursAndLineItemFlag) {
