@@ -5,7 +5,6 @@
 #include <optional>
 #include <set>
 #include <unordered_set>
-#include <tuple>
 
 #include "ledger/account_balance.h"
 #include "ledger/running_balance.h"
@@ -71,33 +70,19 @@ constexpr int kLookBackDays = 31;
 
 // Loads, once each, what the recomputation of the user's balances from `from` on needs: his rows
 // from a few weeks before that day on into `ds`, which usually hold the row the running total goes
-// on from; when they hold none before the day, the balance of the last of his older rows (one
-// without a date counting as the earliest), read from them without keeping them, is `carried`
-// (empty when he has none).
+// on from; when they hold none before the day, the balance of the last of his other rows (all
+// older; one without a date counting as the earliest), read from them without keeping them, is
+// `carried` (empty when he has none).
 bool loadForRecalcFrom(Dataset& ds, int userNum, const QDate& from, std::optional<double>& carried) {
     carried.reset();
-    const QString lookBack = dateText(from.addDays(-kLookBackDays));
-    if (!loadLedger(ds, userNum, QStringLiteral("RecordDate >= '%1'").arg(lookBack))) return false;
-    const int date = ds.fieldIndex("RecordDate");
-    const double fromDay = engine::encodeDate(from.year(), from.month(), from.day());
-    for (int pos = 0; pos < ds.recordCount(); ++pos) {
-        const engine::Row& row = *ds.rowAt(pos);
-        if (!row.isNull(date) && row.floatAt(date) < fromDay) return true;
-    }
+    const QString recent = QStringLiteral("RecordDate >= '%1'").arg(dateText(from.addDays(-kLookBackDays)));
+    if (!loadLedger(ds, userNum, recent)) return false;
+    if (BalanceBefore(ds, userNum, from)) return true;
+    // The complement of the first load: it holds the rows whose date is empty or no number too,
+    // which pass no comparison.
     Dataset earlier;
-    if (!loadLedger(earlier, userNum, QStringLiteral("(RecordDate < '%1' Or RecordDate is null)").arg(lookBack)))
-        return true;
-    const int id = earlier.fieldIndex("RecordID"), balance = earlier.fieldIndex("RealBalance");
-    // The last row in RecordDate, RecordID order; rows without a date come first.
-    const engine::Row* last = nullptr;
-    auto key = [&](const engine::Row& row) {
-        return std::tuple{!row.isNull(date), row.isNull(date) ? 0.0 : row.floatAt(date), row.intAt(id)};
-    };
-    for (int pos = 0; pos < earlier.recordCount(); ++pos) {
-        const engine::Row& row = *earlier.rowAt(pos);
-        if (!last || !(key(row) < key(*last))) last = &row;
-    }
-    if (last) carried = last->isNull(balance) ? 0.0 : last->floatAt(balance);
+    if (loadLedger(earlier, userNum, QStringLiteral("Not (%1)").arg(recent)))
+        carried = BalanceBefore(earlier, userNum, from);
     return true;
 }
 

@@ -44,6 +44,11 @@ struct RealBalanceChanges {
 };
 RealBalanceChanges RealBalanceChangesIn(engine::Dataset& ds, int userNum, const QDate& from = QDate(),
                                         std::optional<double> carried = std::nullopt);
+// Where the running total goes on from at `from`, in the order RealBalanceChangesIn walks: the
+// RealBalance (0 when empty) of the user's last row in the dataset dated before that day, a row
+// without a date counting as the earliest; nullopt when the dataset shows no row of the user
+// before that day (every row is from `from` on when it is invalid).
+std::optional<double> BalanceBefore(engine::Dataset& ds, int userNum, const QDate& from);
 // RecalcRealBalanceIn and WriteTable of the ledger in one save, the balances written where the
 // rows lie (WriteTableWithFloats) rather than into copies of them. After a failed write the
 // dataset holds the balances as changes not saved.

@@ -212,6 +212,24 @@ TEST_F(LedgerBookTest, AnEntryBeforeEveryDatedRowGoesOnFromTheUndatedRowsOrFromZ
     EXPECT_EQ(balances(), want);
 }
 
+// A date cell holding NaN (a damaged file) counts as no date, as in the full recomputation: an
+// entry goes on from such a row when the user has no dated row before it.
+TEST_F(LedgerBookTest, AnEntryGoesOnFromARowWhoseDateHoldsNoNumber) {
+    const int damaged = addMovement(0, kIncome, 100, QDate(2020, 1, 1));
+    ASSERT_TRUE(RecalcRunningBalance(kUser));
+    {
+        Dataset ds;
+        ASSERT_TRUE(ui::LoadTable(ds, kQuorvexTable, QString()));
+        ds.setFloatsAt(ds.fieldIndex("RecordDate"), {{0, std::nan("")}});
+        ASSERT_TRUE(ui::SaveTable(ds, kQuorvexTable));
+    }
+    const int added = AddLedgerEntries(kUser, {entry(kPayout, 10, QDate(2024, 6, 15))}).at(0);
+    EXPECT_EQ(rowNumber(damaged, "RealBalance"), 100);
+    EXPECT_EQ(rowNumber(added, "RealBalance"), 90);
+    ASSERT_TRUE(RecalcRunningBalance(kUser));
+    EXPECT_EQ(rowNumber(added, "RealBalance"), 90);
+}
+
 TEST_F(LedgerBookTest, ChangeKeepsTheOtherDirectionsCopyAndMarksBothAccounts) {
     const int a = addAccount(QStringLiteral("甲"));
     const int b = addAccount(QStringLiteral("乙"));
