@@ -45,8 +45,8 @@ ClaimBook::ClaimBook(ClaimSide side, int userNum) : terms_(TermsOf(side)), userN
 bool ClaimBook::load() {
     const QString user = QString::number(userNum_);
     ui::ShowTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
-    (void)ui::LoadTable(openAccounts_, ledger::kAccountTable,
-                       QStringLiteral("(IsLogout is null) And UserNum=") + user);
+    ui::ShowTable(openAccounts_, ledger::kAccountTable,
+                  QStringLiteral("(IsLogout is null) And UserNum=") + user);
     if (openAccounts_.active()) openAccounts_.setIndexFieldNames("OrderNum");
     if (!ui::LoadTable(claims_, terms_.infoTable, QStringLiteral("UserNum=") + user) ||
         !claims_.active())

@@ -369,7 +369,7 @@ LoanBook::LoanBook(int userNum) : userNum_(userNum) {
 bool LoanBook::load() {
     reloadTerms();
     ui::ShowTable(members_, ledger::kFamilyMemberTable, UserFilter(userNum_));
-    (void)ui::LoadTable(accounts_, ledger::kAccountTable, UserFilter(userNum_));
+    ui::ShowTable(accounts_, ledger::kAccountTable, UserFilter(userNum_));
     const bool ok =
         ui::LoadTable(loans_, kOnLoanAccountTable, UserFilter(userNum_)) && loans_.active();
     loans_.first();
