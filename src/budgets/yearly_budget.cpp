@@ -149,7 +149,7 @@ YearBudgetList::YearBudgetList(int userNum) : userNum_(userNum) {
 }
 
 bool YearBudgetList::load() {
-    if (!ui::LoadTable(rows_, kBudgetManageTable, QStringLiteral(" UserNum=%1").arg(userNum_)) ||
+    if (!ui::LoadTable(rows_, kBudgetManageTable, storage::UserFilter(userNum_)) ||
         !rows_.active()) {
         rows_.close();
         return false;

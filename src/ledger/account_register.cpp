@@ -28,7 +28,7 @@ AccountRegister::AccountRegister(int userNum) : userNum_(userNum) {
 
 bool AccountRegister::loadOpen(const QDate& today) {
     const bool read = ui::LoadTable(
-        accounts_, kAccountTable, QStringLiteral("(IsLogout is null) And UserNum=%1").arg(userNum_));
+        accounts_, kAccountTable, QStringLiteral("(IsLogout is null) And ") + storage::UserFilter(userNum_));
     if (accounts_.active()) accounts_.setIndexFieldNames("OrderNum");
     recalc(today);
     return read && accounts_.active();

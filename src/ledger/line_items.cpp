@@ -65,7 +65,7 @@ void CreateLineItemList(Dataset& list) {
 bool BuildAllLineItems(Dataset& list, int userNum, const QDate& from, const QDate& to) {
     list.disableControls();
     CreateLineItemList(list);
-    QString filter = QStringLiteral(" HasDetail=1 And UserNum=%1").arg(userNum);
+    QString filter = QStringLiteral(" HasDetail=1 And ") + storage::UserFilter(userNum);
     if (from.isValid()) filter += QStringLiteral(" And RecordDate>='%1'").arg(from.toString(QStringLiteral("yyyy-MM-dd")));
     if (to.isValid()) filter += QStringLiteral(" And RecordDate<='%1'").arg(to.toString(QStringLiteral("yyyy-MM-dd")));
     Dataset entries, items;

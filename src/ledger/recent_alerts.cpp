@@ -42,7 +42,8 @@ std::vector<RecentAlert> CollectRecentAlerts(int userNum, const QDate& today) {
     std::vector<RecentAlert> out;
     Dataset cards;
     if (ui::LoadTable(cards, kAccountTable,
-                           QStringLiteral("(IsLogout is null) And UserNum=%1 And AccountType='信用卡'").arg(userNum)) &&
+                           QStringLiteral("(IsLogout is null) And ") + storage::UserFilter(userNum) +
+                               QStringLiteral(" And AccountType='信用卡'")) &&
         cards.active()) {
         for (cards.first(); !cards.eof(); cards.next()) {
             if (cards.field("OverDraftIsAlert").isNull() || cards.field("OverDraftIsAlert").asInteger() != 1)

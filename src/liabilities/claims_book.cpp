@@ -43,12 +43,11 @@ ClaimBook::ClaimBook(ClaimSide side, int userNum) : terms_(TermsOf(side)), userN
 }
 
 bool ClaimBook::load() {
-    const QString user = QString::number(userNum_);
-    ui::ShowTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
-    ui::ShowTable(openAccounts_, ledger::kAccountTable,
-                  QStringLiteral("(IsLogout is null) And UserNum=") + user);
+    const QString user = storage::UserFilter(userNum_);
+    ui::ShowTable(accounts_, ledger::kAccountTable, user);
+    ui::ShowTable(openAccounts_, ledger::kAccountTable, QStringLiteral("(IsLogout is null) And ") + user);
     if (openAccounts_.active()) openAccounts_.setIndexFieldNames("OrderNum");
-    if (!ui::LoadTable(claims_, terms_.infoTable, QStringLiteral("UserNum=") + user) ||
+    if (!ui::LoadTable(claims_, terms_.infoTable, user) ||
         !claims_.active())
         return false;
     recalcAllBalances();

@@ -121,13 +121,12 @@ InsuranceBook::InsuranceBook(int userNum) : userNum_(userNum) {
 }
 
 bool InsuranceBook::load() {
-    const QString user = QString::number(userNum_);
-    ui::ShowTable(accounts_, ledger::kAccountTable, QStringLiteral(" UserNum=") + user);
+    const QString user = storage::UserFilter(userNum_);
+    ui::ShowTable(accounts_, ledger::kAccountTable, user);
     if (accounts_.active()) accounts_.setIndexFieldNames("OrderNum");
-    ui::ShowTable(openAccounts_, ledger::kAccountTable,
-                       QStringLiteral("(IsLogout is null) And UserNum=") + user);
+    ui::ShowTable(openAccounts_, ledger::kAccountTable, QStringLiteral("(IsLogout is null) And ") + user);
     if (openAccounts_.active()) openAccounts_.setIndexFieldNames("OrderNum");
-    if (!ui::LoadTable(policies_, kInsuranceTable, QStringLiteral("UserNum=") + user) ||
+    if (!ui::LoadTable(policies_, kInsuranceTable, user) ||
         !policies_.active())
         return false;
     policies_.first();

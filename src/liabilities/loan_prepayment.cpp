@@ -21,7 +21,7 @@ struct StoredLoan {
 
 bool loadLoan(int userNum, int loanId, StoredLoan& s) {
     const QString loanFilter =
-        QStringLiteral("UserNum=%1 And RecordID=%2").arg(userNum).arg(loanId);
+        storage::UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId);
     if (!ui::LoadMatchingRows(s.loan, kOnLoanAccountTable, loanFilter) || !s.loan.active() ||
         s.loan.isEmpty())
         return false;

@@ -18,7 +18,7 @@ bool applyHistory(int userNum, int loanId, Dataset& rates, ui::ProgressSink& pro
     if (!ui::SaveTable(rates, kAdjustRateTable)) return false;
     Dataset loan, schedule;
     const QString loanFilter =
-        QStringLiteral("UserNum=%1 And RecordID=%2").arg(userNum).arg(loanId);
+        storage::UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(loanId);
     if (!ui::LoadMatchingRows(loan, kOnLoanAccountTable, loanFilter) || !loan.active() ||
         loan.isEmpty())
         return false;

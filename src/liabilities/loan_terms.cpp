@@ -30,7 +30,7 @@ bool LoanTermInUse(int userNum, int termType) {
     Dataset loans;
     if (!ui::LoadMatchingRows(
             loans, kOnLoanAccountTable,
-            QStringLiteral("UserNum=%1 And Months=%2").arg(userNum).arg(termType)))
+            storage::UserFilter(userNum) + QStringLiteral(" And Months=%1").arg(termType)))
         return true;
     return loans.active() && !loans.isEmpty();
 }
