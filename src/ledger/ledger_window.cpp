@@ -573,7 +573,8 @@ void TFm_Quorvex::changeEntry() {
         TFm_QuorvexEdit editor(user_, entryOfCurrent(), currentId(), this);
         editor.exec();
     }
-    RecalcRunningBalance();
+    // Each save of either dialog recomputed the balances it changes.
+    afterWrite();
 }
 
 void TFm_Quorvex::deleteSelected() {

@@ -239,6 +239,10 @@ TEST_F(QuorvexEditTest, AnOverdrawingPayoutIsAskedAboutOnceNeverAnEqualOneAnInco
     });
     EXPECT_EQ(seams.prompter.texts(), QStringList());
     EXPECT_EQ(numberOf(kQuorvexTable, entryIds().front(), "Money"), 99999);
+    // The change is saved with the balances it changes, and the ledger shows them.
+    EXPECT_EQ(numberOf(kQuorvexTable, entryIds().front(), "RealBalance"), -99999);
+    ASSERT_TRUE(w->entries().locate("RecordID", engine::Value(entryIds().front())));
+    EXPECT_EQ(w->entries().field("RealBalance").asFloat(), -99999);
 }
 
 TEST_F(QuorvexEditTest, ChangingTheAccountMarksBothAndAClosedAccountIsKeptWithItsStoredName) {
