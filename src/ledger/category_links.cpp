@@ -1,28 +1,14 @@
 #include "ledger/category_links.h"
 
-#include <QStringList>
 #include <unordered_set>
 
-#include "storage/key_lookup.h"
 #include "storage/table_access.h"
 #include "ui/table_reports.h"
 
 namespace pelmora::ledger {
 
-namespace {
-
 using engine::Dataset;
 using engine::Field;
-
-// A walk up the category tree gives up after this many names (damaged parent links).
-constexpr int kMaxPathDepth = 64;
-
-struct CategoryLink {
-    QString name;
-    int parent = 0;
-};
-
-}  // namespace
 
 bool CategoryLinks::load() {
     children_.clear();
@@ -54,37 +40,6 @@ std::vector<int> CategoryLinks::descendants(int categoryId) const {
         out.push_back(id);
         pushChildren(id);
     }
-    return out;
-}
-
-QString HappenTypeDescendants(int categoryId) {
-    CategoryLinks links;
-    if (!links.load()) return QString();
-    QString out;
-    for (int id : links.descendants(categoryId)) out += QLatin1Char(',') + QString::number(id);
-    if (!out.isEmpty()) out += QLatin1Char(',');
-    return out;
-}
-
-QString HappenTypePath(int categoryId) {
-    Dataset ds;
-    if (!ui::LoadScratch(ds, "HappenType", QString())) return QString();
-    const Field fId = ds.field("RecordID");
-    const Field fName = ds.field("TypeName");
-    const Field fParent = ds.field("ParentNodeID");
-    std::unordered_map<int, CategoryLink> links;
-    for (ds.first(); !ds.eof(); ds.next())
-        links.try_emplace(fId.asInteger(), CategoryLink{fName.asString(), fParent.asInteger()});
-
-    QStringList names;
-    auto it = links.find(categoryId);
-    while (it != links.end() && names.size() < kMaxPathDepth) {
-        names.prepend(it->second.name);
-        const int parent = it->second.parent;
-        it = parent > 0 ? links.find(parent) : links.end();
-    }
-    QString out;
-    for (const QString& name : names) out += name + QStringLiteral("-->");
     return out;
 }
 

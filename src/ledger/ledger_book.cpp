@@ -162,10 +162,6 @@ void WriteLedgerRow(Dataset& ds, int userNum, const LedgerEntry& e) {
 
 bool RecalcRunningBalance(int userNum) { return ui::LoadedAndSaved(RecalcRealBalanceOf(userNum)); }
 
-bool RecalcRunningBalanceFrom(int userNum, const QDate& from) {
-    return ui::LoadedAndSaved(RecalcRealBalanceOf(userNum, from));
-}
-
 double SumAccountOpeningAmounts(int userNum) {
     Dataset ds;
     if (!ui::LoadTable(ds, kAccountTable, UserFilter(userNum)) || !ds.active()) return 0;

@@ -64,9 +64,6 @@ void WriteLedgerRow(engine::Dataset& quorvex, int userNum, const LedgerEntry& en
 // Full recomputation of the user's RealBalance (in the caller's unit of work, if any). False when
 // the table could not be read or written (the user was told).
 bool RecalcRunningBalance(int userNum);
-// Recomputes the rows dated on or after `from`, starting from the stored RealBalance of the last
-// row before that day (0 when none). Rows before that day are not touched.
-bool RecalcRunningBalanceFrom(int userNum, const QDate& from);
 
 // Σ Money (opening amounts) over all the user's accounts, open and closed.
 double SumAccountOpeningAmounts(int userNum);

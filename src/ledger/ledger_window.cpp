@@ -159,8 +159,7 @@ void TFm_Quorvex::buildToolBar(QWidget* bar) {
     addMenu_->addSeparator();
     addItem("N_Regulate", QStringLiteral("调整余额(&R)"), [this] { adjustBalance(); });
     // A click on the button itself opens the menu at the mouse.
-    addButton_ =
-        tool("TB_Add", QStringLiteral(" 添加(&A) "), [this] { addMenu_->popup(QCursor::pos()); });
+    tool("TB_Add", QStringLiteral(" 添加(&A) "), [this] { addMenu_->popup(QCursor::pos()); });
     tool("TB_Delete", QStringLiteral("删除(&D)"), [this] { deleteSelected(); });
     tool("TB_Edit", QStringLiteral("修改(&E)"), [this] { changeEntry(); });
     tool("TB_Detail", QStringLiteral("编辑详细"), [this] { editDetails(); });
@@ -472,11 +471,6 @@ void TFm_Quorvex::afterWrite() {
 
 void TFm_Quorvex::RecalcRunningBalance() {
     ledger::RecalcRunningBalance(user_);
-    afterWrite();
-}
-
-void TFm_Quorvex::RecalcRunningBalanceFrom(const QDate& from) {
-    ledger::RecalcRunningBalanceFrom(user_, from);
     afterWrite();
 }
 

@@ -41,7 +41,6 @@ public:
     void ReloadLedgerView();
     // Full recomputation, then the reload.
     void RecalcRunningBalance();
-    void RecalcRunningBalanceFrom(const QDate& from);
     QString BuildLedgerFilter() const;
     void ApplyDatePreset(const QDate& start);
     void applyPreset(DatePreset preset);
@@ -87,7 +86,6 @@ private:
     QLineEdit* categoryEdit_;
     QComboBox* accountCombo_;
     QComboBox* memberCombo_;
-    QToolButton* addButton_;
     QToolButton* statisticsButton_;
     QToolButton* filterButton_;
     QMenu* addMenu_;

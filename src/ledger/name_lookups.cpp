@@ -18,17 +18,6 @@ QString AccountAliasOf(int accountId) {
                                engine::Value(accountId), "AccountAlias");
 }
 
-QString AccountAliasOf(const QString& accountId) {
-    bool ok = false;
-    const int id = accountId.toInt(&ok);
-    return ok ? AccountAliasOf(id) : QString();
-}
-
-QString MemberNameOf(int memberId) {
-    return ui::LookupText("FamilyMember", currentUserFilter(), "RecordID",
-                               engine::Value(memberId), "MemberName");
-}
-
 int MemberIdOf(const QString& name) {
     engine::Dataset ds;
     if (!ui::LoadScratch(ds, "FamilyMember", currentUserFilter()) ||

@@ -22,13 +22,6 @@ using storage::UserFilter;
 using storage::WriteTable;
 using storage::WriteTableWithFloats;
 
-bool RecalcRealBalanceIn(Dataset& ds, int userNum, const QDate& from) {
-    const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
-    if (changes.rows.empty()) return false;
-    ds.setFloatsAt(changes.field, changes.rows);
-    return true;
-}
-
 Status SaveRecalculatedRealBalance(Dataset& ds, int userNum, const QDate& from, std::optional<double> carried) {
     RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from, carried);
     if (changes.rows.empty()) return WriteTable(ds, kQuorvexTable);
@@ -172,11 +165,11 @@ RealBalanceChanges RealBalanceChangesIn(Dataset& ds, int userNum, const QDate& f
     return changes;
 }
 
-ReadWriteStatus RecalcRealBalanceOf(int userNum, const QDate& from) {
+ReadWriteStatus RecalcRealBalanceOf(int userNum) {
     Dataset ds;
     ReadWriteStatus status{kQuorvexTable, ReadMatchingRows(ds, kQuorvexTable, UserFilter(userNum)), Status::ok()};
     if (!status.isOk() || !ds.active()) return status;
-    RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
+    RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum);
     if (!changes.rows.empty())
         status.written = WriteTableWithFloats(ds, kQuorvexTable, changes.field, std::move(changes.rows));
     return status;

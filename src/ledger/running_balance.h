@@ -23,21 +23,19 @@ namespace pelmora::ledger {
 // users' rows are left untouched. Saves the ledger table. Rows not yet saved by an open window
 // are not seen. Does nothing when the data file has no ledger table or it cannot be read.
 [[nodiscard]] storage::ReadWriteStatus RecalcRealBalance();
-// The same for any user, and from a day on: with a valid `from`, rows dated before that day keep
-// their RealBalance and the running total starts from the last of them (0 when none); a row
-// without a date counts as the earliest. Saves only when a balance changed, inside the caller's
-// unit of work when there is one.
-[[nodiscard]] storage::ReadWriteStatus RecalcRealBalanceOf(int userNum, const QDate& from = QDate());
-// The same recomputation on a dataset already loaded: it must show every ledger row of the user
-// dated on or after `from` (every row of the user when `from` is invalid) and, when he has rows
-// before that day, at least the last of them in RecordDate, RecordID order; rows of other users
-// are passed over. Neither its filter nor its order may depend on RealBalance. Edits only the rows whose balance changes and saves nothing; the current row
-// stays where it was. True when a balance changed.
-bool RecalcRealBalanceIn(engine::Dataset& ds, int userNum, const QDate& from = QDate());
-// What RecalcRealBalanceIn changes, without changing it: the RealBalance field and the view
-// positions of the rows whose balance changes, each with its new balance. `carried` is where the
-// running total starts when the dataset shows no row of the user before `from`: the balance of
-// the last such row, which the caller knows from elsewhere (0 when he has none).
+// The same for any user. Saves only when a balance changed, inside the caller's unit of work when
+// there is one.
+[[nodiscard]] storage::ReadWriteStatus RecalcRealBalanceOf(int userNum);
+// The same recomputation on a dataset already loaded, from a day on, without changing anything:
+// the RealBalance field and the view positions of the rows whose balance changes, each with its
+// new balance (for Dataset::setFloatsAt). With a valid `from`, rows dated before that day keep
+// their RealBalance and the running total starts from the last of them; a row without a date
+// counts as the earliest. The dataset must show every ledger row of the user dated on or after
+// `from` (every row of the user when `from` is invalid) and, when he has rows before that day, at
+// least the last of them in RecordDate, RecordID order; rows of other users are passed over.
+// Neither its filter nor its order may depend on RealBalance. `carried` is where the running
+// total starts when the dataset shows no row of the user before `from`: the balance of the last
+// such row, which the caller knows from elsewhere (0 when he has none).
 struct RealBalanceChanges {
     int field = -1;
     std::vector<std::pair<int, double>> rows;
@@ -49,7 +47,7 @@ RealBalanceChanges RealBalanceChangesIn(engine::Dataset& ds, int userNum, const 
 // without a date counting as the earliest; nullopt when the dataset shows no row of the user
 // before that day (every row is from `from` on when it is invalid).
 std::optional<double> BalanceBefore(engine::Dataset& ds, int userNum, const QDate& from);
-// RecalcRealBalanceIn and WriteTable of the ledger in one save, the balances written where the
+// RealBalanceChangesIn and WriteTable of the ledger in one save, the balances written where the
 // rows lie (WriteTableWithFloats) rather than into copies of them. After a failed write the
 // dataset holds the balances as changes not saved.
 [[nodiscard]] Status SaveRecalculatedRealBalance(engine::Dataset& ds, int userNum, const QDate& from = QDate(),

@@ -1,12 +1,9 @@
 #include "liabilities/loan_terms.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "liabilities/loan_book.h"
 #include "platform/seams.h"
-#include "storage/app_state.h"
-#include "storage/key_lookup.h"
 #include "storage/table_access.h"
 #include "ui/table_reports.h"
 
@@ -33,23 +30,6 @@ bool LoanTermInUse(int userNum, int termType) {
             storage::UserFilter(userNum) + QStringLiteral(" And Months=%1").arg(termType)))
         return true;
     return loans.active() && !loans.isEmpty();
-}
-
-int MonthsOfType(int type) {
-    const int user = appState().CurrentUserNum;
-    Dataset ds;
-    if (!ui::LoadScratch(ds, "Months", storage::UserFilter(user) + QStringLiteral(" Or IsSys=1")))
-        return 0;
-    const engine::Field fType = ds.field("MonthsType");
-    const engine::Field fUser = ds.field("UserNum");
-    const engine::Field fMonths = ds.field("Months");
-    std::optional<int> systemMonths;
-    for (ds.first(); !ds.eof(); ds.next()) {
-        if (fType.isNull() || fType.asInteger() != type) continue;
-        if (!fUser.isNull() && fUser.asInteger() == user) return fMonths.asInteger();
-        if (!systemMonths) systemMonths = fMonths.asInteger();
-    }
-    return systemMonths.value_or(0);
 }
 
 LoanTerms::LoanTerms(int userNum)

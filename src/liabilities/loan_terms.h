@@ -22,13 +22,6 @@ int NextLoanTermType(engine::Dataset& terms);
 // True when one of the user's loans stores the term code; also when the loans cannot be read,
 // so that a term is never taken for unused on the strength of a table that could not be looked at.
 bool LoanTermInUse(int userNum, int termType);
-// Number of monthly instalments (Months) of the loan term with that MonthsType code; 0 when
-// none. Term codes are unique only within one user, so only the current user's rows and the
-// system terms (IsSys = 1) are considered: the current user's own row of the code wins (first in
-// stored order, system or not), as in the loan editor's term list; otherwise the first system
-// row of the code of any user, for a user whose term list was never seeded. The table is loaded
-// afresh; one the data file lacks or that cannot be read (reported by LoadTable) gives 0.
-int MonthsOfType(int type);
 
 class LoanTerms {
 public:

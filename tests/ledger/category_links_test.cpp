@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "storage/table_access.h"
 #include "support/user_rows_fixture.h"
 
@@ -10,7 +12,7 @@ namespace {
 
 using CategoryLinksTest = test::UserRowsTest;
 
-TEST_F(CategoryLinksTest, DescendantsAndPathFollowTheParentLinks) {
+TEST_F(CategoryLinksTest, DescendantsFollowTheParentLinksDepthFirst) {
     test::createCatalogueTable("HappenType");
     // Stored order 5, 7, 8, 9: the descendants are depth first, not in stored order. 20 and 21
     // are each other's parent; 30 names a parent that does not exist.
@@ -25,32 +27,18 @@ TEST_F(CategoryLinksTest, DescendantsAndPathFollowTheParentLinks) {
             {"21", "乙", "20", "1"},
             {"30", "孤儿", "31", "1"},
         });
+    CategoryLinks links;
+    ASSERT_TRUE(links.load());
     const struct {
         int id;
-        QString descendants;
-        QString path;
+        std::vector<int> descendants;
     } cases[] = {
-        {5, ",7,9,8,", "日常支出-->"},
-        {7, ",9,", "日常支出-->餐饮-->"},
-        {9, "", "日常支出-->餐饮-->早餐-->"},
-        {8, "", "日常支出-->交通-->"},
-        {12, "", "工资-->"},
-        {30, "", "孤儿-->"},
-        {404, "", ""},
+        {5, {7, 9, 8}}, {7, {9}}, {9, {}}, {8, {}}, {12, {}}, {30, {}}, {404, {}}, {20, {21}},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(HappenTypeDescendants(c.id), c.descendants) << c.id;
-        EXPECT_EQ(HappenTypePath(c.id), c.path) << c.id;
-    }
-    EXPECT_EQ(HappenTypeDescendants(20), ",21,");
-    const QString cycle = HappenTypePath(20);
-    EXPECT_EQ(cycle.count(QStringLiteral("-->")), 64);
-    EXPECT_TRUE(cycle.endsWith(QStringLiteral("乙-->甲-->")));
+    for (const auto& c : cases) EXPECT_EQ(links.descendants(c.id), c.descendants) << c.id;
 }
 
-TEST_F(CategoryLinksTest, AMissingTableGivesEmptyResultsAndChangesNothingWithoutAMessage) {
-    EXPECT_EQ(HappenTypeDescendants(1), QString());
-    EXPECT_EQ(HappenTypePath(1), QString());
+TEST_F(CategoryLinksTest, AMissingTableGivesNoLinksAndChangesNothingWithoutAMessage) {
     CategoryLinks links;
     EXPECT_TRUE(links.load());
     EXPECT_TRUE(links.descendants(1).empty());

@@ -6,6 +6,7 @@
 
 #include "account_fixture.h"
 #include "ledger/account_register.h"
+#include "ledger/running_balance.h"
 #include "ui/table_reports.h"
 
 namespace pelmora::ledger::test {
@@ -130,7 +131,10 @@ TEST_F(LedgerBookTest, RecomputationFromADateKeepsEarlierRowsAndStartsFromTheirB
     for (const Case& k : {Case{QDate(2025, 1, 1), {{a, 500}, {b, 90}, {c, 0}}},  // after every row
                           Case{QDate(2024, 2, 1), {{a, 500}, {b, 490}, {c, 491}}},
                           Case{QDate(2023, 1, 1), {{a, 100}, {b, 90}, {c, 91}}}}) {
-        ASSERT_TRUE(RecalcRunningBalanceFrom(kUser, k.from));
+        // As a writer saves its rows with the balances they change from its earliest day on.
+        Dataset rows;
+        ASSERT_TRUE(ui::LoadTable(rows, kQuorvexTable, QStringLiteral("UserNum=%1").arg(kUser)));
+        ASSERT_TRUE(SaveRecalculatedRealBalance(rows, kUser, k.from).isOk());
         EXPECT_EQ(balances(), k.want) << k.from.toString(Qt::ISODate).toStdString();
     }
 }

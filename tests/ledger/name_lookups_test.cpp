@@ -22,11 +22,6 @@ TEST_F(NameLookupsTest, NamesAreFoundByTheExactKeyAmongTheCurrentUsersRows) {
     const TextCase cases[] = {
         {"own account", [] { return AccountAliasOf(3); }, "现金"},
         {"another user's account", [] { return AccountAliasOf(2); }, ""},
-        {"account id as text", [] { return AccountAliasOf(QStringLiteral("1")); }, "工资卡"},
-        {"empty account text", [] { return AccountAliasOf(QString()); }, ""},
-        {"account text that is no number", [] { return AccountAliasOf(QStringLiteral("1x")); }, ""},
-        {"own member", [] { return MemberNameOf(3); }, "李四"},
-        {"another user's member", [] { return MemberNameOf(1); }, ""},
         {"member id of a name both users have", [=] { return number(MemberIdOf("张三")); }, "2"},
         {"member id of an unknown name", [=] { return number(MemberIdOf("王五")); }, "0"},
         {"member id of a name prefix", [=] { return number(MemberIdOf("张")); }, "0"},
@@ -39,7 +34,6 @@ TEST_F(NameLookupsTest, MissingTablesGiveEmptyResultsAndChangeNothingWithoutAMes
     auto number = [](auto v) { return QString::number(v); };
     const TextCase cases[] = {
         {"AccountAliasOf", [] { return AccountAliasOf(1); }, ""},
-        {"MemberNameOf", [] { return MemberNameOf(1); }, ""},
         {"MemberIdOf", [=] { return number(MemberIdOf("张三")); }, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;

@@ -19,6 +19,15 @@ using engine::Dataset;
 using storage::containerDataSet;
 using RunningBalanceTest = test::UserRowsTest;
 
+// Sets the balances RealBalanceChangesIn gives, as a writer does before its save; true when one
+// changed.
+bool recalcIn(Dataset& ds, int userNum, const QDate& from = QDate()) {
+    const RealBalanceChanges changes = RealBalanceChangesIn(ds, userNum, from);
+    if (changes.rows.empty()) return false;
+    ds.setFloatsAt(changes.field, changes.rows);
+    return true;
+}
+
 TEST_F(RunningBalanceTest, RecalcRealBalanceWithoutALedgerTableChangesNothingWithoutAMessage) {
     EXPECT_TRUE(RecalcRealBalance().isOk());
     EXPECT_TRUE(containerDataSet()->containerRows().empty());
@@ -82,7 +91,7 @@ TEST_F(RunningBalanceTest, ADateThatIsNoNumberCountsAsNoDate) {
     ASSERT_EQ(noNumber.size(), 3u);  // rows 5, 17 and 29
     ds.setFloatsAt(date, noNumber);
 
-    ASSERT_TRUE(RecalcRealBalanceIn(ds, 1));
+    ASSERT_TRUE(recalcIn(ds, 1));
     // Rows 5, 17 and 29 first, by id; then the others by date, which is by id downwards.
     std::map<int, double> expected;
     double running = 0;
@@ -94,7 +103,7 @@ TEST_F(RunningBalanceTest, ADateThatIsNoNumberCountsAsNoDate) {
             << ds.field("RecordID").asInteger();
 }
 
-TEST_F(RunningBalanceTest, RecalcRealBalanceInWorksOnTheLoadedRowsAndSavesNothing) {
+TEST_F(RunningBalanceTest, TheChangesOfALoadedDatasetAreItsOwnRowsAndSaveNothing) {
     test::createCatalogueTable("Quorvex");
     put("Quorvex", {"RecordID", "RecordDate", "Type", "Money", "UserNum", "RealBalance"},
         {
@@ -120,14 +129,14 @@ TEST_F(RunningBalanceTest, RecalcRealBalanceInWorksOnTheLoadedRowsAndSavesNothin
     const int newId = ds.field("RecordID").asInteger();
 
     // From 03-02: rows 4 (no date) and 1 keep their balances, the total goes on from row 1's.
-    EXPECT_TRUE(RecalcRealBalanceIn(ds, 1, QDate(2024, 3, 2)));
+    EXPECT_TRUE(recalcIn(ds, 1, QDate(2024, 3, 2)));
     EXPECT_EQ(ds.field("RecordID").asInteger(), newId);
     const std::map<int, QString> expected = {
         {1, "999"}, {4, "1"}, {newId, "1049"}, {2, "1019"}, {3, "777"}};
     for (ds.first(); !ds.eof(); ds.next())
         EXPECT_EQ(ds.field("RealBalance").asString(), expected.at(ds.field("RecordID").asInteger()))
             << ds.field("RecordID").asInteger();
-    EXPECT_FALSE(RecalcRealBalanceIn(ds, 1, QDate(2024, 3, 2)));
+    EXPECT_FALSE(recalcIn(ds, 1, QDate(2024, 3, 2)));
 
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
