@@ -206,14 +206,6 @@ bool DeleteStockTransfer(int userNum, int transferId, const QDate& today) {
              .value_or(false))
         return false;
     const int stockAccountId = transfers.field("StockAccountID").asInteger();
-    // The transfer is the user's when its securities account is (rows made from older bank
-    // bookings carry the number of whoever was logged in when they were made).
-    Dataset account;
-    if (!ui::LoadMatchingRows(
-            account, kStockAccountTable,
-            UserFilter(userNum) + QStringLiteral(" And RecordID=%1").arg(stockAccountId)) ||
-        !account.active() || account.isEmpty())
-        return false;
     const int bookingId = transfers.field("TransferID").asInteger();
     const int financeId = transfers.field("FinanceID").asInteger();
     const int historyId = transfers.field("StockHistoryID").asInteger();
