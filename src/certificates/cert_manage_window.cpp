@@ -23,11 +23,6 @@
 #include "ui/named_widgets.h"
 
 namespace pelmora::tools {
-namespace {
-
-TFm_CertManage* openCertificates = nullptr;
-
-}  // namespace
 
 // ---------------------------------------------------------------- editor
 
@@ -94,7 +89,7 @@ void TFm_CertEdit::done(int result) {
 
 // ---------------------------------------------------------------- list
 
-TFm_CertManage* Fm_CertManage() { return openCertificates; }
+TFm_CertManage* Fm_CertManage() { return TFm_CertManage::current(); }
 
 TFm_CertManage::TFm_CertManage(QWidget* parent)
     : QWidget(parent),
@@ -104,7 +99,6 @@ TFm_CertManage::TFm_CertManage(QWidget* parent)
     setWindowTitle(QStringLiteral("证件管理"));
     setFont(ui::FormFont());
     resize(760, 420);
-    openCertificates = this;
 
     book_.load();
     certificatesSource_->setDataSet(&book_.certificates());
@@ -151,7 +145,6 @@ TFm_CertManage::TFm_CertManage(QWidget* parent)
 }
 
 TFm_CertManage::~TFm_CertManage() {
-    if (openCertificates == this) openCertificates = nullptr;
     grid_->setDataSource(nullptr);
     certificatesSource_->setDataSet(nullptr);
 }

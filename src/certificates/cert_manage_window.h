@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "certificates/cert_book.h"
+#include "ui/single_window.h"
 
 namespace pelmora::ui {
 class DataSource;
@@ -37,7 +38,7 @@ private:
     QPushButton* cancelButton_;
 };
 
-class TFm_CertManage final : public QWidget {
+class TFm_CertManage final : public QWidget, public ui::SingleWindow<TFm_CertManage> {
     Q_OBJECT
 public:
     // Loads the logged-in user's family members and certificates.

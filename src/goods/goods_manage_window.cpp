@@ -32,8 +32,6 @@
 namespace pelmora::goods {
 namespace {
 
-TFm_GoodsManage* openGoods = nullptr;
-
 const QString kMoneyCell = QStringLiteral("0.00;-0.00");
 const QString kMoneySum = QStringLiteral(",0.00;-,0.00");
 // The filter tree's first entry: every category.
@@ -41,7 +39,7 @@ const QString kAnyCategory = QStringLiteral("    ");
 
 }  // namespace
 
-TFm_GoodsManage* Fm_GoodsManage() { return openGoods; }
+TFm_GoodsManage* Fm_GoodsManage() { return TFm_GoodsManage::current(); }
 
 TFm_GoodsManage::TFm_GoodsManage(QWidget* parent)
     : QWidget(parent), book_(appState().CurrentUserNum), goodsSource_(new ui::DataSource(this)) {
@@ -49,7 +47,6 @@ TFm_GoodsManage::TFm_GoodsManage(QWidget* parent)
     setWindowTitle(kGoodsTitle);
     setFont(ui::FormFont());
     resize(900, 520);
-    openGoods = this;
 
     if (PrepareGoodsTable()) book_.load();
     goodsSource_->setDataSet(&book_.goods());
@@ -67,7 +64,6 @@ TFm_GoodsManage::TFm_GoodsManage(QWidget* parent)
 }
 
 TFm_GoodsManage::~TFm_GoodsManage() {
-    if (openGoods == this) openGoods = nullptr;
     grid_->setDataSource(nullptr);
     goodsSource_->setDataSet(nullptr);
 }

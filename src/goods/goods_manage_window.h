@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "goods/goods_book.h"
+#include "ui/single_window.h"
 
 class QMenu;
 class QPushButton;
@@ -26,7 +27,7 @@ class TdxDBGrid;
 
 namespace pelmora::goods {
 
-class TFm_GoodsManage final : public QWidget {
+class TFm_GoodsManage final : public QWidget, public ui::SingleWindow<TFm_GoodsManage> {
     Q_OBJECT
 public:
     // Prepares the goods table (creating it, or rebuilding one of the older layout) and loads

@@ -27,8 +27,6 @@
 namespace pelmora::tools {
 namespace {
 
-TFm_PassManage* openVault = nullptr;
-
 QAction* menuItem(QMenu* menu, const char* name, const QString& caption) {
     return ui::AddNamedMenuItem(menu, name, caption);
 }
@@ -41,7 +39,7 @@ QToolBar* toolBar(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TFm_PassManage* Fm_PassManage() { return openVault; }
+TFm_PassManage* Fm_PassManage() { return TFm_PassManage::current(); }
 
 TFm_PassManage::TFm_PassManage(QWidget* parent)
     : QWidget(parent),
@@ -52,7 +50,6 @@ TFm_PassManage::TFm_PassManage(QWidget* parent)
     setWindowTitle(QStringLiteral("密码管理"));
     setFont(ui::FormFont());
     resize(760, 460);
-    openVault = this;
 
     vault_.open();
     groupsSource_->setDataSet(&vault_.groups());
@@ -82,7 +79,6 @@ TFm_PassManage::TFm_PassManage(QWidget* parent)
 }
 
 TFm_PassManage::~TFm_PassManage() {
-    if (openVault == this) openVault = nullptr;
     entryGrid_->setDataSource(nullptr);
     groupTree_->setDataSource(nullptr);
     entriesSource_->setDataSet(nullptr);

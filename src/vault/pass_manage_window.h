@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "ui/single_window.h"
 #include "vault/password_vault.h"
 
 class QAction;
@@ -21,7 +22,7 @@ class TdxDBGrid;
 
 namespace pelmora::tools {
 
-class TFm_PassManage final : public QWidget {
+class TFm_PassManage final : public QWidget, public ui::SingleWindow<TFm_PassManage> {
     Q_OBJECT
 public:
     // Opens the logged-in user's vault (a new user gets the group "新类别").
