@@ -60,20 +60,6 @@ QString backupNameOf(const QString& fileName) {
     return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".Bak");
 }
 
-// The newest backup archive (automatic "Quorvex" + date + ".BBK", manual ".FBK") in the
-// automatic backup folder or the data folder; empty when there is none.
-QString newestBackupArchive() {
-    QFileInfo newest;
-    for (const QString& folder : {storage::AutoBackupFolder(), appState().DataPath}) {
-        const QFileInfoList found = QDir(folder).entryInfoList(
-            {QStringLiteral("Quorvex*.BBK"), QStringLiteral("*.FBK")}, QDir::Files, QDir::Time);
-        if (!found.isEmpty() &&
-            (newest.filePath().isEmpty() || found.first().lastModified() > newest.lastModified()))
-            newest = found.first();
-    }
-    return newest.filePath();
-}
-
 }  // namespace
 
 bool StartupHooks::login() {
@@ -201,7 +187,7 @@ void Startup::prepareDataFile() {
     // Only a first start makes a new, empty data file. With the start-up copy or a backup there,
     // the data file is missing: opening it fails and the user is offered them instead.
     if (!QFileInfo::exists(s.DataFileName) && !QFileInfo::exists(backupNameOf(s.DataFileName)) &&
-        newestBackupArchive().isEmpty()) {
+        storage::NewestBackupArchive().isEmpty()) {
         // When it cannot be made, opening it fails next and the user is told there.
         (void)storage::CreateContainerFile(s.DataFileName);
         WriteRegSetting(QStringLiteral("DataFile"), s.DataFileName);
@@ -229,7 +215,7 @@ bool Startup::offerRestore(const QString& path, const Status& why) {
     const QString copy = backupNameOf(path);
     const bool haveCopy = QFileInfo(copy).isFile();
     const bool missing = !QFileInfo::exists(path);
-    const QString archive = missing && !haveCopy ? newestBackupArchive() : QString();
+    const QString archive = missing && !haveCopy ? storage::NewestBackupArchive() : QString();
     const QString headline = missing                               ? kDataFileMissing
                              : why.code() == Status::Code::Corrupt ? kDataFileDamaged
                                                                    : kDataFileUnreadable;

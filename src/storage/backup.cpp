@@ -52,6 +52,12 @@ Status CheckDataFile(const QString& path) {
 
 namespace {
 
+// The names of the backup archives: the automatic ones "Quorvex" + yyyymmdd (numbered when
+// taken) + ".BBK", the manual ones the data file's name + ".FBK".
+const QString kDatedPrefix = QStringLiteral("Quorvex");
+const QString kAutoBackupExtension = QStringLiteral(".BBK");
+const QString kManualBackupExtension = QStringLiteral(".FBK");
+
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 QString reasonOf(const Status& s) { return QString::fromStdString(s.message()); }
@@ -154,7 +160,7 @@ QString NumberedFileName(const QString& folder, const QString& stem, const QStri
 }
 
 QString DatedStem(const QDate& date) {
-    return QStringLiteral("Quorvex") + date.toString(QStringLiteral("yyyyMMdd"));
+    return kDatedPrefix + date.toString(QStringLiteral("yyyyMMdd"));
 }
 
 QString FolderWithSlash(const QString& folder) {
@@ -167,6 +173,20 @@ QString FolderWithSlash(const QString& folder) {
 QString AutoBackupFolder() {
     const QString configured = ReadPublicSetting(QStringLiteral("AutoBackPath")).trimmed();
     return FolderWithSlash(configured.isEmpty() ? appState().DataPath : configured);
+}
+
+QString NewestBackupArchive() {
+    QFileInfo newest;
+    for (const QString& folder : {AutoBackupFolder(), appState().DataPath}) {
+        const QFileInfoList found =
+            QDir(folder).entryInfoList({kDatedPrefix + QLatin1Char('*') + kAutoBackupExtension,
+                                        QLatin1Char('*') + kManualBackupExtension},
+                                       QDir::Files, QDir::Time);
+        if (!found.isEmpty() &&
+            (newest.filePath().isEmpty() || found.first().lastModified() > newest.lastModified()))
+            newest = found.first();
+    }
+    return newest.filePath();
 }
 
 // ---------------------------------------------------------------- backups
@@ -190,7 +210,7 @@ Status BackupOpenDataFile(const QString& archive) {
 FileOutcome ManualBackup(const QString& folder) {
     const QString archive = FolderWithSlash(folder) +
                             QFileInfo(appState().DataFileName).completeBaseName() +
-                            QStringLiteral(".FBK");
+                            kManualBackupExtension;
     const Status s = BackupOpenDataFile(archive);
     if (!s)
         return failed(platform::MessageKind::Error,
@@ -206,7 +226,7 @@ FileOutcome AutoBackup(const QDate& date) {
     if (usable) QDir().mkpath(folder);
     if (!usable || !QFileInfo(folder).isDir())
         return failed(platform::MessageKind::Information, kAutoBackupFolderWrong);
-    const QString archive = NumberedFileName(folder, DatedStem(date), QStringLiteral(".BBK"));
+    const QString archive = NumberedFileName(folder, DatedStem(date), kAutoBackupExtension);
     const Status s = BackupOpenDataFile(archive);
     if (!s)
         return failed(platform::MessageKind::Error,

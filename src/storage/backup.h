@@ -77,6 +77,10 @@ QString FolderWithSlash(const QString& folder);
 // The folder of the automatic backups: the ini value AutoBackPath of "Public", or DataPath
 // when that is empty.
 QString AutoBackupFolder();
+// The newest backup archive (the automatic ones of AutoBackup, "Quorvex*.BBK", and the manual
+// ones of ManualBackup, "*.FBK") in the automatic backup folder or the data folder; empty when
+// there is none.
+QString NewestBackupArchive();
 
 // ---- backups of the open data file
 
