@@ -77,7 +77,8 @@ void ShellWindows::unregisterHotKey() {
 }
 
 void ShellWindows::writeExitLog() {
-    (void)users::WriteLoginLog(users::LogExit, users::kLogExitTitle);  // a failure was told; the exit goes on
+    // A failure was told; the exit goes on.
+    users::WriteLoginLog(users::LogExit, users::kLogExitTitle);
 }
 
 void ShellWindows::showMainWindow(bool maximized) {

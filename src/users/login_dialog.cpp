@@ -72,7 +72,7 @@ TFm_Login::TFm_Login(QWidget* owner) : QDialog(owner) {
             &TFm_Login::onForgotPasswordClicked);
 
     // A failure was told; the list shows the users as far as they can be read.
-    (void)PrepareUserLoginTable();
+    PrepareUserLoginTable();
     fillList();
 }
 

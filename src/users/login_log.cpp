@@ -9,12 +9,11 @@
 
 namespace pelmora::users {
 
-bool WriteLoginLog(int logType, const QString& title) {
+void WriteLoginLog(int logType, const QString& title) {
     storage::DataFile* file = storage::containerDataSet();
-    if (!file || !file->hasTable(kLoginLogTable)) return true;
+    if (!file || !file->hasTable(kLoginLogTable)) return;
     engine::Dataset log;
-    if (!ui::LoadTable(log, kLoginLogTable, QStringLiteral(" 1>2 "))) return false;
-    if (!log.active()) return true;
+    if (!ui::LoadTable(log, kLoginLogTable, QStringLiteral(" 1>2 ")) || !log.active()) return;
     const AppState& s = appState();
     log.append();
     log.field("LogDate").setAsQDateTime(platform::clock().now());
@@ -23,7 +22,7 @@ bool WriteLoginLog(int logType, const QString& title) {
     log.field("LogType").setAsInteger(logType);
     log.field("Title").setAsString(title);
     log.post();
-    return ui::SaveTable(log, kLoginLogTable);
+    (void)ui::SaveTable(log, kLoginLogTable);  // a failure was told
 }
 
 QString LoginLogFilter(int userNum) {
@@ -34,7 +33,7 @@ QString LoginLogFilter(int userNum) {
 bool ConfirmLogOut(const std::function<bool()>& leave) {
     if (!platform::prompter().confirm(QStringLiteral("您确信要注销吗？"))) return false;
     if (leave && !leave()) return false;
-    (void)WriteLoginLog(LogLogout, kLogLogoutTitle);  // a failure was told; the log-out goes on
+    WriteLoginLog(LogLogout, kLogLogoutTitle);  // a failure was told; the log-out goes on
     appState().LoggedIn = false;
     return true;
 }

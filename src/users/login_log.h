@@ -16,9 +16,9 @@ inline const QString kLogLogoutTitle = QStringLiteral("注销系统");
 
 // Appends {LogDate now, UserNum CurrentUserNum, UserName CurrentUserName, LogType, Title, empty
 // Remark} and saves the table. Does nothing when the data file has no LoginLog (as on the first
-// login into a new data file, which comes before the table check creates it). False when the
-// table could not be read or written, which was told.
-[[nodiscard]] bool WriteLoginLog(int logType, const QString& title);
+// login into a new data file, which comes before the table check creates it). A table that
+// could not be read or written is told, and nothing else is done about it.
+void WriteLoginLog(int logType, const QString& title);
 
 // The filter of the login-log window: none (" ") for the administrator, otherwise
 // "UserNum=" + the user's number.

@@ -73,19 +73,20 @@ void DefineUserLogin(Dataset& ds) {
     ds.setIndexDefs(def.indexes);
 }
 
-bool PrepareUserLoginTable() {
+void PrepareUserLoginTable() {
     storage::DataFile* file = storage::containerDataSet();
-    if (!file) return true;
+    if (!file) return;
     const storage::TableDef& def = storage::tableDef(kUserLoginTable);
     if (!file->hasTable(kUserLoginTable)) {
         Dataset ds;
         DefineUserLogin(ds);
         ui::EnsureTable(ds, kUserLoginTable, QString::fromStdString(def.title));
-        return file->hasTable(kUserLoginTable);
+        return;
     }
     Dataset stored;
-    if (!ui::LoadTable(stored, kUserLoginTable, QString())) return false;
-    if (!stored.active() || stored.fieldIndex("Question") >= 0) return true;
+    if (!ui::LoadTable(stored, kUserLoginTable, QString()) || !stored.active() ||
+        stored.fieldIndex("Question") >= 0)
+        return;
 
     Dataset rebuilt;
     DefineUserLogin(rebuilt);
@@ -99,7 +100,7 @@ bool PrepareUserLoginTable() {
         }
         rebuilt.post();
     }
-    return ui::SaveTable(rebuilt, kUserLoginTable);
+    (void)ui::SaveTable(rebuilt, kUserLoginTable);  // a failure was told
 }
 
 bool LoadUsers(Dataset& ds, const QString& filter) {
@@ -149,7 +150,7 @@ bool LogIn(Dataset& users, const QString& loginName, const QString& password) {
     s.CurrentUserName = users.field("UserName").asString();
     s.CurrentUserNum = users.field("RecordID").asInteger();
     platform::WriteRegSetting(QStringLiteral("LoginName"), loginName);
-    (void)WriteLoginLog(LogLogin, kLogLoginTitle);  // a failure was told; the log-in goes on
+    WriteLoginLog(LogLogin, kLogLoginTitle);  // a failure was told; the log-in goes on
     return true;
 }
 

@@ -60,9 +60,9 @@ void DefineUserLogin(engine::Dataset& ds);
 // What the login dialog does when it is created: when the data file's UserLogin lacks the field
 // Question, rebuilds it in the current layout (every stored field but the first copied by name
 // into a new row, the rows numbered 1, 2, ... in stored order) and saves it; when the data file
-// has no UserLogin, creates it empty. False when the table could not be read, stored or created
-// (which was told); the next opening tries again.
-[[nodiscard]] bool PrepareUserLoginTable();
+// has no UserLogin, creates it empty. A table that could not be read, stored or created is told;
+// the next opening tries again.
+void PrepareUserLoginTable();
 // Loads UserLogin into ds with the filter; false when it could not be read ("文件打开出错!" was
 // shown). A data file without the table leaves ds closed with the table's definitions.
 bool LoadUsers(engine::Dataset& ds, const QString& filter);

@@ -64,7 +64,8 @@ TEST_F(LoginDialogTest, ANewDataFileOffersAdminWhoLogsInWithAnEmptyPassword) {
 // The first administrator whose save fails is reported and not offered as if stored: nobody
 // logs in as a user the data file does not hold. The next login dialog builds him again.
 TEST_F(LoginDialogTest, AFirstAdministratorThatCannotBeStoredIsNotOfferedAndIsBuiltAgain) {
-    EXPECT_TRUE(PrepareUserLoginTable());
+    PrepareUserLoginTable();
+    ASSERT_TRUE(storage::containerDataSet()->hasTable(kUserLoginTable));
     pelmora::test::failSavesOf(kUserLoginTable);
     {
         TFm_Login dialog;

@@ -15,7 +15,7 @@ using LoginLogTest = UsersTest;
 
 TEST_F(LoginLogTest, WritingBeforeTheTableExistsDoesNothing) {
     logInAs(1, QStringLiteral("系统管理员"));
-    EXPECT_TRUE(WriteLoginLog(LogLogin, kLogLoginTitle));
+    WriteLoginLog(LogLogin, kLogLoginTitle);
     EXPECT_FALSE(storage::containerDataSet()->hasTable(kLoginLogTable));
     EXPECT_TRUE(messages().isEmpty());
 }
@@ -24,14 +24,14 @@ TEST_F(LoginLogTest, LoginLogOutAndExitRowsNameTheUserAndTheTime) {
     createLoginLog();
     seams.clock.set(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
     logInAs(3, QStringLiteral("李四"));
-    EXPECT_TRUE(WriteLoginLog(LogLogin, kLogLoginTitle));
+    WriteLoginLog(LogLogin, kLogLoginTitle);
     seams.prompter.answers = {Answer::No, Answer::Yes};
     EXPECT_FALSE(ConfirmLogOut());
     EXPECT_TRUE(appState().LoggedIn);
     EXPECT_TRUE(ConfirmLogOut());
     EXPECT_FALSE(appState().LoggedIn);
     // The user who logged out is still the one the exit row names.
-    EXPECT_TRUE(WriteLoginLog(LogExit, kLogExitTitle));
+    WriteLoginLog(LogExit, kLogExitTitle);
 
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("您确信要注销吗？"), QStringLiteral("您确信要注销吗？")}));
     EXPECT_EQ(logRows(), (std::vector<LogRow>{{3, QStringLiteral("李四"), 1, QStringLiteral("登录系统")},
@@ -51,7 +51,7 @@ TEST_F(LoginLogTest, TheAdministratorSeesEveryUsersRowsOthersOnlyTheirOwn) {
     } writers[] = {{1, "系统管理员"}, {2, "甲"}, {3, "乙"}, {2, "甲"}};
     for (const auto& w : writers) {
         logInAs(w.user, QString::fromUtf8(w.name));
-        EXPECT_TRUE(WriteLoginLog(LogLogin, kLogLoginTitle));
+        WriteLoginLog(LogLogin, kLogLoginTitle);
     }
     const struct {
         int viewer;
@@ -97,8 +97,8 @@ TEST_F(LoginLogTest, ExportWritesTheGridToAWorkbook) {
     createLoginLog();
     seams.clock.set(QDateTime(QDate(2024, 3, 15), QTime(8, 30, 0)));
     logInAs(2, QStringLiteral("甲"));
-    EXPECT_TRUE(WriteLoginLog(LogLogin, kLogLoginTitle));
-    EXPECT_TRUE(WriteLoginLog(LogLogout, kLogLogoutTitle));
+    WriteLoginLog(LogLogin, kLogLoginTitle);
+    WriteLoginLog(LogLogout, kLogLogoutTitle);
     const QString base = programDir.path() + QStringLiteral("/登录日志");
     seams.files.paths = {QString(), base};
     TFm_LoginLog window;

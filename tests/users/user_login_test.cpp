@@ -118,7 +118,8 @@ TEST_F(UserLoginTest, AnOldLayoutIsRebuiltWithItsRowsNumberedAndPasswordsKept) {
         ASSERT_TRUE(ui::SaveTable(ds, kUserLoginTable));
     }
 
-    EXPECT_TRUE(PrepareUserLoginTable());
+    PrepareUserLoginTable();
+    EXPECT_TRUE(messages().isEmpty());
 
     Dataset users;
     ASSERT_TRUE(LoadUsers(users, QString()));

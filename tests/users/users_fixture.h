@@ -73,7 +73,7 @@ protected:
     static int addUser(const QString& userName, const QString& loginName, const QString& password,
                        const QString& question = {}, const QString& answer = {},
                        bool deleted = false) {
-        EXPECT_TRUE(PrepareUserLoginTable());
+        PrepareUserLoginTable();
         Dataset ds;
         EXPECT_TRUE(LoadUsers(ds, QString()));
         if (ds.isEmpty()) {
