@@ -24,7 +24,7 @@ TFM_StockAcountEdit::TFM_StockAcountEdit(StockAccountBook& book, ui::DataSource*
     setObjectName(QStringLiteral("FM_StockAcountEdit"));
     setWindowTitle(QStringLiteral("帐户信息编辑"));
     setFont(ui::FormFont());
-    const QString userFilter = QStringLiteral("UserNum=%1").arg(book.userNum());
+    const QString userFilter = storage::UserFilter(book.userNum());
     ui::ShowTable(banks_, ledger::kAccountTable, userFilter);
 
     auto* pages = ui::Named(new QTabWidget(this), "PageControl1");

@@ -53,7 +53,7 @@ TFM_StockCode::TFM_StockCode(QWidget* parent)
     for (engine::Dataset* ds : {&stocks_, &watchList_, &prices_}) addRowNumbers(*ds);
     LoadStockList(stocks_, QString());
     ui::ShowTable(watchList_, kCustomStockTable, QLatin1Char(' ') + CurrentUserFilter());
-    (void)ui::LoadTable(prices_, kStockPriceTable, QLatin1Char(' ') + CurrentUserFilter());
+    ui::ShowTable(prices_, kStockPriceTable, QLatin1Char(' ') + CurrentUserFilter());
     stocksSource_->setDataSet(&stocks_);
     watchListSource_->setDataSet(&watchList_);
     pricesSource_->setDataSet(&prices_);

@@ -49,7 +49,7 @@ TFm_PassInfoEdit::TFm_PassInfoEdit(PasswordVault& vault, ui::DataSource* entries
     setWindowTitle(QStringLiteral("密码信息维护"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFont(ui::FormFont());
-    ui::ShowTable(groups_, kPassGroupTable, QStringLiteral("UserNum=%1").arg(userNum));
+    ui::ShowTable(groups_, kPassGroupTable, storage::UserFilter(userNum));
     groupsSource_->setDataSet(&groups_);
 
     auto* page = new QWidget;

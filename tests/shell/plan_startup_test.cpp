@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -125,12 +126,15 @@ TEST_F(PlanStartupTest, ADuePlanPostsOnceAtStartUpAndRemindersAndAlertsFollow) {
     QApplication::sendEvent(label, &release);
     EXPECT_EQ(alerts, QStringList{QStringLiteral("2024-03-15为信用卡帐户:招行卡结帐日,请注意及时办理!")});
 
-    // A login from the menu checks again.
+    // A login from the menu, after a log-out, checks again.
     main->setAlertsPending(false);
+    seams.prompter.answers = {platform::Answer::Yes};
+    main->findChild<QAction*>(QStringLiteral("N_Logout"))->trigger();
+    ASSERT_FALSE(label->font().bold());
     whenModal<users::TFm_Login>([](users::TFm_Login* login) {
         login->findChild<QAbstractButton*>(QStringLiteral("BitBtn1"))->click();
     });
-    main->onLoginClicked();
+    main->findChild<QAction*>(QStringLiteral("N_Login"))->trigger();
     EXPECT_TRUE(label->font().bold());
 
     // A second start-up the same day posts nothing and shows no reminder.
