@@ -59,8 +59,8 @@ struct Holding {
     QString name;
     int64_t count = 0;  // shares or units
     // The price known without asking the web: the holding's NewPrice, for a stock else the
-    // user's manual price (LastStockPrice); 0 when there is none. Only a holding without one is
-    // quoted.
+    // user's latest manual price of the code (LatestStockPrices); 0 when there is none. Only a
+    // holding without one is quoted.
     double knownPrice = 0;
 };
 

@@ -224,7 +224,7 @@ void TFm_FundApplyBuy::onPickClicked() {
         codeEdit_->setText(code);
         showName(name);
         quote = FetchQuoteAnyMarket(code);
-        (void)AddCustomFund(code, name);  // a failure was told; the code is taken all the same
+        AddCustomFund(code, name);  // a failure was told; the code is taken all the same
         fillWatchList(code);
     }
     if (quote.failed) {

@@ -2,7 +2,6 @@
 
 #include "platform/text.h"
 #include "securities/stock_lists.h"
-#include "storage/app_state.h"
 #include "storage/key_lookup.h"
 #include "storage/table_access.h"
 #include "ui/table_reports.h"
@@ -36,18 +35,9 @@ QString FundNameOf(const QString& code) {
     return ui::LookupText("FundCode", QString(), "FundCode", storage::TextKey(code), "FundName");
 }
 
-bool AddCustomFund(const QString& code, const QString& name) {
-    engine::Dataset ds;
-    if (!ui::LoadScratch(ds, "CustomFund", CurrentUserFilter())) return false;
-    engine::Field fCode = ds.field("FundCode");
-    if (storage::ViewHolds(ds, fCode, storage::StoredForm(fCode, code))) return true;
-    ds.append();
-    fCode.setAsString(code);
-    ds.field("FundName").setAsString(name);
-    ds.field("FundPY").setAsString(PinyinInitials(name));
-    ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
-    ds.post();
-    return ui::SaveTable(ds, "CustomFund");
+void AddCustomFund(const QString& code, const QString& name) {
+    AddToWatchListOf(kCustomFundTable, "FundCode", code,
+                     {{"FundName", name}, {"FundPY", PinyinInitials(name)}});
 }
 
 QString FundRowRefusal(const QString& code, const QString& name) {

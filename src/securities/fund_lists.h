@@ -30,12 +30,9 @@ QStringList FundWatchListItems();
 // FundName of the first FundCode row whose FundCode is `code` (texts compared exactly, so
 // "020001" and "20001" are different funds).
 QString FundNameOf(const QString& code);
-// Appends {code, name, PinyinInitials(name), current user} to the fund watch list CustomFund and
-// saves the table, unless the current user's watch list already holds the code; other users'
-// rows are not looked at. Nothing happens when the data file has no CustomFund table or it cannot
-// be read. True when the watch list holds the code afterwards; false also when it could not be
-// read or written, which was told.
-[[nodiscard]] bool AddCustomFund(const QString& code, const QString& name);
+// Puts the fund on the current user's fund watch list CustomFund with its name and
+// PinyinInitials(name) (FundName, FundPY), as AddToWatchListOf (stock_lists.h).
+void AddCustomFund(const QString& code, const QString& name);
 
 inline const QString kFundCodeEmpty = QStringLiteral("基金代码不能为空，请输入！");
 inline const QString kFundNameEmpty = QStringLiteral("基金名称不能为空，请输入！");

@@ -275,7 +275,7 @@ std::optional<FundRefusal> checkSubscription(const FundOrder& order, const QStri
     if (order.amount && order.netValue)
         units = SubscriptionUnits(*order.amount, *order.netValue, rate).value_or(units);
     if (units <= 0) return info(kFundUnitsRequired);
-    (void)AddCustomFund(code, order.name);  // a failure was told; the order goes on
+    AddCustomFund(code, order.name);  // a failure was told; the order goes on
     if (!order.netValue || *order.netValue < kLeastNetValue) return info(kFundNetValueRequired);
     if (rate < 0 || rate > 100) return info(kSubscribeRateInvalid);
     if (order.stockAccountId <= 0) return info(kFundAccountRequired);
@@ -292,7 +292,7 @@ std::optional<FundRefusal> checkRedemption(const FundOrder& order, const QString
     if (!order.units || *order.units <= 0) return info(kFundUnitsRequired);
     if (!order.netValue || *order.netValue < kLeastNetValue) return info(kRedeemNetValueRequired);
     if (order.stockAccountId <= 0) return info(kRedeemAccountRequired);
-    (void)AddCustomFund(code, order.name);  // a failure was told; the order goes on
+    AddCustomFund(code, order.name);  // a failure was told; the order goes on
     if (rate < 0 || rate >= 100) return info(kRedeemRateInvalid);
     plan.units = *order.units;
     plan.amount = RedemptionAmount(plan.units, *order.netValue, rate);

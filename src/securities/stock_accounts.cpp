@@ -1,8 +1,6 @@
 #include "securities/stock_accounts.h"
 
 #include "platform/format.h"
-#include "storage/app_state.h"
-#include "storage/key_lookup.h"
 #include "storage/table_access.h"
 #include "ui/table_reports.h"
 
@@ -171,17 +169,6 @@ StockAccountUse StockAccountUseOf(int userNum, int stockAccountId) {
         if (*found) return c.use;
     }
     return StockAccountUse::Unused;
-}
-
-QString StockMoneyAccountOf(int stockAccountId) {
-    return ui::LookupText("StockAccount", UserFilter(appState().CurrentUserNum), "RecordID",
-                               Value(stockAccountId), "MoneyAcountCode");
-}
-
-bool StockAccountUnused(int stockAccountId) {
-    Dataset ds;
-    if (!ui::LoadTable(ds, "StockHistory", UserFilter(appState().CurrentUserNum))) return false;
-    return !ds.active() || !storage::SeekKey(ds, "StockAcountID", Value(stockAccountId));
 }
 
 JournalOwner JournalOwnerOf(int userNum, int historyId) {

@@ -83,16 +83,6 @@ enum class StockAccountUse { Unused, Journal, Holdings, Transfers, Unreadable };
 StockAccountUse StockAccountUseOf(int userNum, int stockAccountId);
 inline const QString kStockAccountInUse = QStringLiteral("该股票帐户正在使用中,不能被删除!");
 
-// The two lookups below take the current user's rows (appState().CurrentUserNum) and load their
-// table afresh on every call; a table the data file lacks or that cannot be read (LoadTable has
-// reported it) gives the empty result unless said otherwise.
-// MoneyAcountCode of the user's StockAccount row with that RecordID.
-QString StockMoneyAccountOf(int stockAccountId);
-// True when none of the user's StockHistory rows refers to the stock account (StockAcountID),
-// and when there is no journal table at all. False when the journal cannot be read: an account
-// is never reported unused on the strength of a journal that could not be looked at.
-bool StockAccountUnused(int stockAccountId);
-
 // Who owns a journal row besides the journal: a transfer between the bank and the securities
 // account (StockTransfer.StockHistoryID), a holding movement written with a trade or a dividend
 // (StockHoldDetail.HistoryID), or, for a fund row, the fund holding it is a row of (a holding of

@@ -190,7 +190,7 @@ void TFM_StockPriceEdit::onPickClicked() {
     if (!editing(ds)) ds.edit();
     ds.field("StockCode").setAsString(code);
     ds.field("StockName").setAsString(name);
-    (void)AddCustomStock(code, name);  // a failure was told; the code is taken all the same
+    AddCustomStock(code, name);  // a failure was told; the code is taken all the same
     fillWatchList();
     watchList_->setCurrentIndex(watchList_->findText(code + QLatin1Char(':') + name));
 }

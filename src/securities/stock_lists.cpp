@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "base/gbk.h"
 #include "platform/text.h"
 #include "storage/app_state.h"
 #include "storage/key_lookup.h"
@@ -10,21 +9,6 @@
 #include "ui/table_reports.h"
 
 namespace pelmora::securities {
-
-namespace {
-
-// The manual price chosen so far for a code: an undated row counts as older than every dated
-// one, and a later row of the same date wins.
-struct PriceChoice {
-    bool dated = false;
-    double day = 0;
-    double price = 0;
-};
-bool replacesChoice(const PriceChoice& best, bool dated, double day) {
-    return !(best.dated && (!dated || day < best.day));
-}
-
-}  // namespace
 
 const QStringList& StockCategories() {
     static const QStringList kNames = {QStringLiteral("沪市股票"), QStringLiteral("沪市B股"),
@@ -94,55 +78,28 @@ QString StockRowRefusal(const QString& code, const QString& name, const std::str
     return {};
 }
 
-bool AddToWatchList(const QString& code, const QString& name, const QString& py,
-                    const QString& market) {
+void AddToWatchListOf(const std::string& table, const char* codeField, const QString& code,
+                      std::initializer_list<std::pair<const char*, QString>> fields) {
     engine::Dataset ds;
-    if (!ui::LoadTable(ds, kCustomStockTable, CurrentUserFilter()) || !ds.active())
-        return false;
-    for (ds.first(); !ds.eof(); ds.next())
-        if (ds.field("StockCode").asString() == code) return true;
-    ds.append();
-    ds.field("StockCode").setAsString(code);
-    ds.field("StockName").setAsString(name);
-    ds.field("StockPY").setAsString(py);
-    ds.field("StockType").setAsString(market);
-    ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
-    ds.post();
-    return ui::SaveTable(ds, kCustomStockTable);
-}
-
-bool AddCustomStock(const QString& code, const QString& name) {
-    engine::Dataset ds;
-    if (!ui::LoadScratch(ds, "CustomStock", CurrentUserFilter())) return false;
-    engine::Field fCode = ds.field("StockCode");
-    if (storage::ViewHolds(ds, fCode, storage::StoredForm(fCode, code))) return true;
-    const QString market = StockTypeOf(code);
+    if (!ui::LoadScratch(ds, table, CurrentUserFilter())) return;
+    engine::Field fCode = ds.field(codeField);
+    if (storage::ViewHolds(ds, fCode, storage::StoredForm(fCode, code))) return;
     ds.append();
     fCode.setAsString(code);
-    ds.field("StockName").setAsString(name);
-    ds.field("StockPY").setAsString(PinyinInitials(name));
+    for (const auto& [field, text] : fields) ds.field(field).setAsString(text);
     ds.field("UserNum").setAsInteger(appState().CurrentUserNum);
-    ds.field("StockType").setAsString(market);
     ds.post();
-    return ui::SaveTable(ds, "CustomStock");
+    (void)ui::SaveTable(ds, table);  // a failure was told
 }
 
-double LastStockPrice(const QString& code) {
-    engine::Dataset ds;
-    if (!ui::LoadScratch(ds, "StockPrice", CurrentUserFilter())) return 0;
-    const engine::Field fCode = ds.field("StockCode");
-    const engine::Field fDate = ds.field("StockDate");
-    const engine::Field fPrice = ds.field("StockPrice");
-    const std::string wanted = gbk::fromUnicode(code);
-    std::optional<PriceChoice> best;
-    for (ds.first(); !ds.eof(); ds.next()) {
-        if (fCode.isNull() || fCode.asBytes() != wanted) continue;
-        const bool dated = !fDate.isNull();
-        const double day = dated ? fDate.asDateTime() : 0;
-        if (best && !replacesChoice(*best, dated, day)) continue;
-        best = PriceChoice{dated, day, fPrice.asFloat()};
-    }
-    return best ? best->price : 0;
+void AddToWatchList(const QString& code, const QString& name, const QString& py,
+                    const QString& market) {
+    AddToWatchListOf(kCustomStockTable, "StockCode", code,
+                     {{"StockName", name}, {"StockPY", py}, {"StockType", market}});
+}
+
+void AddCustomStock(const QString& code, const QString& name) {
+    AddToWatchList(code, name, PinyinInitials(name), StockTypeOf(code));
 }
 
 std::optional<QHash<QString, double>> LatestStockPrices(int userNum) {
@@ -153,17 +110,19 @@ std::optional<QHash<QString, double>> LatestStockPrices(int userNum) {
     const engine::Field fCode = ds.field("StockCode");
     const engine::Field fDate = ds.field("StockDate");
     const engine::Field fPrice = ds.field("StockPrice");
-    QHash<QString, PriceChoice> best;
+    // The day of the price chosen so far for each code, none for an undated row: an undated row
+    // counts as older than every dated one, and a later row of the same date wins.
+    QHash<QString, std::optional<double>> chosenDay;
     for (ds.first(); !ds.eof(); ds.next()) {
         if (fCode.isNull()) continue;
         const QString code = fCode.asString();
-        const bool dated = !fDate.isNull();
-        const double day = dated ? fDate.asDateTime() : 0;
-        const auto found = best.constFind(code);
-        if (found != best.cend() && !replacesChoice(*found, dated, day)) continue;
-        best.insert(code, PriceChoice{dated, day, fPrice.asFloat()});
+        const std::optional<double> day =
+            fDate.isNull() ? std::nullopt : std::optional<double>(fDate.asDateTime());
+        const auto found = chosenDay.constFind(code);
+        if (found != chosenDay.cend() && *found && (!day || *day < **found)) continue;
+        chosenDay.insert(code, day);
+        prices.insert(code, fPrice.asFloat());
     }
-    for (auto it = best.cbegin(); it != best.cend(); ++it) prices.insert(it.key(), it->price);
     return prices;
 }
 

@@ -12,8 +12,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/dataset.h"
 
@@ -59,26 +61,24 @@ inline const QString kCodeNotDigits = QStringLiteral("股票代码只能由数�
 inline const QString kCodeTaken = QStringLiteral("该股票代码已存在，请重新输入！");
 inline const QString kAddedToWatchList = QStringLiteral("加入成功!");
 
-// Puts a stock on the current user's watch list with the given name, pinyin initials and market
-// when his list does not hold the code yet, and saves. True when the list holds the code
-// afterwards.
-bool AddToWatchList(const QString& code, const QString& name, const QString& py,
+// Appends a row of the code, the fields' texts and the current user to the watch-list table and
+// saves it, unless the current user's rows already hold the code (compared as the field stores
+// it); other users' rows are not looked at. Nothing happens when the data file has no such table
+// or it cannot be read; a failed read or write is told.
+void AddToWatchListOf(const std::string& table, const char* codeField, const QString& code,
+                      std::initializer_list<std::pair<const char*, QString>> fields);
+// Puts a stock on the current user's watch list CustomStock with the given name, pinyin
+// initials and market (StockName, StockPY, StockType), as AddToWatchListOf.
+void AddToWatchList(const QString& code, const QString& name, const QString& py,
                     const QString& market);
+// AddToWatchList with PinyinInitials(name) and StockTypeOf(code).
+void AddCustomStock(const QString& code, const QString& name);
 
-// Appends {code, name, PinyinInitials(name), current user, StockTypeOf(code)} to CustomStock and
-// saves the table, unless the current user's watch list already holds the code; other users'
-// rows are not looked at. Nothing happens when the data file has no
-// CustomStock table or it cannot be read. True when the watch list holds the code afterwards;
-// false also when it could not be read or written, which was told.
-[[nodiscard]] bool AddCustomStock(const QString& code, const QString& name);
-
-// StockPrice of the current user's manual-price row of the code with the latest StockDate,
-// whatever the order of entry; among rows of the same date the one entered last. 0 when the
-// user has no row for the code.
-double LastStockPrice(const QString& code);
-// The same price of every code the user has priced, read in one pass: for windows that show
-// many codes at once. Codes without a row are absent. None when the prices could not be read
-// (LoadTable told the user); a data file without them has none.
+// For every code the user has priced, StockPrice of his manual-price row of the code with the
+// latest StockDate, whatever the order of entry; among rows of the same date the one entered
+// last, and an undated row only when the code has no dated one. Read in one pass, for windows
+// that show many codes at once. Codes without a row are absent. None when the prices could not
+// be read (LoadTable told the user); a data file without them has none.
 std::optional<QHash<QString, double>> LatestStockPrices(int userNum);
 
 // The items of the price editor's drop-down: "code:name" for each of the user's watch-list rows.

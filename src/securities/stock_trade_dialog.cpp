@@ -175,7 +175,7 @@ void StockTradeDialog::onPickClicked() {
     const QString name = StockNameOf(code);
     codeEdit_->setText(code);
     nameEdit_->setText(name);
-    (void)AddCustomStock(code, name);  // a failure was told; the code is taken all the same
+    AddCustomStock(code, name);  // a failure was told; the code is taken all the same
     fillWatchList();
     watchList_->setCurrentIndex(watchList_->findText(code + QLatin1Char(':') + name));
     onCodeSettled();

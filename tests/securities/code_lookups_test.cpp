@@ -1,11 +1,10 @@
-// The one-value lookups of the securities tables: names by code, a securities account's money
-// account and use, the manual prices, the watch-list adds and the market a code names.
+// The lookups of the securities tables: names by code, the manual prices, the watch-list adds
+// and the market a code names.
 #include <gtest/gtest.h>
 
 #include <QHash>
 
 #include "securities/fund_lists.h"
-#include "securities/stock_accounts.h"
 #include "securities/stock_lists.h"
 #include "storage/table_access.h"
 #include "support/user_rows_fixture.h"
@@ -17,16 +16,10 @@ using CodeLookupsTest = test::UserRowsTest;
 using test::TextCase;
 
 TEST_F(CodeLookupsTest, LookupsFindTheExactKeyAmongTheCurrentUsersRows) {
-    for (const char* t : {"StockCode", "FundCode", "StockAccount", "StockHistory"})
-        test::createCatalogueTable(t);
+    for (const char* t : {"StockCode", "FundCode"}) test::createCatalogueTable(t);
     put("StockCode", {"StockCode", "StockName"}, {{"600000", "浦发银行"}, {"000001", "深发展Ａ"}});
     put("FundCode", {"FundCode", "FundName"}, {{"020001", "国泰金鹰增长"}, {"000001", "华夏成长"}});
-    // Ids 1, 2, 3.
-    put("StockAccount", {"MoneyAcountCode", "UserNum"},
-        {{"A-100", "1"}, {"B-200", "2"}, {"C-300", "1"}});
-    put("StockHistory", {"StockAcountID", "UserNum"}, {{"1", "1"}, {"3", "2"}});
 
-    auto number = [](auto v) { return QString::number(v); };
     const TextCase cases[] = {
         {"stock name", [] { return StockNameOf("600000"); }, "浦发银行"},
         {"stock code with leading zeros", [] { return StockNameOf("000001"); }, "深发展Ａ"},
@@ -38,35 +31,26 @@ TEST_F(CodeLookupsTest, LookupsFindTheExactKeyAmongTheCurrentUsersRows) {
         {"fund code without its leading zero", [] { return FundNameOf("20001"); }, ""},
         {"fund code without its zeros", [] { return FundNameOf("1"); }, ""},
         {"fund code that is no number", [] { return FundNameOf("ABC"); }, ""},
-        {"own money account", [] { return StockMoneyAccountOf(3); }, "C-300"},
-        {"another user's money account", [] { return StockMoneyAccountOf(2); }, ""},
-        {"stock account in the user's journal", [=] { return number(StockAccountUnused(1)); }, "0"},
-        {"stock account only in another user's journal",
-         [=] { return number(StockAccountUnused(3)); }, "1"},
-        {"stock account in no journal", [=] { return number(StockAccountUnused(9)); }, "1"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
     EXPECT_TRUE(seams.prompter.asked.empty());
 }
 
 TEST_F(CodeLookupsTest, MissingTablesGiveEmptyResultsAndChangeNothingWithoutAMessage) {
-    auto number = [](auto v) { return QString::number(v); };
     const TextCase cases[] = {
         {"StockNameOf", [] { return StockNameOf("600000"); }, ""},
         {"FundNameOf", [] { return FundNameOf("20001"); }, ""},
-        {"StockMoneyAccountOf", [] { return StockMoneyAccountOf(1); }, ""},
-        {"StockAccountUnused", [=] { return number(StockAccountUnused(1)); }, "1"},
-        {"LastStockPrice", [=] { return number(LastStockPrice("600000")); }, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
+    EXPECT_EQ(LatestStockPrices(1), (QHash<QString, double>{}));
 
-    EXPECT_FALSE(AddCustomStock("600000", "浦发银行"));
-    EXPECT_FALSE(AddCustomFund("020001", "国泰金鹰增长"));
+    AddCustomStock("600000", "浦发银行");
+    AddCustomFund("020001", "国泰金鹰增长");
     EXPECT_TRUE(storage::containerDataSet()->containerRows().empty());
     EXPECT_TRUE(seams.prompter.asked.empty());
 }
 
-TEST_F(CodeLookupsTest, LastStockPriceIsTheUsersLatestDatedPriceWhateverTheEntryOrder) {
+TEST_F(CodeLookupsTest, LatestStockPricesAreTheUsersLatestDatedPricesWhateverTheEntryOrder) {
     test::createCatalogueTable("StockPrice");
     put("StockPrice", {"StockCode", "StockDate", "StockPrice", "UserNum"},
         {
@@ -89,8 +73,6 @@ TEST_F(CodeLookupsTest, LastStockPriceIsTheUsersLatestDatedPriceWhateverTheEntry
         {"a code prefix", "60000", 0},
         {"no price at all", "601398", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(LastStockPrice(c.code), c.expected) << c.what;
-    // Read in one pass for every code, the same prices.
     const QHash<QString, double> all = LatestStockPrices(1).value();
     for (const auto& c : cases)
         EXPECT_EQ(all.value(QString::fromLatin1(c.code)), c.expected) << c.what;
@@ -112,14 +94,14 @@ TEST_F(CodeLookupsTest, WatchListAddsOnceForTheCurrentUserWhateverOtherUsersWatc
         StoredRow added;
     } cases[] = {
         {"CustomStock",
-         [] { EXPECT_TRUE(AddCustomStock("600000", "浦发银行")); },
+         [] { AddCustomStock("600000", "浦发银行"); },
          {{"StockCode", "600000"},
           {"StockName", "浦发银行"},
           {"StockPY", "PFYX"},
           {"StockType", "沪市股票"},
           {"UserNum", "1"}}},
         {"CustomFund",
-         [] { EXPECT_TRUE(AddCustomFund("020001", "国泰金鹰")); },
+         [] { AddCustomFund("020001", "国泰金鹰"); },
          {{"FundCode", "020001"},
           {"FundName", "国泰金鹰"},
           {"FundPY", "GTJY"},
@@ -138,7 +120,7 @@ TEST_F(CodeLookupsTest, WatchListAddsOnceForTheCurrentUserWhateverOtherUsersWatc
 
 TEST_F(CodeLookupsTest, WatchListAddOfACodeWithoutAMarketStoresAnEmptyMarket) {
     test::createCatalogueTable("CustomStock");
-    EXPECT_NO_THROW(EXPECT_TRUE(AddCustomStock("A600000", "某股")));
+    EXPECT_NO_THROW(AddCustomStock("A600000", "某股"));
     auto rows = stored("CustomStock");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["StockCode"], "A600000");

@@ -159,7 +159,8 @@ TEST_F(HoldWindowTest, MenuToolButtonAndNavigatorOpenOneHoldingsWindow) {
 TEST_F(HoldWindowTest, TradesAndADividendThroughTheDialogsReachEveryTableAndWindow) {
     LoopbackServer server({{quotePath("600000.SS"), {200, "\"600000.SS\",<b>9.40</b>"}}});
     useQuoteServer(server.base());
-    EXPECT_TRUE(AddCustomStock(kCode, QStringLiteral("浦发银行")));
+    AddCustomStock(kCode, QStringLiteral("浦发银行"));
+    ASSERT_TRUE(seams.prompter.asked.empty());
     main->findChild<QAction*>(QStringLiteral("N_StockAccount"))->trigger();
     main->findChild<QAction*>(QStringLiteral("N_StockHistory"))->trigger();
     TFm_StockHold* w = openHoldings();
