@@ -72,6 +72,7 @@ FundOrderDialog::FundOrderDialog(JournalKind kind, int stockAccountId, QWidget* 
     : QDialog(owner, ui::kDialogFlags),
       kind_(kind),
       accountId_(stockAccountId),
+      fundNames_(FundNames()),
       codeEdit_(ui::Named(new QLineEdit(this), "Edt_Code")),
       watchList_(ui::Named(new QComboBox(this), "ComboBox1")),
       nameEdit_(ui::Named(new ui::DBEdit(this), "Edt_Name")),
@@ -137,7 +138,7 @@ void FundOrderDialog::fillWatchList(const QString& code) {
 }
 
 void FundOrderDialog::onCodeEdited(const QString& code) {
-    if (code.size() > 4) showName(FundNameOf(code.trimmed()));
+    if (code.size() > 4) showName(fundNames_.value(code.trimmed()));
     codeOrDateChanged();
 }
 
@@ -220,7 +221,9 @@ void TFm_FundApplyBuy::onPickClicked() {
     QuoteResult quote;
     {
         ui::BusyCursor busy;
-        const QString name = FundNameOf(code);
+        // The picker may have added funds to the list.
+        fundNames_ = FundNames();
+        const QString name = fundNames_.value(code);
         codeEdit_->setText(code);
         showName(name);
         quote = FetchQuoteAnyMarket(code);

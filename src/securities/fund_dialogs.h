@@ -7,6 +7,8 @@
 // account windows are brought up to date.
 
 #include <QDialog>
+#include <QHash>
+#include <QString>
 
 #include "engine/dataset.h"
 #include "securities/fund_operations.h"
@@ -29,7 +31,8 @@ namespace pelmora::securities {
 // What the four dialogs share: 基金代码 with the watch list's drop-down beside it (hint
 // "从自选股中选择"), 基金名称, 交易日期 (today), 交易帐户 (the account, shown and disabled),
 // 备注, "确定(&O)" and "取消(&C)". A code of more than 4 characters typed fills the name from the
-// fund list; an item picked from the drop-down fills code and name as they stand in it.
+// fund list, read once when the dialog is made (typing reads no table and tells no failure); an
+// item picked from the drop-down fills code and name as they stand in it.
 class FundOrderDialog : public QDialog {
     Q_OBJECT
 public:
@@ -57,6 +60,7 @@ protected:
     JournalKind kind_;
     int accountId_;
     engine::Dataset accounts_;
+    QHash<QString, QString> fundNames_;  // the fund list's names by code
     QLineEdit* codeEdit_;
     QComboBox* watchList_;
     ui::DBEdit* nameEdit_;

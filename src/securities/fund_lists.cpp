@@ -35,6 +35,8 @@ QString FundNameOf(const QString& code) {
     return ui::LookupText("FundCode", QString(), "FundCode", storage::TextKey(code), "FundName");
 }
 
+QHash<QString, QString> FundNames() { return NamesByCode(kFundCodeTable, "FundCode", "FundName"); }
+
 void AddCustomFund(const QString& code, const QString& name) {
     AddToWatchListOf(kCustomFundTable, "FundCode", code,
                      {{"FundName", name}, {"FundPY", PinyinInitials(name)}});

@@ -6,6 +6,7 @@
 // table the data file lacks or that cannot be read (LoadTable has reported it) gives the empty
 // result without a message of their own.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,8 @@ QStringList FundWatchListItems();
 // FundName of the first FundCode row whose FundCode is `code` (texts compared exactly, so
 // "020001" and "20001" are different funds).
 QString FundNameOf(const QString& code);
+// NamesByCode (stock_lists.h) of the fund list: FundNameOf of every code at once.
+QHash<QString, QString> FundNames();
 // Puts the fund on the current user's fund watch list CustomFund with its name and
 // PinyinInitials(name) (FundName, FundPY), as AddToWatchListOf (stock_lists.h).
 void AddCustomFund(const QString& code, const QString& name);

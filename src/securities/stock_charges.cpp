@@ -59,11 +59,18 @@ StockChargeRates RatesOfRow(const std::vector<StockChargeRates>& rows, int row) 
     return rows[size_t(row - 1)];
 }
 
-TradeFees UserTradeFees(const QString& code, int64_t count, double price, TradeSide side) {
+TradeFees UserFeeRules::tradeFees(const QString& code, int64_t count, double price,
+                                  TradeSide side) const {
     const int row = FeeRowOfCode(code);
     if (row == kNoFeeRow) return ComputeTradeFees(row, {}, count, price, side, true);
-    return ComputeTradeFees(row, RatesOfRow(UserStockCharges(), row), count, price, side,
-                            StampOnSalesOnly());
+    return ComputeTradeFees(row, RatesOfRow(rows, row), count, price, side, stampOnSalesOnly);
+}
+
+UserFeeRules LoadUserFeeRules() {
+    UserFeeRules rules;
+    rules.rows = UserStockCharges();
+    rules.stampOnSalesOnly = StampOnSalesOnly();
+    return rules;
 }
 
 bool StampOnSalesOnly() {

@@ -26,10 +26,21 @@ std::vector<StockChargeRates> UserStockCharges();
 // Market row `row` (1 to 7) of such a list; zero rates for a row outside it.
 StockChargeRates RatesOfRow(const std::vector<StockChargeRates>& rows, int row);
 
-// The fees of a trade in a stock as the trade dialogs charge it: the fee row of the code
-// (FeeRowOfCode), the current user's rates of that row and his stamp-tax switch. A code without a
-// fee row is charged nothing: the total is count × price.
-TradeFees UserTradeFees(const QString& code, int64_t count, double price, TradeSide side);
+// The current user's fee rules as the trade dialogs and the income calculator read them once,
+// when they open, rather than each time fees are computed: his rates of market rows 1 to 7
+// (UserStockCharges) and his stamp-tax switch (StampOnSalesOnly).
+struct UserFeeRules {
+    std::vector<StockChargeRates> rows;
+    bool stampOnSalesOnly = true;
+
+    // The fees of a trade in a stock as the trade dialogs charge it: the fee row of the code
+    // (FeeRowOfCode), these rates of that row and this switch. A code without a fee row is
+    // charged nothing: the total is count × price.
+    TradeFees tradeFees(const QString& code, int64_t count, double price, TradeSide side) const;
+};
+// Reads them; a failure was told (the rules are then as UserStockCharges and StampOnSalesOnly
+// give them).
+UserFeeRules LoadUserFeeRules();
 
 // TaxDanXiang: true ("1", the default, stored when missing) when stamp tax is charged on sales
 // only, false ("0") when on purchases as well. A failure to read or store the switch is told;

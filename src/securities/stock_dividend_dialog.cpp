@@ -51,9 +51,10 @@ TFm_CutAMelon::TFm_CutAMelon(StockHoldBook& book, QWidget* owner)
     engine::Dataset& holdings = book_.holdings();
     if (holdings.active() && !holdings.isEmpty()) {
         const int current = book_.currentHoldingId();
+        const QHash<QString, QString> names = StockNames();
         holdings.disableControls();
         for (holdings.first(); !holdings.eof(); holdings.next()) {
-            QString caption = StockNameOf(holdings.field("StockCode").asString());
+            QString caption = names.value(holdings.field("StockCode").asString());
             // A code the stock list lacks is offered under the name it was bought with.
             if (caption.isEmpty()) caption = holdings.field("StockName").asString();
             holdingCombo_->addItem(caption, holdings.field("RecordID").asInteger());

@@ -118,7 +118,9 @@ void TFM_StockCodeEdit::onOkClicked() {
 }
 
 TFm_CustomStock::TFm_CustomStock(ui::DataSource* source, QWidget* owner)
-    : StockRowEditor(source, owner), categoryList_(categoryBox(source, this)) {
+    : StockRowEditor(source, owner),
+      categoryList_(categoryBox(source, this)),
+      stockNames_(StockNames()) {
     setObjectName(QStringLiteral("Fm_CustomStock"));
     setWindowTitle(QStringLiteral("自选股维护"));
     layOutCodeNameCategory(categoryList_);
@@ -129,7 +131,7 @@ TFm_CustomStock::TFm_CustomStock(ui::DataSource* source, QWidget* owner)
 void TFm_CustomStock::onCodeEdited(const QString& code) {
     engine::Dataset& ds = rowsOf(source_);
     if (!ds.active() || !editing(ds) || code.size() <= 4) return;
-    ds.field("StockName").setAsString(StockNameOf(code.trimmed()));
+    ds.field("StockName").setAsString(stockNames_.value(code.trimmed()));
 }
 
 void TFm_CustomStock::onOkClicked() {
@@ -141,7 +143,8 @@ TFM_StockPriceEdit::TFM_StockPriceEdit(ui::DataSource* source, QWidget* owner)
       watchList_(new QComboBox(this)),
       pickButton_(ui::NamedPickButton(this, "SpeedButton1", QStringLiteral("选择股票"))),
       dateEdit_(new ui::DateEdit(source, "StockDate", this)),
-      priceEdit_(new ui::CalcEdit(source, "StockPrice", this)) {
+      priceEdit_(new ui::CalcEdit(source, "StockPrice", this)),
+      stockNames_(StockNames()) {
     setObjectName(QStringLiteral("FM_StockPriceEdit"));
     setWindowTitle(QStringLiteral("股票价格维护"));
     watchList_->setObjectName(QStringLiteral("ComboBox1"));
@@ -198,7 +201,7 @@ void TFM_StockPriceEdit::onPickClicked() {
 void TFM_StockPriceEdit::onCodeLeft() {
     engine::Dataset& ds = rowsOf(source_);
     if (!ds.active() || !editing(ds) || !ds.field("StockName").asString().isEmpty()) return;
-    ds.field("StockName").setAsString(StockNameOf(codeEdit_->text().trimmed()));
+    ds.field("StockName").setAsString(stockNames_.value(codeEdit_->text().trimmed()));
 }
 
 void TFM_StockPriceEdit::onOkClicked() {

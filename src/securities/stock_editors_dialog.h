@@ -3,9 +3,12 @@
 // row, which the window has put into insert or edit: TFM_StockCodeEdit "证券代码编辑" (the stock
 // list), TFm_CustomStock "自选股维护" (the watch list) and TFM_StockPriceEdit "股票价格维护" (the
 // manual prices). OK checks the row, posts and saves it; closing an editor otherwise cancels the
-// row's insert or edit.
+// row's insert or edit. The editors that fill a stock's name from its code read the stock list's
+// names once, when they are made: typing or leaving the code reads no table and tells no failure.
 
 #include <QDialog>
+#include <QHash>
+#include <QString>
 #include <string>
 
 class QComboBox;
@@ -74,6 +77,7 @@ private:
     void onCodeEdited(const QString& code);
     void onOkClicked();
     ui::DBComboBox* categoryList_;
+    QHash<QString, QString> stockNames_;  // the stock list's names by code
 };
 
 class TFM_StockPriceEdit final : public StockRowEditor {
@@ -94,6 +98,7 @@ private:
     QPushButton* pickButton_;
     ui::DateEdit* dateEdit_;
     ui::CalcEdit* priceEdit_;
+    QHash<QString, QString> stockNames_;  // the stock list's names by code
 };
 
 }  // namespace pelmora::securities

@@ -108,7 +108,7 @@ TFm_StockIncomeCalc::TFm_StockIncomeCalc(QWidget* parent)
 }
 
 void TFm_StockIncomeCalc::showEvent(QShowEvent* event) {
-    feeRows_ = UserStockCharges();
+    feeRules_ = LoadUserFeeRules();
     QDialog::showEvent(event);
 }
 
@@ -120,7 +120,8 @@ void TFm_StockIncomeCalc::onCalculateClicked() {
     in.cashDividend = cashDividendEdit_->value().value_or(0);
     in.stockDividend = stockDividendEdit_->text().toLongLong();
     in.marketPrice = marketPriceEdit_->value().value_or(0);
-    const StockIncomeResult result = CalculateStockIncome(in, feeRows_, StampOnSalesOnly());
+    const StockIncomeResult result =
+        CalculateStockIncome(in, feeRules_.rows, feeRules_.stampOnSalesOnly);
     if (!result.refusal.isEmpty()) {
         platform::prompter().information(result.refusal);
         return;

@@ -4,9 +4,8 @@
 // fee rows and the stamp-tax switch and stores nothing.
 
 #include <QDialog>
-#include <vector>
 
-#include "securities/fee_rules.h"
+#include "securities/stock_charges.h"
 
 class QComboBox;
 class QLineEdit;
@@ -24,7 +23,8 @@ public:
     explicit TFm_StockIncomeCalc(QWidget* parent = nullptr);
 
 protected:
-    // Loads the user's fee rows (a user without any gets the default rows).
+    // Loads the user's fee rows (a user without any gets the default rows) and his stamp-tax
+    // switch.
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -32,7 +32,7 @@ private:
     // result panels are filled.
     void onCalculateClicked();
 
-    std::vector<StockChargeRates> feeRows_;
+    UserFeeRules feeRules_;
     QComboBox* marketList_;
     ui::CalcEdit* buyPriceEdit_;
     QLineEdit* countEdit_;

@@ -42,6 +42,24 @@ QString StockNameOf(const QString& code) {
     return ui::LookupText("StockCode", QString(), "StockCode", storage::TextKey(code), "StockName");
 }
 
+QHash<QString, QString> NamesByCode(const std::string& table, const char* codeField,
+                                    const char* nameField) {
+    QHash<QString, QString> names;
+    engine::Dataset ds;
+    if (!ui::LoadScratch(ds, table, QString())) return names;
+    const engine::Field code = ds.field(codeField);
+    const engine::Field name = ds.field(nameField);
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const QString key = code.isNull() ? QString() : code.asString();
+        if (!key.isEmpty() && !names.contains(key)) names.insert(key, name.asString());
+    }
+    return names;
+}
+
+QHash<QString, QString> StockNames() {
+    return NamesByCode(kStockCodeTable, "StockCode", "StockName");
+}
+
 bool StockRowMatches(const QString& code, const QString& name, const QString& py,
                      const QString& text) {
     const QString t = text.trimmed();

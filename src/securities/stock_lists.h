@@ -36,6 +36,14 @@ QString StockTypeOf(const QString& code);
 
 // StockName of the StockCode row whose StockCode is `code`.
 QString StockNameOf(const QString& code);
+// The name of the first row of each code of a code list, by code, read in one pass: for the
+// dialogs that show the name as a code is typed, which read the list once when they open rather
+// than on every key. Rows without a code are left out. Empty when the data file lacks the table
+// or it could not be read (LoadTable told the user).
+QHash<QString, QString> NamesByCode(const std::string& table, const char* codeField,
+                                    const char* nameField);
+// NamesByCode of the stock list: StockNameOf of every code at once.
+QHash<QString, QString> StockNames();
 
 // True when the trimmed text is empty or the code, the name or the pinyin initials contain it.
 bool StockRowMatches(const QString& code, const QString& name, const QString& py,

@@ -61,7 +61,10 @@ const ui::NumberForm kSignedDecimal{true, 6, 20};
 }  // namespace
 
 StockTradeDialog::StockTradeDialog(TradeSide side, int stockAccountId, QWidget* owner)
-    : QDialog(owner, ui::kDialogFlags), side_(side) {
+    : QDialog(owner, ui::kDialogFlags),
+      side_(side),
+      feeRules_(LoadUserFeeRules()),
+      stockNames_(StockNames()) {
     const bool buy = side == TradeSide::Buy;
     setObjectName(buy ? QStringLiteral("Fm_BuyStock") : QStringLiteral("Fm_SaleStock"));
     setWindowTitle(buy ? QStringLiteral("买入股票") : QStringLiteral("卖出股票"));
@@ -183,7 +186,7 @@ void StockTradeDialog::onPickClicked() {
 
 void StockTradeDialog::onCodeEdited(const QString& text) {
     const QString code = text.trimmed();
-    if (code.size() > 4) nameEdit_->setText(StockNameOf(code));
+    if (code.size() > 4) nameEdit_->setText(stockNames_.value(code));
 }
 
 void StockTradeDialog::onCodeSettled() {
@@ -231,7 +234,7 @@ void StockTradeDialog::computeFees() {
         computeTotal();
         return;
     }
-    const TradeFees fees = UserTradeFees(code, count, *price, side_);
+    const TradeFees fees = feeRules_.tradeFees(code, count, *price, side_);
     const QString zero = QStringLiteral("0");
     commissionEdit_->setText(FeeText(fees.commission));
     stampEdit_->setText(fees.stampComputed ? FeeText(fees.stamp) : zero);

@@ -4,13 +4,16 @@
 // watch list, the stock picker or the keyboard; the latest price is asked for as soon as a code
 // is settled and the price is still blank (a failed quote is shown beside the price, which the
 // user then types); the fees follow the fee rules whenever the count or the price is left, and
-// stay editable. OK writes the trade through stock_trades.h: nothing is written before, and a
-// failure keeps the dialog open with what was typed.
+// stay editable. The user's fee rules and the stock list's names are read once, when the dialog
+// is made (a user without fee rows gets the default ones stored then), so that typing and leaving
+// a field read no table and tell no failure. OK writes the trade through stock_trades.h: nothing
+// of it is written before, and a failure keeps the dialog open with what was typed.
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
-#include "securities/fee_rules.h"
+#include "securities/stock_charges.h"
 
 class QComboBox;
 class QLabel;
@@ -50,6 +53,8 @@ private:
     void onOkClicked();
 
     TradeSide side_;
+    UserFeeRules feeRules_;
+    QHash<QString, QString> stockNames_;  // the stock list's names by code
     QString traded_;
     QString quotedCode_;
     // What the fee edits were last computed for: code, count and price texts.

@@ -88,16 +88,20 @@ TEST_F(FeeWindowsTest, TradeFeesUseTheUsersRowOfTheCodeAndHisSwitch) {
         {"200002", TradeSide::Buy, 10020},  // 深B股: commission and settlement
         {"400001", TradeSide::Buy, 10000},  // no fee row: the amount, no fees
     };
+    const UserFeeRules rules = LoadUserFeeRules();
     for (const auto& c : cases) {
-        EXPECT_NEAR(UserTradeFees(QString::fromLatin1(c.code), 1000, 10, c.side).total, c.total, 1e-9)
+        EXPECT_NEAR(rules.tradeFees(QString::fromLatin1(c.code), 1000, 10, c.side).total, c.total,
+                    1e-9)
             << c.code;
     }
     // A code beginning with 5 is named 深市基金 and charged by that row, without the minimum
     // commission of 沪基金.
-    EXPECT_NEAR(UserTradeFees(QStringLiteral("510050"), 100, 1, TradeSide::Sell).total, 99.85,
+    EXPECT_NEAR(rules.tradeFees(QStringLiteral("510050"), 100, 1, TradeSide::Sell).total, 99.85,
                 1e-9);
     ASSERT_TRUE(SetStampOnSalesOnly(false));
-    EXPECT_NEAR(UserTradeFees(QStringLiteral("600000"), 1000, 10, TradeSide::Buy).total, 10026, 1e-9);
+    EXPECT_NEAR(
+        LoadUserFeeRules().tradeFees(QStringLiteral("600000"), 1000, 10, TradeSide::Buy).total,
+        10026, 1e-9);
 }
 
 TEST_F(FeeWindowsTest, ClosingTheSettingsLosesTheEdits) {
@@ -130,8 +134,9 @@ TEST_F(FeeWindowsTest, DefaultRowsThatCannotBeStoredAreNotShownAndAreBuiltAgainO
         dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
     }
     EXPECT_TRUE(storedCommissions(1).isEmpty());
-    EXPECT_NEAR(UserTradeFees(QStringLiteral("600000"), 1000, 10, TradeSide::Buy).total, 10016,
-                1e-9);
+    EXPECT_NEAR(
+        LoadUserFeeRules().tradeFees(QStringLiteral("600000"), 1000, 10, TradeSide::Buy).total,
+        10016, 1e-9);
     EXPECT_TRUE(storedCommissions(1).isEmpty());
     pelmora::test::allowSaves();
     seams.prompter.asked.clear();

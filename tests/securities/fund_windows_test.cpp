@@ -21,7 +21,9 @@
 #include "securities/stock_date_edit_dialog.h"
 #include "securities/stock_history_window.h"
 #include "shell/group_bar.h"
+#include "storage/app_state.h"
 #include "storage/catalogue.h"
+#include "support/data_file_fixture.h"
 #include "support/loopback_server.h"
 #include "support/program_windows.h"
 #include "support/table_rows.h"
@@ -353,6 +355,20 @@ TEST_F(FundWindowTest, EnterWalksTheSubscriptionDownTheForm) {
 // A fund's name keeps to the GBK bytes its shortest stored field holds (the holding's name):
 // typing stops there, which is told, a longer name from the fund list is shown cut, and the
 // journal, the holding and the watch list keep the name whole.
+// The fund list's names are read when the dialog opens: a fund list that cannot be read
+// afterwards opens no box while a code is typed, and the name is the one read at the opening.
+TEST_F(FundWindowTest, TypingAFundCodeReadsNoTableAndOpensNoBox) {
+    TFm_OpenEndedFund* w = openFunds();
+    operation<TFm_FundApplyBuy>(w, "TB_ApplyBuy", [&](TFm_FundApplyBuy* d) {
+        ASSERT_NO_FATAL_FAILURE(
+            pelmora::test::damageTable(appState().DataFileName, kFundCodeTable));
+        type(d, "Edt_Code", QStringLiteral("519066"));
+        EXPECT_EQ(text(d, "Edt_Name"), QStringLiteral("汇添富蓝筹稳健灵"));
+        EXPECT_TRUE(seams.prompter.asked.empty()) << seams.prompter.texts().join('|').toStdString();
+        child(d, "BitBtn2")->click();
+    });
+}
+
 TEST_F(FundWindowTest, ATypedFundNameStopsAtTheBytesItsFieldsHold) {
     TFm_OpenEndedFund* w = openFunds();
     ASSERT_EQ(storage::textFieldSize(kFundHoldTable, "StockName"), 16);

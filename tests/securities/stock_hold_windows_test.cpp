@@ -14,6 +14,7 @@
 #include "securities/quotes.h"
 #include "securities/stock_account_edit_dialog.h"
 #include "securities/stock_account_window.h"
+#include "securities/stock_charges.h"
 #include "securities/stock_code_window.h"
 #include "securities/stock_editors_dialog.h"
 #include "securities/stock_dividend_dialog.h"
@@ -26,6 +27,7 @@
 #include "securities/stock_trade_dialog.h"
 #include "securities/stock_trades.h"
 #include "shell/group_bar.h"
+#include "storage/app_state.h"
 #include "support/data_file_fixture.h"
 #include "support/loopback_server.h"
 #include "support/program_windows.h"
@@ -152,6 +154,29 @@ TEST_F(HoldWindowTest, MenuToolButtonAndNavigatorOpenOneHoldingsWindow) {
     child<QToolButton>(w, "TB_Exit")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Fm_StockHold(), nullptr);
+}
+
+// The fee rules and the stock list's names are read when the trade dialog opens: tables that
+// cannot be read afterwards open no box while the price, the count and the code are typed and
+// left, and the name and the fees are those read at the opening.
+TEST_F(HoldWindowTest, TypingInATradeDialogReadsNoTableAndOpensNoBox) {
+    TFm_StockHold* w = openHoldings();
+    ASSERT_NE(w, nullptr);
+    whenModal<TFm_BuyStock>([&](TFm_BuyStock* d) {
+        ASSERT_TRUE(seams.prompter.asked.empty()) << seams.prompter.texts().join('|').toStdString();
+        for (const std::string& table :
+             {kStockCodeTable, kStockChargeTable, std::string("SysParam")})
+            ASSERT_NO_FATAL_FAILURE(pelmora::test::damageTable(appState().DataFileName, table));
+        const std::pair<const char*, QString> typed[] = {{"Edt_Price", QStringLiteral("8.20")},
+                                                         {"Edt_Count", QStringLiteral("500")},
+                                                         {"Edt_Code", kCode}};
+        for (const auto& [field, keys] : typed) typeInto(d, field, keys);
+        EXPECT_TRUE(seams.prompter.asked.empty()) << seams.prompter.texts().join('|').toStdString();
+        EXPECT_EQ(text(d, "Edt_Name"), QStringLiteral("浦发银行"));
+        EXPECT_EQ(text(d, "Edt_Total"), QStringLiteral("4107.15")) << "the fees of the rules read";
+        child(d, "BitBtn2")->click();
+    });
+    child<QToolButton>(w, "TB_Buy")->click();
 }
 
 // A buy at a typed price, a buy at the quoted price, a sale of a stock picked from the watch list,
