@@ -280,7 +280,9 @@ public:
     // holds exactly as its bound table stores it (not changed by the dataset) and that no bound
     // dataset keeps as the row it loaded or is editing is changed where it lies, for the table and
     // every dataset holding it at once. Those cells are returned, to be stored with the dataset's
-    // other changes (ChangeSet::changedInPlace) or undone; they are not in the change log.
+    // other changes (ChangeSet::changedInPlace) or undone; they are not in the change log. No
+    // dataset is told of them here: InPlaceCells::announce or undo tells every bound dataset,
+    // this one too.
     InPlaceCells setFloatsInPlace(int field, const std::vector<std::pair<int, double>>& values);
     // The same for a string, memo or blob field and its stored bytes: cut to a string field's
     // size at a GBK character boundary, empty bytes storing null, as Field::setAsBytes does.

@@ -451,7 +451,6 @@ InPlaceCells Dataset::setFloatsInPlace(int field, const std::vector<std::pair<in
     }
     // The positions are those of the view before any change: the view is only rebuilt below.
     if (!copied.empty()) setFloatsAt(field, copied);
-    if (!done.empty()) rowsChangedInPlace(field);
     return done;
 }
 
