@@ -131,31 +131,20 @@ std::optional<Notice> CreateFailureNotice(const Status& s) {
     return Notice{platform::MessageKind::Error, WriteFailedMessage(file->path(), s)};
 }
 
-namespace {
-// One float field of rows set with the write (WriteTableWithFloats).
-struct FloatCells {
-    int field;
-    std::vector<std::pair<int, double>> values;
-};
-
-Status writeTable(Dataset& ds, const std::string& fileType, FloatCells* floats = nullptr) {
+Status WriteTable(Dataset& ds, const std::string& fileType) {
     DataFile* file = containerDataSet();
-    if (!file) {
-        if (floats) ds.setFloatsAt(floats->field, floats->values);
-        return kNoDataFile;
-    }
-    const bool compressed = isStoredCompressed(fileType);
-    return floats ? file->saveWithFloats(ds, fileType, compressed, floats->field, std::move(floats->values))
-                  : file->save(ds, fileType, compressed);
+    if (!file) return kNoDataFile;
+    return file->save(ds, fileType, isStoredCompressed(fileType));
 }
-}  // namespace
-
-Status WriteTable(Dataset& ds, const std::string& fileType) { return writeTable(ds, fileType); }
 
 Status WriteTableWithFloats(Dataset& ds, const std::string& fileType, int field,
                             std::vector<std::pair<int, double>> values) {
-    FloatCells cells{field, std::move(values)};
-    return writeTable(ds, fileType, &cells);
+    DataFile* file = containerDataSet();
+    if (!file) {
+        ds.setFloatsAt(field, values);
+        return kNoDataFile;
+    }
+    return file->saveWithFloats(ds, fileType, isStoredCompressed(fileType), field, std::move(values));
 }
 
 void DiscardUnsaved(Dataset& ds, const std::string& fileType) {
