@@ -414,11 +414,18 @@ Status DataFile::readStored(const std::string& fileType, StoredTable& out) const
     return Status::ok();
 }
 
-void DataFile::storedMap(const std::string& fileType, SegmentMap& map) const {
+void DataFile::storedMap(const std::string& fileType, SegmentMap& map,
+                         std::optional<RowTexts>* row) const {
     Stmt st(db_, "SELECT SegmentMap, " + kRowTextColumns + " FROM CDS_PDAData WHERE FileType=?");
     st.bindText(1, fileType);
-    if (st.step() != SQLITE_ROW || !decodeSegmentMap(st.columnBytes(0), rowTextsAt(st, 1), map))
+    if (row) row->reset();
+    if (st.step() != SQLITE_ROW) {
         map = SegmentMap();
+        return;
+    }
+    RowTexts texts = rowTextsAt(st, 1);
+    if (!decodeSegmentMap(st.columnBytes(0), texts, map)) map = SegmentMap();
+    if (row) *row = std::move(texts);
 }
 
 Status DataFile::copyTo(const QString& target) const {
@@ -532,7 +539,10 @@ struct DirtyChunk {
 
 Status DataFile::writeTable(const std::string& fileType, TableState& st, bool deflate) {
     SegmentMap old;
-    storedMap(fileType, old);
+    // The new map's checksum covers the row's texts too.
+    std::optional<RowTexts> row;
+    storedMap(fileType, old, &row);
+    if (!row) return ioError(db_);
     const int apart = apartFieldOf(fileType, *st.schema);
     // A part is kept only with its checksum, and rows only where the same field is stored apart:
     // a map without checksums, or one that stores another field apart, has its segments written
@@ -681,16 +691,8 @@ Status DataFile::writeTable(const std::string& fileType, TableState& st, bool de
         ref.rowCount = c->rows.size();
         map.segments.push_back(ref);
     }
-    // The map's checksum covers the row's texts too.
-    RowTexts row;
-    {
-        Stmt texts(db_, "SELECT " + kRowTextColumns + " FROM CDS_PDAData WHERE FileType=?");
-        texts.bindText(1, fileType);
-        if (texts.step() != SQLITE_ROW) return ioError(db_);
-        row = rowTextsAt(texts, 0);
-    }
     Stmt up(db_, "UPDATE CDS_PDAData SET FileContent=?, SegmentMap=? WHERE FileType=?");
-    const std::string mapBytes = encodeSegmentMap(map, row);
+    const std::string mapBytes = encodeSegmentMap(map, *row);
     up.bindBlob(1, header);
     up.bindBlob(2, mapBytes);
     up.bindText(3, fileType);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,8 +177,10 @@ private:
     Status commit();
     void rollback();
     Status readTable(const std::string& fileType, bool inflate, engine::TableState& out) const;
-    // The table's stored map; empty when it has none that can be read.
-    void storedMap(const std::string& fileType, SegmentMap& map) const;
+    // The table's stored map; empty when it has none that can be read. `row`, when given, takes
+    // the container row's texts read with it (nothing when there is no row that can be read).
+    void storedMap(const std::string& fileType, SegmentMap& map,
+                   std::optional<RowTexts>* row = nullptr) const;
     Status convertOldLayout();
     // After a commit: gives the free pages back when they have grown past a share of the file
     // (data_file_space.cpp). A failure leaves the committed data as it is.
