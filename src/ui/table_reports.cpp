@@ -59,14 +59,16 @@ bool SaveTable(Dataset& ds, const std::string& fileType) {
 }
 
 bool SaveInOneUnit(const std::function<bool()>& work, const QString& commitFailed) {
-    storage::DataFile* file = storage::containerDataSet();
-    if (!file) return false;
-    storage::UnitOfWork unit(*file);
-    if (!work()) return false;
-    const Status s = unit.commit();
-    if (!s)
-        Tell(storage::Notice{platform::MessageKind::Error,
-                             storage::CommitFailedMessage(commitFailed, file->path(), s)});
+    // Only a failed commit is told here: `work` tells its own failures.
+    bool worked = false;
+    const Status s = storage::WriteInOneUnit([&] {
+        worked = work();
+        return worked ? Status::ok() : Status::invalid("the work told its own failure");
+    });
+    if (!s && worked)
+        Tell(storage::Notice{
+            platform::MessageKind::Error,
+            storage::CommitFailedMessage(commitFailed, storage::containerDataSet()->path(), s)});
     return s.isOk();
 }
 
