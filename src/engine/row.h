@@ -131,8 +131,6 @@ public:
     size_t byteSize() const { return sizeof(Row) + bodyBytes(); }
 
     void ref() const { ++refs_; }
-    // How many handles hold the row.
-    uint32_t refCount() const { return refs_; }
     void unref() const {
         if (--refs_ == 0) destroy(this);
     }

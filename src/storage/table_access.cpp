@@ -98,8 +98,6 @@ Status WriteInOneUnit(const std::function<Status()>& work) {
     return unit.commit();
 }
 
-QString OpenFailedMessage() { return kOpenFailed; }
-
 QString WriteFailedMessage(const QString& dataFile, const Status& why) {
     return CommitFailedMessage(kWriteFailed, dataFile, why);
 }

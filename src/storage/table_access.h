@@ -102,8 +102,6 @@ void DiscardUnsavedKeepingRow(Dataset& ds, const std::string& fileType);
 // The texts are built here; the layer that talks to the user shows them.
 // A failure's reason as a sentence for the user: its message, ending with "。".
 QString ReasonText(const Status& s);
-// "文件打开出错!": a table that could not be read, or an invalid filter.
-QString OpenFailedMessage();
 // What a table that cannot be read is reported with: "文件打开出错!", the table's title, the data
 // file named as damaged and the reason.
 QString DamagedTableMessage(const QString& title, const QString& dataFile, const Status& why);
@@ -115,8 +113,9 @@ QString WriteFailedMessage(const QString& dataFile, const Status& why);
 QString CommitFailedMessage(const QString& what, const QString& dataFile, const Status& why);
 
 // What a failed read of the table is told with: a warning, DamagedTableMessage for a damaged
-// table (Corrupt) and OpenFailedMessage for any other failure. A damaged table is told once while
-// the data file is open: this notes it as told and gives nothing for it afterwards. Nothing for Ok.
+// table (Corrupt) and "文件打开出错!" for any other failure (a table that could not be read, or an
+// invalid filter). A damaged table is told once while the data file is open: this notes it as told
+// and gives nothing for it afterwards. Nothing for Ok.
 std::optional<Notice> ReadFailureNotice(const std::string& fileType, const Status& s);
 // What a failed write is told with: WriteFailedMessage as an error when the file refused it
 // (IoError). Inside a unit of work only its first failure is told: this notes it as told, and

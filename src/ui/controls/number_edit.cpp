@@ -158,9 +158,8 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
 
 // ---------------------------------------------------------------- CalcEdit
 
-CalcEdit::CalcEdit(QWidget* parent)
-    : QLineEdit(parent), DataAware(this), validator_(new NumberValidator({}, this, this)) {
-    setValidator(validator_);
+CalcEdit::CalcEdit(QWidget* parent) : QLineEdit(parent), DataAware(this) {
+    setValidator(new NumberValidator({}, this, this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(link_, &FieldLink::dataChanged, this, &CalcEdit::refresh);
     connect(this, &QLineEdit::textEdited, this, &CalcEdit::userEdited);
@@ -172,8 +171,6 @@ CalcEdit::CalcEdit(DataSource* source, const std::string& field, QWidget* parent
 }
 
 std::optional<double> CalcEdit::value() const { return NumberOfText(text()); }
-
-void CalcEdit::setNumberForm(const NumberForm& form) { validator_->setForm(form); }
 
 void CalcEdit::noteValue() {
     const auto v = value();

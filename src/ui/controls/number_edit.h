@@ -61,8 +61,8 @@ private:
     bool userModified_ = false;
 };
 
-// Decimal numbers typed by the rule of number_text.h ("12", "-0.5", "3."; by default with a
-// minus sign and any number of decimals, see setNumberForm); a refused key is told in a note
+// Decimal numbers typed by the rule of number_text.h ("12", "-0.5", "3."; with a minus sign and
+// any number of decimals); a refused key is told in a note
 // below the edit. An amount typed here is written as typed (converted by the field); the
 // field's value shows as the field's text. No calculator drops down.
 class CalcEdit : public QLineEdit, public DataAware {
@@ -76,8 +76,6 @@ public:
     bool isBlank() const { return text().trimmed().isEmpty(); }
     // Shows the value (empty for nullopt); bound, writes it.
     void setValue(std::optional<double> value);
-    // What may be typed: a minus sign, decimals.
-    void setNumberForm(const NumberForm& form);
 
 Q_SIGNALS:
     // The value changed (typed, set in code, or the field's value shown).
@@ -93,7 +91,6 @@ private:
     void commit();
     void noteValue();
 
-    NumberValidator* validator_;
     std::optional<double> last_;
     bool userModified_ = false;
 };

@@ -19,8 +19,6 @@ public:
     // `noteField`: the control the notes are shown below (the edit itself, or the control it is
     // part of); the validator belongs to `parent`.
     NumberValidator(const NumberForm& form, QWidget* noteField, QObject* parent);
-    void setForm(const NumberForm& form) { form_ = form; }
-    const NumberForm& form() const { return form_; }
     State validate(QString& input, int& pos) const override;
 
 private:
