@@ -29,10 +29,6 @@ std::optional<double> TextToNumber(const QString& text) {
     return value;
 }
 
-QString NotANumberText(const QString& text) {
-    return QStringLiteral("“%1”不是有效的数值。").arg(text);
-}
-
 const std::array<IncomeTaxBracket, 9>& IncomeTaxBrackets() {
     static const std::array<IncomeTaxBracket, 9> brackets{{
         {100000, 45, 15375},

@@ -17,10 +17,6 @@ namespace pelmora::liabilities {
 // text and for values beyond the range of a double.
 std::optional<double> TextToNumber(const QString& text);
 
-// The error a window reports for a text that is not a number, as the grids' number cells report
-// it: "“abc”不是有效的数值。".
-QString NotANumberText(const QString& text);
-
 inline const QString kEnterNumber = QStringLiteral("请输入一个数字！");
 inline const QString kNoTaxDue = QStringLiteral("您无需交税！");
 inline const QString kPrincipalEmpty = QStringLiteral("初始存入金额不能为空！");

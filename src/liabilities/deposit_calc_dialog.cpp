@@ -12,6 +12,7 @@
 
 #include "platform/convert_error.h"
 #include "platform/seams.h"
+#include "ui/controls/number_text.h"
 #include "ui/form_style.h"
 
 namespace pelmora::liabilities {
@@ -46,7 +47,7 @@ QLabel* label(const char* name, const QString& text, QWidget* parent) {
 
 double numberOf(const QLineEdit* edit) {
     const auto value = TextToNumber(edit->text());
-    if (!value) throw ConvertError(NotANumberText(edit->text()).toStdString());
+    if (!value) throw ConvertError(ui::NotANumberMessage(edit->text()).toStdString());
     return *value;
 }
 

@@ -320,7 +320,7 @@ QString DatasetModel::refusalOf(int column, const QString& text) const {
         return {};
     } catch (const EngineError&) {
         const bool date = t == FieldType::Date || t == FieldType::DateTime || t == FieldType::Time;
-        return date ? InvalidDateMessage(text) : QStringLiteral("“%1”不是有效的数值。").arg(text);
+        return date ? InvalidDateMessage(text) : NotANumberMessage(text);
     }
 }
 
