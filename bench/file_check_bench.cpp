@@ -10,7 +10,6 @@
 // The data file is built once per run in a temporary directory that is removed at exit.
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QFile>
@@ -74,24 +73,16 @@ double checkSeconds() {
     return measured;
 }
 
-// Runs one of SQLite's checks ("integrity_check", "quick_check") on the data file through a
-// read-only connection of its own; the seconds it took.
+// Runs one of SQLite's checks ("integrity_check", "quick_check") on the data file as the full
+// check runs its own: through the data file's connection, opened as the program opens it (its
+// VFS and its pragmas, such as the page cache's size), just before. The seconds it took. Whether
+// the file is sound is the full check's question (BM_FullCheck); the result is not looked at.
 double sqliteCheck(const char* pragma) {
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(dataFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-              SQLITE_OK,
-          "open for the check");
-    sqlite3_stmt* st = nullptr;
+    const std::unique_ptr<DataFile> file = lb::openDataFile(dataFile());
     const std::string sql = std::string("PRAGMA ") + pragma + "(1)";
     const auto t0 = Clock::now();
-    check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-              sqlite3_step(st) == SQLITE_ROW &&
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok",
-          pragma);
-    const double spent = seconds(Clock::now() - t0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return spent;
+    check(file->execSql(sql), pragma);
+    return seconds(Clock::now() - t0);
 }
 
 // SQLite's integrity check's own time, measured once for the start-up ratio.
