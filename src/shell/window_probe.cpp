@@ -161,10 +161,11 @@ bool DeleteLastYear(ledger::TFm_Quorvex& window, SessionFigures& figures) {
     });
     remove->click();
     if (!answered) return false;
+    figures.deleted = shown - window.entries().recordCount();
+    // The figures include the window showing the ledger again.
+    Settle();
     figures.deleteSeconds = double(clock.nsecsElapsed()) / 1e9;
     figures.deleteCpuSeconds = ProcessCpuSeconds() - cpuStart;
-    figures.deleted = shown - window.entries().recordCount();
-    Settle();
     return true;
 }
 
