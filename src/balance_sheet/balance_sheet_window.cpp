@@ -8,13 +8,13 @@
 
 #include "platform/format.h"
 #include "securities/quote_batch.h"
-#include "spreadsheets/progress_widgets.h"
 #include "storage/app_state.h"
 #include "ui/data_source.h"
 #include "ui/form_style.h"
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/named_widgets.h"
+#include "ui/progress_widgets.h"
 
 namespace pelmora::balance_sheet {
 
@@ -110,7 +110,7 @@ void TFm_BalanceSheet::showEvent(QShowEvent* event) {
 void TFm_BalanceSheet::readFigures() {
     readTimer_->stop();
     {
-        spreadsheets::ProgressWindowSink progress(kCaption);
+        ui::ProgressWindowSink progress(kCaption);
         sheet_ = std::make_unique<BalanceSheet>(
             ReadSheetInputs(appState().CurrentUserNum, platform::clock().today(), progress));
     }

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "platform/seams.h"
-#include "spreadsheets/progress_widgets.h"
 #include "spreadsheets/sheet_export.h"
 #include "stats/widgets/stat_chart_page.h"
 #include "stats/widgets/stat_controls.h"
@@ -122,8 +121,7 @@ void TFm_GoodsTypeCol::drawChart() {
 void TFm_GoodsTypeCol::exportTable() {
     if (!table_.active()) return;
     spreadsheets::ExportFileDialog dialog;
-    spreadsheets::ProgressWindowSink progress;
-    spreadsheets::RunDirectExport(table_, GoodsSummarySheet(), dialog, progress);
+    spreadsheets::ShowDirectExport(table_, GoodsSummarySheet(), dialog);
 }
 
 void ShowGoodsSummary(const QString& filter, QWidget* owner) {

@@ -14,7 +14,6 @@
 #include "platform/seams.h"
 #include "reports/print_preview_window.h"
 #include "spreadsheets/export_wizard_dialog.h"
-#include "spreadsheets/progress_widgets.h"
 #include "spreadsheets/sheet_export.h"
 #include "storage/app_state.h"
 #include "ui/controls/date_edit.h"
@@ -172,8 +171,7 @@ void TFm_AccountDetail::exportRows() {
     };
     spreadsheets::ExportFileDialog dialog;
     dialog.proposedName = QStringLiteral("帐户收支明细");
-    spreadsheets::ProgressWindowSink progress;
-    spreadsheets::RunDirectExport(shownRows(), layout, dialog, progress);
+    spreadsheets::ShowDirectExport(shownRows(), layout, dialog);
 }
 
 void TFm_AccountDetail::printRows() { reports::PreviewReport(AccountStatementReport(shownRows()), this); }

@@ -13,7 +13,7 @@
 #include "ledger/ledger_book.h"
 #include "ledger/line_items.h"
 #include "platform/seams.h"
-#include "spreadsheets/progress_widgets.h"
+#include "spreadsheets/sheet_export.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
 #include "ui/busy_cursor.h"
@@ -373,8 +373,7 @@ void TFm_AllBalanceDetail::rebuild() {
 void TFm_AllBalanceDetail::exportList() {
     spreadsheets::ExportFileDialog dialog;
     dialog.proposedName = QStringLiteral("收支详细");
-    spreadsheets::ProgressWindowSink progress;
-    spreadsheets::RunDirectExport(list_, LineItemSheet(), dialog, progress);
+    spreadsheets::ShowDirectExport(list_, LineItemSheet(), dialog);
 }
 
 void ShowAllBalanceDetails(QWidget* parent) {

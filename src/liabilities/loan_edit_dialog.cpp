@@ -11,7 +11,6 @@
 #include "ledger/reference_list.h"
 #include "liabilities/loan_term_dialog.h"
 #include "platform/seams.h"
-#include "spreadsheets/progress_widgets.h"
 #include "storage/app_state.h"
 #include "storage/table_access.h"
 #include "ui/combo_fill.h"
@@ -22,6 +21,7 @@
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
 #include "ui/named_widgets.h"
+#include "ui/progress_widgets.h"
 #include "ui/table_reports.h"
 
 namespace pelmora::liabilities {
@@ -271,7 +271,7 @@ void TFm_OnLoanManageEdit::onOkClicked() {
         return;
     }
     if (adding) {
-        spreadsheets::ProgressWindowSink progress(kScheduleProgressTitle);
+        ui::ProgressWindowSink progress(kScheduleProgressTitle);
         saved_ = AddLoan(book_.userNum(), in, months, progress);
     } else if (ChangeLoan(book_.userNum(), loanId_, shown_, in)) {
         saved_ = loanId_;

@@ -17,7 +17,6 @@
 #include "ledger/widgets/category_tree_items.h"
 #include "liabilities/loan_book.h"
 #include "platform/format.h"
-#include "spreadsheets/progress_widgets.h"
 #include "storage/app_state.h"
 #include "storage/settings.h"
 #include "ui/combo_fill.h"
@@ -26,6 +25,7 @@
 #include "ui/form_parts.h"
 #include "ui/form_style.h"
 #include "ui/named_widgets.h"
+#include "ui/progress_widgets.h"
 
 namespace pelmora::liabilities {
 namespace {
@@ -197,7 +197,7 @@ void TFm_AheadGiveBack::onOkClicked() {
     entry.familyMember = ui::ChosenComboId(memberBox_);
 
     PrepaymentField field = PrepaymentField::None;
-    spreadsheets::ProgressWindowSink progress(kScheduleProgressTitle);
+    ui::ProgressWindowSink progress(kScheduleProgressTitle);
     const PrepaymentOutcome outcome =
         CommitPrepayment(appState().CurrentUserNum, view_.loanId, entry, in, field, progress);
     if (outcome == PrepaymentOutcome::Refused) focusOn(field);

@@ -8,7 +8,6 @@
 #include "liabilities/loan_book.h"
 #include "liabilities/loan_rates.h"
 #include "platform/seams.h"
-#include "spreadsheets/progress_widgets.h"
 #include "storage/app_state.h"
 #include "storage/catalogue.h"
 #include "ui/controls/date_edit.h"
@@ -20,6 +19,7 @@
 #include "ui/grid/db_grid.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/named_widgets.h"
+#include "ui/progress_widgets.h"
 
 namespace pelmora::liabilities {
 
@@ -64,7 +64,7 @@ void TFm_AddRate::onOkClicked() {
             rateEdit_->setFocus();
         return;
     }
-    spreadsheets::ProgressWindowSink progress(kScheduleProgressTitle);
+    ui::ProgressWindowSink progress(kScheduleProgressTitle);
     saved_ = AddLoanRate(userNum_, loanId_, from, *rate, remarkEdit_->toPlainText(), progress);
     if (saved_ > 0) accept();
 }
@@ -121,7 +121,7 @@ void TFm_AdjustRate::onDeleteClicked() {
     if (!rates_.active() || rates_.recordCount() < 2) return;
     if (!platform::prompter().confirm(QStringLiteral("您确信要删除当前记录吗？"))) return;
     const int at = rates_.recNo();
-    spreadsheets::ProgressWindowSink progress(kScheduleProgressTitle);
+    ui::ProgressWindowSink progress(kScheduleProgressTitle);
     if (!DeleteLoanRate(userNum_, loanId_, rates_.field("RecordID").asInteger(), progress)) return;
     loadRates();
     if (!rates_.isEmpty()) rates_.setRecNo(std::min(at, rates_.recordCount()));

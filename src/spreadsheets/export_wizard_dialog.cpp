@@ -16,9 +16,9 @@
 
 #include "platform/file_dialogs.h"
 #include "platform/seams.h"
-#include "spreadsheets/progress_widgets.h"
 #include "spreadsheets/sheet_export.h"
 #include "ui/form_style.h"
+#include "ui/progress_widgets.h"
 
 namespace pelmora::spreadsheets {
 namespace {
@@ -201,7 +201,7 @@ void TFm_ExportToExcel::runExport() {
     for (QWidget* w : controls) w->setEnabled(false);
     Status written;
     {
-        LabelGaugeSink progress(progressLabel_, progressGauge_);
+        ui::LabelGaugeSink progress(progressLabel_, progressGauge_);
         written = WriteDatasetSheet(dataset_, layout, path, progress);
     }
     for (QWidget* w : controls) w->setEnabled(true);

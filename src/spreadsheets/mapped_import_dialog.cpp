@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "platform/seams.h"
-#include "spreadsheets/progress_widgets.h"
 #include "ui/form_style.h"
+#include "ui/progress_widgets.h"
 
 namespace pelmora::spreadsheets {
 
@@ -209,7 +209,7 @@ void MappedImportDialog::onImportClicked() {
     importButton_->setEnabled(false);
     cancelButton_->setEnabled(false);
     {
-        LabelGaugeSink progress(nullptr, gauge_);
+        ui::LabelGaugeSink progress(nullptr, gauge_);
         result_ = runImport(progress);
     }
     gauge_->show();

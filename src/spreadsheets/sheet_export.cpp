@@ -11,6 +11,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/seams.h"
 #include "platform/sheets/sheet_writer.h"
+#include "ui/progress_widgets.h"
 
 namespace pelmora::spreadsheets {
 
@@ -254,6 +255,11 @@ bool RunDirectExport(Dataset& ds, const SheetLayout& layout, const ExportFileDia
     const QString path = AskExportFileName(dialog);
     if (path.isEmpty()) return false;
     return ExportAndReport(ds, layout, path, progress);
+}
+
+bool ShowDirectExport(Dataset& ds, const SheetLayout& layout, const ExportFileDialog& dialog) {
+    ui::ProgressWindowSink progress(kExportProgressTitle);
+    return RunDirectExport(ds, layout, dialog, progress);
 }
 
 }  // namespace pelmora::spreadsheets

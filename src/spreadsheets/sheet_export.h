@@ -146,5 +146,8 @@ bool ExportAndReport(engine::Dataset& ds, const SheetLayout& layout, const QStri
 // is empty, the save dialog, then ExportAndReport. True when a file was written.
 bool RunDirectExport(engine::Dataset& ds, const SheetLayout& layout,
                      const ExportFileDialog& dialog, ui::ProgressSink& progress);
+// RunDirectExport with the progress window titled kExportProgressTitle
+// (ui::ProgressWindowSink): what a window's own export button calls.
+bool ShowDirectExport(engine::Dataset& ds, const SheetLayout& layout, const ExportFileDialog& dialog);
 
 }  // namespace pelmora::spreadsheets

@@ -4,7 +4,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "spreadsheets/progress_widgets.h"
 #include "spreadsheets/sheet_export.h"
 #include "stats/stat_charts.h"
 #include "stats/stat_output.h"
@@ -93,8 +92,7 @@ void TFm_FinanceStat::drawChart() { DrawMonthChart(chartPage_->chart(), months_,
 
 void TFm_FinanceStat::exportTable() {
     spreadsheets::ExportFileDialog dialog;
-    spreadsheets::ProgressWindowSink progress;
-    spreadsheets::RunDirectExport(monthTable_, MonthStatSheet(), dialog, progress);
+    spreadsheets::ShowDirectExport(monthTable_, MonthStatSheet(), dialog);
 }
 
 void ShowMonthRangeStat(const QString& first, const QString& following, const QString& last) {

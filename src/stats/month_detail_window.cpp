@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "reports/print_preview_window.h"
-#include "spreadsheets/progress_widgets.h"
 #include "spreadsheets/sheet_export.h"
 #include "stats/stat_output.h"
 #include "stats/stat_tables.h"
@@ -93,8 +92,7 @@ void TFm_MonthDetail::onStatClicked() {
 void TFm_MonthDetail::exportRows() {
     if (!rows_.active()) return;
     spreadsheets::ExportFileDialog dialog;
-    spreadsheets::ProgressWindowSink progress;
-    spreadsheets::RunDirectExport(rows_, MonthDetailSheet(), dialog, progress);
+    spreadsheets::ShowDirectExport(rows_, MonthDetailSheet(), dialog);
 }
 
 void TFm_MonthDetail::printReport() {

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "reports/print_preview_window.h"
-#include "spreadsheets/progress_widgets.h"
 #include "spreadsheets/sheet_export.h"
 #include "stats/stat_output.h"
 #include "stats/stat_tables.h"
@@ -139,8 +138,7 @@ void TFm_TypeStat::onStatClicked() {
 
 void TFm_TypeStat::exportTable() {
     spreadsheets::ExportFileDialog dialog;
-    spreadsheets::ProgressWindowSink progress;
-    spreadsheets::RunDirectExport(categoryTable_, CategoryStatSheet(columns_), dialog, progress);
+    spreadsheets::ShowDirectExport(categoryTable_, CategoryStatSheet(columns_), dialog);
 }
 
 void TFm_TypeStat::printReport() {

@@ -9,7 +9,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "spreadsheets/progress_widgets.h"
 #include "spreadsheets/sheet_export.h"
 #include "stats/stat_output.h"
 #include "stats/stat_tables.h"
@@ -116,8 +115,7 @@ void TFm_YearStat::onHideEmptyClicked() {
 void TFm_YearStat::exportTable() {
     spreadsheets::ExportFileDialog dialog;
     dialog.proposedName = QStringLiteral("年度收支分类汇总");
-    spreadsheets::ProgressWindowSink progress;
-    spreadsheets::RunDirectExport(yearTable_, YearStatSheet(), dialog, progress);
+    spreadsheets::ShowDirectExport(yearTable_, YearStatSheet(), dialog);
 }
 
 void ShowYearCategorySummary() {

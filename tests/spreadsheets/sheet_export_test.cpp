@@ -9,7 +9,6 @@
 
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets_test_support.h"
-#include "spreadsheets/progress_widgets.h"
 #include "spreadsheets/spreadsheets_test_support.h"
 #include "support/scripted_seams.h"
 #include "ui/progress_window.h"

@@ -1,4 +1,4 @@
-#include "spreadsheets/progress_widgets.h"
+#include "ui/progress_widgets.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -7,7 +7,7 @@
 
 #include "ui/progress_window.h"
 
-namespace pelmora::spreadsheets {
+namespace pelmora::ui {
 namespace {
 
 // How often a running loop repaints its progress.
@@ -17,17 +17,15 @@ void paintPending() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInp
 
 }  // namespace
 
-ProgressWindowSink::ProgressWindowSink() : title_(kExportProgressTitle) {}
-
 void ProgressWindowSink::begin(int maximum, int position, const QString& tip) {
-    ui::ShowProgress(maximum, title_, tip);
+    ShowProgress(maximum, title_, tip);
     position_ = position;
-    if (position_ != 0) ui::Fm_Progress()->setProgressWithoutInput(position_);
+    if (position_ != 0) Fm_Progress()->setProgressWithoutInput(position_);
     sincePaint_.start();
 }
 
 void ProgressWindowSink::setTip(const QString& tip) {
-    if (ui::TFm_Progress* window = ui::Fm_Progress()) {
+    if (TFm_Progress* window = Fm_Progress()) {
         window->setTip(tip);
         window->setProgressWithoutInput(position_);
         sincePaint_.restart();
@@ -40,13 +38,13 @@ void ProgressWindowSink::advance() {
 }
 
 void ProgressWindowSink::idle() {
-    ui::TFm_Progress* window = ui::Fm_Progress();
+    TFm_Progress* window = Fm_Progress();
     if (!window || sincePaint_.elapsed() < kRepaintMs) return;
     window->setProgressWithoutInput(position_);
     sincePaint_.restart();
 }
 
-void ProgressWindowSink::end() { ui::HideProgress(); }
+void ProgressWindowSink::end() { HideProgress(); }
 
 LabelGaugeSink::LabelGaugeSink(QLabel* label, QProgressBar* gauge) : label_(label), gauge_(gauge) {}
 
@@ -100,9 +98,4 @@ void LabelGaugeSink::repaintSoon(bool force) {
     sincePaint_.start();
 }
 
-bool ShowDirectExport(engine::Dataset& ds, const SheetLayout& layout, const ExportFileDialog& dialog) {
-    ProgressWindowSink progress;
-    return RunDirectExport(ds, layout, dialog, progress);
-}
-
-}  // namespace pelmora::spreadsheets
+}  // namespace pelmora::ui
