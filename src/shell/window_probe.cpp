@@ -42,7 +42,7 @@ constexpr int kModalPolls = 1000;
 
 // Logs in the remembered (or first) user when his password is empty; never asks or tells.
 bool LogInWithoutPassword() {
-    (void)users::PrepareUserLoginTable();  // the users as far as they can be read
+    users::PrepareUserLoginTable();  // the users as far as they can be read
     engine::Dataset users;
     const users::LoginList list = users::FillLoginList(users);
     if (list.names.isEmpty()) return false;
