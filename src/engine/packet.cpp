@@ -410,16 +410,23 @@ std::string encodePacketHeader(const Schema& schema, const std::vector<IndexDef>
 
 bool canStoreApart(FieldType t) { return cellKind(t) == CellKind::Float; }
 
-void encodeApartCells(const std::vector<RowPtr>& rows, int field, std::string& out) {
-    const size_t bitmapBytes = (rows.size() + 7) / 8;
+void encodeApartCells(const std::vector<RowPtr>& rows, int field, std::string& out,
+                      const std::vector<uint32_t>& gone) {
+    const size_t count = rows.size() + gone.size();
+    if (!gone.empty() && gone.back() >= count) throw EngineError("a gone row past the packet's rows");
+    const size_t bitmapBytes = (count + 7) / 8;
     const size_t start = out.size();
     out.resize(start + bitmapBytes + rows.size() * 8);
     auto* bitmap = reinterpret_cast<uint8_t*>(out.data() + start);
     std::memset(bitmap, 0, bitmapBytes);
     Out o{out.data() + start + bitmapBytes};
-    for (size_t r = 0; r < rows.size(); ++r) {
-        if (rows[r]->isNull(field)) bitmap[r >> 3] = uint8_t(bitmap[r >> 3] | 1u << (r & 7));
+    auto nextGone = gone.begin();
+    for (size_t p = 0, r = 0; p < count; ++p) {
+        const bool isGone = nextGone != gone.end() && *nextGone == p;
+        if (isGone) ++nextGone;
+        if (isGone || rows[r]->isNull(field)) bitmap[p >> 3] = uint8_t(bitmap[p >> 3] | 1u << (p & 7));
         else o.float64(rows[r]->floatAt(field));
+        if (!isGone) ++r;
     }
     out.resize(size_t(o.p - out.data()));
 }

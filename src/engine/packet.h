@@ -43,9 +43,12 @@ void encodePacketRows(const Schema& schema, const std::vector<RowPtr>& rows, std
 // that field alone (the running balance after a back-dated ledger entry) rewrites only them: a
 // null bitmap of the rows (bit r % 8 of byte r / 8 set: row r's cell is null; bits beyond the
 // last row 0), then the cell of every row that is not null, as the packet writes a double.
-// Only fields of the types whose cells are doubles can be stored apart.
+// Only fields of the types whose cells are doubles can be stored apart. With `gone` (ascending
+// positions among the packet's rows), the cells are those of a packet that still holds rows no
+// longer in the table: each position listed is a null cell, and `rows` fill the others in order.
 bool canStoreApart(FieldType t);
-void encodeApartCells(const std::vector<RowPtr>& rows, int field, std::string& out);
+void encodeApartCells(const std::vector<RowPtr>& rows, int field, std::string& out,
+                      const std::vector<uint32_t>& gone = {});
 // The apart cells of the rows that decodePacketRows reads: the field and the bytes that
 // encodeApartCells wrote for exactly those rows.
 struct ApartCells {

@@ -187,7 +187,7 @@ public:
 
 private:
     bool locate(uint64_t id, size_t& ci, size_t& ri);
-    Chunk& writable(size_t ci);
+    Chunk& writable(size_t ci, bool forDelete = false);
     void gatherFor(size_t ci);
     void gather(size_t ri, RowPtr row, const FieldSet& changed);
     size_t closeUp(const std::vector<std::pair<size_t, size_t>>& gone, size_t k);
@@ -228,18 +228,27 @@ bool StateMerge::locate(uint64_t id, size_t& ci, size_t& ri) {
 }
 
 // A chunk whose rows are deleted or added: no filter verdict of it holds any more.
-Chunk& StateMerge::writable(size_t ci) {
-    if (copied_[ci]) {
-        copied_[ci]->filterHits.clear();
-        copied_[ci]->storedKey = 0;
-        copied_[ci]->apartKey = 0;
-        return *copied_[ci];
+// With forDelete, the copy keeps what the data file stores of the chunk and the filter verdicts,
+// which the delete renumbers.
+Chunk& StateMerge::writable(size_t ci, bool forDelete) {
+    if (!copied_[ci]) {
+        const Chunk& from = *out_.chunks[ci];
+        auto copy = std::make_shared<Chunk>();
+        copy->rows = from.rows;
+        copy->storedKey = from.storedKey;
+        copy->apartKey = from.apartKey;
+        copy->gone = from.gone;
+        copy->goneKey = from.goneKey;
+        if (forDelete) copy->filterHits = from.filterHits;
+        copied_[ci] = copy.get();
+        out_.chunks[ci] = std::move(copy);
     }
-    auto copy = std::make_shared<Chunk>();
-    copy->rows = out_.chunks[ci]->rows;
-    copied_[ci] = copy.get();
-    out_.chunks[ci] = std::move(copy);
-    return *copied_[ci];
+    Chunk& c = *copied_[ci];
+    if (!forDelete) {
+        c.filterHits.clear();
+        c.forgetStored();
+    }
+    return c;
 }
 
 // Rows of another chunk than the one gathered for: that one is rebuilt first.
@@ -268,7 +277,7 @@ void StateMerge::storeReplacements() {
     if (Chunk* c = copied_[pendingChunk_]) {
         for (auto& [ri, row] : pending_) c->rows[ri] = std::move(row);
         c->filterHits.clear();
-        if (!onlyApartChanged_) c->storedKey = 0;
+        if (!onlyApartChanged_) c->forgetStored();
         c->apartKey = 0;
     } else {
         auto byPosition = [](const auto& a, const auto& b) { return a.first < b.first; };
@@ -277,7 +286,12 @@ void StateMerge::storeReplacements() {
         const std::vector<RowPtr>& rows = out_.chunks[pendingChunk_]->rows;
         auto copy = std::make_shared<Chunk>();
         // The stored rows still hold when only the field kept apart changed.
-        if (onlyApartChanged_) copy->storedKey = out_.chunks[pendingChunk_]->storedKey;
+        if (onlyApartChanged_) {
+            const Chunk& from = *out_.chunks[pendingChunk_];
+            copy->storedKey = from.storedKey;
+            copy->gone = from.gone;
+            copy->goneKey = from.goneKey;
+        }
         copy->rows.reserve(rows.size());
         auto next = pending_.begin();
         for (size_t ri = 0; ri < rows.size(); ++ri) {
@@ -340,20 +354,51 @@ void StateMerge::deleteRows(const std::vector<uint64_t>& ids) {
     dropEmptyChunks();
 }
 
-// Removes from the chunk of gone[k] its rows listed from k on; the index after them.
+// Removes from the chunk of gone[k] its rows listed from k on; the index after them. A chunk whose
+// rows the data file stores keeps them there and lists the positions of the rows taken, unless
+// that would leave too few (kGoneRewrite): then its rows are stored anew. The verdicts of filters
+// on the rows left still hold, at their new positions.
 size_t StateMerge::closeUp(const std::vector<std::pair<size_t, size_t>>& gone, size_t k) {
     const size_t ci = gone[k].first;
-    Chunk& c = writable(ci);
+    Chunk& c = writable(ci, true);
+    const size_t first = k;
+    // The chunk's rows and the rows already gone, merged in stored order: p is a row's position
+    // in the stored segment.
+    std::vector<uint32_t> nowGone;
+    const bool listGone = c.storedKey != 0;
+    if (listGone) nowGone.reserve(c.gone.size() + c.rows.size() / 2);
+    auto wasGone = c.gone.begin();
+    uint32_t p = 0;
     size_t kept = 0;
-    for (size_t ri = 0; ri < c.rows.size(); ++ri) {
+    for (size_t ri = 0; ri < c.rows.size(); ++ri, ++p) {
+        for (; wasGone != c.gone.end() && *wasGone == p; ++wasGone, ++p) nowGone.push_back(p);
         if (k < gone.size() && gone[k].first == ci && gone[k].second == ri) {
             ++k;
+            if (listGone) nowGone.push_back(p);
             continue;
         }
         if (kept != ri) c.rows[kept] = std::move(c.rows[ri]);
         ++kept;
     }
+    for (; wasGone != c.gone.end(); ++wasGone) nowGone.push_back(*wasGone);
     c.rows.resize(kept);
+    for (FilterHits& hits : c.filterHits) {
+        // Each hit moves up by the rows taken before it; a hit taken goes.
+        size_t taken = first, out = 0;
+        for (uint32_t pos : hits.rows) {
+            while (taken < k && gone[taken].second < pos) ++taken;
+            if (taken < k && gone[taken].second == pos) continue;
+            hits.rows[out++] = uint32_t(pos - (taken - first));
+        }
+        hits.rows.resize(out);
+    }
+    if (!listGone) return k;
+    if (kept * kGoneRewrite < kept + nowGone.size()) {
+        c.forgetStored();
+    } else {
+        c.gone = std::move(nowGone);
+        c.goneKey = 0;
+    }
     return k;
 }
 

@@ -45,9 +45,28 @@ struct Chunk {
     // thread reads or fills them.
     mutable std::vector<FilterHits> filterHits;
     // In a table that stores a field apart: the key under which the data file stores exactly
-    // these rows' cells of it; 0 when they are not stored.
+    // these rows' cells of it (with a null cell for each row in `gone`); 0 when they are not
+    // stored.
     int64_t apartKey = 0;
+    // With storedKey: the positions, ascending, of the stored segment's rows that have been
+    // deleted since; the segment holds rows.size() + gone.size() rows. A delete keeps a chunk's
+    // stored rows and lists the rows it took, until too few are left (kGoneRewrite).
+    std::vector<uint32_t> gone;
+    // The key under which the data file stores exactly `gone`; 0 when it is not stored (and
+    // when gone is empty).
+    int64_t goneKey = 0;
+    // The chunk's rows are to be stored anew: nothing stored holds for them.
+    void forgetStored() {
+        storedKey = 0;
+        apartKey = 0;
+        gone.clear();
+        goneKey = 0;
+    }
 };
+
+// A delete that would leave a chunk holding fewer than one row in this many of its stored
+// segment's rows has the chunk's rows stored anew instead of listing the rows gone.
+constexpr size_t kGoneRewrite = 4;
 
 // How many filter texts a chunk remembers.
 constexpr size_t kFilterHitsKept = 4;

@@ -12,12 +12,7 @@ namespace pelmora::ledger {
 using engine::Dataset;
 using engine::Value;
 
-namespace {
-
-int accountIdOfBytes(const Value& v) {
-    if (v.isInt()) return int(v.intValue());
-    if (!v.isBytes()) return 0;
-    const std::string& b = v.bytes();
+int AccountIdOfBytes(std::string_view b) {
     size_t i = 0, n = b.size();
     while (i < n && b[i] == ' ') ++i;
     while (n > i && b[n - 1] == ' ') --n;
@@ -28,6 +23,13 @@ int accountIdOfBytes(const Value& v) {
         id = id * 10 + (b[i] - '0');
     }
     return id;
+}
+
+namespace {
+
+int accountIdOfBytes(const Value& v) {
+    if (v.isInt()) return int(v.intValue());
+    return v.isBytes() ? AccountIdOfBytes(v.bytes()) : 0;
 }
 
 double numberOf(const Value& v) {

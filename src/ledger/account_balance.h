@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/dataset.h"
@@ -34,6 +35,8 @@ inline const QString kPayout = QStringLiteral("支出");
 
 // The account id a row's Account text names; 0 when it names none.
 int AccountIdOfText(const QString& text);
+// The same of the text's stored bytes (decimal digits, blanks around allowed).
+int AccountIdOfBytes(std::string_view bytes);
 
 // One movement of an account.
 struct AccountMovement {

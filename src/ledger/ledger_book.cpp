@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <optional>
 #include <set>
-#include <unordered_set>
 
+#include "engine/id_set.h"
 #include "ledger/account_balance.h"
 #include "ledger/running_balance.h"
 #include "platform/seams.h"
@@ -249,23 +249,37 @@ DeleteResult DeleteLedgerEntries(int userNum, const std::vector<int>& recordIds,
     }
     std::set<int> accounts;
     std::vector<int> deleted;  // ascending once found
-    const std::unordered_set<int> wanted(recordIds.begin(), recordIds.end());
+    // RecordID is a 32-bit number: its bits are the key.
+    engine::IdSet wanted;
+    for (int id : recordIds) wanted.insert(uint32_t(id));
     result.ok = inOneUnit([&] {
         // One walk over the user's rows finds the selected ones, and they go in one pass.
         const int fId = ds.fieldIndex("RecordID"), fKind = ds.fieldIndex("RecordType"),
                   fDate = ds.fieldIndex("RecordDate"), fAccount = ds.fieldIndex("Account");
         std::vector<int> doomed;
+        // The earliest day so far as stored: only an earlier one is decoded.
+        double earliest = engine::encodeDate(today.year(), today.month(), today.day());
+        // The few account texts of a ledger, each read once.
+        std::vector<std::pair<std::string, int>> accountIds;
+        auto accountOf = [&accountIds](std::string_view text) {
+            for (const auto& [seen, id] : accountIds)
+                if (seen == text) return id;
+            const int id = AccountIdOfBytes(text);
+            if (accountIds.size() < 64) accountIds.emplace_back(text, id);
+            return id;
+        };
         for (int pos = 0; pos < ds.recordCount(); ++pos) {
             const engine::Row& row = *ds.rowAt(pos);
             const int id = int(row.intAt(fId));
-            if (row.isNull(fId) || !wanted.count(id)) continue;
+            if (row.isNull(fId) || !wanted.count(uint32_t(id))) continue;
             if (!row.isNull(fKind) && row.intAt(fKind) == int(RecordKind::Opening)) continue;
             int y = 0, m = 0, d = 0;
-            if (!row.isNull(fDate) && engine::decodeDate(row.floatAt(fDate), y, m, d) &&
-                QDate(y, m, d) < result.recomputedFrom)
+            if (const double day = row.isNull(fDate) ? earliest : row.floatAt(fDate);
+                day < earliest && engine::decodeDate(day, y, m, d)) {
+                earliest = day;
                 result.recomputedFrom = QDate(y, m, d);
-            // The account's id is decimal text (ASCII).
-            accounts.insert(row.isNull(fAccount) ? 0 : AccountIdOfText(QString::fromLatin1(row.bytesAt(fAccount))));
+            }
+            accounts.insert(row.isNull(fAccount) ? 0 : accountOf(row.bytesAt(fAccount)));
             doomed.push_back(pos);
             deleted.push_back(id);
         }

@@ -26,6 +26,7 @@ using engine::RowPtr;
 using engine::TableContent;
 using engine::TableState;
 using detail::ioError;
+using detail::kApartContainerVersion;
 using detail::kContainerVersion;
 using detail::kMapOnlyChecksumContainerVersion;
 using detail::kRowChecksumContainerVersion;
@@ -157,7 +158,7 @@ Status DataFile::openFile(const QString& path, std::unique_ptr<DataFile>& out, b
         version = sqlite3_column_int(st.get(), 0);
         if (version != kOldContainerVersion && version != kUnchecksummedContainerVersion &&
             version != kMapOnlyChecksumContainerVersion && version != kRowChecksumContainerVersion &&
-            version != kContainerVersion)
+            version != kApartContainerVersion && version != kContainerVersion)
             return Status::invalid("数据文件来自更新版本的程序。");
     }
     {
@@ -179,6 +180,11 @@ Status DataFile::openFile(const QString& path, std::unique_ptr<DataFile>& out, b
         s = file->convertMaps();
         if (!s) return s;
         checked = true;
+    } else if (version == kApartContainerVersion) {
+        // Its maps are read as they stand; the version tells older programs that a save may
+        // now write maps they cannot read.
+        s = file->exec(("PRAGMA user_version=" + std::to_string(kContainerVersion)).c_str());
+        if (!s) return s;
     }
     out = std::move(file);
     return Status::ok();
@@ -351,7 +357,7 @@ Status DataFile::deleteTable(const std::string& fileType) {
         storedMap(fileType, map);
         Stmt del(db_, "DELETE FROM CDS_Segment WHERE SegmentID=?");
         for (const SegmentRef& ref : map.segments)
-            for (int64_t key : {ref.key, ref.apartKey}) {
+            for (int64_t key : {ref.key, ref.apartKey, ref.goneKey}) {
                 if (key == 0) continue;
                 del.reset();
                 del.bindInt(1, key);
@@ -393,6 +399,7 @@ Status DataFile::readStored(const std::string& fileType, StoredTable& out) const
     out.row = rowTextsAt(st, 2);
     out.segments.clear();
     out.apartParts.clear();
+    out.goneParts.clear();
     SegmentMap map;
     if (!decodeSegmentMap(out.map, out.row, map)) return Status::corrupt("段目录已损坏");
     Stmt seg(db_, "SELECT Content FROM CDS_Segment WHERE SegmentID=?");
@@ -406,10 +413,15 @@ Status DataFile::readStored(const std::string& fileType, StoredTable& out) const
         return Status::ok();
     };
     out.segments.reserve(map.segments.size());
+    const bool anyGone = std::any_of(map.segments.begin(), map.segments.end(),
+                                     [](const SegmentRef& ref) { return ref.goneKey != 0; });
     for (const SegmentRef& ref : map.segments) {
         if (Status s = readPart(ref.key, out.segments); !s) return s;
-        if (map.apartField < 0) continue;
-        if (Status s = readPart(ref.apartKey, out.apartParts); !s) return s;
+        if (map.apartField >= 0)
+            if (Status s = readPart(ref.apartKey, out.apartParts); !s) return s;
+        if (!anyGone) continue;
+        if (ref.goneKey == 0) out.goneParts.emplace_back();
+        else if (Status s = readPart(ref.goneKey, out.goneParts); !s) return s;
     }
     return Status::ok();
 }
@@ -529,10 +541,13 @@ int apartFieldOf(const std::string& fileType, const engine::Schema& schema) {
     return f >= 0 && engine::canStoreApart(schema.at(f).type) ? f : -1;
 }
 
-// A chunk to write: its rows too, or only its cells of the field stored apart.
+// A chunk to write: its rows (and with them every part of it), or only its cells of the field
+// stored apart, or the list of its stored rows that are gone, or both.
 struct DirtyChunk {
     size_t chunk;
     bool rows;
+    bool apart;
+    bool gone;
 };
 
 }  // namespace
@@ -554,34 +569,40 @@ Status DataFile::writeTable(const std::string& fileType, TableState& st, bool de
     auto apartKept = [&](const engine::Chunk& c) {
         return apart < 0 || (rowsKept(c) && c.apartKey && storedRef[c.storedKey].apartKey == c.apartKey);
     };
+    auto goneKept = [&](const engine::Chunk& c) {
+        return rowsKept(c) && storedRef[c.storedKey].goneKey == c.goneKey &&
+               (c.goneKey != 0) == !c.gone.empty();
+    };
 
     // Chunks not stored (or stored under a key the file does not list) are written anew, each
     // carrying its new keys afterwards: a chunk that another state holds too is copied first, since
     // published states are never changed; one that only st holds (a merge just made it) is not.
     // A chunk whose rows are stored but whose cells of the field stored apart changed (a running
     // balance recomputed) has only those cells written.
+    // A chunk whose stored rows hold but some of which are gone has only the list of those
+    // written.
     std::vector<DirtyChunk> dirty;
     for (size_t k = 0; k < st.chunks.size(); ++k) {
         auto& c = st.chunks[k];
         const bool keepRows = rowsKept(*c);
-        if (keepRows && apartKept(*c)) continue;
-        if (c.use_count() > 1) {
-            auto copy = std::make_shared<engine::Chunk>();
-            copy->rows = c->rows;
-            copy->storedKey = c->storedKey;
-            c = std::move(copy);
-        }
-        dirty.push_back({k, !keepRows});
+        const bool keepApart = keepRows && apartKept(*c), keepGone = keepRows && goneKept(*c);
+        if (keepApart && keepGone) continue;
+        if (c.use_count() > 1) c = std::make_shared<engine::Chunk>(*c);
+        if (!keepRows) c->forgetStored();
+        dirty.push_back({k, !keepRows, apart >= 0 && !keepApart, !keepRows || !keepGone});
     }
     std::set<int64_t> kept;
     for (const auto& c : st.chunks) {
-        if (rowsKept(*c)) kept.insert(c->storedKey);
+        if (!rowsKept(*c)) continue;
+        kept.insert(c->storedKey);
         if (apart >= 0 && apartKept(*c)) kept.insert(c->apartKey);
+        if (c->goneKey && goneKept(*c)) kept.insert(c->goneKey);
     }
     std::vector<int64_t> dropped;
     for (const SegmentRef& ref : old.segments) {
         if (!kept.count(ref.key)) dropped.push_back(ref.key);
         if (old.apartField >= 0 && !kept.count(ref.apartKey)) dropped.push_back(ref.apartKey);
+        if (ref.goneKey && !kept.count(ref.goneKey)) dropped.push_back(ref.goneKey);
     }
 
     // Fresh segments take the keys an insert after the old ones gets (above every key in the
@@ -606,7 +627,8 @@ Status DataFile::writeTable(const std::string& fileType, TableState& st, bool de
     // stored before the next is encoded: a save that rewrites every segment of a large table holds
     // a few of them at once, not all.
     const size_t batch = std::max<size_t>(kSegmentsPerBatch, std::thread::hardware_concurrency());
-    std::map<size_t, SegmentRef> written;  // chunk → its entry, with the keys of the parts written
+    // chunk → what was written of it, and its entry with the keys of the parts written
+    std::map<size_t, std::pair<DirtyChunk, SegmentRef>> written;
     bool dropFirst = false;
     Stmt ins(db_, "INSERT INTO CDS_Segment (SegmentID, Content) VALUES (?, ?)");
     auto insert = [&](const std::string& content, int64_t& key) {
@@ -618,21 +640,26 @@ Status DataFile::writeTable(const std::string& fileType, TableState& st, bool de
     };
     for (size_t first = 0; first < dirty.size(); first += batch) {
         const size_t n = std::min(batch, dirty.size() - first);
-        std::vector<std::string> contents(n), apartContents(n);
+        std::vector<std::string> contents(n), apartContents(n), goneContents(n);
         std::vector<SegmentRef> refs(n);
         std::vector<std::exception_ptr> errors(n);
         const auto encode = [&](size_t i) {
             try {
                 const DirtyChunk& d = dirty[first + i];
-                const std::vector<engine::RowPtr>& rows = st.chunks[d.chunk]->rows;
+                const engine::Chunk& c = *st.chunks[d.chunk];
                 SegmentRef& ref = refs[i];
                 if (d.rows) {
-                    contents[i] = encodeSegment(*st.schema, rows, deflate, ref.rawLength, apart);
+                    contents[i] = encodeSegment(*st.schema, c.rows, deflate, ref.rawLength, apart);
                     ref.checksum = PartChecksum(contents[i]);
                 }
-                if (apart >= 0) {
-                    apartContents[i] = encodeApartPart(rows, apart, deflate, ref.apartRawLength);
+                if (d.apart) {
+                    apartContents[i] = encodeApartPart(c.rows, apart, deflate, ref.apartRawLength, c.gone);
                     ref.apartChecksum = PartChecksum(apartContents[i]);
+                }
+                if (d.gone && !c.gone.empty()) {
+                    goneContents[i] = encodeGonePart(c.rows.size() + c.gone.size(), c.gone);
+                    ref.goneCount = c.gone.size();
+                    ref.goneChecksum = PartChecksum(goneContents[i]);
                 }
             } catch (...) {
                 errors[i] = std::current_exception();
@@ -653,16 +680,18 @@ Status DataFile::writeTable(const std::string& fileType, TableState& st, bool de
             // taken to be as large as its parts.
             std::vector<int64_t> sizes;
             for (size_t i = 0; i < n; ++i)
-                sizes.push_back(int64_t(contents[i].size() + apartContents[i].size()));
+                sizes.push_back(int64_t(contents[i].size() + apartContents[i].size() + goneContents[i].size()));
             dropFirst = reuseFreedPages(sizes, double(dirty.size()) / double(n), dropped);
             if (dropFirst && !dropOld()) return ioError(db_);
         }
         for (size_t i = 0; i < n; ++i) {
             SegmentRef& ref = refs[i];
-            if (dirty[first + i].rows && !insert(contents[i], ref.key)) return ioError(db_);
-            if (apart >= 0 && !insert(apartContents[i], ref.apartKey)) return ioError(db_);
-            gSegmentsWritten += (dirty[first + i].rows ? 1 : 0) + (apart >= 0 ? 1 : 0);
-            written[dirty[first + i].chunk] = ref;
+            const DirtyChunk& d = dirty[first + i];
+            if (d.rows && !insert(contents[i], ref.key)) return ioError(db_);
+            if (d.apart && !insert(apartContents[i], ref.apartKey)) return ioError(db_);
+            if (!goneContents[i].empty() && !insert(goneContents[i], ref.goneKey)) return ioError(db_);
+            gSegmentsWritten += (d.rows ? 1 : 0) + (d.apart ? 1 : 0);
+            written[d.chunk] = {d, ref};
         }
     }
     if (!dropFirst && !dropOld()) return ioError(db_);
@@ -674,19 +703,28 @@ Status DataFile::writeTable(const std::string& fileType, TableState& st, bool de
     map.headerChecksum = PartChecksum(header);
     for (size_t k = 0; k < st.chunks.size(); ++k) {
         const auto& c = st.chunks[k];
-        SegmentRef ref = storedRef[c->storedKey];
+        // Parts not written are those stored under the chunk's keys.
+        SegmentRef ref = c->storedKey ? storedRef[c->storedKey] : SegmentRef();
         if (auto w = written.find(k); w != written.end()) {
-            // Rows not written are those stored under the chunk's key.
-            if (w->second.key) {
-                ref.key = w->second.key;
-                ref.rawLength = w->second.rawLength;
-                ref.checksum = w->second.checksum;
+            const auto& [d, part] = w->second;
+            if (d.rows) {
+                ref.key = part.key;
+                ref.rawLength = part.rawLength;
+                ref.checksum = part.checksum;
             }
-            ref.apartKey = w->second.apartKey;
-            ref.apartRawLength = w->second.apartRawLength;
-            ref.apartChecksum = w->second.apartChecksum;
+            if (d.apart) {
+                ref.apartKey = part.apartKey;
+                ref.apartRawLength = part.apartRawLength;
+                ref.apartChecksum = part.apartChecksum;
+            }
+            if (d.gone) {
+                ref.goneKey = part.goneKey;
+                ref.goneCount = part.goneCount;
+                ref.goneChecksum = part.goneChecksum;
+            }
             c->storedKey = ref.key;
             c->apartKey = ref.apartKey;
+            c->goneKey = ref.goneKey;
         }
         ref.rowCount = c->rows.size();
         map.segments.push_back(ref);
@@ -763,7 +801,11 @@ Status DataFile::saveChanges(Dataset& ds, const std::string& fileType, bool defl
     next.autoIncCounter = std::max(next.autoIncCounter, table->handedOut());
     // Stored the other way, every chunk is written anew.
     if (!sameFlag)
-        for (auto& c : next.chunks) c = std::make_shared<engine::Chunk>(engine::Chunk{c->rows, 0, {}});
+        for (auto& c : next.chunks) {
+            auto fresh = std::make_shared<engine::Chunk>();
+            fresh->rows = c->rows;
+            c = std::move(fresh);
+        }
 
     // A save that changes nothing writes nothing.
     if (!sameFlag || !sameStoredState(table->state(), next)) {

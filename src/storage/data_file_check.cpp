@@ -77,10 +77,12 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
 
     // Every table's map and header part; where each segment belongs.
     std::vector<CheckedTable> tables;
+    // Which part of a map's entry a segment is.
+    enum class Part { Rows, Apart, Gone };
     struct Owner {
         size_t table;
         size_t entry;
-        bool apart = false;  // the entry's apart part, not its rows
+        Part part = Part::Rows;
         bool seen = false;
     };
     std::unordered_map<int64_t, Owner> owners;
@@ -106,7 +108,9 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
                 const SegmentRef& ref = t.map.segments[e];
                 if (!owners.emplace(ref.key, Owner{tables.size(), e}).second ||
                     (t.map.apartField >= 0 &&
-                     !owners.emplace(ref.apartKey, Owner{tables.size(), e, true}).second))
+                     !owners.emplace(ref.apartKey, Owner{tables.size(), e, Part::Apart}).second) ||
+                    (ref.goneKey != 0 &&
+                     !owners.emplace(ref.goneKey, Owner{tables.size(), e, Part::Gone}).second))
                     return damagedTable(t.name, t.title, "一个数据段被两处引用");
             }
             tables.push_back(std::move(t));
@@ -144,8 +148,10 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
             // The bytes where SQLite holds them, not copied: checked before the next step.
             const void* p = sqlite3_column_blob(seg.get(), 1);
             const std::string_view bytes(static_cast<const char*>(p), size_t(sqlite3_column_bytes(seg.get(), 1)));
-            if (Status s = owner.apart ? checkApartPart(bytes, ref) : checkSegment(bytes, ref, t.map, t.checked); !s)
-                return damagedTable(t.name, t.title, s.message());
+            const Status s = owner.part == Part::Apart  ? checkApartPart(bytes, ref)
+                             : owner.part == Part::Gone ? checkGonePart(bytes, ref)
+                                                        : checkSegment(bytes, ref, t.map, t.checked);
+            if (!s) return damagedTable(t.name, t.title, s.message());
             if (out && !t.map.hasChecksums()) ref.checksum = PartChecksum(bytes);
         }
         return rc == SQLITE_DONE      ? Status::ok()

@@ -19,12 +19,14 @@ namespace pelmora::storage::detail {
 // 1: each table's whole image in its container row; 2: header part in the container row, rows
 // in segments of CDS_Segment; 3: as 2, with segment maps that hold the checksums of the parts;
 // 4: as 3, each map's own checksum covering the texts of its container row too; 5: as 4, with
-// maps that may store a field of the table apart.
+// maps that may store a field of the table apart; 6: as 5, with maps whose segments may hold rows
+// deleted since (a file of version 5 is one of version 6 in which none is gone).
 inline constexpr int kOldContainerVersion = 1;
 inline constexpr int kUnchecksummedContainerVersion = 2;
 inline constexpr int kMapOnlyChecksumContainerVersion = 3;
 inline constexpr int kRowChecksumContainerVersion = 4;
-inline constexpr int kContainerVersion = 5;
+inline constexpr int kApartContainerVersion = 5;
+inline constexpr int kContainerVersion = 6;
 
 // Why SQLite failed, in words for the user. Where the failure came from the file system, the
 // operating system's reason (a full disk, a folder that may not be written) is what is said.

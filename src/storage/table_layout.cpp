@@ -79,14 +79,18 @@ Status checkCounts(const SegmentMap& map, const engine::Schema& schema, uint64_t
     const uint64_t bitmapBytes = (uint64_t(schema.count()) + 7) / 8;
     uint64_t total = 0;
     for (const SegmentRef& ref : map.segments) {
-        if (bitmapBytes == 0 ? ref.rowCount != 0 : ref.rowCount > ref.rawLength / bitmapBytes)
+        // Every row of a segment, gone or not, takes at least its null bitmap.
+        if (ref.goneCount > ref.rawLength || (ref.goneKey == 0) != (ref.goneCount == 0))
+            return Status::corrupt(kCountsDamaged);
+        const uint64_t rows = ref.segmentRows();
+        if (bitmapBytes == 0 ? rows != 0 : rows > ref.rawLength / bitmapBytes)
             return Status::corrupt(kCountsDamaged);
         if (ref.rowCount == 0) return Status::corrupt(kCountsDamaged);
         // The apart cells: a null bit a row, eight bytes for each that is not null.
         if (map.apartField >= 0) {
-            const uint64_t bits = (ref.rowCount + 7) / 8;
+            const uint64_t bits = (rows + 7) / 8;
             if (ref.apartRawLength < bits || (ref.apartRawLength - bits) % 8 != 0 ||
-                (ref.apartRawLength - bits) / 8 > ref.rowCount)
+                (ref.apartRawLength - bits) / 8 > rows)
                 return Status::corrupt(kCountsDamaged);
         }
         total += ref.rowCount;
@@ -96,12 +100,34 @@ Status checkCounts(const SegmentMap& map, const engine::Schema& schema, uint64_t
     return Status::ok();
 }
 
+// The rows a gone part lists, after its checksum and its bits were checked against the entry:
+// their positions, ascending.
+Status readGonePart(std::string_view content, const SegmentRef& ref, std::vector<uint32_t>& gone) {
+    gone.clear();
+    if (ref.goneKey == 0) return Status::ok();
+    if (PartChecksum(content) != ref.goneChecksum) return Status::corrupt(kSegmentChecksum);
+    const uint64_t rows = ref.segmentRows();
+    if (content.size() != (rows + 7) / 8 || rows > UINT32_MAX) return Status::corrupt(kRowsDamaged);
+    gone.reserve(size_t(ref.goneCount));
+    for (uint64_t p = 0; p < uint64_t(content.size()) * 8; ++p) {
+        if (!(uint8_t(content[size_t(p >> 3)]) >> (p & 7) & 1)) continue;
+        if (p >= rows || gone.size() == ref.goneCount) return Status::corrupt(kRowsDamaged);
+        gone.push_back(uint32_t(p));
+    }
+    return gone.size() == ref.goneCount ? Status::ok() : Status::corrupt(kRowsDamaged);
+}
+
 // One segment: its checksum, its bytes and its rows, decoded into `rows` or, when null, only
-// checked; with the apart part `apartContent` when the map stores a field apart.
+// checked; with the apart part `apartContent` when the map stores a field apart, and the gone
+// part `goneContent` when the entry has one: the rows it lists are read and checked as the others,
+// then left out of `rows`, and `gone` receives their positions.
 Status readSegment(std::string_view content, const SegmentRef& ref, const SegmentMap& map,
                    const engine::Schema& schema, bool inflate, std::vector<engine::RowPtr>* rows,
-                   uint64_t firstRowId, std::string_view apartContent = {}) {
+                   uint64_t firstRowId, std::string_view apartContent = {},
+                   std::string_view goneContent = {}, std::vector<uint32_t>* gone = nullptr) {
     if (!checksumMatches(content, map, ref.checksum)) return Status::corrupt(kSegmentChecksum);
+    std::vector<uint32_t> goneRows;
+    if (Status s = readGonePart(goneContent, ref, goneRows); !s) return s;
     std::string raw, apartRaw;
     if (Status s = partBytes(content, inflate, ref.rawLength, raw); !s) return s;
     engine::ApartCells apart;
@@ -111,9 +137,26 @@ Status readSegment(std::string_view content, const SegmentRef& ref, const Segmen
         apart = {map.apartField, apartRaw};
     }
     const engine::ApartCells* apartCells = map.apartField >= 0 ? &apart : nullptr;
-    const Status s = rows ? engine::decodePacketRows(raw, schema, ref.rowCount, *rows, firstRowId, apartCells)
-                          : engine::checkPacketRows(raw, schema, ref.rowCount, apartCells);
-    return s ? s : Status::corrupt(kRowsDamaged);
+    const uint64_t count = ref.segmentRows();
+    const Status s = rows ? engine::decodePacketRows(raw, schema, count, *rows, firstRowId, apartCells)
+                          : engine::checkPacketRows(raw, schema, count, apartCells);
+    if (!s) return Status::corrupt(kRowsDamaged);
+    if (rows && !goneRows.empty()) {
+        // The rows were appended after any rows already there: the gone ones leave in one pass.
+        const size_t start = rows->size() - size_t(count);
+        size_t kept = start;
+        auto next = goneRows.begin();
+        for (size_t p = 0; p < count; ++p) {
+            if (next != goneRows.end() && *next == p) {
+                ++next;
+                continue;
+            }
+            (*rows)[kept++] = std::move((*rows)[start + p]);
+        }
+        rows->resize(kept);
+    }
+    if (gone) *gone = std::move(goneRows);
+    return Status::ok();
 }
 
 }  // namespace
@@ -294,10 +337,15 @@ std::string encodeSegmentMap(const SegmentMap& map, const RowTexts& row) {
         PutVarint(out, ref.rowCount);
         PutVarint(out, ref.rawLength);
         putFixed32(out, ref.checksum);
-        if (!apart) continue;
-        PutVarint(out, uint64_t(ref.apartKey));
-        PutVarint(out, ref.apartRawLength);
-        putFixed32(out, ref.apartChecksum);
+        if (apart) {
+            PutVarint(out, uint64_t(ref.apartKey));
+            PutVarint(out, ref.apartRawLength);
+            putFixed32(out, ref.apartChecksum);
+        }
+        PutVarint(out, uint64_t(ref.goneKey));
+        if (ref.goneKey == 0) continue;
+        PutVarint(out, ref.goneCount);
+        putFixed32(out, ref.goneChecksum);
     }
     putFixed32(out, mapChecksum(out, kSegmentMapVersion, row));
     return out;
@@ -319,7 +367,7 @@ bool decodeSegmentMap(std::string_view in, const RowTexts& row, SegmentMap& out)
     SegmentMap map;
     map.version = version;
     uint64_t n;
-    if (version >= kSegmentMapVersion) {
+    if (version >= kSegmentMapVersionWithApart) {
         uint64_t apart;
         if (!GetVarint(in, apart) || apart > uint64_t(INT32_MAX)) return false;
         map.apartField = int(apart) - 1;
@@ -327,8 +375,11 @@ bool decodeSegmentMap(std::string_view in, const RowTexts& row, SegmentMap& out)
     const bool apart = map.apartField >= 0;
     if (!GetVarint(in, map.headerRawLength)) return false;
     if (checksums && !getFixed32(in, map.headerChecksum)) return false;
-    // Every entry takes at least three bytes, seven with its checksum, six more with an apart part.
-    if (!GetVarint(in, n) || n > in.size() / (checksums ? (apart ? 13 : 7) : 3)) return false;
+    // Every entry takes at least three bytes, seven with its checksum, six more with an apart part
+    // and, from version 6, one more for its gone part.
+    const bool goneParts = version >= kSegmentMapVersion;
+    const uint64_t entryBytes = checksums ? (apart ? 13 : 7) + (goneParts ? 1 : 0) : 3;
+    if (!GetVarint(in, n) || n > in.size() / entryBytes) return false;
     map.segments.assign(size_t(n), SegmentRef());
     auto getKey = [&in](int64_t& key) {
         uint64_t v;
@@ -343,6 +394,13 @@ bool decodeSegmentMap(std::string_view in, const RowTexts& row, SegmentMap& out)
         if (apart && (!getKey(ref.apartKey) || !GetVarint(in, ref.apartRawLength) ||
                       !getFixed32(in, ref.apartChecksum)))
             return false;
+        if (!goneParts) continue;
+        uint64_t goneKey;
+        if (!GetVarint(in, goneKey) || goneKey > uint64_t(INT64_MAX)) return false;
+        ref.goneKey = int64_t(goneKey);
+        if (ref.goneKey != 0 && (!GetVarint(in, ref.goneCount) || ref.goneCount == 0 ||
+                                 !getFixed32(in, ref.goneChecksum)))
+            return false;
     }
     if (!in.empty()) return false;
     out = std::move(map);
@@ -351,6 +409,11 @@ bool decodeSegmentMap(std::string_view in, const RowTexts& row, SegmentMap& out)
 
 Status checkApartPart(std::string_view content, const SegmentRef& ref) {
     return PartChecksum(content) == ref.apartChecksum ? Status::ok() : Status::corrupt(kSegmentChecksum);
+}
+
+Status checkGonePart(std::string_view content, const SegmentRef& ref) {
+    std::vector<uint32_t> gone;
+    return readGonePart(content, ref, gone);
 }
 
 Status checkHeaderPart(std::string_view header, const SegmentMap& map, CheckedHeader& out) {
@@ -382,19 +445,26 @@ Status decodeStoredTable(const StoredTable& stored, bool inflate, TableState& ou
     SegmentMap map;
     if (!decodeSegmentMap(stored.map, stored.row, map)) return Status::corrupt(kMapDamaged);
     if (map.segments.size() != stored.segments.size() ||
-        (map.apartField >= 0 && stored.apartParts.size() != map.segments.size()))
+        (map.apartField >= 0 && stored.apartParts.size() != map.segments.size()) ||
+        (!stored.goneParts.empty() && stored.goneParts.size() != map.segments.size()))
         return Status::corrupt(kSegmentsMissing);
     TableContent header;
     uint64_t rowCount = 0;
     if (Status s = decodeHeader(stored.header, map, inflate, header, rowCount); !s) return s;
     if (Status s = checkCounts(map, *header.schema, rowCount); !s) return s;
 
-    // Row ids are handed out in stored order, one block for the whole table, so that they ascend.
+    // Row ids are handed out in stored order, one block for the whole table, so that they ascend;
+    // the rows a segment holds that are gone take ids too.
     const size_t n = map.segments.size();
-    const uint64_t firstId = rowCount ? engine::reserveRowIds(rowCount) : 1;
+    uint64_t segmentRows = 0;
+    for (const SegmentRef& ref : map.segments) {
+        if (ref.segmentRows() > UINT64_MAX - segmentRows) return Status::corrupt(kCountsDamaged);
+        segmentRows += ref.segmentRows();
+    }
+    const uint64_t firstId = segmentRows ? engine::reserveRowIds(segmentRows) : 1;
     if (firstId == 0) return Status::corrupt(kCountsDamaged);
     std::vector<uint64_t> firstIds(n);
-    for (size_t k = 0, next = 0; k < n; next += map.segments[k].rowCount, ++k)
+    for (size_t k = 0, next = 0; k < n; next += map.segments[k].segmentRows(), ++k)
         firstIds[k] = firstId + next;
 
     std::vector<std::shared_ptr<Chunk>> chunks(n);
@@ -407,10 +477,14 @@ Status decodeStoredTable(const StoredTable& stored, bool inflate, TableState& ou
             results[k] = readSegment(stored.segments[k], ref, map, schema, inflate, &chunk->rows,
                                      firstIds[k],
                                      map.apartField >= 0 ? std::string_view(stored.apartParts[k])
-                                                         : std::string_view());
+                                                         : std::string_view(),
+                                     k < stored.goneParts.size() ? std::string_view(stored.goneParts[k])
+                                                                 : std::string_view(),
+                                     &chunk->gone);
             if (!results[k]) return;
             chunk->storedKey = ref.key;
             chunk->apartKey = ref.apartKey;
+            chunk->goneKey = ref.goneKey;
             chunks[k] = std::move(chunk);
         } catch (const std::exception&) {
             results[k] = Status::corrupt(kRowsDamaged);
@@ -452,11 +526,17 @@ std::string encodeSegment(const engine::Schema& schema, const std::vector<engine
 }
 
 std::string encodeApartPart(const std::vector<engine::RowPtr>& rows, int field, bool deflate,
-                            uint64_t& rawLength) {
+                            uint64_t& rawLength, const std::vector<uint32_t>& gone) {
     std::string raw;
-    engine::encodeApartCells(rows, field, raw);
+    engine::encodeApartCells(rows, field, raw, gone);
     rawLength = raw.size();
     return encodePart(std::move(raw), deflate);
+}
+
+std::string encodeGonePart(size_t segmentRows, const std::vector<uint32_t>& gone) {
+    std::string out((segmentRows + 7) / 8, '\0');
+    for (uint32_t p : gone) out[p >> 3] = char(uint8_t(out[p >> 3]) | 1u << (p & 7));
+    return out;
 }
 
 }  // namespace pelmora::storage

@@ -28,16 +28,25 @@ struct SegmentRef {
     int64_t apartKey = 0;
     uint64_t apartRawLength = 0;
     uint32_t apartChecksum = 0;
+    // Maps of version 6: the part that lists the segment's rows deleted since it was written (a
+    // bit a row of the segment), its SegmentID (0: none is gone), how many rows it lists and its
+    // checksum. The segment holds rowCount + goneCount rows; rowCount of them are the table's.
+    int64_t goneKey = 0;
+    uint64_t goneCount = 0;
+    uint32_t goneChecksum = 0;
+    uint64_t segmentRows() const { return rowCount + goneCount; }
 };
 
 // Map versions. DO NOT CHANGE: stored in data files (docs/data-file.md, "The segment map").
 // 2: no checksums; 3: a checksum of every part and of the map itself; 4: as 3, the map's own
 // checksum covering the texts of its container row too; 5: as 4, with a field that may be stored
-// apart. Versions 2 to 4 are read and converted.
+// apart; 6: as 5, with segments that may hold rows deleted since. Versions 2 to 4 are read and
+// converted, version 5 is read as it stands.
 inline constexpr uint8_t kSegmentMapVersionWithoutChecksums = 2;
 inline constexpr uint8_t kSegmentMapVersionOfMapOnly = 3;
 inline constexpr uint8_t kSegmentMapVersionCoveringRow = 4;
-inline constexpr uint8_t kSegmentMapVersion = 5;
+inline constexpr uint8_t kSegmentMapVersionWithApart = 5;
+inline constexpr uint8_t kSegmentMapVersion = 6;
 
 struct SegmentMap {
     uint8_t version = kSegmentMapVersion;
@@ -71,7 +80,7 @@ bool GetVarint(std::string_view& in, uint64_t& v);
 // Always writes the current version, with the checksums the map holds and its own checksum
 // over the map and the texts of the row that holds it.
 std::string encodeSegmentMap(const SegmentMap& map, const RowTexts& row);
-// False for anything but a complete map of version 2 to 5 (keys at least 1, nothing after the
+// False for anything but a complete map of version 2 to 6 (keys at least 1, nothing after the
 // last entry or, from version 3, after the map's own checksum, which must match: from version 4
 // the checksum of the map and of `row`, the texts of the container row the map was read from).
 bool decodeSegmentMap(std::string_view bytes, const RowTexts& row, SegmentMap& out);
@@ -84,6 +93,8 @@ struct StoredTable {
     std::string map;
     std::vector<std::string> segments;
     std::vector<std::string> apartParts;
+    // Of each segment in map order, its gone part, empty for a segment that lists none.
+    std::vector<std::string> goneParts;
 };
 
 // Decodes a stored table read with the given compression choice. Every part is checked (lengths,
@@ -111,6 +122,8 @@ Status checkSegment(std::string_view content, const SegmentRef& ref, const Segme
                     const CheckedHeader& header);
 // An apart part of a segment (maps of version 5, which have checksums): its checksum as stored.
 Status checkApartPart(std::string_view content, const SegmentRef& ref);
+// A gone part of a segment (maps of version 6): its checksum as stored.
+Status checkGonePart(std::string_view content, const SegmentRef& ref);
 
 // The header part of a state: its packet header, compressed when deflate is on.
 std::string encodeHeaderPart(const engine::TableState& st, bool deflate);
@@ -123,7 +136,10 @@ std::string encodeSegment(const engine::Schema& schema, const std::vector<engine
 // The apart part of a segment: the rows' cells of the field stored apart, compressed when deflate
 // is on. rawLength receives the length of the cells' bytes.
 std::string encodeApartPart(const std::vector<engine::RowPtr>& rows, int field, bool deflate,
-                            uint64_t& rawLength);
+                            uint64_t& rawLength, const std::vector<uint32_t>& gone = {});
+// The gone part of a segment that holds rows.size() + gone.size() rows: a bit a row (bit p % 8 of
+// byte p / 8 set: row p is gone; bits beyond the last row 0), never compressed.
+std::string encodeGonePart(size_t segmentRows, const std::vector<uint32_t>& gone);
 
 // Runs work(0) ... work(count - 1) on up to as many threads as the machine has cores. Each call
 // must touch only its own slot of shared data.

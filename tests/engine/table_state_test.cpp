@@ -1,6 +1,7 @@
 // Merging a dataset's changes into a stored table: deletes that empty whole chunks on the way
-// still find the rows of the chunks after them, and the filter verdicts a chunk remembers pass
-// to the chunk that replaces it only while they still hold.
+// still find the rows of the chunks after them, a delete lists the stored rows it takes until
+// too few are left, and the filter verdicts a chunk remembers pass to the chunk that replaces it
+// only while they still hold.
 
 #include "engine/table_state.h"
 
@@ -67,20 +68,23 @@ TEST(TableStateTest, ChunksChangedOnlyInFieldsAFilterDoesNotReadKeepItsVerdicts)
 
     const struct {
         const char* what;
-        int field;          // the field every row of the first chunk changes
-        bool deleteOne;     // and one row of it deleted
+        int field;                    // the field every row of the first chunk changes, -1 none
+        std::vector<size_t> deleted;  // and these rows of it deleted
         bool keepsVerdict;  // whether the first chunk's replacement still knows the verdicts
     } cases[] = {
-        {"a field the filter does not read", 2, false, true},
-        {"the field the filter reads", 1, false, false},
-        {"a field it does not read, with a row deleted", 2, true, false},
+        {"a field the filter does not read", 2, {}, true},
+        {"the field the filter reads", 1, {}, false},
+        {"a field it does not read, with a row deleted", 2, {7}, true},
+        {"rows deleted alone, hits and others, the first and the last among them", -1,
+         {0, 1, 2, 4, 5, 300, kChunkRows - 2, kChunkRows - 1}, true},
+        {"the field the filter reads, with rows deleted", 1, {3, 4}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ChangeSet changes;
         changes.schema = schema;
         std::vector<RowPtr> changed;
-        for (size_t i = 0; i < kChunkRows; ++i) {
+        for (size_t i = 0; c.field >= 0 && i < kChunkRows; ++i) {
             const Row& was = *base.chunks[0]->rows[i];
             changed.push_back(
                 c.field == 2
@@ -90,7 +94,7 @@ TEST(TableStateTest, ChunksChangedOnlyInFieldsAFilterDoesNotReadKeepItsVerdicts)
             fields.add(c.field);
             changes.modified.push_back({changed.back().get(), &was, fields});
         }
-        if (c.deleteOne) changes.deleted.push_back(base.chunks[0]->rows[7]->rowId());
+        for (size_t i : c.deleted) changes.deleted.push_back(base.chunks[0]->rows[i]->rowId());
         MergeOutcome outcome;
         const TableState merged = mergeChanges(base, changes, outcome);
 
@@ -105,6 +109,57 @@ TEST(TableStateTest, ChunksChangedOnlyInFieldsAFilterDoesNotReadKeepItsVerdicts)
             EXPECT_EQ(MatchingRows(*chunk, schema, text, *filter), expected);
         }
     }
+}
+
+// A chunk whose rows the data file stores: deletes list the positions of the rows taken among
+// the stored segment's rows, merged with those already gone, until fewer than one row in
+// kGoneRewrite would be left; then the chunk is to be stored anew. Other chunks stay as they were.
+TEST(TableStateTest, DeletesListTheStoredRowsTakenUntilTooFewAreLeft) {
+    const auto schema = std::make_shared<const Schema>(std::vector<FieldDef>{{"ID", FieldType::Integer}});
+    // A stored segment of 16 rows, of which positions 0, 3 and 15 are gone already: the chunk
+    // holds the rows of positions 1, 2, 4 ... 14.
+    TableState base;
+    base.schema = schema;
+    auto chunk = std::make_shared<Chunk>();
+    for (int p = 0; p < 16; ++p)
+        if (p != 0 && p != 3 && p != 15) chunk->rows.push_back(Row::make(*schema, {Value(p)}, uint64_t(p + 1)));
+    chunk->storedKey = 5;
+    chunk->apartKey = 6;
+    chunk->gone = {0, 3, 15};
+    chunk->goneKey = 7;
+    base.chunks = {chunk, TableState::chunksOf({Row::make(*schema, {Value(99)}, 100)}).front()};
+    base.chunks[1]->storedKey = 8;
+
+    // Deletes the rows of these stored positions from `from`.
+    auto deleting = [&](const TableState& from, std::vector<int> positions) {
+        ChangeSet changes;
+        changes.schema = schema;
+        for (int p : positions) changes.deleted.push_back(uint64_t(p + 1));
+        MergeOutcome outcome;
+        return mergeChanges(from, changes, outcome);
+    };
+    const TableState once = deleting(base, {1, 6, 14});
+    const Chunk& listed = *once.chunks[0];
+    EXPECT_EQ(listed.storedKey, 5);
+    EXPECT_EQ(listed.apartKey, 6);  // the cells of the rows gone stay where they are
+    EXPECT_EQ(listed.gone, (std::vector<uint32_t>{0, 1, 3, 6, 14, 15}));
+    EXPECT_EQ(listed.goneKey, 0);
+    EXPECT_EQ(listed.rows.size(), 10u);
+    EXPECT_EQ(once.chunks[1], base.chunks[1]);
+    EXPECT_EQ(base.chunks[0]->gone, (std::vector<uint32_t>{0, 3, 15}));  // the base is not changed
+
+    // Four rows of sixteen left: still listed. Three: stored anew.
+    const TableState four = deleting(once, {2, 4, 5, 7, 8, 9});
+    EXPECT_EQ(four.chunks[0]->storedKey, 5);
+    EXPECT_EQ(four.chunks[0]->gone.size(), 12u);
+    const TableState three = deleting(four, {10});
+    const Chunk& anew = *three.chunks[0];
+    EXPECT_EQ(anew.storedKey, 0);
+    EXPECT_EQ(anew.apartKey, 0);
+    EXPECT_TRUE(anew.gone.empty());
+    std::vector<int64_t> left;
+    for (const RowPtr& r : anew.rows) left.push_back(r->intAt(0));
+    EXPECT_EQ(left, (std::vector<int64_t>{11, 12, 13}));
 }
 
 }  // namespace

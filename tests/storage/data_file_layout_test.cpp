@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -328,6 +329,18 @@ std::vector<std::pair<int64_t, int64_t>> partKeys(const char* table, int* apartF
     return keys;
 }
 
+// With the data file closed, the part written last has a byte changed at `offset`: the full
+// check finds it by its checksum.
+void expectLastPartDamagedFound(int offset) {
+    releaseContainerDataSet();
+    ASSERT_NO_FATAL_FAILURE(flipSegmentByte(appState().DataFileName, offset));
+    std::unique_ptr<DataFile> file;
+    ASSERT_TRUE(DataFile::open(appState().DataFileName, file));
+    const Status check = file->verify();
+    EXPECT_EQ(check.code(), Status::Code::Corrupt);
+    EXPECT_NE(check.message().find("数据段的校验和不符"), std::string::npos) << check.message();
+}
+
 using Balances = std::map<int64_t, std::optional<double>>;
 // Every RealBalance of the dataset's rows by RecordID.
 Balances balancesOf(Dataset& ds) {
@@ -367,7 +380,7 @@ TEST_F(TableCheckTest, AFileWithoutChecksumsGetsThemAtItsFirstOpeningAfterTheFul
     reopen();
     EXPECT_TRUE(containerDataSet()->verify());
     releaseContainerDataSet();
-    EXPECT_EQ(userVersionOf(path), 5);
+    EXPECT_EQ(userVersionOf(path), 6);
     reopen();
     StoredTable stored;
     ASSERT_TRUE(containerDataSet()->readStored("HappenType", stored));
@@ -413,7 +426,7 @@ TEST_F(TableCheckTest, OpeningWithTheFullCheckHandsOutSoundFilesOnly) {
         ASSERT_TRUE(file);
         EXPECT_TRUE(file->verify());
     }
-    EXPECT_EQ(userVersionOf(path), 5);
+    EXPECT_EQ(userVersionOf(path), 6);
 
     ASSERT_NO_FATAL_FAILURE(flipSegmentByte(path, 20));
     {
@@ -454,7 +467,7 @@ TEST_F(TableCheckTest, AFileWhoseMapsCoverOnlyThemselvesIsConvertedAtItsFirstOpe
     partKeys("Quorvex", &apartField);
     EXPECT_EQ(apartField, -1);
     releaseContainerDataSet();
-    EXPECT_EQ(userVersionOf(path), 5);
+    EXPECT_EQ(userVersionOf(path), 6);
     // A second opening finds nothing to convert and writes nothing.
     const QByteArray converted = fileBytes(path);
     reopen();
@@ -561,7 +574,7 @@ TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
     ASSERT_TRUE(containerDataSet()->readStored("Example", stored));
     // The checksum is the CRC-32 of zip and PNG (its standard check value).
     EXPECT_EQ(PartChecksum("123456789"), 0xCBF43926u);
-    // Version 5, no field stored apart, a header of 47 bytes, the header part's checksum, no
+    // Version 6, no field stored apart, a header of 47 bytes, the header part's checksum, no
     // segments, the map's checksum: of the map's other bytes and of the row's name, version,
     // title and remark, each its length and its UTF-8 bytes.
     auto le32 = [](uint32_t v) {
@@ -576,7 +589,7 @@ TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
                                 "2.07"
                                 "\x06") +
                             "例子" + '\0';
-    std::string expected = std::string("\x05\x00\x2F", 3) + le32(PartChecksum(stored.header)) + '\0';
+    std::string expected = std::string("\x06\x00\x2F", 3) + le32(PartChecksum(stored.header)) + '\0';
     EXPECT_EQ(stored.map, expected + le32(PartChecksum(expected + row)));
     ds.append();
     ds.field("Name").setAsString("ab");
@@ -589,9 +602,10 @@ TEST_F(TableCheckTest, TheDocumentedExampleIsStoredAsDocumented) {
     ASSERT_EQ(stored.segments.size(), 1u);
     SegmentMap map;
     ASSERT_TRUE(decodeSegmentMap(stored.map, stored.row, map));
-    expected = std::string("\x05\x00\x2F", 3) + le32(PartChecksum(stored.header)) + '\x01' +
+    // One segment: its key, two rows, 15 bytes of rows, its checksum, no rows gone.
+    expected = std::string("\x06\x00\x2F", 3) + le32(PartChecksum(stored.header)) + '\x01' +
                char(map.segments[0].key) + std::string("\x02\x0F", 2) +
-               le32(PartChecksum(stored.segments[0]));
+               le32(PartChecksum(stored.segments[0])) + '\0';
     EXPECT_EQ(stored.map, expected + le32(PartChecksum(expected + row)));
     QByteArray rows;
     ASSERT_TRUE(ZDecompressStream(QByteArray::fromStdString(stored.segments[0]), rows));
@@ -659,13 +673,7 @@ TEST_F(TableCheckTest, BalancesChangedAloneRewriteOnlyTheCellsStoredApart) {
     expectReadableIndependently(appState().DataFileName, tableCount);
 
     // The part written last is the last segment's balances.
-    releaseContainerDataSet();
-    ASSERT_NO_FATAL_FAILURE(flipSegmentByte(appState().DataFileName, 3));
-    std::unique_ptr<DataFile> file;
-    ASSERT_TRUE(DataFile::open(appState().DataFileName, file));
-    const Status check = file->verify();
-    EXPECT_EQ(check.code(), Status::Code::Corrupt);
-    EXPECT_NE(check.message().find("数据段的校验和不符"), std::string::npos) << check.message();
+    expectLastPartDamagedFound(3);
 }
 
 // Every RealBalance and Remark of the ledger by RecordID, as the program loads it.
@@ -680,23 +688,46 @@ std::map<int64_t, std::pair<std::optional<double>, QString>> ledgerCells() {
     return out;
 }
 
+// Appends `count` ledger rows whose remarks are their numbers, with the balance `balance` gives
+// each, and saves them.
+void appendNumberedEntries(int count, const std::function<std::optional<double>(int)>& balance) {
+    Dataset ds;
+    ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", {}));
+    for (int i = 0; i < count; ++i) {
+        ds.append();
+        ds.field("Remark").setAsString(QString::number(i));
+        if (const std::optional<double> b = balance(i)) ds.field("RealBalance").setAsFloat(*b);
+        ds.post();
+    }
+    ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
+}
+
+// The file holds these ledger cells by RecordID, read from it as the layout describes it.
+void ledgerFileHolds(const std::map<int64_t, std::pair<std::optional<double>, QString>>& cells) {
+    std::vector<ind::Table> tables;
+    ASSERT_TRUE(ind::readDataFile(appState().DataFileName.toStdString(), tables));
+    const auto ledger = std::find_if(tables.begin(), tables.end(), [](const ind::Table& t) { return t.name == "Quorvex"; });
+    ASSERT_NE(ledger, tables.end());
+    auto column = [&](const char* name) {
+        return size_t(std::find_if(ledger->fields.begin(), ledger->fields.end(),
+                                   [&](const ind::FieldInfo& f) { return f.name == name; }) -
+                      ledger->fields.begin());
+    };
+    const size_t id = column("RecordID"), balanceAt = column("RealBalance"), remark = column("Remark");
+    std::map<int64_t, std::pair<std::optional<double>, QString>> stored;
+    for (const auto& row : ledger->rows)
+        stored[row[id].integer] = {row[balanceAt].null ? std::nullopt : std::optional(row[balanceAt].number),
+                                   gbk::toUnicode(row[remark].bytes)};
+    EXPECT_EQ(stored, cells);
+}
+
 // Saves that mix a balance with other changes in one segment: a remark and a balance typed into
 // rows of one segment (in both orders), balances recomputed in place beside a typed remark and a
 // deleted row, and balances recomputed in a unit of work that is rolled back. Every save keeps
 // what it stored and nothing else, as the file reads after reopening.
 TEST_F(TableCheckTest, BalancesSavedWithOtherChangesOfTheirSegmentKeepEveryChange) {
     runCheck();
-    {
-        Dataset ds;
-        ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", {}));
-        for (int i = 0; i < 1100; ++i) {
-            ds.append();
-            ds.field("Remark").setAsString(QString::number(i));
-            ds.field("RealBalance").setAsFloat(i);
-            ds.post();
-        }
-        ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
-    }
+    ASSERT_NO_FATAL_FAILURE(appendNumberedEntries(1100, [](int i) { return std::optional<double>(i); }));
     Dataset ds;
     ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", {}));
     const int balance = ds.fieldIndex("RealBalance");
@@ -712,28 +743,10 @@ TEST_F(TableCheckTest, BalancesSavedWithOtherChangesOfTheirSegmentKeepEveryChang
     typeInto(530, "RealBalance", "-530.5");
     typeInto(540, "Remark", "改五四〇");
     ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
-    // The file holds these cells, read from it as the layout describes it.
-    const auto fileHolds = [&](const std::map<int64_t, std::pair<std::optional<double>, QString>>& cells) {
-        std::vector<ind::Table> tables;
-        ASSERT_TRUE(ind::readDataFile(appState().DataFileName.toStdString(), tables));
-        const auto ledger = std::find_if(tables.begin(), tables.end(), [](const ind::Table& t) { return t.name == "Quorvex"; });
-        ASSERT_NE(ledger, tables.end());
-        auto column = [&](const char* name) {
-            return size_t(std::find_if(ledger->fields.begin(), ledger->fields.end(),
-                                       [&](const ind::FieldInfo& f) { return f.name == name; }) -
-                          ledger->fields.begin());
-        };
-        const size_t id = column("RecordID"), balanceAt = column("RealBalance"), remark = column("Remark");
-        std::map<int64_t, std::pair<std::optional<double>, QString>> stored;
-        for (const auto& row : ledger->rows)
-            stored[row[id].integer] = {row[balanceAt].null ? std::nullopt : std::optional(row[balanceAt].number),
-                                       gbk::toUnicode(row[remark].bytes)};
-        EXPECT_EQ(stored, cells);
-    };
     auto expected = ledgerCells();
     EXPECT_EQ(expected.at(10).second, QStringLiteral("改十"));
     EXPECT_EQ(expected.at(20).first, -20.5);
-    fileHolds(expected);
+    ledgerFileHolds(expected);
 
     // Balances recomputed where the rows lie, in the save that also stores a remark typed into
     // the third segment and a row deleted from the first.
@@ -749,7 +762,7 @@ TEST_F(TableCheckTest, BalancesSavedWithOtherChangesOfTheirSegmentKeepEveryChang
     EXPECT_EQ(expected.size(), size_t(ds.recordCount()));
     for (ds.first(); !ds.eof(); ds.next())
         EXPECT_EQ(expected.at(ds.field("RecordID").asInteger()).second, ds.field("Remark").asString());
-    fileHolds(expected);
+    ledgerFileHolds(expected);
 
     // Balances recomputed again, in a unit of work that rolls back; then a remark of the first
     // segment alone is saved by another dataset.
@@ -774,6 +787,104 @@ TEST_F(TableCheckTest, BalancesSavedWithOtherChangesOfTheirSegmentKeepEveryChang
     EXPECT_TRUE(containerDataSet()->verify());
     reopen();
     EXPECT_EQ(ledgerCells(), expected);
+}
+
+// The map's entries of a table as stored.
+std::vector<SegmentRef> mapEntries(const char* table) {
+    StoredTable stored;
+    EXPECT_TRUE(containerDataSet()->readStored(table, stored));
+    SegmentMap map;
+    EXPECT_TRUE(decodeSegmentMap(stored.map, stored.row, map));
+    return map.segments;
+}
+
+// A delete keeps the stored rows of the segments it takes rows from and lists beside each the
+// rows gone, until fewer than a quarter of a segment's rows would be left: that segment, and one
+// whose rows change otherwise, is written anew without them. The program and the independent
+// reader read the same cells after every save; a damaged list is found by the full check.
+TEST_F(TableCheckTest, DeletedRowsAreListedBesideTheirSegmentUntilTooFewAreLeft) {
+    runCheck();
+    ASSERT_NO_FATAL_FAILURE(appendNumberedEntries(
+        1400, [](int i) { return i % 5 != 0 ? std::optional<double>(i * 1.5) : std::nullopt; }));
+    const std::vector<SegmentRef> written = mapEntries("Quorvex");
+    ASSERT_EQ(written.size(), 3u);
+    Dataset ds;
+    ASSERT_TRUE(ui::LoadTable(ds, "Quorvex", {}));
+    const int balance = ds.fieldIndex("RealBalance");
+    // Deletes, from the record numbers given (ascending), those `chosen` picks.
+    auto deleteFrom = [&](int from, int to, const std::function<bool(int)>& chosen) {
+        for (int recNo = to; recNo >= from; --recNo)
+            if (chosen(recNo)) {
+                ds.setRecNo(recNo);
+                ds.del();
+            }
+    };
+
+    // Every other row, with the balances of the rest recomputed where they lie, as the ledger
+    // deletes a selection.
+    deleteFrom(1, ds.recordCount(), [](int recNo) { return recNo % 2 == 0; });
+    std::vector<std::pair<int, double>> values;
+    for (int pos = 0; pos < ds.recordCount(); ++pos) values.emplace_back(pos, pos * 0.5 - 7);
+    ASSERT_TRUE(containerDataSet()->saveWithFloats(ds, "Quorvex", true, balance, values));
+    const std::vector<SegmentRef> halved = mapEntries("Quorvex");
+    ASSERT_EQ(halved.size(), written.size());
+    for (size_t k = 0; k < halved.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(halved[k].key, written[k].key);
+        EXPECT_NE(halved[k].apartKey, written[k].apartKey);
+        EXPECT_NE(halved[k].goneKey, 0);
+        EXPECT_EQ(halved[k].segmentRows(), written[k].rowCount);
+        EXPECT_EQ(halved[k].goneCount, written[k].rowCount / 2);
+    }
+    auto expected = ledgerCells();
+    EXPECT_EQ(expected.size(), size_t(ds.recordCount()));
+    ledgerFileHolds(expected);
+
+    // Three of every four rows left in the first segment: it is written anew.
+    const int firstSegmentRows = int(halved[0].rowCount);
+    deleteFrom(1, firstSegmentRows, [](int recNo) { return recNo % 4 != 1; });
+    ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
+    // A remark typed into the second segment writes it anew.
+    ds.setRecNo(firstSegmentRows / 4 + 3);
+    ds.edit();
+    ds.field("Remark").setAsString("改");
+    ds.post();
+    ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
+    const std::vector<SegmentRef> rewritten = mapEntries("Quorvex");
+    ASSERT_EQ(rewritten.size(), written.size());
+    for (size_t k : {0, 1}) {
+        SCOPED_TRACE(k);
+        EXPECT_NE(rewritten[k].key, halved[k].key);
+        EXPECT_EQ(rewritten[k].goneKey, 0);
+        EXPECT_EQ(rewritten[k].goneCount, 0u);
+    }
+    EXPECT_EQ(rewritten[0].rowCount, halved[0].rowCount / 4);
+    EXPECT_EQ(rewritten[1].rowCount, halved[1].rowCount);
+    EXPECT_EQ(rewritten[2].key, halved[2].key);
+    EXPECT_EQ(rewritten[2].goneKey, halved[2].goneKey);
+
+    // One row of the last segment, balances left as they are: its list alone is written.
+    deleteFrom(ds.recordCount(), ds.recordCount(), [](int) { return true; });
+    ASSERT_TRUE(ui::SaveTable(ds, "Quorvex"));
+    const std::vector<SegmentRef> last = mapEntries("Quorvex");
+    ASSERT_EQ(last.size(), written.size());
+    EXPECT_EQ(last[2].key, halved[2].key);
+    EXPECT_EQ(last[2].apartKey, halved[2].apartKey);
+    EXPECT_NE(last[2].goneKey, halved[2].goneKey);
+    EXPECT_EQ(last[2].goneCount, halved[2].goneCount + 1);
+
+    expected = ledgerCells();
+    EXPECT_EQ(expected.size(), size_t(ds.recordCount()));
+    for (ds.first(); !ds.eof(); ds.next())
+        EXPECT_EQ(expected.at(ds.field("RecordID").asInteger()).second, ds.field("Remark").asString());
+    ds.close();
+    EXPECT_TRUE(containerDataSet()->verify());
+    reopen();
+    EXPECT_EQ(ledgerCells(), expected);
+    ledgerFileHolds(expected);
+
+    // The part written last is that list.
+    expectLastPartDamagedFound(0);
 }
 
 }  // namespace

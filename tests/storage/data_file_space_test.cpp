@@ -80,9 +80,11 @@ TEST_F(DataFileSpaceTest, FileStaysNearItsVacuumedSizeAfterImportAndDeletingHalf
     const struct {
         const char* what;
         std::function<bool(int)> chosen;
+        int kept;
     } cases[] = {
-        {"every other row (every segment rewritten)", [](int i) { return i % 2 == 0; }},
-        {"the first half (segments dropped)", [](int i) { return i < kRows / 2; }},
+        {"every other row (every segment kept, listing its rows gone)", [](int i) { return i % 2 == 0; }, kRows / 2},
+        {"four rows of five (every segment rewritten)", [](int i) { return i % 5 != 0; }, kRows / 5},
+        {"the first half (segments dropped)", [](int i) { return i < kRows / 2; }, kRows / 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,7 +97,7 @@ TEST_F(DataFileSpaceTest, FileStaysNearItsVacuumedSizeAfterImportAndDeletingHalf
         ASSERT_NO_FATAL_FAILURE(deleteRows(c.chosen));
         EXPECT_LE(growthOverVacuumed(), kAllowedGrowth);
         pelmora::test::openAsDataFile(dataFilePath);
-        EXPECT_EQ(storedRows(), kRows / 2);
+        EXPECT_EQ(storedRows(), c.kept);
     }
 }
 
@@ -152,21 +154,24 @@ TEST_F(DataFileSpaceTest, FileThatKeptFreePagesIsRebuiltOnceAndThenGivesThemBack
     // A file as earlier versions made it: SQLite keeps every freed page inside it.
     ASSERT_TRUE(file().execSql("PRAGMA auto_vacuum=NONE; VACUUM;"));
     ASSERT_NO_FATAL_FAILURE(importRows());
-    ASSERT_NO_FATAL_FAILURE(deleteRows([](int i) { return i % 2 == 0; }));
+    // Four rows of every five deleted: every segment is written anew and the old ones' pages
+    // are freed.
+    const auto fourOfFive = [](int i) { return i % 5 != 0; };
+    ASSERT_NO_FATAL_FAILURE(deleteRows(fourOfFive));
     EXPECT_GT(growthOverVacuumed(), kAllowedGrowth);
 
     ASSERT_TRUE(file().compact());
     EXPECT_LE(growthOverVacuumed(), kAllowedGrowth);
-    EXPECT_EQ(storedRows(), kRows / 2);
+    EXPECT_EQ(storedRows(), kRows / 5);
 
     // Rebuilt, the file gives free pages back: it keeps at most a quarter of itself free. (The
-    // file is so small here, 46 pages, that the eight pages it may always keep are 17 % of it.)
-    ASSERT_NO_FATAL_FAILURE(deleteRows([](int i) { return i % 2 == 0; }));
+    // file is so small here that the eight pages it may always keep are a large share of it.)
+    ASSERT_NO_FATAL_FAILURE(deleteRows(fourOfFive));
     const DataFile::SpaceUse use = file().spaceUse();
     EXPECT_LE(use.freePages * 4, use.pages);
     EXPECT_LT(use.freePages, 16);
     pelmora::test::openAsDataFile(dataFilePath);
-    EXPECT_EQ(storedRows(), kRows / 4);
+    EXPECT_EQ(storedRows(), kRows / 25);
 }
 
 TEST_F(DataFileSpaceTest, CompactWaitsForAnOpenUnitOfWork) {

@@ -117,7 +117,8 @@ inline bool partBytes(const std::string& stored, bool compressed, uint64_t rawLe
     return true;
 }
 
-inline bool parsePacket(std::string_view packet, Table& t) {
+// With goneRows, the packet holds that many rows more than its header counts.
+inline bool parsePacket(std::string_view packet, Table& t, uint64_t goneRows = 0) {
     Reader in(packet);
     std::string magic;
     if (!in.raw(4, magic) || magic != "PLMT") return false;
@@ -143,6 +144,7 @@ inline bool parsePacket(std::string_view packet, Table& t) {
     }
     uint64_t rowCount;
     if (!in.zigzag(t.counter) || !in.varint(rowCount)) return false;
+    rowCount += goneRows;
     const size_t bitmapBytes = (t.fields.size() + 7) / 8;
     for (uint64_t r = 0; r < rowCount; ++r) {
         std::string bitmap;
@@ -197,9 +199,12 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
         // version 2 has no checksums. Version 3's covers the map's other bytes; version 4's and
         // 5's cover them followed by the row's name, version, title and remark, each as a varint
         // length and its bytes. Version 5 names a field stored apart (its number + 1, 0 for none)
-        // and then gives every entry the key, length and CRC-32 of its apart part.
+        // and then gives every entry the key, length and CRC-32 of its apart part. Version 6
+        // ends every entry with the key of its gone part (0 for none) and, when there is one, the
+        // number of rows it lists and its CRC-32: the part is a bit a row of the segment, set for
+        // the rows that are no longer in the table, never compressed.
         const uint8_t first = map.empty() ? 0 : uint8_t(map[0]);
-        const bool checksums = first >= 3 && first <= 5;
+        const bool checksums = first >= 3 && first <= 6;
         Reader m(checksums && map.size() >= 4 ? std::string_view(map).substr(0, map.size() - 4)
                                               : std::string_view(map));
         uint32_t crc = 0;
@@ -219,7 +224,7 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
         }
         uint8_t mapVersion = 0;
         uint64_t headerLength, n, apartField = 0;
-        ok = ok && m.byte(mapVersion) && mapVersion >= 2 && mapVersion <= 5 &&
+        ok = ok && m.byte(mapVersion) && mapVersion >= 2 && mapVersion <= 6 &&
              (mapVersion < 5 || m.varint(apartField)) && m.varint(headerLength);
         if (ok && checksums) ok = m.fixed32(crc) && crc == crcOf(header);
         ok = ok && m.varint(n);
@@ -234,9 +239,11 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
             return (!checksums || partCrc == crcOf(content)) &&
                    partBytes(content, t.compressed, length, part);
         };
-        // The cells stored apart, of every row in order: a null bit a row, then a double for each
-        // that is not null.
+        // The cells stored apart, of every row of the segments in order: a null bit a row, then a
+        // double for each that is not null. Whether each row of the segments is gone.
         std::vector<Cell> apart;
+        std::vector<bool> gone;
+        uint64_t goneTotal = 0;
         for (uint64_t i = 0; ok && i < n; ++i) {
             uint64_t key, count, length;
             ok = m.varint(key) && m.varint(count) && m.varint(length);
@@ -244,11 +251,35 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
             std::string part;
             ok = ok && readPart(key, length, crc, part);
             packet += part;
+            // The entry's gone part follows its apart part; the segment's rows are needed first.
+            uint64_t apartKey = 0, apartLength = 0, goneKey = 0, goneCount = 0;
+            uint32_t apartCrc = 0, goneCrc = 0;
+            if (ok && apartField != 0) ok = m.varint(apartKey) && m.varint(apartLength) && m.fixed32(apartCrc);
+            if (ok && mapVersion >= 6) {
+                ok = m.varint(goneKey) && (goneKey == 0 || (m.varint(goneCount) && m.fixed32(goneCrc)));
+                if (ok && goneKey != 0) {
+                    sqlite3_reset(seg);
+                    sqlite3_bind_int64(seg, 1, int64_t(goneKey));
+                    ok = sqlite3_step(seg) == SQLITE_ROW;
+                    const std::string bits = ok ? blob(seg, 0) : std::string();
+                    ok = ok && crcOf(bits) == goneCrc && bits.size() == (count + goneCount + 7) / 8;
+                    uint64_t set = 0;
+                    for (uint64_t r = 0; ok && r < bits.size() * 8; ++r) {
+                        const bool isGone = (uint8_t(bits[r / 8]) >> (r % 8)) & 1;
+                        if (r >= count + goneCount) ok = !isGone;
+                        else gone.push_back(isGone);
+                        set += isGone;
+                    }
+                    ok = ok && set == goneCount;
+                }
+            }
+            const uint64_t segmentRows = count + goneCount;
+            goneTotal += goneCount;
+            if (goneKey == 0) gone.insert(gone.end(), size_t(segmentRows), false);
             if (!ok || apartField == 0) continue;
-            ok = m.varint(key) && m.varint(length) && m.fixed32(crc) &&
-                 readPart(key, length, crc, part) && part.size() >= (count + 7) / 8;
-            Reader cells(std::string_view(part).substr(std::min<size_t>(part.size(), (count + 7) / 8)));
-            for (uint64_t r = 0; ok && r < count; ++r) {
+            ok = readPart(apartKey, apartLength, apartCrc, part) && part.size() >= (segmentRows + 7) / 8;
+            Reader cells(std::string_view(part).substr(std::min<size_t>(part.size(), (segmentRows + 7) / 8)));
+            for (uint64_t r = 0; ok && r < segmentRows; ++r) {
                 Cell c;
                 c.null = (uint8_t(part[r / 8]) >> (r % 8)) & 1;
                 if (!c.null) ok = cells.dbl(c.number);
@@ -256,7 +287,7 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
             }
             ok = ok && cells.empty();
         }
-        ok = ok && m.empty() && parsePacket(packet, t);
+        ok = ok && m.empty() && parsePacket(packet, t, goneTotal) && gone.size() == t.rows.size();
         if (ok && apartField > 0) {
             ok = apartField <= t.fields.size() && apart.size() == t.rows.size();
             for (size_t r = 0; ok && r < t.rows.size(); ++r) {
@@ -264,6 +295,12 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
                 ok = c.null;  // the rows leave the cell out
                 c = apart[r];
             }
+        }
+        if (ok) {
+            std::vector<std::vector<Cell>> live;
+            for (size_t r = 0; r < t.rows.size(); ++r)
+                if (!gone[r]) live.push_back(std::move(t.rows[r]));
+            t.rows = std::move(live);
         }
         tables.push_back(std::move(t));
     }

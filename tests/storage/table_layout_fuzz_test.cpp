@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <limits>
 #include <random>
 
@@ -202,6 +203,87 @@ TEST(TableImageFuzz, ReservingMoreRowIdsThanExistLeavesTheCounterWhereItWas) {
     EXPECT_EQ(engine::newRowId(), before + 1);
     EXPECT_EQ(engine::reserveRowIds(10), before + 2);
     EXPECT_EQ(engine::newRowId(), before + 12);
+}
+
+// A segment that holds rows deleted since it was written: they are read and checked as the
+// others and left out of the table; a list of them that does not fit its entry or its segment
+// makes the table damaged.
+TEST(TableImageFuzz, RowsListedGoneAreLeftOutAndAListThatDoesNotFitIsDamage) {
+    const auto schema = std::make_shared<const engine::Schema>(
+        std::vector<engine::FieldDef>{{"ID", FieldType::Integer}, {"Money", FieldType::Currency}});
+    std::vector<RowPtr> rows;
+    for (int i = 0; i < 10; ++i)
+        rows.push_back(engine::Row::make(*schema, {engine::Value(int64_t(i)), engine::Value(i * 1.5)}, uint64_t(i + 1)));
+    TableState st;
+    st.schema = schema;
+    st.chunks = TableState::chunksOf(rows);
+    // The segment of ten rows as written, with rows 2 and 9 gone since.
+    const std::vector<uint32_t> gone = {2, 9};
+    TableState live = st;
+    live.chunks = TableState::chunksOf({rows[0], rows[1], rows[3], rows[4], rows[5], rows[6], rows[7], rows[8]});
+    auto stored = [&](std::string gonePart, uint64_t goneCount) {
+        StoredTable out;
+        SegmentMap map;
+        map.apartField = 1;
+        out.header = encodeHeaderPart(live, true);
+        map.headerRawLength = headerRawLength(live);
+        map.headerChecksum = PartChecksum(out.header);
+        SegmentRef ref;
+        ref.key = 1;
+        ref.rowCount = 8;
+        out.segments.push_back(encodeSegment(*schema, rows, true, ref.rawLength, 1));
+        ref.checksum = PartChecksum(out.segments[0]);
+        ref.apartKey = 2;
+        out.apartParts.push_back(encodeApartPart(live.chunks[0]->rows, 1, true, ref.apartRawLength, gone));
+        ref.apartChecksum = PartChecksum(out.apartParts[0]);
+        ref.goneKey = 3;
+        ref.goneCount = goneCount;
+        ref.goneChecksum = PartChecksum(gonePart);
+        out.goneParts.push_back(std::move(gonePart));
+        map.segments.push_back(ref);
+        out.map = encodeSegmentMap(map, out.row);
+        return out;
+    };
+    const std::string sound = encodeGonePart(10, gone);
+    ASSERT_EQ(sound, std::string("\x04\x02", 2));
+
+    TableState read;
+    ASSERT_TRUE(decodeStoredTable(stored(sound, 2), true, read));
+    ASSERT_EQ(read.chunks.size(), 1u);
+    EXPECT_EQ(read.chunks[0]->gone, gone);
+    EXPECT_EQ(read.chunks[0]->goneKey, 3);
+    const std::vector<RowPtr> got = read.allRows();
+    ASSERT_EQ(got.size(), 8u);
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(got[i]->sameCells(*live.chunks[0]->rows[i])) << i;
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end(), [](const RowPtr& a, const RowPtr& b) { return a->rowId() < b->rowId(); }));
+
+    const struct {
+        const char* what;
+        std::string part;
+        uint64_t count;
+    } damaged[] = {
+        {"a row more gone than the entry counts", std::string("\x05\x02", 2), 2},
+        {"a row fewer", std::string("\x04\x00", 2), 2},
+        {"a bit past the segment's rows", std::string("\x04\x10", 2), 2},
+        {"a byte short", std::string("\x04", 1), 1},
+        {"a byte too many", std::string("\x04\x02\x00", 3), 2},
+        {"a list its entry counts as empty", sound, 0},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.what);
+        TableState out;
+        EXPECT_EQ(decodeStoredTable(stored(d.part, d.count), true, out).code(), Status::Code::Corrupt);
+    }
+    // A part whose bytes changed after its checksum was taken.
+    StoredTable changed = stored(sound, 2);
+    changed.goneParts[0] = std::string("\x06\x02", 2);
+    TableState out;
+    EXPECT_EQ(decodeStoredTable(changed, true, out).code(), Status::Code::Corrupt);
+    // The full check finds it by the checksum.
+    SegmentMap map;
+    ASSERT_TRUE(decodeSegmentMap(changed.map, changed.row, map));
+    EXPECT_EQ(checkGonePart(changed.goneParts[0], map.segments[0]).code(), Status::Code::Corrupt);
+    EXPECT_TRUE(checkGonePart(sound, map.segments[0]));
 }
 
 // Writes the corpus: run with --gtest_also_run_disabled_tests and PELMORA_CORPUS_OUT set to the

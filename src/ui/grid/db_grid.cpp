@@ -585,14 +585,25 @@ std::optional<double> TdxDBGrid::footerValue(GridColumn* column) const {
     if (footerCache_.size() != columns_.size()) footerCache_.assign(columns_.size(), std::nullopt);
     auto& cached = footerCache_[size_t(column->index())];
     if (!cached) {
+        // Every footer not yet known is computed in the same walk over the rows.
         Dataset* ds = dataSet();
-        const SummaryItem& item = column->footer();
-        std::optional<double> value;
-        if (ds && ds->active() && item.kind != SummaryKind::None) {
-            const int field = item.field.isEmpty() ? fieldOf(column) : ds->fieldIndex(item.field.toStdString());
-            value = computeSummary(*ds, item.kind, field, 0, ds->recordCount());
+        std::vector<std::pair<SummaryKind, int>> items;
+        std::vector<size_t> columns;
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            if (footerCache_[c]) continue;
+            const SummaryItem& item = columns_[c]->footer();
+            if (!ds || !ds->active() || item.kind == SummaryKind::None) {
+                footerCache_[c] = std::optional<double>();
+                continue;
+            }
+            const int field = item.field.isEmpty() ? fieldOf(columns_[c]) : ds->fieldIndex(item.field.toStdString());
+            items.emplace_back(item.kind, field);
+            columns.push_back(c);
         }
-        cached = value;
+        if (!items.empty()) {
+            const std::vector<std::optional<double>> values = computeSummaries(*ds, items, 0, ds->recordCount());
+            for (size_t i = 0; i < columns.size(); ++i) footerCache_[columns[i]] = values[i];
+        }
     }
     return *cached;
 }

@@ -23,43 +23,75 @@ std::optional<double> numberOf(const Value& v) {
 
 std::optional<double> computeSummary(engine::Dataset& ds, SummaryKind kind, int field, int first,
                                      int count) {
-    if (kind == SummaryKind::None) return std::nullopt;
+    return computeSummaries(ds, {{kind, field}}, first, count).front();
+}
+
+std::vector<std::optional<double>> computeSummaries(engine::Dataset& ds,
+                                                    const std::vector<std::pair<SummaryKind, int>>& items,
+                                                    int first, int count) {
     const int rows = ds.active() ? ds.recordCount() : 0;
     first = std::clamp(first, 0, rows);
     count = std::clamp(count, 0, rows - first);
-    if (kind == SummaryKind::Count) return double(count);
-    if (field < 0 || field >= ds.fieldCount()) return std::nullopt;
-    double sum = 0;
-    int seen = 0;
-    std::optional<double> low, high;
-    // A stored number field is read from the rows as they lie, without a Value for each.
-    const FieldType type = ds.fieldAt(field).type();
-    const bool stored = field < ds.dataFieldCount() && !engine::isBytesType(type);
-    auto cell = [&](int r) -> std::optional<double> {
-        if (!stored) return numberOf(ds.valueAt(r, field));
-        const engine::Row& row = *ds.rowAt(r);
-        if (row.isNull(field)) return std::nullopt;
-        if (engine::isFloatType(type)) return row.floatAt(field);
-        if (type == FieldType::Boolean) return row.boolAt(field) ? 1.0 : 0.0;
-        return double(row.intAt(field));
+    struct Sum {
+        SummaryKind kind = SummaryKind::None;
+        int field = -1;
+        FieldType type = FieldType::Float;
+        bool stored = false;
+        double sum = 0;
+        int seen = 0;
+        std::optional<double> low, high;
     };
+    std::vector<Sum> sums;
+    std::vector<std::optional<double>> out(items.size());
+    std::vector<size_t> walked;  // the items the walk serves, by their index in sums
+    for (size_t k = 0; k < items.size(); ++k) {
+        const auto [kind, field] = items[k];
+        if (kind == SummaryKind::None) continue;
+        if (kind == SummaryKind::Count) {
+            out[k] = double(count);
+            continue;
+        }
+        if (field < 0 || field >= ds.fieldCount()) continue;
+        // A stored number field is read from the rows as they lie, without a Value for each.
+        const FieldType type = ds.fieldAt(field).type();
+        Sum& sum = sums.emplace_back();
+        sum.kind = kind;
+        sum.field = field;
+        sum.type = type;
+        sum.stored = field < ds.dataFieldCount() && !engine::isBytesType(type);
+        walked.push_back(k);
+    }
+    if (sums.empty()) return out;
     for (int r = first; r < first + count; ++r) {
-        const std::optional<double> x = cell(r);
-        if (!x) continue;
-        sum += *x;
-        ++seen;
-        if (!low || *x < *low) low = *x;
-        if (!high || *x > *high) high = *x;
+        const engine::Row& row = *ds.rowAt(r);
+        for (Sum& s : sums) {
+            std::optional<double> x;
+            if (!s.stored) x = numberOf(ds.valueAt(r, s.field));
+            else if (row.isNull(s.field)) continue;
+            else if (engine::isFloatType(s.type)) x = row.floatAt(s.field);
+            else if (s.type == FieldType::Boolean) x = row.boolAt(s.field) ? 1.0 : 0.0;
+            else x = double(row.intAt(s.field));
+            if (!x) continue;
+            s.sum += *x;
+            ++s.seen;
+            if (!s.low || *x < *s.low) s.low = *x;
+            if (!s.high || *x > *s.high) s.high = *x;
+        }
     }
-    switch (kind) {
-        case SummaryKind::Sum: return sum;
-        case SummaryKind::Min: return low;
-        case SummaryKind::Max: return high;
-        case SummaryKind::Average:
-            if (seen == 0) return std::nullopt;
-            return sum / seen;
-        default: return std::nullopt;
+    for (size_t i = 0; i < sums.size(); ++i) {
+        const Sum& s = sums[i];
+        std::optional<double>& value = out[walked[i]];
+        switch (s.kind) {
+            case SummaryKind::Sum: value = s.sum; break;
+            case SummaryKind::Min: value = s.low; break;
+            case SummaryKind::Max: value = s.high; break;
+            case SummaryKind::Average:
+                if (s.seen > 0) value = s.sum / s.seen;
+                break;
+            default: break;
+        }
     }
+    return out;
 }
 
 QString summaryText(const SummaryItem& item, std::optional<double> value,

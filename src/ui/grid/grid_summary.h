@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/dataset.h"
 #include "ui/grid/grid_column.h"
@@ -16,6 +18,11 @@ namespace pelmora::ui {
 // field out of range.
 std::optional<double> computeSummary(engine::Dataset& ds, SummaryKind kind, int field, int first,
                                      int count);
+// The summaries of several (kind, field) pairs over the same rows, each as computeSummary gives
+// it, read in one walk over the rows.
+std::vector<std::optional<double>> computeSummaries(engine::Dataset& ds,
+                                                    const std::vector<std::pair<SummaryKind, int>>& items,
+                                                    int first, int count);
 
 // The text of a summary value: FormatFloat of `item.format`, else of `columnFormat` for
 // everything but counts, else "0" for counts and the plain number text for the others. Minimum
