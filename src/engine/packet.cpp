@@ -261,9 +261,11 @@ constexpr size_t kRunCells = 16384;
 
 // Reads exactly rowCount rows, which must take all of in, appending them to *out; with out null
 // the rows are only checked, nothing is allocated for them. The cells of a run of rows are read
-// first, then the run's rows are built into one block of just their size (RowArena).
+// first, then the run's rows are built into one block of just their size (RowArena). The rows at
+// the ascending positions `skip` are read and checked but not built.
 Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<RowPtr>* out,
-                uint64_t firstRowId = 0, const ApartCells* apart = nullptr) {
+                uint64_t firstRowId = 0, const ApartCells* apart = nullptr,
+                const std::vector<uint32_t>* skip = nullptr) {
     const uint32_t n = uint32_t(schema.count());
     const size_t bitmapBytes = (n + 7) / 8;
     // Every row takes at least its null bitmap; a table without fields has no rows.
@@ -284,7 +286,17 @@ Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<Row
     std::vector<uint32_t> tails(runRows);
     RowArena arena;
     const size_t before = out ? out->size() : 0;
-    if (out) out->reserve(before + size_t(rowCount));
+    const size_t skipped = skip ? skip->size() : 0;
+    if (skipped > rowCount) return damaged("more rows left out than the packet holds");
+    if (out) out->reserve(before + size_t(rowCount) - skipped);
+    // Whether row r is one of `skip`; asked for ascending rows, once each.
+    auto nextSkip = skip ? skip->begin() : std::vector<uint32_t>::const_iterator();
+    auto isSkipped = [&](uint64_t r) {
+        if (!skip || nextSkip == skip->end() || *nextSkip != r) return false;
+        ++nextSkip;
+        return true;
+    };
+    std::vector<char> built(runRows);
 
     auto fail = [&](uint64_t row, const char* what) {
         if (out) out->resize(before);
@@ -336,13 +348,18 @@ Status readRows(In& in, const Schema& schema, uint64_t rowCount, std::vector<Row
             }
             bitmaps[k] = bitmap;
             tails[k] = uint32_t(tailBytes);
-            if (out) footprint += RowArena::footprint(schema.rowLayout(tails[k], false), tails[k]);
+            built[k] = !isSkipped(r);
+            if (out && built[k]) footprint += RowArena::footprint(schema.rowLayout(tails[k], false), tails[k]);
         }
 
         if (!out) continue;
         arena.reserve(footprint);
         for (size_t k = 0; k < count; ++k) {
             const uint64_t r = first + k;
+            if (!built[k]) {
+                if (apart && !apartCells.isNull(r)) apartCells.next();
+                continue;
+            }
             const uint8_t* bitmap = bitmaps[k];
             const Cell* row = cells.data() + k * n;
             RowWriter w(schema.rowLayout(tails[k], false), tails[k],
@@ -509,10 +526,11 @@ Status decodePacketHeader(std::string_view bytes, TableContent& out, uint64_t& r
 }
 
 Status decodePacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount,
-                        std::vector<RowPtr>& out, uint64_t firstRowId, const ApartCells* apart) {
+                        std::vector<RowPtr>& out, uint64_t firstRowId, const ApartCells* apart,
+                        const std::vector<uint32_t>* skip) {
     In in{reinterpret_cast<const uint8_t*>(bytes.data()),
           reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size()};
-    return readRows(in, schema, rowCount, &out, firstRowId, apart);
+    return readRows(in, schema, rowCount, &out, firstRowId, apart, skip);
 }
 
 Status checkPacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount,

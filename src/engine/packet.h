@@ -71,10 +71,13 @@ Status decodePacketHeader(std::string_view bytes, TableContent& out, uint64_t& r
 // (with fresh row ids as decodePacket gives, or firstRowId, firstRowId + 1 ... when it is not 0,
 // for ids reserved with reserveRowIds). On failure out keeps only the rows it had before. Safe
 // to run for different outputs on several threads at once. With `apart`, the rows hold that
-// field's cells apart: each row's own cell of it must be null, and it gets the apart one.
+// field's cells apart: each row's own cell of it must be null, and it gets the apart one. The
+// rows at the ascending positions `skip` (rows no longer in the table) are read and checked as
+// the others but not appended; they still take their ids.
 Status decodePacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount,
                         std::vector<RowPtr>& out, uint64_t firstRowId = 0,
-                        const ApartCells* apart = nullptr);
+                        const ApartCells* apart = nullptr,
+                        const std::vector<uint32_t>* skip = nullptr);
 // Checks exactly as decodePacketRows would, without making any row: Ok when decodePacketRows
 // would accept the bytes. Safe to run on several threads at once.
 Status checkPacketRows(std::string_view bytes, const Schema& schema, uint64_t rowCount,

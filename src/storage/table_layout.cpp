@@ -138,23 +138,10 @@ Status readSegment(std::string_view content, const SegmentRef& ref, const Segmen
     }
     const engine::ApartCells* apartCells = map.apartField >= 0 ? &apart : nullptr;
     const uint64_t count = ref.segmentRows();
-    const Status s = rows ? engine::decodePacketRows(raw, schema, count, *rows, firstRowId, apartCells)
+    // The rows gone are not built: their memory would stay with the rows built beside them.
+    const Status s = rows ? engine::decodePacketRows(raw, schema, count, *rows, firstRowId, apartCells, &goneRows)
                           : engine::checkPacketRows(raw, schema, count, apartCells);
     if (!s) return Status::corrupt(kRowsDamaged);
-    if (rows && !goneRows.empty()) {
-        // The rows were appended after any rows already there: the gone ones leave in one pass.
-        const size_t start = rows->size() - size_t(count);
-        size_t kept = start;
-        auto next = goneRows.begin();
-        for (size_t p = 0; p < count; ++p) {
-            if (next != goneRows.end() && *next == p) {
-                ++next;
-                continue;
-            }
-            (*rows)[kept++] = std::move((*rows)[start + p]);
-        }
-        rows->resize(kept);
-    }
     if (gone) *gone = std::move(goneRows);
     return Status::ok();
 }
