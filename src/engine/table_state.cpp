@@ -232,14 +232,7 @@ bool StateMerge::locate(uint64_t id, size_t& ci, size_t& ri) {
 // which the delete renumbers.
 Chunk& StateMerge::writable(size_t ci, bool forDelete) {
     if (!copied_[ci]) {
-        const Chunk& from = *out_.chunks[ci];
-        auto copy = std::make_shared<Chunk>();
-        copy->rows = from.rows;
-        copy->storedKey = from.storedKey;
-        copy->apartKey = from.apartKey;
-        copy->gone = from.gone;
-        copy->goneKey = from.goneKey;
-        if (forDelete) copy->filterHits = from.filterHits;
+        auto copy = std::make_shared<Chunk>(*out_.chunks[ci]);
         copied_[ci] = copy.get();
         out_.chunks[ci] = std::move(copy);
     }
@@ -286,12 +279,7 @@ void StateMerge::storeReplacements() {
         const std::vector<RowPtr>& rows = out_.chunks[pendingChunk_]->rows;
         auto copy = std::make_shared<Chunk>();
         // The stored rows still hold when only the field kept apart changed.
-        if (onlyApartChanged_) {
-            const Chunk& from = *out_.chunks[pendingChunk_];
-            copy->storedKey = from.storedKey;
-            copy->gone = from.gone;
-            copy->goneKey = from.goneKey;
-        }
+        if (onlyApartChanged_) copy->keepStoredRowsOf(*out_.chunks[pendingChunk_]);
         copy->rows.reserve(rows.size());
         auto next = pending_.begin();
         for (size_t ri = 0; ri < rows.size(); ++ri) {

@@ -55,6 +55,13 @@ struct Chunk {
     // The key under which the data file stores exactly `gone`; 0 when it is not stored (and
     // when gone is empty).
     int64_t goneKey = 0;
+    // Where the data file stores `from`'s rows (not their cells kept apart) holds for this chunk's
+    // rows too: they differ from them only in the field kept apart.
+    void keepStoredRowsOf(const Chunk& from) {
+        storedKey = from.storedKey;
+        gone = from.gone;
+        goneKey = from.goneKey;
+    }
     // The chunk's rows are to be stored anew: nothing stored holds for them.
     void forgetStored() {
         storedKey = 0;

@@ -180,14 +180,16 @@ Status DataFile::openFile(const QString& path, std::unique_ptr<DataFile>& out, b
         s = file->convertMaps();
         if (!s) return s;
         checked = true;
-    } else if (version == kApartContainerVersion) {
-        // Its maps are read as they stand; the version tells older programs that a save may
-        // now write maps they cannot read.
-        s = file->exec(("PRAGMA user_version=" + std::to_string(kContainerVersion)).c_str());
-        if (!s) return s;
     }
     out = std::move(file);
     return Status::ok();
+}
+
+Status DataFile::raiseLayoutForMaps() {
+    Stmt st(db_, "PRAGMA user_version");
+    if (!st.ok() || st.step() != SQLITE_ROW) return ioError(db_);
+    if (sqlite3_column_int(st.get(), 0) >= kContainerVersion) return Status::ok();
+    return exec(("PRAGMA user_version=" + std::to_string(kContainerVersion)).c_str());
 }
 
 Status DataFile::exec(const char* sql) {
@@ -338,6 +340,7 @@ Status DataFile::setFileVersion(const std::string& fileType, const QString& vers
     SegmentMap map;
     if (!decodeSegmentMap(mapBytes, row, map))
         return Status::corrupt(fileType + ": damaged segment map");
+    if (Status s = raiseLayoutForMaps(); !s) return s;
     row.fileVersion = version.toStdString();
     Stmt st(db_, "UPDATE CDS_PDAData SET FileVersion=?, SegmentMap=? WHERE FileType=?");
     const std::string newMap = encodeSegmentMap(map, row);
@@ -558,6 +561,7 @@ Status DataFile::writeTable(const std::string& fileType, TableState& st, bool de
     std::optional<RowTexts> row;
     storedMap(fileType, old, &row);
     if (!row) return ioError(db_);
+    if (Status s = raiseLayoutForMaps(); !s) return s;
     const int apart = apartFieldOf(fileType, *st.schema);
     // A part is kept only with its checksum, and rows only where the same field is stored apart:
     // a map without checksums, or one that stores another field apart, has its segments written

@@ -203,13 +203,16 @@ private:
     // written in the current version, storing no field apart; a table's first save stores its
     // field apart (storage/catalogue.h) and writes its segments anew.
     Status convertMaps();
+    // Inside the open transaction that writes a map: a file of layout 5, whose maps are read as
+    // they stand, is raised to the current layout, whose maps older programs cannot read.
+    Status raiseLayoutForMaps();
 
     // Writes a table state inside the open transaction: its header part and map, and the chunks
     // the file does not hold yet (or only the cells of the field stored apart, where only those
     // changed), encoded on all cores a batch at a time, each batch stored before the next is
-    // encoded; those chunks get their keys, and a chunk that another state shares is replaced in
-    // st by a copy first. st then records the field stored apart. Throws EngineError for rows no
-    // reader would accept.
+    // encoded (or only the lists of their rows gone, where rows were only deleted); those chunks get
+    // their keys, and a chunk that another state shares is replaced in st by a copy first. st then
+    // records the field stored apart. Throws EngineError for rows no reader would accept.
     Status writeTable(const std::string& fileType, engine::TableState& st, bool deflate);
     // One float field of rows set with a save (saveWithFloats).
     struct FloatCells {

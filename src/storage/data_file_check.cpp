@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <exception>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -148,9 +149,14 @@ Status DataFile::checkFile(std::vector<CheckedTable>* out) const {
             // The bytes where SQLite holds them, not copied: checked before the next step.
             const void* p = sqlite3_column_blob(seg.get(), 1);
             const std::string_view bytes(static_cast<const char*>(p), size_t(sqlite3_column_bytes(seg.get(), 1)));
-            const Status s = owner.part == Part::Apart  ? checkApartPart(bytes, ref)
-                             : owner.part == Part::Gone ? checkGonePart(bytes, ref)
-                                                        : checkSegment(bytes, ref, t.map, t.checked);
+            Status s = Status::ok();
+            try {
+                s = owner.part == Part::Apart  ? checkApartPart(bytes, ref)
+                    : owner.part == Part::Gone ? checkGonePart(bytes, ref)
+                                               : checkSegment(bytes, ref, t.map, t.checked);
+            } catch (const std::exception&) {
+                s = Status::corrupt("数据段无法读取");
+            }
             if (!s) return damagedTable(t.name, t.title, s.message());
             if (out && !t.map.hasChecksums()) ref.checksum = PartChecksum(bytes);
         }

@@ -79,8 +79,10 @@ Status checkCounts(const SegmentMap& map, const engine::Schema& schema, uint64_t
     const uint64_t bitmapBytes = (uint64_t(schema.count()) + 7) / 8;
     uint64_t total = 0;
     for (const SegmentRef& ref : map.segments) {
-        // Every row of a segment, gone or not, takes at least its null bitmap.
-        if (ref.goneCount > ref.rawLength || (ref.goneKey == 0) != (ref.goneCount == 0))
+        // Every row of a segment, gone or not, takes at least its null bitmap; a segment's rows are
+        // counted in 32 bits.
+        if (ref.goneCount > ref.rawLength || (ref.goneKey == 0) != (ref.goneCount == 0) ||
+            ref.goneCount > UINT32_MAX || ref.rowCount > UINT32_MAX - ref.goneCount)
             return Status::corrupt(kCountsDamaged);
         const uint64_t rows = ref.segmentRows();
         if (bitmapBytes == 0 ? rows != 0 : rows > ref.rawLength / bitmapBytes)
@@ -106,8 +108,10 @@ Status readGonePart(std::string_view content, const SegmentRef& ref, std::vector
     gone.clear();
     if (ref.goneKey == 0) return Status::ok();
     if (PartChecksum(content) != ref.goneChecksum) return Status::corrupt(kSegmentChecksum);
+    if (ref.goneCount > UINT32_MAX || ref.rowCount > UINT32_MAX - ref.goneCount)
+        return Status::corrupt(kCountsDamaged);
     const uint64_t rows = ref.segmentRows();
-    if (content.size() != (rows + 7) / 8 || rows > UINT32_MAX) return Status::corrupt(kRowsDamaged);
+    if (content.size() != (rows + 7) / 8 || ref.goneCount >= rows) return Status::corrupt(kRowsDamaged);
     gone.reserve(size_t(ref.goneCount));
     for (uint64_t p = 0; p < uint64_t(content.size()) * 8; ++p) {
         if (!(uint8_t(content[size_t(p >> 3)]) >> (p & 7) & 1)) continue;

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "engine/filter.h"
@@ -51,16 +54,22 @@ TEST(TableStateTest, DeletesThatEmptyLeadingChunksReachTheRowsOfLaterChunks) {
     }
 }
 
-TEST(TableStateTest, ChunksChangedOnlyInFieldsAFilterDoesNotReadKeepItsVerdicts) {
+// Three chunks of rows (ID, A = ID % 3, B = 0.5) with ids 1, 2, ...
+TableState threeChunks() {
     const auto schema = std::make_shared<const Schema>(std::vector<FieldDef>{
         {"ID", FieldType::Integer}, {"A", FieldType::Integer}, {"B", FieldType::Float}});
-    const int rows = int(kChunkRows) * 3;
     std::vector<RowPtr> stored;
-    for (int i = 0; i < rows; ++i)
+    for (int i = 0; i < int(kChunkRows) * 3; ++i)
         stored.push_back(Row::make(*schema, {Value(i), Value(i % 3), Value(0.5)}, uint64_t(i + 1)));
-    TableState base;
-    base.schema = schema;
-    base.chunks = TableState::chunksOf(stored);
+    TableState st;
+    st.schema = schema;
+    st.chunks = TableState::chunksOf(stored);
+    return st;
+}
+
+TEST(TableStateTest, ChunksChangedOnlyInFieldsAFilterDoesNotReadKeepItsVerdicts) {
+    const TableState base = threeChunks();
+    const SchemaPtr& schema = base.schema;
     const std::string text = "A=1";
     std::unique_ptr<Filter> filter;
     ASSERT_TRUE(Filter::compile(text, *schema, filter));
@@ -160,6 +169,86 @@ TEST(TableStateTest, DeletesListTheStoredRowsTakenUntilTooFewAreLeft) {
     std::vector<int64_t> left;
     for (const RowPtr& r : anew.rows) left.push_back(r->intAt(0));
     EXPECT_EQ(left, (std::vector<int64_t>{11, 12, 13}));
+}
+
+// Random replacements (in the field a filter reads, or in the field kept apart, in either order)
+// and deletes over stored chunks that already list rows gone, merged again and again: the
+// verdicts the chunks remember are those of their rows, and a chunk that keeps its stored rows
+// lists exactly the stored rows it no longer holds.
+TEST(TableStateTest, RandomMergesKeepTheVerdictsAndTheRowsGoneInStepWithTheRows) {
+    TableState state = threeChunks();
+    const SchemaPtr schema = state.schema;
+    state.apartField = 2;
+    // What each stored key holds: the ids of its segment's rows, in order.
+    std::map<int64_t, std::vector<uint64_t>> segments;
+    int64_t nextKey = 1;
+    auto store = [&](TableState& st) {  // as a save would: fresh keys for chunks not stored
+        for (auto& c : st.chunks) {
+            if (c->storedKey) continue;
+            auto copy = std::make_shared<Chunk>(*c);
+            copy->storedKey = nextKey++;
+            std::vector<uint64_t> ids;
+            for (const RowPtr& r : copy->rows) ids.push_back(r->rowId());
+            segments[copy->storedKey] = ids;
+            c = copy;
+        }
+    };
+    store(state);
+    const std::string text = "A=1";
+    std::unique_ptr<Filter> filter;
+    ASSERT_TRUE(Filter::compile(text, *schema, filter));
+    std::mt19937 rng(7);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        for (const auto& chunk : state.chunks) MatchingRows(*chunk, schema, text, *filter);
+        ChangeSet changes;
+        changes.schema = schema;
+        std::vector<RowPtr> keep;
+        const std::vector<RowPtr> now = state.allRows();
+        const int kind = int(rng() % 4);
+        std::vector<size_t> picked;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (rng() % 40 == 0) picked.push_back(i);
+        if (rng() % 2) std::reverse(picked.begin(), picked.end());
+        for (size_t i : picked) {
+            const Row& was = *now[i];
+            FieldSet fields;
+            if (kind == 0) {
+                keep.push_back(Row::withFloatAt(was, 2, double(rng() % 100)));
+                fields.add(2);
+            } else if (kind == 1) {
+                keep.push_back(Row::make(*schema, {Value(was.intAt(0)), Value(int(rng() % 3)), Value(0.5)}, was.rowId()));
+                fields.add(1);
+            } else {
+                continue;
+            }
+            changes.modified.push_back({keep.back().get(), &was, fields});
+        }
+        for (size_t i = 0; i < now.size(); ++i)
+            if (rng() % (kind == 3 ? 3 : 12) == 0) changes.deleted.push_back(now[i]->rowId());
+        MergeOutcome outcome;
+        TableState merged = mergeChanges(state, changes, outcome);
+        for (const auto& chunk : merged.chunks) {
+            std::vector<uint32_t> expected;
+            for (size_t i = 0; i < chunk->rows.size(); ++i)
+                if (chunk->rows[i]->intAt(1) == 1) expected.push_back(uint32_t(i));
+            EXPECT_EQ(MatchingRows(*chunk, schema, text, *filter), expected);
+            if (!chunk->storedKey) continue;
+            const std::vector<uint64_t>& seg = segments.at(chunk->storedKey);
+            ASSERT_EQ(chunk->rows.size() + chunk->gone.size(), seg.size());
+            std::vector<uint64_t> live;
+            auto g = chunk->gone.begin();
+            for (size_t p = 0; p < seg.size(); ++p) {
+                if (g != chunk->gone.end() && *g == p) { ++g; continue; }
+                live.push_back(seg[p]);
+            }
+            std::vector<uint64_t> held;
+            for (const RowPtr& r : chunk->rows) held.push_back(r->rowId());
+            EXPECT_EQ(held, live);
+        }
+        store(merged);
+        state = merged;
+    }
 }
 
 }  // namespace

@@ -887,5 +887,36 @@ TEST_F(TableCheckTest, DeletedRowsAreListedBesideTheirSegmentUntilTooFewAreLeft)
     expectLastPartDamagedFound(0);
 }
 
+// A file of layout 5 is read as it stands: it is raised to layout 6 by its first save, and one that
+// fails the full check is left exactly as it was.
+TEST_F(TableCheckTest, AFileOfLayout5IsRaisedByItsFirstSaveAndNotBeforeIt) {
+    runCheck();
+    const QString path = appState().DataFileName;
+    releaseContainerDataSet();
+    ASSERT_NO_FATAL_FAILURE(execOn(path, "PRAGMA user_version=5"));
+    const QByteArray sound = fileBytes(path);
+    reopen();
+    EXPECT_TRUE(containerDataSet()->verify());
+    releaseContainerDataSet();
+    EXPECT_EQ(fileBytes(path), sound);
+    reopen();
+    ASSERT_NO_FATAL_FAILURE(appendNumberedEntries(3, [](int) { return std::nullopt; }));
+    releaseContainerDataSet();
+    EXPECT_EQ(userVersionOf(path), 6);
+
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(sound), sound.size());
+    }
+    ASSERT_NO_FATAL_FAILURE(flipSegmentByte(path, 20));
+    const QByteArray damaged = fileBytes(path);
+    std::unique_ptr<DataFile> file;
+    EXPECT_EQ(DataFile::openChecked(path, file).code(), Status::Code::Corrupt);
+    EXPECT_FALSE(file);
+    EXPECT_EQ(userVersionOf(path), 5);
+    EXPECT_EQ(fileBytes(path), damaged);
+}
+
 }  // namespace
 }  // namespace pelmora::storage::test

@@ -256,7 +256,7 @@ inline bool readDataFile(const std::string& path, std::vector<Table>& tables) {
             uint32_t apartCrc = 0, goneCrc = 0;
             if (ok && apartField != 0) ok = m.varint(apartKey) && m.varint(apartLength) && m.fixed32(apartCrc);
             if (ok && mapVersion >= 6) {
-                ok = m.varint(goneKey) && (goneKey == 0 || (m.varint(goneCount) && m.fixed32(goneCrc)));
+                ok = m.varint(goneKey) && (goneKey == 0 || (m.varint(goneCount) && goneCount >= 1 && m.fixed32(goneCrc)));
                 if (ok && goneKey != 0) {
                     sqlite3_reset(seg);
                     sqlite3_bind_int64(seg, 1, int64_t(goneKey));

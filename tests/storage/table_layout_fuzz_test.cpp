@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -86,6 +87,54 @@ StoredTable store(const TableState& st, bool deflate, size_t perSegment) {
     return out;
 }
 
+// The stored form of `rows` in segments of `perSegment` rows, compressed, with field `apart` kept
+// apart and the rows that `gone` picks (by their index) listed beside their segments as gone.
+// Every segment keeps at least one row.
+StoredTable storeWithRowsGone(const engine::SchemaPtr& schema, const std::vector<RowPtr>& rows,
+                              size_t perSegment, int apart, const std::function<bool(size_t)>& gone) {
+    StoredTable out;
+    SegmentMap map;
+    map.apartField = apart;
+    std::vector<RowPtr> live;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!gone(i)) live.push_back(rows[i]);
+    TableState st;
+    st.schema = schema;
+    st.chunks = TableState::chunksOf(live);
+    out.header = encodeHeaderPart(st, true);
+    map.headerRawLength = headerRawLength(st);
+    map.headerChecksum = PartChecksum(out.header);
+    int64_t key = 1;
+    for (size_t first = 0; first < rows.size(); first += perSegment) {
+        const std::vector<RowPtr> segment(rows.begin() + long(first),
+                                          rows.begin() + long(std::min(rows.size(), first + perSegment)));
+        std::vector<RowPtr> kept;
+        std::vector<uint32_t> positions;
+        for (size_t p = 0; p < segment.size(); ++p) {
+            if (gone(first + p)) positions.push_back(uint32_t(p));
+            else kept.push_back(segment[p]);
+        }
+        SegmentRef ref;
+        ref.key = key++;
+        ref.rowCount = kept.size();
+        out.segments.push_back(encodeSegment(*schema, segment, true, ref.rawLength, apart));
+        ref.checksum = PartChecksum(out.segments.back());
+        ref.apartKey = key++;
+        out.apartParts.push_back(encodeApartPart(kept, apart, true, ref.apartRawLength, positions));
+        ref.apartChecksum = PartChecksum(out.apartParts.back());
+        out.goneParts.emplace_back();
+        if (!positions.empty()) {
+            ref.goneKey = key++;
+            ref.goneCount = positions.size();
+            out.goneParts.back() = encodeGonePart(segment.size(), positions);
+            ref.goneChecksum = PartChecksum(out.goneParts.back());
+        }
+        map.segments.push_back(ref);
+    }
+    out.map = encodeSegmentMap(map, out.row);
+    return out;
+}
+
 std::vector<Entry> loadCorpus() {
     std::vector<Entry> corpus;
     const QDir dir(PELMORA_FIXTURES_DIR "/table-images");
@@ -135,7 +184,8 @@ Entry mutate(const Entry& original, std::mt19937_64& rng) {
     const int changes = 1 + int(pick(3));
     for (int c = 0; c < changes; ++c) {
         std::vector<std::string*> parts{&e.stored.header, &e.stored.map};
-        for (std::string& s : e.stored.segments) parts.push_back(&s);
+        for (auto* list : {&e.stored.segments, &e.stored.apartParts, &e.stored.goneParts})
+            for (std::string& s : *list) parts.push_back(&s);
         std::string& p = *parts[pick(parts.size())];
         switch (pick(9)) {
             case 0:
@@ -177,11 +227,25 @@ Entry mutate(const Entry& original, std::mt19937_64& rng) {
 }
 
 TEST(TableImageFuzz, DamagedStoredTablesNeverCrashNorMoveTheRowIdCounterBack) {
-    const std::vector<Entry> corpus = loadCorpus();
+    std::vector<Entry> corpus = loadCorpus();
     ASSERT_GE(corpus.size(), 5u);
+    {
+        // A table that keeps a field apart and whose segments hold rows gone (every third row).
+        const auto schema = std::make_shared<const engine::Schema>(std::vector<engine::FieldDef>{
+            {"ID", FieldType::Integer}, {"Name", FieldType::String, 8}, {"Money", FieldType::Currency}});
+        std::vector<RowPtr> rows;
+        for (int i = 0; i < 40; ++i) {
+            const engine::Value money = i % 5 ? engine::Value(i * 0.5) : engine::Value();
+            rows.push_back(engine::Row::make(*schema, {engine::Value(int64_t(i)), engine::Value(std::to_string(i)), money},
+                                             engine::newRowId()));
+        }
+        corpus.push_back({"rows gone (made here)", true,
+                          storeWithRowsGone(schema, rows, 9, 2, [](size_t i) { return i % 3 == 1; })});
+        ASSERT_TRUE(decodeChecked(corpus.back()));
+    }
     int decoded = 0;
     for (const Entry& e : corpus) decoded += decodeChecked(e);
-    EXPECT_GE(decoded, 3);  // the sound tables of the corpus
+    EXPECT_GE(decoded, 4);  // the sound tables of the corpus and the one made here
 
     std::mt19937_64 rng(20261212);
     constexpr int kMutationsPerEntry = 300;
@@ -284,6 +348,46 @@ TEST(TableImageFuzz, RowsListedGoneAreLeftOutAndAListThatDoesNotFitIsDamage) {
     ASSERT_TRUE(decodeSegmentMap(changed.map, changed.row, map));
     EXPECT_EQ(checkGonePart(changed.goneParts[0], map.segments[0]).code(), Status::Code::Corrupt);
     EXPECT_TRUE(checkGonePart(sound, map.segments[0]));
+}
+
+// An entry whose row count and gone count add up past 2^64, with every checksum right: the counts
+// are damage, and the gone part's check says so rather than reserve what the entry claims.
+TEST(TableImageFuzz, GoneCountsThatWrapAreDamageNotAnException) {
+    const auto schema = std::make_shared<const engine::Schema>(
+        std::vector<engine::FieldDef>{{"ID", FieldType::Integer}});
+    const uint64_t half = uint64_t(1) << 63;
+    const std::string rawHeader = engine::encodePacketHeader(*schema, {}, 0, half);
+    const std::string header = engine::zCompress(rawHeader, 2);
+    SegmentMap map;
+    map.headerRawLength = rawHeader.size();
+    map.headerChecksum = PartChecksum(header);
+    SegmentRef ref;
+    ref.key = 1;
+    ref.rowCount = half;
+    ref.rawLength = UINT64_MAX;
+    const std::string segment = "x";
+    ref.checksum = PartChecksum(segment);
+    ref.goneKey = 2;
+    ref.goneCount = half + 5;  // rowCount + goneCount == 5 (mod 2^64)
+    const std::string gonePart("\x1f", 1);
+    ref.goneChecksum = PartChecksum(gonePart);
+    map.segments.push_back(ref);
+    StoredTable stored;
+    stored.header = header;
+    stored.map = encodeSegmentMap(map, stored.row);
+    stored.segments = {segment};
+    stored.goneParts = {gonePart};
+    SegmentMap decoded;
+    ASSERT_TRUE(decodeSegmentMap(stored.map, stored.row, decoded));
+    // The full check's steps, in its order: the header part with the map's counts, then each part.
+    CheckedHeader checked;
+    EXPECT_FALSE(checkHeaderPart(stored.header, decoded, checked)) << "counts that wrap accepted";
+    EXPECT_NO_THROW({
+        const Status s = checkGonePart(gonePart, decoded.segments[0]);
+        EXPECT_FALSE(s);
+    });
+    TableState out;
+    EXPECT_EQ(decodeStoredTable(stored, true, out).code(), Status::Code::Corrupt);
 }
 
 // Writes the corpus: run with --gtest_also_run_disabled_tests and PELMORA_CORPUS_OUT set to the
