@@ -174,7 +174,8 @@ TEST_F(ContactImportTest, SexesBirthdaysAndBlankRows) {
     EXPECT_EQ(result.rowsImported, 5);
     EXPECT_EQ(
         stored({"UserName", "PersonSex", "PersonBirth", "PY"}).mid(1),
-        (QStringList{"甲|0|1985-03-07|J", "乙|1||Y", "丙|||B", "丁|||D", "戊|1|2024-02-29|W"}));    EXPECT_EQ(result.notes,
+        (QStringList{"甲|0|1985-03-07|J", "乙|1||Y", "丙|||B", "丁|||D", "戊|1|2024-02-29|W"}));
+    EXPECT_EQ(result.notes,
               QStringList{QStringLiteral("2行的性别不是男、女（Male、Female、M、F），已留空：第5、7行。")});
     // After a failed run, the next run of the same target counts its own rows only.
     const spreadsheets::ImportTarget target = ContactImportTarget(book.contacts(), 1, group);
