@@ -70,6 +70,11 @@ Status decodeHeader(std::string_view stored, const SegmentMap& map, bool inflate
     return Status::ok();
 }
 
+// Whether a segment's rows, gone or not, can be counted in 32 bits (the positions of rows gone).
+bool segmentRowsFit(const SegmentRef& ref) {
+    return ref.goneCount <= UINT32_MAX && ref.rowCount <= UINT32_MAX - ref.goneCount;
+}
+
 // The counts of the map agree with each other and could be held by the recorded lengths; the
 // field stored apart is one whose cells can be.
 Status checkCounts(const SegmentMap& map, const engine::Schema& schema, uint64_t rowCount) {
@@ -79,11 +84,9 @@ Status checkCounts(const SegmentMap& map, const engine::Schema& schema, uint64_t
     const uint64_t bitmapBytes = (uint64_t(schema.count()) + 7) / 8;
     uint64_t total = 0;
     for (const SegmentRef& ref : map.segments) {
-        // Every row of a segment, gone or not, takes at least its null bitmap; a segment's rows are
-        // counted in 32 bits.
-        if (ref.goneCount > ref.rawLength || (ref.goneKey == 0) != (ref.goneCount == 0) ||
-            ref.goneCount > UINT32_MAX || ref.rowCount > UINT32_MAX - ref.goneCount)
+        if ((ref.goneKey == 0) != (ref.goneCount == 0) || !segmentRowsFit(ref))
             return Status::corrupt(kCountsDamaged);
+        // Every row of a segment, gone or not, takes at least its null bitmap.
         const uint64_t rows = ref.segmentRows();
         if (bitmapBytes == 0 ? rows != 0 : rows > ref.rawLength / bitmapBytes)
             return Status::corrupt(kCountsDamaged);
@@ -108,8 +111,7 @@ Status readGonePart(std::string_view content, const SegmentRef& ref, std::vector
     gone.clear();
     if (ref.goneKey == 0) return Status::ok();
     if (PartChecksum(content) != ref.goneChecksum) return Status::corrupt(kSegmentChecksum);
-    if (ref.goneCount > UINT32_MAX || ref.rowCount > UINT32_MAX - ref.goneCount)
-        return Status::corrupt(kCountsDamaged);
+    if (!segmentRowsFit(ref)) return Status::corrupt(kCountsDamaged);
     const uint64_t rows = ref.segmentRows();
     if (content.size() != (rows + 7) / 8 || ref.goneCount >= rows) return Status::corrupt(kRowsDamaged);
     gone.reserve(size_t(ref.goneCount));
