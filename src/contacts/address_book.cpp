@@ -84,7 +84,7 @@ bool AddressBook::deleteGroup(int groupId) {
     Dataset members;
     if (!ui::LoadMatchingRows(
             members, kCustomerInfoTable,
-            QStringLiteral("UserNum=%1 And GroupID=%2").arg(userNum_).arg(groupId)) ||
+            storage::UserFilter(userNum_) + QStringLiteral(" And GroupID=%1").arg(groupId)) ||
         !members.active())
         return false;
     if (!members.isEmpty()) {
@@ -137,15 +137,14 @@ bool AddressBook::showCurrentGroup() {
 
 bool AddressBook::showGroup(int groupId) {
     if (searching_) quickSearchOff();
-    return load(QStringLiteral("UserNum=%1 And GroupID=%2").arg(userNum_).arg(groupId));
+    return load(storage::UserFilter(userNum_) + QStringLiteral(" And GroupID=%1").arg(groupId));
 }
 
 bool AddressBook::showLetter(const QString& tab) {
     if (searching_) quickSearchOff();
     if (tab == kAllLetters) return load(storage::UserFilter(userNum_));
-    return load(QStringLiteral("UserNum=%1 And PYHeader=%2")
-                    .arg(userNum_)
-                    .arg(storage::QuotedFilterText(tab)));
+    return load(storage::UserFilter(userNum_) + QStringLiteral(" And PYHeader=") +
+                storage::QuotedFilterText(tab));
 }
 
 bool AddressBook::showAll() {
@@ -157,7 +156,7 @@ bool AddressBook::quickSearch(const QString& key) {
     search_ = ContactSearch(key);
     searching_ = true;
     contacts_.setOnFilterRecord([this](Dataset& ds) { return search_.matches(ds); });
-    return load(QStringLiteral(" UserNum=%1").arg(userNum_));
+    return load(storage::UserFilter(userNum_));
 }
 
 // The record filter is taken off again, so that the other listings load by their filter texts

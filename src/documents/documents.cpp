@@ -117,7 +117,7 @@ bool DocumentBook::deleteBranch(const QStringList& nodeIds, const std::function<
 
 bool DocumentBook::loadAttachments(int nodeId) {
     return ui::LoadTable(files_, kAccessoriesTable,
-                              QStringLiteral("UserNum=%1 And DataID=%2").arg(userNum_).arg(nodeId)) &&
+                         UserFilter(userNum_) + QStringLiteral(" And DataID=%1").arg(nodeId)) &&
            files_.active();
 }
 

@@ -114,7 +114,7 @@ QString GoodsFilterText(const GoodsFilter& filter, int userNum) {
         conditions << QStringLiteral("GoodsType = ") + storage::QuotedFilterText(category);
     QString text = conditions.join(QStringLiteral(" And "));
     if (!text.isEmpty()) text += QStringLiteral(" And ");
-    return text + QStringLiteral(" UserNum=%1").arg(userNum);
+    return text + QStringLiteral(" ") + UserFilter(userNum);
 }
 
 QString CheckGoodsItem(const QString& name, const QString& amountText, const QString& costText) {
