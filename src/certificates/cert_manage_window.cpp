@@ -27,7 +27,7 @@ namespace pelmora::tools {
 // ---------------------------------------------------------------- editor
 
 TFm_CertEdit::TFm_CertEdit(CertBook& book, ui::DataSource* certificates, QWidget* owner)
-    : QDialog(owner, ui::kDialogFlags), book_(book), membersSource_(new ui::DataSource(this)) {
+    : QDialog(owner, ui::kDialogFlags), book_(book) {
     setObjectName(QStringLiteral("Fm_CertEdit"));
     setWindowTitle(QStringLiteral("证书信息编辑"));
     setFont(ui::FormFont());

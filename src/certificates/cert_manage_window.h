@@ -33,7 +33,6 @@ private:
     void onOkClicked();
 
     CertBook& book_;
-    ui::DataSource* membersSource_;
     QPushButton* okButton_;
     QPushButton* cancelButton_;
 };

@@ -68,9 +68,9 @@ TFm_NoteMain::TFm_NoteMain(QWidget* parent)
     });
     connect(tree_, &ui::DBTreeView::rowPosted, this, [this](const QString&) { book_.saveCategories(); });
     const NodeTreeMenu nodeMenu = MakeNodeTreeMenu(this, tree_);
-    treeMenu_ = nodeMenu.menu;
-    QAction* menuPassword = ui::NamedAction(treeMenu_, "N_SetPassword", QStringLiteral("设置访问密码"));
-    treeMenu_->addAction(menuPassword);
+    QAction* menuPassword =
+        ui::NamedAction(nodeMenu.menu, "N_SetPassword", QStringLiteral("设置访问密码"));
+    nodeMenu.menu->addAction(menuPassword);
     connect(nodeMenu.addChild, &QAction::triggered, this, &TFm_NoteMain::onAddChildClicked);
     connect(nodeMenu.addSibling, &QAction::triggered, this, &TFm_NoteMain::onAddSiblingClicked);
     connect(nodeMenu.deleteNode, &QAction::triggered, this, &TFm_NoteMain::onDeleteCategoryClicked);

@@ -65,7 +65,6 @@ private:
     ui::DBTreeView* tree_ = nullptr;
     ui::TdxDBGrid* noteList_ = nullptr;
     TRichEditor* noteView_ = nullptr;
-    QMenu* treeMenu_ = nullptr;
     QMenu* noteMenu_ = nullptr;
     bool shown_ = false;
 };
