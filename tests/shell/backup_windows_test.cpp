@@ -19,6 +19,7 @@
 #include "storage/data_file.h"
 #include "storage/settings.h"
 #include "support/table_rows.h"
+#include "support/typing.h"
 #include "users/login_dialog.h"
 #include "ui/table_reports.h"
 
@@ -180,7 +181,7 @@ TEST_F(BackupWindowsTest, FailedBackupAndRestoreAreToldByTheirDialogs) {
     ASSERT_TRUE(QDir().mkpath(programDir.filePath("FinanceData.FBK.copy")));
     TFm_DataBackup backup;
     backup.show();
-    backup.findChild<QLineEdit*>("Edt_Path")->setText(programDir.path());
+    pelmora::test::typeText(backup.findChild<QLineEdit*>("Edt_Path"), programDir.path());
     click(&backup, "BitBtn1");
     ASSERT_EQ(seams.prompter.asked.size(), 1u);
     EXPECT_EQ(seams.prompter.asked[0].kind, MessageKind::Error);
@@ -193,7 +194,7 @@ TEST_F(BackupWindowsTest, FailedBackupAndRestoreAreToldByTheirDialogs) {
     writeBytes(archive, "not an archive");
     TFm_DataRestore restore;
     restore.show();
-    restore.findChild<QLineEdit*>("Edt_File")->setText(archive);
+    pelmora::test::typeText(restore.findChild<QLineEdit*>("Edt_File"), archive);
     seams.prompter.answers = {Answer::Yes};
     click(&restore, "BitBtn1");
     ASSERT_EQ(seams.prompter.asked.size(), 3u);
