@@ -259,15 +259,6 @@ DeleteResult DeleteLedgerEntries(int userNum, const std::vector<int>& recordIds,
         std::vector<int> doomed;
         // The earliest day so far as stored: only an earlier one is decoded.
         double earliest = engine::encodeDate(today.year(), today.month(), today.day());
-        // The few account texts of a ledger, each read once.
-        std::vector<std::pair<std::string, int>> accountIds;
-        auto accountOf = [&accountIds](std::string_view text) {
-            for (const auto& [seen, id] : accountIds)
-                if (seen == text) return id;
-            const int id = AccountIdOfBytes(text);
-            if (accountIds.size() < 64) accountIds.emplace_back(text, id);
-            return id;
-        };
         for (int pos = 0; pos < ds.recordCount(); ++pos) {
             const engine::Row& row = *ds.rowAt(pos);
             const int id = int(row.intAt(fId));
@@ -279,7 +270,7 @@ DeleteResult DeleteLedgerEntries(int userNum, const std::vector<int>& recordIds,
                 earliest = day;
                 result.recomputedFrom = QDate(y, m, d);
             }
-            accounts.insert(row.isNull(fAccount) ? 0 : accountOf(row.bytesAt(fAccount)));
+            accounts.insert(row.isNull(fAccount) ? 0 : AccountIdOfBytes(row.bytesAt(fAccount)));
             doomed.push_back(pos);
             deleted.push_back(id);
         }
