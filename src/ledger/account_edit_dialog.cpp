@@ -10,6 +10,7 @@
 
 #include "ledger/reference_list_window.h"
 #include "storage/app_state.h"
+#include "storage/table_access.h"
 #include "ui/controls/date_edit.h"
 #include "ui/controls/db_choice.h"
 #include "ui/controls/db_combo.h"
@@ -126,13 +127,13 @@ AccountEditDialog::AccountEditDialog(AccountRegister& accounts, ui::DataSource* 
 }
 
 void AccountEditDialog::fillMembers() {
-    ui::FillDBComboFromTable(holderCombo_, "FamilyMember",
-                             QStringLiteral("UserNum=%1").arg(accounts_.userNum()), "MemberName");
+    ui::FillDBComboFromTable(holderCombo_, "FamilyMember", storage::UserFilter(accounts_.userNum()),
+                             "MemberName");
 }
 
 void AccountEditDialog::fillBanks() {
     if (!bankCombo_) return;
-    ui::FillDBComboFromTable(bankCombo_, "BankInfo", QStringLiteral("UserNum=%1").arg(accounts_.userNum()),
+    ui::FillDBComboFromTable(bankCombo_, "BankInfo", storage::UserFilter(accounts_.userNum()),
                              "BankName");
 }
 

@@ -265,7 +265,8 @@ void TFm_QuorvexEdit::loadChoosers() {
     // Filling the lists chooses nothing for the entry.
     const QSignalBlocker quietAccounts(accountCombo_), quietMembers(memberCombo_);
     // Open accounts only: a closed account shows as no choice and is kept unless another is chosen.
-    if (ui::LoadTable(accounts_, kAccountTable, QStringLiteral("(IsLogout is null) And UserNum=%1").arg(userNum_)) &&
+    if (ui::LoadTable(accounts_, kAccountTable,
+                      QStringLiteral("(IsLogout is null) And ") + storage::UserFilter(userNum_)) &&
         accounts_.active()) {
         accounts_.setIndexFieldNames("OrderNum");
         for (accounts_.first(); !accounts_.eof(); accounts_.next())
@@ -273,7 +274,8 @@ void TFm_QuorvexEdit::loadChoosers() {
                                    accounts_.field("RecordID").asInteger());
     }
     ui::FitComboDropDown(accountCombo_);
-    if (ui::LoadTable(members_, "FamilyMember", QStringLiteral("UserNum=%1").arg(userNum_)) && members_.active()) {
+    if (ui::LoadTable(members_, "FamilyMember", storage::UserFilter(userNum_)) &&
+        members_.active()) {
         for (members_.first(); !members_.eof(); members_.next())
             memberCombo_->addItem(members_.field("MemberName").asString(),
                                   members_.field("RecordID").asInteger());

@@ -137,7 +137,7 @@ TFm_TransDetail::TFm_TransDetail(QWidget* owner)
     setWindowTitle(QStringLiteral("转帐明细"));
     setFont(ui::FormFont());
     resize(640, 400);
-    ui::ShowTable(accounts_, kAccountTable, QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum));
+    ui::ShowTable(accounts_, kAccountTable, storage::UserFilter(appState().CurrentUserNum));
     transfers_.addCalculatedField("RecID", engine::FieldType::Integer);
     transfers_.setOnCalcFields([](engine::Dataset& ds) { ds.field("RecID").setAsInteger(ds.recNo()); });
     transfers_.addLookupField("SourceName", engine::FieldType::String, 20, "SourceAccount", &accounts_,
@@ -191,7 +191,7 @@ void TFm_TransDetail::reload() {
     const int current = transfers_.active() && !transfers_.isEmpty()
                             ? transfers_.field("RecordID").asInteger()
                             : 0;
-    ui::ShowTable(transfers_, kTransferInfoTable, QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum));
+    ui::ShowTable(transfers_, kTransferInfoTable, storage::UserFilter(appState().CurrentUserNum));
     if (!transfers_.active()) return;
     transfers_.setIndexFieldNames("TransferDate");
     if (current > 0) transfers_.locate("RecordID", engine::Value(current));
