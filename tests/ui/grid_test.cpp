@@ -16,6 +16,7 @@
 #include "ui/grid/column_chooser.h"
 #include "ui/grid/grid_colors.h"
 #include "ui/grid/grid_drag.h"
+#include "ui/grid/grid_summary.h"
 
 namespace pelmora::ui::test {
 namespace {
@@ -229,6 +230,58 @@ TEST_F(Grid, FooterSumsFollowTheRowsAndMayNameAnotherField) {
     ASSERT_TRUE(ds.setFilter(QString("PayOut > 100")));
     ASSERT_TRUE(ds.setFiltered(true));
     EXPECT_EQ(grid->footerText(col("PayOut")), "419.90");  // only the rows in view
+}
+
+// Several summaries read in one walk come out as each alone, for every kind: a stored number, a
+// Boolean, a text and a calculated field, null cells passed over, a field out of range and no
+// summary at all giving none, an empty range giving a sum and a count of 0 and nothing else.
+TEST(GridSummaries, EveryKindReadInOneWalkComesOutAsAlone) {
+    using engine::FieldType;
+    engine::Dataset ds;
+    ds.setFieldDefs({{"A", FieldType::Integer, 0},
+                     {"Flag", FieldType::Boolean, 0},
+                     {"S", FieldType::String, 10}});
+    ds.addCalculatedField("Twice", FieldType::Integer);
+    ds.setOnCalcFields(
+        [](engine::Dataset& d) { d.field("Twice").setAsInteger(d.field("A").asInteger() * 2); });
+    ds.createDataSet();
+    const std::vector<std::optional<int>> as{3, std::nullopt, 1, 2};
+    const std::vector<std::optional<bool>> flags{true, false, std::nullopt, true};
+    for (size_t i = 0; i < as.size(); ++i) {
+        ds.append();
+        if (as[i]) ds.field("A").setAsInteger(*as[i]);
+        if (flags[i]) ds.field("Flag").setAsBoolean(*flags[i]);
+        ds.field("S").setAsString(QStringLiteral("7"));
+        ds.post();
+    }
+    const int a = ds.fieldIndex("A"), flag = ds.fieldIndex("Flag"), s = ds.fieldIndex("S"),
+              twice = ds.fieldIndex("Twice");
+    const std::vector<std::pair<SummaryKind, int>> items{
+        {SummaryKind::Sum, a},    {SummaryKind::Count, -1},  {SummaryKind::Min, twice},
+        {SummaryKind::Max, a},    {SummaryKind::Average, a}, {SummaryKind::Average, s},
+        {SummaryKind::Sum, s},    {SummaryKind::None, a},    {SummaryKind::Sum, 99},
+        {SummaryKind::Max, flag}, {SummaryKind::Min, flag},  {SummaryKind::Average, flag},
+        {SummaryKind::Sum, twice}};
+    using V = std::optional<double>;
+    const V none;
+    struct Case {
+        int first, count;
+        std::vector<V> want;
+    };
+    for (const Case& k :
+         {Case{0, 4, {6, 4, 0, 3, 2, none, 0, none, none, 1, 0, 2.0 / 3, 12}},
+          Case{1, 2, {1, 2, 0, 1, 1, none, 0, none, none, 0, 0, 0, 2}},
+          Case{3, 10, {2, 1, 4, 2, 2, none, 0, none, none, 1, 1, 1, 4}},
+          Case{4, 0, {0, 0, none, none, none, none, 0, none, none, none, none, none, 0}}}) {
+        const std::vector<V> together = computeSummaries(ds, items, k.first, k.count);
+        ASSERT_EQ(together.size(), items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(together[i], k.want[i]) << k.first << " " << i;
+            EXPECT_EQ(computeSummary(ds, items[i].first, items[i].second, k.first, k.count),
+                      k.want[i])
+                << k.first << " " << i;
+        }
+    }
 }
 
 TEST_F(Grid, DroppedColumnsMoveBetweenHeaderPanelAndChooser) {
