@@ -2,7 +2,6 @@
 
 #include <unordered_set>
 
-#include "storage/table_access.h"
 #include "ui/table_reports.h"
 
 namespace pelmora::ledger {
