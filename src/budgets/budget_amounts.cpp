@@ -42,10 +42,10 @@ bool LedgerMonthSums::read(int userNum, int year, int firstMonth, int lastMonth)
     const QDate start = MonthBounds(year, firstMonth).first;
     const QDate end = MonthBounds(year, lastMonth).second;
     if (!start.isValid() || !end.isValid() || end <= start) return true;
-    const QString filter = QStringLiteral("UserNum=%1 And RecordDate >= '%2' And RecordDate < '%3'")
-                               .arg(userNum)
-                               .arg(start.toString(QStringLiteral("yyyy-MM-dd")),
-                                    end.toString(QStringLiteral("yyyy-MM-dd")));
+    const QString filter = storage::UserFilter(userNum) +
+                               QStringLiteral(" And RecordDate >= '%1' And RecordDate < '%2'")
+                                   .arg(start.toString(QStringLiteral("yyyy-MM-dd")),
+                                        end.toString(QStringLiteral("yyyy-MM-dd")));
     engine::Dataset ledger;
     if (!ui::LoadMatchingRows(ledger, kLedgerTable, filter)) return false;
     if (!ledger.active()) return true;

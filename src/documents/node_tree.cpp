@@ -12,8 +12,6 @@ using engine::Dataset;
 
 namespace {
 
-const QString kDeleteFailed = QStringLiteral("数据文件写入失败，本次修改没有保存！");
-
 // Deletes the owned rows of the nodes `keys` and saves their table; false when it could not be
 // read or written.
 bool deleteOwned(storage::DataFile& file, const OwnedRows& owned, const std::set<int>& keys) {
@@ -81,7 +79,7 @@ bool NodeTree::deleteBranch(const QStringList& keys, const std::vector<OwnedRows
             deleteRows();
             return save();
         },
-        kDeleteFailed);
+        storage::kWriteFailed);
 }
 
 }  // namespace pelmora::tools

@@ -75,7 +75,7 @@ LedgerViewHooks& ledgerViewHooks() {
 }
 
 bool RenameCascade(int userNum, int id, bool hasParent, int budgetOrder, const QString& name) {
-    const QString filter = QStringLiteral("UserNum=%1 And HappenTypeNum=%2").arg(userNum).arg(id);
+    const QString filter = storage::UserFilter(userNum) + QStringLiteral(" And HappenTypeNum=%1").arg(id);
     Dataset ledger;
     if (!ui::LoadMatchingRows(ledger, kLedgerTable, filter)) return false;
     if (rewriteField(ledger, "Source", name) && !ui::SaveTable(ledger, kLedgerTable))

@@ -52,7 +52,7 @@ CategoryRef FindCategoryByName(int userNum, const QString& type, const QString& 
     CategoryRef found{0, name, type};
     if (name.trimmed().isEmpty()) return found;
     engine::Dataset ds;
-    const QString filter = QStringLiteral("UserNum=%1 And Type=%2").arg(userNum).arg(storage::QuotedFilterText(type));
+    const QString filter = storage::UserFilter(userNum) + QStringLiteral(" And Type=") + storage::QuotedFilterText(type);
     if (!ui::LoadTable(ds, kHappenTypeTable, filter) || !ds.active()) return found;
     ds.setIndexFieldNames("OrderNum");
     for (ds.first(); !ds.eof(); ds.next()) {

@@ -7,7 +7,7 @@
 namespace pelmora::liabilities {
 
 bool SaveTogether(const std::function<bool()>& saves) {
-    return ui::SaveInOneUnit(saves, kCommitFailed);
+    return ui::SaveInOneUnit(saves, storage::kWriteFailed);
 }
 
 bool EditUntilSaved(engine::Dataset& ds, const std::function<int()>& runEditor,

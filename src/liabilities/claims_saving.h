@@ -14,12 +14,10 @@
 
 namespace pelmora::liabilities {
 
-inline const QString kCommitFailed = QStringLiteral("数据文件写入失败，本次修改没有保存！");
-
 // Runs `saves` (SaveTable calls, which report their own failures) inside one unit of work of the
 // open data file, then commits (ui::SaveInOneUnit). False when nothing was written: there is
 // no data file, `saves` returned false, or the unit could not be committed, which is reported
-// with kCommitFailed. `saves` must not open a dialog.
+// with storage::kWriteFailed. `saves` must not open a dialog.
 bool SaveTogether(const std::function<bool()>& saves);
 
 // Shows an editor until the row it posts is stored. `runEditor` shows the editor over the current

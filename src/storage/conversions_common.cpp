@@ -98,7 +98,7 @@ void save(Dataset& ds, const std::string& fileType) {
 void inUnit(const std::function<void()>& body) {
     UnitOfWork unit(file());
     body();
-    if (!unit.commit()) throw failure(QStringLiteral("数据文件写入失败，本次修改没有保存！"));
+    if (!unit.commit()) throw failure(kWriteFailed);
 }
 
 bool ensureTable(TDM_Main& dm, const TableDef& def) {

@@ -23,7 +23,6 @@ std::set<std::string>& reportedTables() {
 }
 
 const QString kOpenFailed = QStringLiteral("文件打开出错!");
-const QString kWriteFailed = QStringLiteral("数据文件写入失败，本次修改没有保存！");
 
 // The lines that follow a failed write's first line: the file that could not be written and why.
 QString unwrittenFileText(const QString& dataFile, const Status& why) {

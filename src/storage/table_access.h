@@ -105,8 +105,10 @@ QString ReasonText(const Status& s);
 // What a table that cannot be read is reported with: "文件打开出错!", the table's title, the data
 // file named as damaged and the reason.
 QString DamagedTableMessage(const QString& title, const QString& dataFile, const Status& why);
-// What a failed write of the data file is reported with: "数据文件写入失败，本次修改没有保存！",
-// the file that could not be written and the reason.
+// The first line of every failed write of the data file.
+inline const QString kWriteFailed = QStringLiteral("数据文件写入失败，本次修改没有保存！");
+// What a failed write of the data file is reported with: kWriteFailed, the file that could not
+// be written and the reason.
 QString WriteFailedMessage(const QString& dataFile, const Status& why);
 // A unit of work whose commit failed: `what` (the work's own first line), then the data file and
 // the reason, as in WriteFailedMessage.
