@@ -2,8 +2,6 @@
 
 #include "platform/text.h"
 #include "securities/stock_lists.h"
-#include "storage/key_lookup.h"
-#include "storage/table_access.h"
 #include "ui/table_reports.h"
 
 namespace pelmora::securities {
@@ -29,10 +27,6 @@ bool LoadFundList(engine::Dataset& ds, const QString& searchText) {
 
 QStringList FundWatchListItems() {
     return WatchListItemsOf(kCustomFundTable, "FundCode", "FundName");
-}
-
-QString FundNameOf(const QString& code) {
-    return ui::LookupText("FundCode", QString(), "FundCode", storage::TextKey(code), "FundName");
 }
 
 QHash<QString, QString> FundNames() { return NamesByCode(kFundCodeTable, "FundCode", "FundName"); }

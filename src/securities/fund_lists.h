@@ -1,8 +1,8 @@
 #pragma once
 // The fund list FundCode (shared by all users; funds are added to it by hand) and the user's
 // fund watch list CustomFund as the fund dialogs and the fund picker use them: the picker's
-// search rule, the watch list's drop-down items and the check of a fund added by hand; a fund's
-// name by its code and the watch-list add. These two load their table afresh on every call; a
+// search rule, the watch list's drop-down items and the check of a fund added by hand; the
+// funds' names by code and the watch-list add. These two load their table afresh on every call; a
 // table the data file lacks or that cannot be read (LoadTable has reported it) gives the empty
 // result without a message of their own.
 
@@ -28,10 +28,7 @@ bool LoadFundList(engine::Dataset& ds, const QString& searchText);
 // in stored order. Split them with SplitWatchListItem (stock_lists.h).
 QStringList FundWatchListItems();
 
-// FundName of the first FundCode row whose FundCode is `code` (texts compared exactly, so
-// "020001" and "20001" are different funds).
-QString FundNameOf(const QString& code);
-// NamesByCode (stock_lists.h) of the fund list: FundNameOf of every code at once.
+// NamesByCode (stock_lists.h) of the fund list FundCode: FundName by FundCode.
 QHash<QString, QString> FundNames();
 // Puts the fund on the current user's fund watch list CustomFund with its name and
 // PinyinInitials(name) (FundName, FundPY), as AddToWatchListOf (stock_lists.h).

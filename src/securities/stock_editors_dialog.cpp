@@ -189,7 +189,7 @@ void TFM_StockPriceEdit::onPickClicked() {
     const QString code = PickStockCode(this);
     engine::Dataset& ds = rowsOf(source_);
     if (code.isEmpty() || !ds.active()) return;
-    const QString name = StockNameOf(code);
+    const QString name = stockNames_.value(code);
     if (!editing(ds)) ds.edit();
     ds.field("StockCode").setAsString(code);
     ds.field("StockName").setAsString(name);

@@ -38,10 +38,6 @@ QString StockTypeOf(const QString& code) {
     }
 }
 
-QString StockNameOf(const QString& code) {
-    return ui::LookupText("StockCode", QString(), "StockCode", storage::TextKey(code), "StockName");
-}
-
 QHash<QString, QString> NamesByCode(const std::string& table, const char* codeField,
                                     const char* nameField) {
     QHash<QString, QString> names;

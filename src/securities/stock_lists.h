@@ -1,10 +1,10 @@
 #pragma once
 // The stock list StockCode (shared by all users), the watch list CustomStock and the manual prices
 // StockPrice (per user) as the stock code window, its editors and the picker use them: the
-// search rule, the checks of the editors and the watch-list add; a stock's name by its code, the
+// search rule, the checks of the editors and the watch-list add; the stocks' names by code, the
 // market a code names and the manual prices.
 //
-// StockNameOf, AddCustomStock and the manual prices load their table afresh on every call; a
+// StockNames, AddCustomStock and the manual prices load their table afresh on every call; a
 // table the data file lacks or that cannot be read (LoadTable has reported it) gives the empty
 // result without a message of their own. "The current user" is the user of
 // appState().CurrentUserNum. Codes are compared exactly, byte for byte.
@@ -34,15 +34,14 @@ const QStringList& StockCategories();
 // give empty text (no market).
 QString StockTypeOf(const QString& code);
 
-// StockName of the StockCode row whose StockCode is `code`.
-QString StockNameOf(const QString& code);
-// The name of the first row of each code of a code list, by code, read in one pass: for the
-// dialogs that show the name as a code is typed, which read the list once when they open rather
-// than on every key. Rows without a code are left out. Empty when the data file lacks the table
-// or it could not be read (LoadTable told the user).
+// The name of the first row of each code of a code list, by code (texts compared exactly, so
+// "020001" and "20001" are different codes), read in one pass: for the dialogs that show the
+// name as a code is typed or picked, which read the list once when they open rather than on
+// every key. Rows without a code are left out. Empty when the data file lacks the table or it
+// could not be read (LoadTable told the user).
 QHash<QString, QString> NamesByCode(const std::string& table, const char* codeField,
                                     const char* nameField);
-// NamesByCode of the stock list: StockNameOf of every code at once.
+// NamesByCode of the stock list StockCode: StockName by StockCode.
 QHash<QString, QString> StockNames();
 
 // True when the trimmed text is empty or the code, the name or the pinyin initials contain it.

@@ -175,7 +175,7 @@ void StockTradeDialog::onWatchListPicked(int index) {
 void StockTradeDialog::onPickClicked() {
     const QString code = PickStockCode(this);
     if (code.isEmpty()) return;
-    const QString name = StockNameOf(code);
+    const QString name = stockNames_.value(code);
     codeEdit_->setText(code);
     nameEdit_->setText(name);
     AddCustomStock(code, name);  // a failure was told; the code is taken all the same

@@ -15,33 +15,34 @@ namespace {
 using CodeLookupsTest = test::UserRowsTest;
 using test::TextCase;
 
-TEST_F(CodeLookupsTest, LookupsFindTheExactKeyAmongTheCurrentUsersRows) {
+TEST_F(CodeLookupsTest, NamesByCodeFindTheExactCode) {
     for (const char* t : {"StockCode", "FundCode"}) test::createCatalogueTable(t);
-    put("StockCode", {"StockCode", "StockName"}, {{"600000", "浦发银行"}, {"000001", "深发展Ａ"}});
+    put("StockCode", {"StockCode", "StockName"},
+        {{"600000", "浦发银行"}, {"000001", "深发展Ａ"}, {"600000", "浦发银行后一行"}});
     put("FundCode", {"FundCode", "FundName"}, {{"020001", "国泰金鹰增长"}, {"000001", "华夏成长"}});
 
+    const QHash<QString, QString> stocks = StockNames();
+    const QHash<QString, QString> funds = FundNames();
     const TextCase cases[] = {
-        {"stock name", [] { return StockNameOf("600000"); }, "浦发银行"},
-        {"stock code with leading zeros", [] { return StockNameOf("000001"); }, "深发展Ａ"},
-        {"stock code prefix", [] { return StockNameOf("60000"); }, ""},
-        {"stock code without its zeros", [] { return StockNameOf("1"); }, ""},
-        {"empty stock code", [] { return StockNameOf(""); }, ""},
-        {"fund code as stored", [] { return FundNameOf("020001"); }, "国泰金鹰增长"},
-        {"fund code of zeros and a one", [] { return FundNameOf("000001"); }, "华夏成长"},
-        {"fund code without its leading zero", [] { return FundNameOf("20001"); }, ""},
-        {"fund code without its zeros", [] { return FundNameOf("1"); }, ""},
-        {"fund code that is no number", [] { return FundNameOf("ABC"); }, ""},
+        {"stock name", [&] { return stocks.value("600000"); }, "浦发银行"},
+        {"stock code with leading zeros", [&] { return stocks.value("000001"); }, "深发展Ａ"},
+        {"stock code prefix", [&] { return stocks.value("60000"); }, ""},
+        {"stock code without its zeros", [&] { return stocks.value("1"); }, ""},
+        {"empty stock code", [&] { return stocks.value(""); }, ""},
+        {"fund code as stored", [&] { return funds.value("020001"); }, "国泰金鹰增长"},
+        {"fund code of zeros and a one", [&] { return funds.value("000001"); }, "华夏成长"},
+        {"fund code without its leading zero", [&] { return funds.value("20001"); }, ""},
+        {"fund code without its zeros", [&] { return funds.value("1"); }, ""},
+        {"fund code that is no number", [&] { return funds.value("ABC"); }, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
+    EXPECT_EQ(stocks.size(), 2) << "a code's first row names it";
     EXPECT_TRUE(seams.prompter.asked.empty());
 }
 
 TEST_F(CodeLookupsTest, MissingTablesGiveEmptyResultsAndChangeNothingWithoutAMessage) {
-    const TextCase cases[] = {
-        {"StockNameOf", [] { return StockNameOf("600000"); }, ""},
-        {"FundNameOf", [] { return FundNameOf("20001"); }, ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
+    EXPECT_TRUE(StockNames().isEmpty());
+    EXPECT_TRUE(FundNames().isEmpty());
     EXPECT_EQ(LatestStockPrices(1), (QHash<QString, double>{}));
 
     AddCustomStock("600000", "浦发银行");

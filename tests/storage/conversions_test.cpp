@@ -495,7 +495,7 @@ TEST_F(TableCheckTest, FundCodesStoredAsNumbersBecomeSixCharacterTexts) {
                     {"", "1.5", ""},
                     {"", "-3", ""},
                     {"", "", "无代码"}}));
-    EXPECT_EQ(securities::FundNameOf("020001"), QStringLiteral("国泰金鹰增长"));
+    EXPECT_EQ(securities::FundNames().value("020001"), QStringLiteral("国泰金鹰增长"));
     EXPECT_TRUE(seams.prompter.asked.empty());
 
     // Converted once: a second start changes nothing.
