@@ -352,9 +352,6 @@ TEST_F(FundWindowTest, EnterWalksTheSubscriptionDownTheForm) {
     EXPECT_DOUBLE_EQ(held(w).cost, 1.05);
 }
 
-// A fund's name keeps to the GBK bytes its shortest stored field holds (the holding's name):
-// typing stops there, which is told, a longer name from the fund list is shown cut, and the
-// journal, the holding and the watch list keep the name whole.
 // The fund list's names are read when the dialog opens: a fund list that cannot be read
 // afterwards opens no box while a code is typed, and the name is the one read at the opening.
 TEST_F(FundWindowTest, TypingAFundCodeReadsNoTableAndOpensNoBox) {
@@ -369,6 +366,9 @@ TEST_F(FundWindowTest, TypingAFundCodeReadsNoTableAndOpensNoBox) {
     });
 }
 
+// A fund's name keeps to the GBK bytes its shortest stored field holds (the holding's name):
+// typing stops there, which is told, a longer name from the fund list is shown cut, and the
+// journal, the holding and the watch list keep the name whole.
 TEST_F(FundWindowTest, ATypedFundNameStopsAtTheBytesItsFieldsHold) {
     TFm_OpenEndedFund* w = openFunds();
     ASSERT_EQ(storage::textFieldSize(kFundHoldTable, "StockName"), 16);
