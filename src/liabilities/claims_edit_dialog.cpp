@@ -11,6 +11,7 @@
 #include "platform/format.h"
 #include "platform/seams.h"
 #include "storage/app_state.h"
+#include "storage/table_access.h"
 #include "ui/controls/db_controls.h"
 #include "ui/data_source.h"
 #include "ui/form_parts.h"
@@ -70,7 +71,7 @@ ClaimEditDialog::ClaimEditDialog(ClaimBook& book, QWidget* owner)
     setObjectName(t.side == ClaimSide::Credit ? QStringLiteral("Fm_CreditEdit")
                                               : QStringLiteral("Fm_DebtEdit"));
     setWindowTitle(t.editCaption);
-    const QString user = QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum);
+    const QString user = storage::UserFilter(appState().CurrentUserNum);
 
     memberBox_ = ui::Named(new ui::DBComboBox(source_, "FmailyMemberName", this), "DBCmb_Member");
     ui::FillDBComboFromTable(memberBox_, "FamilyMember", user, "MemberName");

@@ -6,6 +6,7 @@
 #include "liabilities/claims_rules.h"
 #include "platform/dates.h"
 #include "storage/app_state.h"
+#include "storage/table_access.h"
 #include "ui/controls/db_controls.h"
 #include "ui/data_source.h"
 #include "ui/named_widgets.h"
@@ -25,8 +26,7 @@ TFM_InsuranceEdit::TFM_InsuranceEdit(InsuranceBook& book, QWidget* owner)
     company->refresh();
     holderBox_ = ui::Named(new ui::DBComboBox(source_, "PolicyHolder", this), "DBCmb_Holder");
     ui::FillDBComboFromTable(holderBox_, "FamilyMember",
-                             QStringLiteral("UserNum=%1").arg(appState().CurrentUserNum),
-                             "MemberName");
+                             storage::UserFilter(appState().CurrentUserNum), "MemberName");
     auto* way = ui::Named(new ui::DBLookupComboBox(source_, "WaysOfPayment", this), "DBLkCmb_Way");
     way->setListSource(&book.waysOfPayment(), "WayID", "WayName");
     startEdit_ = ui::Named(new ui::DateEdit(source_, "StartDate", this), "DBDateEdit_Start");

@@ -138,7 +138,7 @@ void TFm_OnLoanManageEdit::buildControls() {
 }
 
 void TFm_OnLoanManageEdit::fillLists() {
-    const QString userFilter = QStringLiteral("UserNum=%1").arg(book_.userNum());
+    const QString userFilter = storage::UserFilter(book_.userNum());
     ui::FillDBComboFromTable(bankNameBox_, ledger::kBankInfoTable, userFilter, "BankName");
     ui::FillComboWithIds(assetTypeBox_, kGoodTypeTable, "RecordID", "", goodTypes_, "GoodTypeName");
     ui::FillComboWithIds(debtorBox_, ledger::kFamilyMemberTable, "RecordID", "", members_,

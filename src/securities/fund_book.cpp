@@ -72,7 +72,7 @@ void FundBook::loadHoldings() {
         return;
     }
     const QString filter =
-        QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_);
+        storage::UserFilter(userNum_) + QStringLiteral(" And StockAcountID=%1").arg(accountId_);
     if (!ui::LoadMatchingRows(holdings_, kFundHoldTable, filter) || !holdings_.active())
         return;
     sumMoney();
@@ -85,9 +85,9 @@ void FundBook::sumMoney() {
             FundRowReader::storedCode(holdings_.field("StockCode").asString());
     Dataset journal;
     if (codes.empty() ||
-        !ui::LoadMatchingRows(
-            journal, kStockHistoryTable,
-            QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_)) ||
+        !ui::LoadMatchingRows(journal, kStockHistoryTable,
+                              storage::UserFilter(userNum_) +
+                                  QStringLiteral(" And StockAcountID=%1").arg(accountId_)) ||
         !journal.active())
         return;
     const FundRowReader reader(journal);

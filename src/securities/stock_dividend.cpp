@@ -137,11 +137,11 @@ std::optional<PostedDistribution> PostDistribution(int userNum, const Distributi
         return std::nullopt;
     }
     Dataset holding;
-    if (!ui::LoadMatchingRows(holding, kStockHoldTable,
-                                   QStringLiteral("UserNum=%1 And RecordID=%2 And StockAcountID=%3")
-                                       .arg(userNum)
-                                       .arg(d.holdingId)
-                                       .arg(d.stockAccountId)) ||
+    if (!ui::LoadMatchingRows(
+            holding, kStockHoldTable,
+            storage::UserFilter(userNum) + QStringLiteral(" And RecordID=%1 And StockAcountID=%2")
+                                               .arg(d.holdingId)
+                                               .arg(d.stockAccountId)) ||
         !holding.active())
         return std::nullopt;
     if (holding.isEmpty()) {

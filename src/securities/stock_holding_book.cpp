@@ -43,7 +43,7 @@ void StockHoldBook::loadHoldings(int stockAccountId) {
     manualPrices_ = LatestStockPrices(userNum_).value_or(QHash<QString, double>{});
     ui::ShowTable(
         holdings_, kStockHoldTable,
-        QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_));
+        storage::UserFilter(userNum_) + QStringLiteral(" And StockAcountID=%1").arg(accountId_));
     if (holdings_.active()) holdings_.first();
 }
 

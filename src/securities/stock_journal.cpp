@@ -27,7 +27,7 @@ void StockJournal::showAccount(int stockAccountId) {
     }
     ui::ShowTable(
         journal_, kStockHistoryTable,
-        QStringLiteral("UserNum=%1 And StockAcountID=%2").arg(userNum_).arg(accountId_));
+        storage::UserFilter(userNum_) + QStringLiteral(" And StockAcountID=%1").arg(accountId_));
     if (journal_.active()) journal_.setIndexFieldNames("StockDate");
 }
 

@@ -93,7 +93,8 @@ QString MovementFilter(int stockAccountId, const QString& code) {
 }
 
 QString HoldingFilter(int userNum, int stockAccountId, const QString& code) {
-    return QStringLiteral("UserNum=%1 And ").arg(userNum) + MovementFilter(stockAccountId, code);
+    return storage::UserFilter(userNum) + QStringLiteral(" And ") +
+           MovementFilter(stockAccountId, code);
 }
 
 bool HasTradeTables() {
@@ -325,9 +326,9 @@ UndoOutcome UndoLastHoldingMovement(int userNum, int stockAccountId, const QStri
         [&] {
             if (historyId > 0) {
                 Dataset journal;
-                if (!ui::LoadMatchingRows(
-                        journal, kStockHistoryTable,
-                        QStringLiteral("UserNum=%1 And RecordID=%2").arg(userNum).arg(historyId)) ||
+                if (!ui::LoadMatchingRows(journal, kStockHistoryTable,
+                                          storage::UserFilter(userNum) +
+                                              QStringLiteral(" And RecordID=%1").arg(historyId)) ||
                     !journal.active())
                     return false;
                 if (!journal.isEmpty()) {

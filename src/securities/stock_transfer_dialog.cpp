@@ -51,9 +51,8 @@ void refreshAfterTransfer(bool ledgerChanged) {
 int bankAccountOf(int stockAccountId) {
     engine::Dataset account;
     if (!ui::LoadMatchingRows(account, kStockAccountTable,
-                                   QStringLiteral("UserNum=%1 And RecordID=%2")
-                                       .arg(appState().CurrentUserNum)
-                                       .arg(stockAccountId)) ||
+                              storage::UserFilter(appState().CurrentUserNum) +
+                                  QStringLiteral(" And RecordID=%1").arg(stockAccountId)) ||
         !account.active() || account.isEmpty())
         return 0;
     return account.field("BankAcountID").asInteger();
