@@ -196,8 +196,6 @@ void ClaimWindow::showEvent(QShowEvent* event) {
     detailTabs_->setCurrentIndex(0);
 }
 
-void ClaimWindow::RecalcBalance() { book_.recalcBalance(); }
-
 bool SaveWithLinkedEntry(const LinkedProposal& p, const std::function<bool()>& saves,
                          QWidget* owner) {
     if (platform::prompter().confirm(kAlsoPostQuestion)) {

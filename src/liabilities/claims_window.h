@@ -71,10 +71,6 @@ public:
     QMenu* movementMenu() const { return movementMenu_; }
     QMenu* planMenu() const { return planMenu_; }
 
-    // Recomputes the current claim's balance from its stored movements and saves it; nothing
-    // when the list is empty.
-    void RecalcBalance();
-
     // The commands of the tool bar and the three popup menus.
     void addClaim();
     void editClaim();
@@ -116,7 +112,6 @@ public:
     // Loads the logged-in user's credits and accounts.
     explicit TFm_Credit(QWidget* parent = nullptr);
     ~TFm_Credit() override;
-    void RecalcCreditBalance() { RecalcBalance(); }
 };
 
 class TFm_Debt final : public ClaimWindow {
@@ -125,7 +120,6 @@ public:
     // Loads the logged-in user's debts and accounts.
     explicit TFm_Debt(QWidget* parent = nullptr);
     ~TFm_Debt() override;
-    void RecalcDebtBalance() { RecalcBalance(); }
 };
 
 // The open windows, or null.

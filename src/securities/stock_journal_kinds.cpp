@@ -81,13 +81,4 @@ int FundHoldingIdOf(const QString& stockType) {
     return FundHoldingIdOf(std::string_view(stockType.toLatin1()));
 }
 
-bool IsHoldingKind(JournalKind kind) {
-    return kind == JournalKind::Buy || kind == JournalKind::Sell || kind == JournalKind::Dividend ||
-           kind == JournalKind::BonusShares || kind == JournalKind::RightsShares;
-}
-
-bool IsTransferKind(JournalKind kind) {
-    return kind == JournalKind::TransferIn || kind == JournalKind::TransferOut;
-}
-
 }  // namespace pelmora::securities

@@ -64,10 +64,5 @@ QString FundStockTypeOf(int holdingId);
 // of its account and its code (exact text) that name it; every reader of fund rows goes by this.
 int FundHoldingIdOf(std::string_view stockType);  // the stored bytes
 int FundHoldingIdOf(const QString& stockType);
-// Rows written with a stock holding movement (StockHoldDetail.HistoryID).
-bool IsHoldingKind(JournalKind kind);
-// Rows written with a transfer between the bank and the securities account
-// (StockTransfer.StockHistoryID).
-bool IsTransferKind(JournalKind kind);
 
 }  // namespace pelmora::securities

@@ -15,19 +15,19 @@ TEST(JournalKindTest, EveryKindHasItsStoredTextAndSign) {
         JournalKind kind;
         const char16_t* text;
         int sign;
-        bool fund, holding, transfer;
+        bool fund;
     } cases[] = {
-        {JournalKind::Buy, u"证券买入", -1, false, true, false},
-        {JournalKind::Sell, u"证券卖出", 1, false, true, false},
-        {JournalKind::Dividend, u"分红", 1, false, true, false},
-        {JournalKind::BonusShares, u"送股", 0, false, true, false},
-        {JournalKind::RightsShares, u"配股", -1, false, true, false},
-        {JournalKind::TransferIn, u"资金转入", 1, false, false, true},
-        {JournalKind::TransferOut, u"资金转出", -1, false, false, true},
-        {JournalKind::FundSubscribe, u"基金申购", -1, true, false, false},
-        {JournalKind::FundRedeem, u"基金赎回", 1, true, false, false},
-        {JournalKind::FundSplit, u"基金拆分", 0, true, false, false},
-        {JournalKind::FundDividend, u"基金分红", 1, true, false, false},
+        {JournalKind::Buy, u"证券买入", -1, false},
+        {JournalKind::Sell, u"证券卖出", 1, false},
+        {JournalKind::Dividend, u"分红", 1, false},
+        {JournalKind::BonusShares, u"送股", 0, false},
+        {JournalKind::RightsShares, u"配股", -1, false},
+        {JournalKind::TransferIn, u"资金转入", 1, false},
+        {JournalKind::TransferOut, u"资金转出", -1, false},
+        {JournalKind::FundSubscribe, u"基金申购", -1, true},
+        {JournalKind::FundRedeem, u"基金赎回", 1, true},
+        {JournalKind::FundSplit, u"基金拆分", 0, true},
+        {JournalKind::FundDividend, u"基金分红", 1, true},
     };
     ASSERT_EQ(std::size(cases), std::size(kAllJournalKinds));
     for (const auto& c : cases) {
@@ -38,8 +38,6 @@ TEST(JournalKindTest, EveryKindHasItsStoredTextAndSign) {
         EXPECT_EQ(MoneySignOf(c.kind), c.sign);
         EXPECT_EQ(SignedMoneyOf(c.kind, 12.5), c.sign * 12.5);
         EXPECT_EQ(IsFundKind(c.kind), c.fund);
-        EXPECT_EQ(IsHoldingKind(c.kind), c.holding);
-        EXPECT_EQ(IsTransferKind(c.kind), c.transfer);
     }
     for (const QString& other : {QString(), QStringLiteral("分红 "), QStringLiteral("买入")})
         EXPECT_FALSE(JournalKindOf(other).has_value()) << other.toStdString();
