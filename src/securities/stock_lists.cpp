@@ -119,7 +119,7 @@ void AddCustomStock(const QString& code, const QString& name) {
 std::optional<QHash<QString, double>> LatestStockPrices(int userNum) {
     QHash<QString, double> prices;
     engine::Dataset ds;
-    if (!ui::LoadTable(ds, "StockPrice", storage::UserFilter(userNum))) return std::nullopt;
+    if (!ui::LoadTable(ds, kStockPriceTable, storage::UserFilter(userNum))) return std::nullopt;
     if (!ds.active()) return prices;
     const engine::Field fCode = ds.field("StockCode");
     const engine::Field fDate = ds.field("StockDate");
